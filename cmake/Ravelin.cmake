@@ -1,0 +1,24 @@
+# ravelin_library(NAME DEPS dep...): static library from every .cpp in the calling folder
+# (and its subfolders), includes written from src/, warnings as errors.
+function(ravelin_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_library(ravelin_${name} STATIC ${sources})
+  target_include_directories(ravelin_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_compile_options(ravelin_${name} PRIVATE -Wall -Wextra -Werror)
+  target_link_libraries(ravelin_${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# ravelin_tests(NAME DEPS dep...): one test executable per library, every .cpp in the folder.
+function(ravelin_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(${name}_tests ${sources})
+  target_compile_options(${name}_tests PRIVATE -Wall -Wextra -Werror)
+  target_link_libraries(${name}_tests PRIVATE ravelin_${name} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name}_tests PRIVATE
+    RAVELIN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    RAVELIN_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+endfunction()

@@ -1,0 +1,71 @@
+#pragma once
+// The error family: every foreseeable failure carries a complete Portuguese message.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace ravelin {
+
+class RavelinError : public std::runtime_error {
+ public:
+  explicit RavelinError(const std::string& mensagem) : std::runtime_error(mensagem) {}
+};
+
+#define RAVELIN_ERRO(Nome, Base)                                        \
+  class Nome : public Base {                                            \
+   public:                                                              \
+    explicit Nome(const std::string& mensagem) : Base(mensagem) {}      \
+  };
+
+RAVELIN_ERRO(GeometryError, RavelinError)
+RAVELIN_ERRO(InvalidPolygonError, GeometryError)
+RAVELIN_ERRO(DegenerateGeometryError, GeometryError)
+RAVELIN_ERRO(NestingError, RavelinError)
+RAVELIN_ERRO(NoSheetAvailableError, NestingError)
+RAVELIN_ERRO(NestingCancelledError, NestingError)
+RAVELIN_ERRO(ImportFailure, RavelinError)
+RAVELIN_ERRO(UnsupportedFormatError, RavelinError)
+RAVELIN_ERRO(ExportError, RavelinError)
+RAVELIN_ERRO(PostProcessorError, ExportError)
+RAVELIN_ERRO(ProjectFileError, RavelinError)
+RAVELIN_ERRO(PersistenceError, RavelinError)
+RAVELIN_ERRO(ValidationError, RavelinError)
+#undef RAVELIN_ERRO
+
+using ImportError_ = ImportFailure;
+
+class PartTooLargeError : public NestingError {
+ public:
+  explicit PartTooLargeError(const std::string& part_name, const std::string& detail = "");
+  const std::string& part_name() const { return part_name_; }
+
+ private:
+  std::string part_name_;
+};
+
+class UnknownDialectError : public PostProcessorError {
+ public:
+  UnknownDialectError(const std::string& dialect,
+                      const std::optional<std::vector<std::string>>& available = std::nullopt);
+  const std::string& dialect() const { return dialect_; }
+
+ private:
+  std::string dialect_;
+};
+
+class EntityNotFoundError : public PersistenceError {
+ public:
+  using Chave = std::variant<std::int64_t, std::string>;
+  EntityNotFoundError(const std::string& entity, Chave key);
+  const std::string& entity() const { return entity_; }
+  const Chave& key() const { return key_; }
+
+ private:
+  std::string entity_;
+  Chave key_;
+};
+
+}  // namespace ravelin

@@ -1,0 +1,165 @@
+#include "core/numeros.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+#include "core/texto.h"
+
+namespace ravelin {
+
+namespace {
+
+std::string nao_finito(double v) {
+  if (std::isnan(v)) return "nan";
+  return v < 0 ? "-inf" : "inf";
+}
+
+}  // namespace
+
+std::string texto_curto(double v) {
+  if (!std::isfinite(v)) return nao_finito(v);
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+  return std::string(buf, r.ptr);
+}
+
+std::string texto_plano(double v) {
+  if (!std::isfinite(v)) return nao_finito(v);
+  // Shortest round-trip digits in scientific form, then laid out by the exponent.
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  std::string s(buf, r.ptr);
+  bool negativo = s[0] == '-';
+  if (negativo) s.erase(0, 1);
+  auto e = s.find('e');
+  int exp10 = std::stoi(s.substr(e + 1));
+  std::string digitos;
+  for (char c : s.substr(0, e))
+    if (c != '.') digitos += c;
+  std::string out;
+  if (exp10 < -4 || exp10 >= 16) {
+    out = digitos.substr(0, 1);
+    if (digitos.size() > 1) out += "." + digitos.substr(1);
+    char eb[16];
+    std::snprintf(eb, sizeof eb, "e%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+    out += eb;
+  } else if (exp10 < 0) {
+    out = "0." + std::string(static_cast<std::size_t>(-exp10 - 1), '0') + digitos;
+  } else {
+    auto inteiros = static_cast<std::size_t>(exp10 + 1);
+    if (digitos.size() <= inteiros) {
+      out = digitos + std::string(inteiros - digitos.size(), '0') + ".0";
+    } else {
+      out = digitos.substr(0, inteiros) + "." + digitos.substr(inteiros);
+    }
+  }
+  return (negativo ? "-" : "") + out;
+}
+
+std::string texto_plano(std::int64_t v) { return std::to_string(v); }
+
+std::string texto_fixo(double v, int casas) {
+  if (!std::isfinite(v)) return nao_finito(v);
+  if (casas < 0) casas = 0;
+  // to_chars works on the exact binary value and breaks exact ties to even.
+  std::string buf(400, '\0');
+  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, casas);
+  buf.resize(static_cast<std::size_t>(r.ptr - buf.data()));
+  return buf;
+}
+
+double arredondar(double v, int casas) {
+  if (!std::isfinite(v)) return v;
+  std::string t = texto_fixo(v, casas);
+  double out = 0.0;
+  std::from_chars(t.data(), t.data() + t.size(), out);
+  return out;
+}
+
+double mod_piso(double a, double b) {
+  double m = std::fmod(a, b);
+  if (m != 0.0 && ((m < 0) != (b < 0))) m += b;
+  if (m == 0.0) return std::copysign(0.0, b);
+  // A tiny negative a gives a + b == b in floating point: the result must stay below b.
+  if (b > 0 && m >= b) return 0.0;
+  if (b < 0 && m <= b) return -0.0;
+  return m;
+}
+
+std::string literal(std::string_view texto) {
+  bool tem_simples = texto.find('\'') != std::string_view::npos;
+  bool tem_duplas = texto.find('"') != std::string_view::npos;
+  char aspas = (tem_simples && !tem_duplas) ? '"' : '\'';
+  std::string out(1, aspas);
+  for (unsigned char c : texto) {
+    if (c == '\\') out += "\\\\";
+    else if (c == static_cast<unsigned char>(aspas)) { out += '\\'; out += static_cast<char>(c); }
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (c < 0x20 || c == 0x7f) {
+      char b[8];
+      std::snprintf(b, sizeof b, "\\x%02x", c);
+      out += b;
+    } else out += static_cast<char>(c);
+  }
+  out += aspas;
+  return out;
+}
+
+std::string literal(std::int64_t v) { return std::to_string(v); }
+std::string literal(double v) { return texto_plano(v); }
+
+std::optional<double> ler_numero(std::string_view texto) {
+  std::string_view t = aparar(texto);
+  if (t.empty()) return std::nullopt;
+  std::string_view corpo = t;
+  bool negativo = false;
+  if (corpo[0] == '+' || corpo[0] == '-') {
+    negativo = corpo[0] == '-';
+    corpo.remove_prefix(1);
+  }
+  // Only digits, one point and an exponent: from_chars alone would take "nan", "inf" and hex.
+  bool algum_digito = false;
+  std::size_t i = 0;
+  while (i < corpo.size() && corpo[i] >= '0' && corpo[i] <= '9') { ++i; algum_digito = true; }
+  if (i < corpo.size() && corpo[i] == '.') {
+    ++i;
+    while (i < corpo.size() && corpo[i] >= '0' && corpo[i] <= '9') { ++i; algum_digito = true; }
+  }
+  if (!algum_digito) return std::nullopt;
+  if (i < corpo.size() && (corpo[i] == 'e' || corpo[i] == 'E')) {
+    ++i;
+    if (i < corpo.size() && (corpo[i] == '+' || corpo[i] == '-')) ++i;
+    std::size_t inicio = i;
+    while (i < corpo.size() && corpo[i] >= '0' && corpo[i] <= '9') ++i;
+    if (i == inicio) return std::nullopt;
+  }
+  if (i != corpo.size()) return std::nullopt;
+  double v = 0.0;
+  auto r = std::from_chars(corpo.data(), corpo.data() + corpo.size(), v, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Underflow reads as zero; overflow is not a finite number.
+    bool expoente_negativo = corpo.find("e-") != std::string_view::npos || corpo.find("E-") != std::string_view::npos;
+    if (!expoente_negativo) return std::nullopt;
+    v = 0.0;
+  } else if (r.ec != std::errc() || r.ptr != corpo.data() + corpo.size()) {
+    return std::nullopt;
+  }
+  if (!std::isfinite(v)) return std::nullopt;
+  return negativo ? -v : v;
+}
+
+std::optional<std::int64_t> ler_inteiro(std::string_view texto) {
+  std::string_view t = aparar(texto);
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  if (t.empty()) return std::nullopt;
+  std::int64_t v = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
+  return v;
+}
+
+}  // namespace ravelin

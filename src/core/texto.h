@@ -1,0 +1,27 @@
+#pragma once
+// Text helpers: Unicode case and normalisation through utf8proc, never byte-wise tolower.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ravelin {
+
+std::string minusculas(std::string_view utf8);   // Unicode lower case
+std::string maiusculas(std::string_view utf8);   // Unicode upper case
+std::string dobrar_caixa(std::string_view utf8); // case folding, for caseless comparison
+std::string sem_acentos(std::string_view utf8);  // NFKD with combining marks removed
+
+// Leading and trailing white space removed (Unicode white space, as str.strip does).
+std::string_view aparar(std::string_view texto);
+
+// Sorted by character code: byte order of UTF-8 is code-point order.
+void ordenar_por_codigo(std::vector<std::string>& textos);
+std::string juntar(const std::vector<std::string>& partes, std::string_view separador);
+
+// Splits a UTF-8 text into code points; invalid bytes become U+FFFD.
+std::u32string para_u32(std::string_view utf8);
+std::string para_utf8(std::u32string_view texto);
+std::string para_utf8(char32_t c);
+bool utf8_valido(std::string_view bytes);
+
+}  // namespace ravelin

@@ -1,0 +1,119 @@
+#include "core/numeros.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+namespace ravelin {
+namespace {
+
+struct CasoTexto {
+  double valor;
+  const char* curto;
+  const char* plano;
+};
+
+const CasoTexto CASOS_TEXTO[] = {
+    {2500000.0, "2.5e+06", "2500000.0"},
+    {1500.0, "1500", "1500.0"},
+    {3000.0, "3000", "3000.0"},
+    {1.5, "1.5", "1.5"},
+    {100000.0, "100000", "100000.0"},
+    {0.1, "0.1", "0.1"},
+    {0.0001, "0.0001", "0.0001"},
+    {0.00001, "1e-05", "1e-05"},
+    {1e16, "1e+16", "1e+16"},
+    {1234567.0, "1.23457e+06", "1234567.0"},
+    {-0.5, "-0.5", "-0.5"},
+    {0.0, "0", "0.0"},
+    {123.456789, "123.457", "123.456789"},
+    {999999.5, "1e+06", "999999.5"},
+    {1e15, "1e+15", "1000000000000000.0"},
+};
+
+void verificar_textos() {
+  for (const auto& c : CASOS_TEXTO) {
+    EXPECT_EQ(texto_curto(c.valor), c.curto) << c.valor;
+    EXPECT_EQ(texto_plano(c.valor), c.plano) << c.valor;
+  }
+  EXPECT_EQ(texto_plano(std::int64_t{1500}), "1500");
+  EXPECT_EQ(texto_plano(0.1 + 0.2), "0.30000000000000004");
+}
+
+struct CasoFixo {
+  double valor;
+  int casas;
+  const char* texto;
+  double arredondado;
+};
+
+const CasoFixo CASOS_FIXO[] = {
+    {2.5, 0, "2", 2.0},   {3.5, 0, "4", 4.0},       {0.125, 2, "0.12", 0.12},
+    {0.375, 2, "0.38", 0.38}, {2.675, 2, "2.67", 2.67},  // 2.675 is below the tie in binary
+    {1.005, 2, "1.00", 1.0},  {-2.5, 0, "-2", -2.0},     {10.5, 1, "10.5", 10.5},
+    {1234.5678, 3, "1234.568", 1234.568},
+};
+
+void verificar_fixos() {
+  for (const auto& c : CASOS_FIXO) {
+    EXPECT_EQ(texto_fixo(c.valor, c.casas), c.texto) << c.valor;
+    EXPECT_EQ(arredondar(c.valor, c.casas), c.arredondado) << c.valor;
+  }
+}
+
+TEST(NumerosTexto, FormasCurtaPlanaEFixa) {
+  verificar_textos();
+  verificar_fixos();
+}
+
+// Qt sets the C locale from the environment; a Brazilian locale must not change any text.
+TEST(NumerosTexto, NaoDependemDaLocalidade) {
+  const char* antes = std::setlocale(LC_ALL, nullptr);
+  std::string anterior = antes ? antes : "C";
+  ASSERT_NE(std::setlocale(LC_ALL, "pt_BR.UTF-8"), nullptr)
+      << "a localidade pt_BR.UTF-8 precisa estar instalada (scripts/install-deps.sh)";
+  verificar_textos();
+  verificar_fixos();
+  EXPECT_EQ(ler_numero("2.65"), 2.65);
+  EXPECT_EQ(ler_numero("2,65"), std::nullopt);
+  std::setlocale(LC_ALL, anterior.c_str());
+}
+
+TEST(NumerosModulo, PisoFicaNoIntervalo) {
+  EXPECT_EQ(mod_piso(-90, 360), 270);
+  EXPECT_EQ(mod_piso(720, 360), 0);
+  EXPECT_EQ(mod_piso(-10, 400), 390);
+  EXPECT_EQ(mod_piso(400, 400), 0);
+  double r = mod_piso(-1e-20, 360);
+  EXPECT_GE(r, 0.0);
+  EXPECT_LT(r, 360.0);
+}
+
+TEST(NumerosLiteral, TextosEntreAspasENumeros) {
+  EXPECT_EQ(literal("MM"), "'MM'");
+  EXPECT_EQ(literal("d'água"), "\"d'água\"");
+  EXPECT_EQ(literal("a\nb"), "'a\\nb'");
+  EXPECT_EQ(literal(std::int64_t{7}), "7");
+  EXPECT_EQ(literal(2.0), "2.0");
+}
+
+TEST(NumerosLeitura, AceitaDecimaisERecusaNaoFinitos) {
+  struct Caso {
+    const char* texto;
+    std::optional<double> valor;
+  };
+  const Caso casos[] = {
+      {"1.5", 1.5},      {" -2 ", -2.0},   {"+3e2", 300.0}, {".5", 0.5},      {"5.", 5.0},
+      {"1e-400", 0.0},   {"nan", {}},      {"NaN", {}},     {"-inf", {}},     {"Infinity", {}},
+      {"1e400", {}},     {"0x10", {}},     {"", {}},        {"1,5", {}},      {"1.5.2", {}},
+      {"e5", {}},        {"--1", {}},      {"1e", {}},
+  };
+  for (const auto& c : casos) EXPECT_EQ(ler_numero(c.texto), c.valor) << c.texto;
+  EXPECT_EQ(ler_inteiro(" 42 "), 42);
+  EXPECT_EQ(ler_inteiro("4.2"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace ravelin
