@@ -1,3 +1,7 @@
+# GCC 12 reports false positives of these at -O3 (inlined std::string code); they stay warnings.
+set(RAVELIN_WARNINGS -Wall -Wextra -Werror -Wno-error=restrict -Wno-error=stringop-overflow
+    -Wno-error=array-bounds -Wno-error=maybe-uninitialized)
+
 # ravelin_library(NAME DEPS dep...): static library from every .cpp in the calling folder
 # (and its subfolders), includes written from src/, warnings as errors.
 function(ravelin_library name)
@@ -5,7 +9,7 @@ function(ravelin_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_library(ravelin_${name} STATIC ${sources})
   target_include_directories(ravelin_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
-  target_compile_options(ravelin_${name} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(ravelin_${name} PRIVATE ${RAVELIN_WARNINGS})
   target_link_libraries(ravelin_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
@@ -14,7 +18,7 @@ function(ravelin_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${name}_tests ${sources})
-  target_compile_options(${name}_tests PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${name}_tests PRIVATE ${RAVELIN_WARNINGS})
   target_link_libraries(${name}_tests PRIVATE ravelin_${name} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     RAVELIN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"

@@ -38,24 +38,33 @@ std::string texto_plano(double v) {
   std::string digitos;
   for (char c : s.substr(0, e))
     if (c != '.') digitos += c;
-  std::string out;
+  std::string out = negativo ? "-" : "";
   if (exp10 < -4 || exp10 >= 16) {
-    out = digitos.substr(0, 1);
-    if (digitos.size() > 1) out += "." + digitos.substr(1);
+    out += digitos[0];
+    if (digitos.size() > 1) {
+      out += '.';
+      out.append(digitos, 1);
+    }
     char eb[16];
     std::snprintf(eb, sizeof eb, "e%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
     out += eb;
   } else if (exp10 < 0) {
-    out = "0." + std::string(static_cast<std::size_t>(-exp10 - 1), '0') + digitos;
+    out.append("0.");
+    out.append(static_cast<std::size_t>(-exp10 - 1), '0');
+    out.append(digitos);
   } else {
     auto inteiros = static_cast<std::size_t>(exp10 + 1);
     if (digitos.size() <= inteiros) {
-      out = digitos + std::string(inteiros - digitos.size(), '0') + ".0";
+      out.append(digitos);
+      out.append(inteiros - digitos.size(), '0');
+      out.append(".0");
     } else {
-      out = digitos.substr(0, inteiros) + "." + digitos.substr(inteiros);
+      out.append(digitos, 0, inteiros);
+      out += '.';
+      out.append(digitos, inteiros);
     }
   }
-  return (negativo ? "-" : "") + out;
+  return out;
 }
 
 std::string texto_plano(std::int64_t v) { return std::to_string(v); }
