@@ -1,0 +1,30 @@
+#pragma once
+// All-or-nothing file writing: a temporary file beside the target, forced to disk, then one
+// rename over the target. Whatever interrupts it, the target holds the old or the new bytes.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <system_error>
+
+namespace ravelin {
+
+struct OpcoesEscritaAtomica {
+  bool restrito = false;  // restrict the new content to the user before it takes the name
+  int tentativas = 3;     // rename tries when the system refuses it for lack of permission
+  // Seams for tests: the rename and the wait between refused tries.
+  std::function<std::error_code(const std::filesystem::path& de, const std::filesystem::path& para)> renomear{};
+  std::function<void(std::chrono::duration<double>)> esperar{};
+};
+
+// Writes `conteudo` (text is UTF-8 already, bytes go unchanged) and returns the target.
+// Raises std::filesystem::filesystem_error of the failing step; leaves no temporary file.
+std::filesystem::path escrever_atomico(const std::filesystem::path& caminho, std::string_view conteudo,
+                                       const OpcoesEscritaAtomica& opcoes = {});
+std::filesystem::path escrever_atomico(const std::filesystem::path& caminho,
+                                       std::span<const std::uint8_t> conteudo,
+                                       const OpcoesEscritaAtomica& opcoes = {});
+
+}  // namespace ravelin

@@ -1,0 +1,175 @@
+#include "security/escrita_atomica.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "pasta_temporaria.h"
+
+namespace ravelin {
+namespace {
+
+namespace fs = std::filesystem;
+using teste::PastaTemporaria;
+
+std::string ler(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> temporarios_de(const fs::path& pasta, const std::string& alvo) {
+  std::vector<std::string> achados;
+  for (const auto& e : fs::directory_iterator(pasta)) {
+    std::string nome = e.path().filename().string();
+    if (nome.starts_with("." + alvo) && nome.ends_with(".tmp")) achados.push_back(nome);
+  }
+  return achados;
+}
+
+unsigned modo(const fs::path& p) {
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  return st.st_mode & 0777;
+}
+
+TEST(EscritaAtomica, TextoEBytesGravadosComoSaoEmPastaNova) {
+  PastaTemporaria pasta;
+  fs::path alvo = pasta / "a" / "b" / "estado.json";
+  EXPECT_EQ(escrever_atomico(alvo, "abc"), alvo);
+  EXPECT_EQ(ler(alvo), "abc");
+  EXPECT_EQ(fs::file_size(alvo), 3u);
+
+  std::vector<std::uint8_t> bytes{0x00, 0xff, 0x0d, 0x0a, 0xef, 0xbb, 0xbf};
+  escrever_atomico(alvo, std::span<const std::uint8_t>(bytes));
+  std::string lido = ler(alvo);
+  EXPECT_EQ(std::vector<std::uint8_t>(lido.begin(), lido.end()), bytes);
+
+  EXPECT_EQ(escrever_atomico(alvo, "ação"), alvo);
+  EXPECT_EQ(ler(alvo), "a\xc3\xa7\xc3\xa3o");  // UTF-8, no byte-order mark
+  EXPECT_TRUE(temporarios_de(alvo.parent_path(), "estado.json").empty());
+}
+
+TEST(EscritaAtomica, AlvoFicaSoDoDonoComOuSemRestricao) {
+  PastaTemporaria pasta;
+  mode_t antiga = ::umask(0);  // even a permissive umask must not open the file to others
+  for (bool restrito : {false, true}) {
+    fs::path alvo = pasta / (restrito ? "restrito.txt" : "livre.txt");
+    escrever_atomico(alvo, "x", {.restrito = restrito});
+    EXPECT_EQ(modo(alvo), 0600u) << restrito;
+  }
+  ::umask(antiga);
+}
+
+struct Recusas {
+  int recusas;             // rename refused this many times, then accepted
+  bool sucesso;
+  std::vector<double> esperas;
+};
+
+class EscritaAtomicaRecusada : public ::testing::TestWithParam<Recusas> {};
+
+TEST_P(EscritaAtomicaRecusada, EsperaCrescenteEntreTentativas) {
+  const Recusas caso = GetParam();
+  PastaTemporaria pasta;
+  fs::path alvo = pasta / "estado";
+  escrever_atomico(alvo, "antigo");
+
+  int chamadas = 0;
+  std::vector<double> esperas;
+  OpcoesEscritaAtomica opcoes;
+  opcoes.renomear = [&](const fs::path& de, const fs::path& para) -> std::error_code {
+    if (++chamadas <= caso.recusas) return std::make_error_code(std::errc::permission_denied);
+    fs::rename(de, para);
+    return {};
+  };
+  opcoes.esperar = [&](std::chrono::duration<double> d) { esperas.push_back(d.count()); };
+
+  if (caso.sucesso) {
+    EXPECT_EQ(escrever_atomico(alvo, "novo", opcoes), alvo);
+    EXPECT_EQ(ler(alvo), "novo");
+  } else {
+    try {
+      escrever_atomico(alvo, "novo", opcoes);
+      ADD_FAILURE() << "a recusa final deveria chegar ao chamador";
+    } catch (const fs::filesystem_error& e) {
+      EXPECT_EQ(e.code(), std::errc::permission_denied);
+    }
+    EXPECT_EQ(ler(alvo), "antigo");
+  }
+  ASSERT_EQ(esperas.size(), caso.esperas.size());
+  for (std::size_t i = 0; i < esperas.size(); ++i) EXPECT_NEAR(esperas[i], caso.esperas[i], 1e-12);
+  EXPECT_TRUE(temporarios_de(pasta.caminho(), "estado").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, EscritaAtomicaRecusada,
+                         ::testing::Values(Recusas{0, true, {}}, Recusas{2, true, {0.05, 0.10}},
+                                           Recusas{3, false, {0.05, 0.10, 0.15}}));
+
+TEST(EscritaAtomica, OutroErroDeSubstituicaoNaoSeRepete) {
+  PastaTemporaria pasta;
+  fs::path alvo = pasta / "estado";
+  int chamadas = 0;
+  OpcoesEscritaAtomica opcoes;
+  opcoes.renomear = [&](const fs::path&, const fs::path&) {
+    ++chamadas;
+    return std::make_error_code(std::errc::io_error);
+  };
+  opcoes.esperar = [](std::chrono::duration<double>) { ADD_FAILURE() << "sem espera"; };
+  EXPECT_THROW(escrever_atomico(alvo, "novo", opcoes), fs::filesystem_error);
+  EXPECT_EQ(chamadas, 1);
+  EXPECT_FALSE(fs::exists(alvo));
+  EXPECT_TRUE(temporarios_de(pasta.caminho(), "estado").empty());
+}
+
+TEST(EscritaAtomica, AlvoQueEhPastaFalhaSemDeixarTemporario) {
+  PastaTemporaria pasta;
+  fs::path alvo = pasta / "ocupado";
+  fs::create_directories(alvo / "dentro");
+  EXPECT_THROW(escrever_atomico(alvo, "novo"), fs::filesystem_error);
+  EXPECT_TRUE(fs::is_directory(alvo / "dentro"));
+  EXPECT_TRUE(temporarios_de(pasta.caminho(), "ocupado").empty());
+}
+
+// A child rewrites the file over and over and is killed at varying moments: whatever the
+// moment, the file is one whole version.
+TEST(EscritaAtomica, ProcessoMortoNoMeioDeixaVersaoInteira) {
+  PastaTemporaria pasta;
+  fs::path alvo = pasta / "dados.bin";
+  const std::string antigo = "versao antiga";
+  const std::string versao_a(1 << 20, 'a');
+  const std::string versao_b(1 << 20, 'b');
+  escrever_atomico(alvo, antigo);
+
+  for (int rodada = 0; rodada < 12; ++rodada) {
+    pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+      for (int i = 0;; ++i) {
+        try {
+          escrever_atomico(alvo, (i % 2) ? versao_b : versao_a);
+        } catch (...) {
+          ::_exit(3);
+        }
+      }
+    }
+    ::usleep(static_cast<useconds_t>(300 + rodada * 1700));
+    ::kill(filho, SIGKILL);
+    int estado = 0;
+    ::waitpid(filho, &estado, 0);
+    ASSERT_TRUE(WIFSIGNALED(estado)) << "o filho falhou antes de ser morto";
+    std::string lido = ler(alvo);
+    EXPECT_TRUE(lido == antigo || lido == versao_a || lido == versao_b)
+        << "rodada " << rodada << ": " << lido.size() << " bytes misturados";
+  }
+}
+
+}  // namespace
+}  // namespace ravelin
