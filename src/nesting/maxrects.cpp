@@ -1,0 +1,126 @@
+#include "nesting/maxrects.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace ravelin {
+
+namespace {
+
+ChaveDeEncaixe lado_curto(const Rect& f, double pw, double ph, bool) {
+  const double fx = f.w - pw, fy = f.h - ph;
+  return {std::min(fx, fy), std::max(fx, fy), 0.0};
+}
+
+// At equal area the unturned box wins, which keeps equal parts on one grid.
+ChaveDeEncaixe area(const Rect& f, double pw, double ph, bool girada) {
+  const double fx = f.w - pw, fy = f.h - ph;
+  return {f.area(), girada ? 1.0 : 0.0, std::min(fx, fy)};
+}
+
+ChaveDeEncaixe alinhada(const Rect& f, double pw, double ph, bool) {
+  const double fx = f.w - pw, fy = f.h - ph;
+  const bool desalinhada = (f.w >= f.h) != (pw >= ph);
+  return {desalinhada ? 1.0 : 0.0, std::min(fx, fy), std::max(fx, fy)};
+}
+
+ChaveDeEncaixe lado_longo(const Rect& f, double pw, double ph, bool) {
+  const double fx = f.w - pw, fy = f.h - ph;
+  return {std::max(fx, fy), std::min(fx, fy), 0.0};
+}
+
+}  // namespace
+
+const std::vector<std::pair<std::string, FuncaoDeEncaixe>>& HEURISTICAS_MAXRECTS() {
+  static const std::vector<std::pair<std::string, FuncaoDeEncaixe>> registro = {
+      {"lado_curto", &lado_curto},
+      {"area", &area},
+      {"alinhada", &alinhada},
+      {"lado_longo", &lado_longo},
+  };
+  return registro;
+}
+
+MaxRectsBin::MaxRectsBin(double x, double y, double largura, double altura,
+                         std::string_view heuristica)
+    : RectBin(x, y, largura, altura), chave_(nullptr) {
+  for (const auto& [nome, funcao] : HEURISTICAS_MAXRECTS())
+    if (nome == heuristica) chave_ = funcao;
+  if (!chave_) throw std::invalid_argument("heurística de encaixe desconhecida: " + std::string(heuristica));
+}
+
+std::optional<Insertion> MaxRectsBin::insert(double w, double h, bool permitir_giro) {
+  bool achou = false;
+  ChaveDeEncaixe melhor{};
+  Rect escolhido;
+  double melhor_pw = 0.0, melhor_ph = 0.0;
+  bool melhor_girada = false;
+  for (const Rect& f : livres_) {
+    for (int giro = 0; giro < (permitir_giro ? 2 : 1); ++giro) {
+      const bool girada = giro == 1;
+      const double pw = girada ? h : w, ph = girada ? w : h;
+      if (!cabe(pw, ph, f)) continue;
+      const ChaveDeEncaixe chave = chave_(f, pw, ph, girada);
+      // Equal key: the lower free rectangle wins, then the one further left.
+      const bool vence = !achou || chave < melhor ||
+                         (chave == melhor && (f.y < escolhido.y ||
+                                              (f.y == escolhido.y && f.x < escolhido.x)));
+      if (!vence) continue;
+      achou = true;
+      melhor = chave;
+      escolhido = f;
+      melhor_pw = pw;
+      melhor_ph = ph;
+      melhor_girada = girada;
+    }
+  }
+  if (!achou) return std::nullopt;
+  remover_area(Rect{escolhido.x, escolhido.y, melhor_pw, melhor_ph});
+  return Insertion{escolhido.x, escolhido.y, melhor_girada};
+}
+
+void MaxRectsBin::remover_area(const Rect& usado) {
+  dividir(usado);
+  podar();
+}
+
+void MaxRectsBin::dividir(const Rect& u) {
+  std::vector<Rect> novos;
+  novos.reserve(livres_.size() + 4);
+  for (const Rect& f : livres_) {
+    if (!f.intersects(u)) {
+      novos.push_back(f);
+      continue;
+    }
+    if (u.x > f.x + FIT_TOL) novos.push_back({f.x, f.y, u.x - f.x, f.h});
+    if (u.right() < f.right() - FIT_TOL) novos.push_back({u.right(), f.y, f.right() - u.right(), f.h});
+    if (u.y > f.y + FIT_TOL) novos.push_back({f.x, f.y, f.w, u.y - f.y});
+    if (u.top() < f.top() - FIT_TOL) novos.push_back({f.x, u.top(), f.w, f.top() - u.top()});
+  }
+  std::erase_if(novos, [](const Rect& r) { return !(r.w > FIT_TOL) || !(r.h > FIT_TOL); });
+  livres_ = std::move(novos);
+}
+
+// Keeps only maximal rectangles; survivors keep their relative order and, of two equal
+// rectangles, the earlier goes.
+void MaxRectsBin::podar() {
+  std::size_t i = 0;
+  while (i < livres_.size()) {
+    bool removido = false;
+    std::size_t j = i + 1;
+    while (j < livres_.size()) {
+      if (livres_[j].contains(livres_[i])) {
+        livres_.erase(livres_.begin() + static_cast<std::ptrdiff_t>(i));
+        removido = true;
+        break;
+      }
+      if (livres_[i].contains(livres_[j]))
+        livres_.erase(livres_.begin() + static_cast<std::ptrdiff_t>(j));
+      else
+        ++j;
+    }
+    if (!removido) ++i;
+  }
+}
+
+}  // namespace ravelin

@@ -1,0 +1,42 @@
+#pragma once
+// MaxRects packer: keeps every maximal free rectangle (they overlap each other) and
+// chooses where a box goes by one of four fit keys. Also serves remnant detection, which
+// only subtracts occupied areas.
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "nesting/rect_bin.h"
+
+namespace ravelin {
+
+// Key of one try: smaller is better, compared element by element.
+using ChaveDeEncaixe = std::array<double, 3>;
+using FuncaoDeEncaixe = ChaveDeEncaixe (*)(const Rect& livre, double pw, double ph, bool girada);
+
+// Fit keys by name, and the order in which the rectangular strategy tries them.
+const std::vector<std::pair<std::string, FuncaoDeEncaixe>>& HEURISTICAS_MAXRECTS();
+inline constexpr std::array<std::string_view, 4> ORDEM_HEURISTICAS = {"lado_curto", "area",
+                                                                      "alinhada", "lado_longo"};
+
+class MaxRectsBin : public RectBin {
+ public:
+  // `heuristica` must be one of HEURISTICAS_MAXRECTS (std::invalid_argument otherwise).
+  MaxRectsBin(double x, double y, double largura, double altura,
+              std::string_view heuristica = "lado_curto");
+
+  std::optional<Insertion> insert(double w, double h, bool permitir_giro) override;
+
+  // Takes the area out of the free list without placing a box.
+  void remover_area(const Rect& usado);
+
+ private:
+  void dividir(const Rect& usado);
+  void podar();
+
+  FuncaoDeEncaixe chave_;
+};
+
+}  // namespace ravelin
