@@ -1,0 +1,12 @@
+#pragma once
+// The main records in one include, so that callers need not know the header of each.
+// Widely included: keep it to record headers (no GEOS, Clipper, JSON or Qt).
+#include "core/enums.h"
+#include "core/exceptions.h"
+#include "core/machine.h"
+#include "core/material.h"
+#include "core/nesting_config.h"
+#include "core/process_profiles.h"
+#include "core/sheet.h"
+// Bar-cutting records (Profile, Bar, LinearPart, LinearPlacement, BarLayout, LinearConfig,
+// LinearResult): add their headers here when they land.
