@@ -1,24 +1,25 @@
 #pragma once
-// Delimited text as office suites save it: lines, the separator and the records, shared by
-// the part-list reader and the bar cut-list reader.
-#include <string>
+// Delimited lists as office suites save them, read the same way by the part-list reader and
+// the bar cut-list reader: non-blank lines, the separator vote and the records.
 #include <string_view>
 #include <vector>
 
+#include "core/csv.h"
+
 namespace ravelin {
 
-using Registro = std::vector<std::string>;
+using Registro = RegistroCsv;
 
-// Lines split at LF, CR LF, CR and the other Unicode line and paragraph breaks; lines that
-// hold only white space are left out.
-std::vector<std::string> linhas_nao_vazias(std::string_view texto);
+// Lines split at every Unicode line break; lines that hold only white space are left out.
+// The views point into `texto`.
+std::vector<LinhaDeTexto> linhas_nao_vazias(std::string_view texto);
 
 // The most frequent of ';', tab, ',' and '|' in the first ten lines (quoted text included),
 // a tie going to the earlier of the four; ',' when none occurs.
-char detectar_separador(const std::vector<std::string>& linhas);
+char detectar_separador(const std::vector<LinhaDeTexto>& linhas);
 
-// Records under the usual CSV quoting. A quoted cell that runs past the end of a line goes
-// on in the next line without the line break. Records whose cells are all blank are left out.
-std::vector<Registro> ler_registros(const std::vector<std::string>& linhas, char separador);
+// Records under the usual quoting; a quoted cell that runs past the end of a line goes on
+// in the next one without the break. Records whose cells are all blank are left out.
+std::vector<Registro> ler_registros(const std::vector<LinhaDeTexto>& linhas, char separador);
 
 }  // namespace ravelin

@@ -5,6 +5,7 @@
 #include "importers/colunas.h"
 #include "importers/decodificacao.h"
 #include "importers/numeros_de_celula.h"
+#include "core/texto.h"
 
 namespace ravelin {
 namespace {
@@ -36,8 +37,20 @@ TEST(Decodificacao, UTF8MalFormadoNaoPassaComoUTF8) {
     EXPECT_FALSE(decodificar_utf8(bytes).has_value()) << bytes;
 }
 
+std::vector<std::string> textos(const std::vector<LinhaDeTexto>& linhas) {
+  std::vector<std::string> out;
+  for (const auto& l : linhas) out.emplace_back(l.texto);
+  return out;
+}
+
+// Lines of a text joined by line feeds, as the readers see them.
+std::vector<LinhaDeTexto> de(const std::vector<std::string>& linhas, std::string& dono) {
+  dono = juntar(linhas, "\n");
+  return linhas_nao_vazias(dono);
+}
+
 TEST(Linhas, TodasAsQuebrasSeparamELinhasEmBrancoSaem) {
-  auto linhas = linhas_nao_vazias("a\nb\r\nc\rd\xC2\x85" "e\xE2\x80\xA8" "f\xE2\x80\xA9g\x0Bh\x0Ci\n  \n\t\r\n\xC2\xA0\nj");
+  auto linhas = textos(linhas_nao_vazias("a\nb\r\nc\rd\xC2\x85" "e\xE2\x80\xA8" "f\xE2\x80\xA9g\x0Bh\x0Ci\n  \n\t\r\n\xC2\xA0\nj"));
   EXPECT_EQ(linhas, (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}));
   EXPECT_TRUE(linhas_nao_vazias("\n \r\n\t").empty());
 }
@@ -57,34 +70,41 @@ TEST(Separador, OMaisFrequenteEEmpateParaOPrimeiroDaOrdem) {
       {{"abc"}, ','},
       {{"\"1;2;3\",x"}, ';'},  // quoted text counts
   };
-  for (const auto& c : casos) EXPECT_EQ(detectar_separador(c.linhas), c.esperado);
+  for (const auto& c : casos) {
+    std::string dono;
+    EXPECT_EQ(detectar_separador(de(c.linhas, dono)), c.esperado);
+  }
 }
 
 TEST(Separador, SoAsDezPrimeirasLinhasContam) {
   std::vector<std::string> linhas(10, "a,b");
   linhas.push_back("a;b;c;d;e;f;g;h;i;j;k;l;m;n;o;p;q;r;s;t;u;v");
-  EXPECT_EQ(detectar_separador(linhas), ',');
+  std::string dono;
+  EXPECT_EQ(detectar_separador(de(linhas, dono)), ',');
 }
 
 TEST(Registros, AspasSeparadorDentroAspaDuplaEAspaNoMeio) {
-  auto r = ler_registros({"\"a;b\";\"diz \"\"oi\"\"\";x\"y;\"z\"w;"}, ';');
+  std::string dono;
+  auto r = ler_registros(de({"\"a;b\";\"diz \"\"oi\"\"\";x\"y;\"z\"w;"}, dono), ';');
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0], (Registro{"a;b", "diz \"oi\"", "x\"y", "zw", ""}));
 }
 
 TEST(Registros, CelulaEntreAspasContinuaNaLinhaSeguinteSemAQuebra) {
-  auto r = ler_registros({"1;\"Porta", "grande\";3", "2;x"}, ';');
+  std::string dono;
+  auto r = ler_registros(de({"1;\"Porta", "grande\";3", "2;x"}, dono), ';');
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0], (Registro{"1", "Portagrande", "3"}));
   EXPECT_EQ(r[1], (Registro{"2", "x"}));
   // An opening quote that never closes keeps what it read.
-  auto aberto = ler_registros({"1;\"abc", "def"}, ';');
+  auto aberto = ler_registros(de({"1;\"abc", "def"}, dono), ';');
   ASSERT_EQ(aberto.size(), 1u);
   EXPECT_EQ(aberto[0], (Registro{"1", "abcdef"}));
 }
 
 TEST(Registros, RegistrosSoDeCelulasEmBrancoSaem) {
-  auto r = ler_registros({";;;", " ; ", "a;;", "\"\";\"\""}, ';');
+  std::string dono;
+  auto r = ler_registros(de({";;;", " ; ", "a;;", "\"\";\"\"", "\xC2\xA0;"}, dono), ';');
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0], (Registro{"a", "", ""}));
 }
