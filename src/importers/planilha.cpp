@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "core/exceptions.h"
 #include "core/texto.h"
+#include "importers/arquivos.h"
+#include "importers/decodificacao.h"
+#include "importers/numeros_de_celula.h"
 
 namespace ravelin {
 
@@ -31,6 +35,24 @@ char detectar_separador(const std::vector<LinhaDeTexto>& linhas) {
 std::vector<Registro> ler_registros(const std::vector<LinhaDeTexto>& linhas, char separador) {
   std::vector<Registro> registros = ler_registros_csv(linhas, separador, QuebraEmAspas::descartar);
   std::erase_if(registros, [](const Registro& r) { return std::all_of(r.begin(), r.end(), em_branco); });
+  return registros;
+}
+
+std::int64_t quantidade_da_linha(std::string_view celula, std::int64_t padrao, std::size_t numero) {
+  auto q = ler_inteiro_de_celula(celula);
+  if (!q) return std::max<std::int64_t>(1, padrao);
+  if (*q < 0) throw LinhaRecusada{"Linha " + std::to_string(numero) + ": quantidade negativa."};
+  return *q;
+}
+
+std::vector<Registro> ler_planilha(const std::filesystem::path& caminho) {
+  conferir_arquivo(caminho, LIMITE_PLANILHA_MB);
+  const std::string texto = decodificar_texto(ler_bytes(caminho));
+  const auto vazio = [&] { return ImportFailure("'" + nome_do_arquivo(caminho) + "' está vazio."); };
+  auto linhas = linhas_nao_vazias(texto);
+  if (linhas.empty()) throw vazio();
+  auto registros = ler_registros(linhas, detectar_separador(linhas));
+  if (registros.empty()) throw vazio();
   return registros;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // Delimited lists as office suites save them, read the same way by the part-list reader and
 // the bar cut-list reader: non-blank lines, the separator vote and the records.
+#include <cstdint>
+#include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,5 +24,21 @@ char detectar_separador(const std::vector<LinhaDeTexto>& linhas);
 // Records under the usual quoting; a quoted cell that runs past the end of a line goes on
 // in the next one without the break. Records whose cells are all blank are left out.
 std::vector<Registro> ler_registros(const std::vector<LinhaDeTexto>& linhas, char separador);
+
+// A row that gives no item: its message goes to the warnings and the file goes on.
+struct LinhaRecusada {
+  std::string mensagem;
+};
+
+// The quantity of row `numero`: the cell as a whole number; empty or no number gives
+// `padrao` (at least 1); a negative one refuses the row.
+std::int64_t quantidade_da_linha(std::string_view celula, std::int64_t padrao, std::size_t numero);
+
+// Limit of the list readers' file check, in MB: a list is far smaller than a drawing.
+inline constexpr std::int64_t LIMITE_PLANILHA_MB = 16;
+
+// The records of a list file: file check, decoding, non-blank lines, separator and records.
+// ImportFailure "'<nome>' está vazio." when no line or no record with content is left.
+std::vector<Registro> ler_planilha(const std::filesystem::path& caminho);
 
 }  // namespace ravelin
