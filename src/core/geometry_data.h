@@ -1,17 +1,39 @@
 #pragma once
-// The light value behind a Polygon handle and its lazily built GEOS form.
+// The light value behind a Polygon handle. Its GEOS form is built on first use and then
+// shared by every thread; all GEOS work on it happens under `geos_mutex` (GEOS geometries
+// keep lazy caches, and prepared geometries build their index on first query).
+#include <memory>
 #include <mutex>
 
 #include "core/geometry.h"
 
+struct GEOSGeom_t;
+struct GEOSPrepGeom_t;
+
 namespace ravelin {
 
 struct PolygonData {
-  Contour shell;               // closed ring (or empty)
+  Contour shell;               // closed ring
   std::vector<Contour> holes;  // closed rings
-  double area = 0.0;           // shell minus holes, as GEOS measures it
-  double perimeter = 0.0;
+  double area = 0.0;           // |shell| minus |holes|, as GEOS measures it
+  double perimeter = 0.0;      // every ring
   Bounds box;
+
+  mutable std::mutex geos_mutex;
+  mutable GEOSGeom_t* geos = nullptr;                 // guarded by geos_mutex
+  mutable const GEOSPrepGeom_t* prepared = nullptr;   // guarded by geos_mutex
+
+  PolygonData() = default;
+  PolygonData(const PolygonData&) = delete;
+  PolygonData& operator=(const PolygonData&) = delete;
+  ~PolygonData();
 };
+
+// Builds the value from closed rings and computes its measures. The rings must already be
+// closed and finite; callers outside the kernel go through raw_polygon or make_polygon.
+std::shared_ptr<PolygonData> polygon_data(Contour shell, std::vector<Contour> holes);
+
+// Closes a ring (appends the first point when the last differs).
+void close_ring(Contour& ring);
 
 }  // namespace ravelin

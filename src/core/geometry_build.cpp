@@ -1,0 +1,140 @@
+// Construction, validity and repair of polygons.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "core/exceptions.h"
+#include "core/geos_polygon.h"
+#include "core/numeros.h"
+
+namespace ravelin {
+namespace {
+
+Contour checked_ring(const Contour& ring) {
+  for (const Point& p : ring)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+      throw InvalidPolygonError("Coordenada não finita no contorno.");
+  Contour out = ring;
+  close_ring(out);
+  return out;
+}
+
+std::size_t largest(const std::vector<Polygon>& pieces) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < pieces.size(); ++i)
+    if (area(pieces[i]) > area(pieces[best])) best = i;
+  return best;
+}
+
+}  // namespace
+
+Polygon raw_polygon(const Contour& shell, const std::vector<Contour>& holes) {
+  if (shell.size() < 3)
+    throw InvalidPolygonError("Um contorno precisa de ao menos 3 vértices (recebidos: " +
+                              std::to_string(shell.size()) + ").");
+  std::vector<Contour> rings;
+  rings.reserve(holes.size());
+  // A hole of fewer than 3 points encloses nothing.
+  for (const Contour& hole : holes)
+    if (hole.size() >= 3) rings.push_back(checked_ring(hole));
+  return Polygon(polygon_data(checked_ring(shell), std::move(rings)));
+}
+
+Polygon make_polygon(const Contour& shell, const std::vector<Contour>& holes) {
+  return sanitize(raw_polygon(shell, holes));
+}
+
+Polygon rectangle(double width_mm, double height_mm, Point origin) {
+  if (!(width_mm > 0.0) || !(height_mm > 0.0))
+    throw InvalidPolygonError("Dimensões devem ser positivas (recebido " + texto_plano(width_mm) +
+                              " x " + texto_plano(height_mm) + " mm).");
+  const double x0 = origin.x;
+  const double y0 = origin.y;
+  return raw_polygon({{x0, y0}, {x0 + width_mm, y0}, {x0 + width_mm, y0 + height_mm},
+                      {x0, y0 + height_mm}});
+}
+
+bool is_valid(const Polygon& polygon) {
+  return with_geos(polygon, [](const GEOSGeometry* g) {
+    const char v = GEOSisValid_r(geos_context(), g);
+    if (v == 2) geos_fail("validação");
+    return v == 1;
+  });
+}
+
+std::vector<Polygon> explode(const Geometry& geometry) {
+  std::vector<Polygon> out;
+  for (const Polygon& p : geometry.polygons())
+    if (p && !p.empty()) out.push_back(p);
+  return out;
+}
+
+Polygon sanitize(const Geometry& geometry) {
+  if (geometry.empty()) throw InvalidPolygonError("Geometria vazia.");
+  std::vector<Polygon> pieces = explode(geometry);
+  if (pieces.size() == 1 && is_valid(pieces[0])) return pieces[0];
+  GeosGeom g = geos_of(Geometry(pieces));
+  GEOSContextHandle_t h = geos_context();
+  const char v = GEOSisValid_r(h, g.get());
+  if (v == 2) geos_fail("validação");
+  if (v != 1) pieces = explode(repaired(g.get()));
+  if (pieces.empty())
+    throw InvalidPolygonError("Não foi possível construir um polígono válido do contorno.");
+  return pieces[largest(pieces)];
+}
+
+Polygon simplify(const Polygon& polygon, double tolerance_mm) {
+  if (!(tolerance_mm > 0.0)) return polygon;
+  Geometry result = with_geos(polygon, [&](const GEOSGeometry* g) {
+    return geometry_from_geos(geos_checked(
+        GEOSTopologyPreserveSimplify_r(geos_context(), g, tolerance_mm), "simplificação"));
+  });
+  if (result.empty() || area(result) <= TOL) return polygon;
+  return sanitize(result);
+}
+
+std::vector<std::uint8_t> to_wkb(const Polygon& polygon) {
+  std::vector<std::uint8_t> out;
+  auto put_u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto put_f64 = [&](double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+  };
+  auto put_ring = [&](const Contour& ring) {
+    put_u32(static_cast<std::uint32_t>(ring.size()));
+    for (const Point& p : ring) {
+      put_f64(p.x);
+      put_f64(p.y);
+    }
+  };
+  out.push_back(1);  // little-endian
+  put_u32(3);        // polygon
+  if (polygon.empty()) {
+    put_u32(0);
+    return out;
+  }
+  put_u32(static_cast<std::uint32_t>(1 + polygon.holes().size()));
+  put_ring(polygon.exterior());
+  for (const Contour& hole : polygon.holes()) put_ring(hole);
+  return out;
+}
+
+Geometry geometry_from_wkb(const std::vector<std::uint8_t>& bytes) {
+  GEOSContextHandle_t h = geos_context();
+  GEOSWKBReader* reader = GEOSWKBReader_create_r(h);
+  if (!reader) geos_fail("leitor WKB");
+  GEOSGeometry* g = GEOSWKBReader_read_r(h, reader, bytes.data(), bytes.size());
+  GEOSWKBReader_destroy_r(h, reader);
+  if (!g) geos_fail("WKB");
+  Geometry geometry = geometry_from_geos(GeosGeom(g));
+  for (const Polygon& p : geometry.polygons()) {
+    checked_ring(p.exterior());
+    for (const Contour& hole : p.holes()) checked_ring(hole);
+  }
+  return geometry;
+}
+
+}  // namespace ravelin
