@@ -1,0 +1,251 @@
+#include "core/tooling.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <stdexcept>
+
+#include "core/exceptions.h"
+#include "core/numeros.h"
+#include "core/texto.h"
+
+namespace ravelin {
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+struct DadosTipo {
+  std::string_view valor, label;
+  bool usa_angulo, corta_perfil;
+};
+
+constexpr std::array<DadosTipo, 6> TIPOS = {{
+    {"topo_reto", "Fresa de topo reto", false, true},
+    {"topo_esferico", "Fresa de topo esférico (ball nose)", false, true},
+    {"v_bit", "Ponta em V (gravação e chanfro)", true, false},
+    {"gravacao", "Ponta cônica de gravação", true, false},
+    {"desbaste", "Fresa de desbaste (quebra-cavaco)", false, true},
+    {"broca", "Broca", false, false},
+}};
+
+struct DadosTexto {
+  std::string_view valor, label;
+};
+
+constexpr std::array<DadosTexto, 4> HELICES = {{
+    {"upcut", "Upcut (puxa o cavaco para cima)"},
+    {"downcut", "Downcut (empurra para baixo — face superior limpa)"},
+    {"compressao", "Compressão (limpa as duas faces)"},
+    {"reta", "Reta (sem hélice)"},
+}};
+
+constexpr std::array<DadosTexto, 3> MATERIAIS = {{
+    {"metal_duro", "Metal duro (widia)"},
+    {"hss", "Aço rápido (HSS)"},
+    {"diamantada", "Diamantada (PCD)"},
+}};
+
+template <class E, class Tabela>
+E de_tabela(const Tabela& tabela, std::string_view texto, const char* tipo) {
+  for (std::size_t i = 0; i < tabela.size(); ++i) {
+    if (tabela[i].valor == texto) return static_cast<E>(i);
+  }
+  throw std::invalid_argument("'" + std::string(texto) + "' is not a valid " + tipo);
+}
+
+template <class E>
+std::size_t indice(E e) {
+  return static_cast<std::size_t>(e);
+}
+
+bool contem(std::string_view texto, std::string_view parte) { return texto.find(parte) != std::string_view::npos; }
+
+}  // namespace
+
+double polegadas_para_mm(double polegadas) { return polegadas * POLEGADA_MM; }
+double mm_para_polegadas(double valor_mm) { return valor_mm / POLEGADA_MM; }
+
+std::string fracao_polegada(double valor_mm) {
+  if (!(valor_mm > 0.0)) return "";
+  const double pol = mm_para_polegadas(valor_mm);
+  for (long long denominador : {1, 2, 4, 8, 16, 32, 64}) {
+    const double n = arredondar(pol * static_cast<double>(denominador));
+    if (!(n > 0.0) || n > 1e15) continue;
+    const auto numerador = static_cast<long long>(n);
+    const double tamanho = polegadas_para_mm(static_cast<double>(numerador) / static_cast<double>(denominador));
+    if (std::abs(tamanho - valor_mm) > 0.02) continue;
+    const long long g = std::gcd(numerador, denominador);
+    const long long num = numerador / g, den = denominador / g;
+    return (den == 1 ? std::to_string(num) : std::to_string(num) + "/" + std::to_string(den)) + "\"";
+  }
+  return "";
+}
+
+std::string_view valor(ToolType t) { return TIPOS[indice(t)].valor; }
+std::string_view label(ToolType t) { return TIPOS[indice(t)].label; }
+bool usa_angulo(ToolType t) { return TIPOS[indice(t)].usa_angulo; }
+bool corta_perfil(ToolType t) { return TIPOS[indice(t)].corta_perfil; }
+ToolType tool_type_de_texto(std::string_view texto) { return de_tabela<ToolType>(TIPOS, texto, "ToolType"); }
+
+std::string_view valor(Helice h) { return HELICES[indice(h)].valor; }
+std::string_view label(Helice h) { return HELICES[indice(h)].label; }
+Helice helice_de_texto(std::string_view texto) { return de_tabela<Helice>(HELICES, texto, "Helice"); }
+
+std::string_view valor(MaterialFerramenta m) { return MATERIAIS[indice(m)].valor; }
+std::string_view label(MaterialFerramenta m) { return MATERIAIS[indice(m)].label; }
+MaterialFerramenta material_ferramenta_de_texto(std::string_view texto) {
+  return de_tabela<MaterialFerramenta>(MATERIAIS, texto, "MaterialFerramenta");
+}
+
+// ---- Tool ----
+
+Tool::Tool(Campos campos) : c_(std::move(campos)) {
+  const std::string& nome = c_.nome;
+  auto falha = [&](const std::string& resto) { throw ValidationError("Ferramenta '" + nome + "': " + resto); };
+  if (aparar(nome).empty()) throw ValidationError("A ferramenta precisa de um nome.");
+  // Written as !(x > 0) so that a NaN read from a damaged record is refused too.
+  if (!(c_.diametro_mm > 0.0)) falha("o diâmetro deve ser positivo.");
+  if (c_.numero_cortes < 1) falha("o número de cortes deve ser pelo menos 1.");
+  if (usa_angulo(c_.tipo) && (!c_.angulo_v_graus || *c_.angulo_v_graus == 0.0)) {
+    falha("ponta em V exige o ângulo (30°, 60°, 90°...).");
+  }
+  if (c_.angulo_v_graus && !(*c_.angulo_v_graus > 0.0 && *c_.angulo_v_graus < 180.0)) {
+    falha("ângulo de ponta inválido (" + texto_curto(*c_.angulo_v_graus) + "°).");
+  }
+  if (!(c_.rpm > 0.0)) falha("rotação deve ser maior que zero.");
+  if (!(c_.avanco_mm_min > 0.0)) falha("avanço deve ser maior que zero.");
+  if (!(c_.avanco_mergulho_mm_min > 0.0)) falha("avanço de mergulho deve ser maior que zero.");
+  if (!(c_.profundidade_passe_mm >= 0.0)) falha("profundidade por passe não pode ser negativa.");
+}
+
+Tool Tool::imperial(std::string nome, double diametro_pol, std::optional<double> haste_pol,
+                    std::optional<double> comprimento_util_pol, Campos outros) {
+  outros.nome = std::move(nome);
+  outros.diametro_mm = polegadas_para_mm(diametro_pol);
+  outros.diametro_haste_mm = haste_pol ? std::optional(polegadas_para_mm(*haste_pol)) : std::nullopt;
+  outros.comprimento_util_mm =
+      comprimento_util_pol ? std::optional(polegadas_para_mm(*comprimento_util_pol)) : std::nullopt;
+  outros.unidade = Unit::INCH;
+  return Tool(std::move(outros));
+}
+
+Tool Tool::imperial(std::string nome, double diametro_pol, std::optional<double> haste_pol,
+                    std::optional<double> comprimento_util_pol) {
+  return imperial(std::move(nome), diametro_pol, haste_pol, comprimento_util_pol, Campos{});
+}
+
+double Tool::largura_em_profundidade(double profundidade_mm) const {
+  if (!usa_angulo(c_.tipo) || !c_.angulo_v_graus) return c_.diametro_mm;
+  const double largura = 2.0 * std::max(profundidade_mm, 0.0) * std::tan(*c_.angulo_v_graus / 2.0 * PI / 180.0);
+  return std::min(largura, c_.diametro_mm);
+}
+
+double Tool::profundidade_para_largura(double largura_mm) const {
+  if (!usa_angulo(c_.tipo) || !c_.angulo_v_graus) return 0.0;
+  return largura_mm / (2.0 * std::tan(*c_.angulo_v_graus / 2.0 * PI / 180.0));
+}
+
+double Tool::avanco_por_dente_mm() const {
+  const double dentes_por_minuto = c_.rpm * c_.numero_cortes;
+  return dentes_por_minuto > 0.0 ? c_.avanco_mm_min / dentes_por_minuto : 0.0;
+}
+
+double Tool::profundidade_efetiva_passe_mm(double espessura_mm) const {
+  const double espessura = std::max(espessura_mm, 0.0);
+  if (c_.profundidade_passe_mm <= 0.0) return espessura;
+  return std::min(c_.profundidade_passe_mm, espessura);
+}
+
+int Tool::passes_para(double profundidade_total_mm) const {
+  if (profundidade_total_mm <= 0.0 || c_.profundidade_passe_mm <= 0.0) return 1;
+  return std::max(1, static_cast<int>(std::ceil(profundidade_total_mm / c_.profundidade_passe_mm)));
+}
+
+bool Tool::vence_espessura(double espessura_mm) const {
+  return !c_.comprimento_util_mm || *c_.comprimento_util_mm >= espessura_mm;
+}
+
+std::string Tool::texto_de_tamanho(double valor_mm) const {
+  if (eh_imperial()) {
+    const std::string fracao = fracao_polegada(valor_mm);
+    if (!fracao.empty()) {
+      std::string t = fracao + " (" + texto_fixo(valor_mm, 2) + " mm)";
+      std::replace(t.begin(), t.end(), '.', ',');
+      return t;
+    }
+  }
+  return texto_curto(valor_mm) + " mm";
+}
+
+std::string Tool::diametro_texto() const { return texto_de_tamanho(c_.diametro_mm); }
+
+std::string Tool::haste_texto() const {
+  return c_.diametro_haste_mm ? texto_de_tamanho(*c_.diametro_haste_mm) : std::string();
+}
+
+std::string Tool::descricao() const {
+  std::vector<std::string> partes = {c_.nome};
+  const std::string diametro = diametro_texto();
+  if (!contem(c_.nome, diametro.substr(0, diametro.find(' ')))) partes.push_back(diametro);
+  if (usa_angulo(c_.tipo) && c_.angulo_v_graus) {
+    const std::string angulo = texto_curto(*c_.angulo_v_graus) + "°";
+    if (!contem(c_.nome, angulo)) partes.push_back(angulo);
+  } else if (!contem(minusculas(c_.nome), "corte")) {
+    partes.push_back(std::to_string(c_.numero_cortes) + " corte(s)");
+  }
+  return juntar(partes, " · ");
+}
+
+std::string Tool::resumo_corte() const {
+  return texto_curto(c_.rpm) + " rpm · avanço " + texto_curto(c_.avanco_mm_min) + " mm/min · mergulho " +
+         texto_curto(c_.avanco_mergulho_mm_min) + " mm/min · passe " + texto_curto(c_.profundidade_passe_mm) + " mm";
+}
+
+std::string Tool::texto_depuracao() const {
+  return "Tool(" + literal(c_.nome) + ", " + diametro_texto() + ", " + std::string(valor(c_.tipo)) + ")";
+}
+
+Tool Tool::copy(const std::function<void(Campos&)>& mudar) const {
+  Campos c = c_;
+  if (mudar) mudar(c);
+  return Tool(std::move(c));
+}
+
+// ---- ToolLibrary ----
+
+const Tool* ToolLibrary::por_nome(std::string_view nome) const {
+  const std::string alvo = minusculas(aparar(nome));
+  for (const auto& f : ferramentas) {
+    if (minusculas(aparar(f.nome())) == alvo) return &f;
+  }
+  return nullptr;
+}
+
+const Tool* ToolLibrary::por_id(std::int64_t id_ferramenta) const {
+  for (const auto& f : ferramentas) {
+    if (f.id() == id_ferramenta) return &f;
+  }
+  return nullptr;
+}
+
+std::vector<const Tool*> ToolLibrary::por_tipo(ToolType tipo) const {
+  std::vector<const Tool*> out;
+  for (const auto& f : ferramentas) {
+    if (f.tipo() == tipo) out.push_back(&f);
+  }
+  return out;
+}
+
+const Tool* ToolLibrary::mais_proxima(double diametro_mm) const {
+  const Tool* melhor = nullptr;
+  for (const auto& f : ferramentas) {
+    if (!melhor || std::abs(f.diametro_mm() - diametro_mm) < std::abs(melhor->diametro_mm() - diametro_mm)) {
+      melhor = &f;
+    }
+  }
+  return melhor;
+}
+
+}  // namespace ravelin

@@ -1,0 +1,148 @@
+#pragma once
+// Router tools and the tool library. Sizes are kept in millimetres; a tool entered in
+// inches shows its sizes back as commercial inch fractions.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/units.h"
+
+namespace ravelin {
+
+inline constexpr double POLEGADA_MM = 25.4;
+
+double polegadas_para_mm(double polegadas);
+double mm_para_polegadas(double valor_mm);
+// The size as a commercial fraction with the inch sign (6.35 → 1/4"), or an empty text
+// when no power-of-two fraction up to 1/64 lies within 0.02 mm of it.
+std::string fracao_polegada(double valor_mm);
+
+enum class ToolType { TOPO_RETO, TOPO_ESFERICO, V_BIT, GRAVACAO, DESBASTE, BROCA };
+std::string_view valor(ToolType t);
+std::string_view label(ToolType t);
+bool usa_angulo(ToolType t);    // the cut width follows the tip angle, not the diameter
+bool corta_perfil(ToolType t);  // the tool can cut a part's outline
+ToolType tool_type_de_texto(std::string_view texto);  // std::invalid_argument when unknown
+
+enum class Helice { UPCUT, DOWNCUT, COMPRESSAO, RETA };
+std::string_view valor(Helice h);
+std::string_view label(Helice h);
+Helice helice_de_texto(std::string_view texto);
+
+enum class MaterialFerramenta { METAL_DURO, HSS, DIAMANTADA };
+std::string_view valor(MaterialFerramenta m);
+std::string_view label(MaterialFerramenta m);
+MaterialFerramenta material_ferramenta_de_texto(std::string_view texto);
+
+class Tool {
+ public:
+  struct Campos {
+    std::string nome;
+    ToolType tipo = ToolType::TOPO_RETO;
+    double diametro_mm = 6.0;
+    int numero_cortes = 2;
+    Helice helice = Helice::UPCUT;
+    std::optional<double> angulo_v_graus;
+    std::optional<double> diametro_haste_mm;
+    std::optional<double> comprimento_util_mm;  // not set: no limit known
+    std::optional<double> comprimento_total_mm;
+    MaterialFerramenta material_ferramenta = MaterialFerramenta::METAL_DURO;
+    std::string revestimento;
+    double rpm = 18000.0;
+    double avanco_mm_min = 2400.0;
+    double avanco_mergulho_mm_min = 600.0;
+    double profundidade_passe_mm = 3.0;  // 0: one pass through the whole depth
+    std::string materiais_indicados;
+    std::string fabricante;
+    std::string codigo;
+    std::string observacoes;
+    Unit unidade = Unit::MM;
+    bool do_catalogo = false;
+    std::optional<std::int64_t> id;
+
+    bool operator==(const Campos&) const = default;
+  };
+
+  // ValidationError when a check fails (name, diameter, flutes, angle, speeds, pass).
+  explicit Tool(Campos campos);
+  // A tool sold in inches: diameter, shank and cutting length in inches, stored in mm,
+  // unit INCH; every other field of `outros` unchanged (its name replaced by `nome`).
+  static Tool imperial(std::string nome, double diametro_pol, std::optional<double> haste_pol,
+                       std::optional<double> comprimento_util_pol, Campos outros);
+  static Tool imperial(std::string nome, double diametro_pol, std::optional<double> haste_pol = std::nullopt,
+                       std::optional<double> comprimento_util_pol = std::nullopt);
+
+  const Campos& campos() const { return c_; }
+  const std::string& nome() const { return c_.nome; }
+  ToolType tipo() const { return c_.tipo; }
+  double diametro_mm() const { return c_.diametro_mm; }
+  int numero_cortes() const { return c_.numero_cortes; }
+  Helice helice() const { return c_.helice; }
+  const std::optional<double>& angulo_v_graus() const { return c_.angulo_v_graus; }
+  const std::optional<double>& diametro_haste_mm() const { return c_.diametro_haste_mm; }
+  const std::optional<double>& comprimento_util_mm() const { return c_.comprimento_util_mm; }
+  const std::optional<double>& comprimento_total_mm() const { return c_.comprimento_total_mm; }
+  MaterialFerramenta material_ferramenta() const { return c_.material_ferramenta; }
+  const std::string& revestimento() const { return c_.revestimento; }
+  double rpm() const { return c_.rpm; }
+  double avanco_mm_min() const { return c_.avanco_mm_min; }
+  double avanco_mergulho_mm_min() const { return c_.avanco_mergulho_mm_min; }
+  double profundidade_passe_mm() const { return c_.profundidade_passe_mm; }
+  const std::string& materiais_indicados() const { return c_.materiais_indicados; }
+  const std::string& fabricante() const { return c_.fabricante; }
+  const std::string& codigo() const { return c_.codigo; }
+  const std::string& observacoes() const { return c_.observacoes; }
+  Unit unidade() const { return c_.unidade; }
+  bool do_catalogo() const { return c_.do_catalogo; }
+  const std::optional<std::int64_t>& id() const { return c_.id; }
+  // The store hands out and takes back identifiers without rebuilding the tool.
+  void definir_id(std::optional<std::int64_t> id) { c_.id = id; }
+
+  double kerf_mm() const { return c_.diametro_mm; }
+  double largura_em_profundidade(double profundidade_mm) const;
+  double profundidade_para_largura(double largura_mm) const;
+  double avanco_por_dente_mm() const;
+  double profundidade_efetiva_passe_mm(double espessura_mm) const;
+  int passes_para(double profundidade_total_mm) const;
+  bool vence_espessura(double espessura_mm) const;
+  bool eh_imperial() const { return c_.unidade == Unit::INCH; }
+
+  std::string diametro_texto() const;
+  std::string haste_texto() const;
+  std::string descricao() const;
+  std::string resumo_corte() const;
+  std::string texto_depuracao() const;
+
+  // A new tool with the fields changed by `mudar`, validated again.
+  Tool copy(const std::function<void(Campos&)>& mudar) const;
+
+  bool operator==(const Tool& o) const { return c_ == o.c_; }
+
+ private:
+  std::string texto_de_tamanho(double valor_mm) const;
+
+  Campos c_;
+};
+
+class ToolLibrary {
+ public:
+  std::vector<Tool> ferramentas;
+
+  ToolLibrary() = default;
+  explicit ToolLibrary(std::vector<Tool> f) : ferramentas(std::move(f)) {}
+
+  auto begin() const { return ferramentas.begin(); }
+  auto end() const { return ferramentas.end(); }
+  std::size_t size() const { return ferramentas.size(); }
+
+  // Lookups answer nullptr for "none"; the pointers stay valid until the list changes.
+  const Tool* por_nome(std::string_view nome) const;  // trimmed, letter case ignored
+  const Tool* por_id(std::int64_t id_ferramenta) const;
+  std::vector<const Tool*> por_tipo(ToolType tipo) const;
+  const Tool* mais_proxima(double diametro_mm) const;  // the first on a tie
+};
+
+}  // namespace ravelin
