@@ -31,22 +31,22 @@ std::string chave_material(std::string_view nome);
 class LinhaDeCorte {
  public:
   struct Campos {
-    std::string material;
+    std::string material{};
     double espessura_mm = 0.0;
     QualidadeDeCorte qualidade = QualidadeDeCorte::MEDIA;
     double area_minima_mm2 = 0.0;
-    std::optional<double> avanco_mm_min;
-    std::optional<double> kerf_mm;
-    std::optional<double> pierce_delay_s;
-    std::optional<double> potencia;
-    std::optional<double> altura_perfuracao_mm;
-    std::optional<double> altura_corte_mm;
-    std::optional<double> fracao_avanco_lead;
-    std::string condicao_corte;
-    std::string metodo_perfuracao;
-    std::string observacao;
-    std::optional<std::int64_t> id;
-    std::optional<std::int64_t> id_maquina;
+    std::optional<double> avanco_mm_min{};
+    std::optional<double> kerf_mm{};
+    std::optional<double> pierce_delay_s{};
+    std::optional<double> potencia{};
+    std::optional<double> altura_perfuracao_mm{};
+    std::optional<double> altura_corte_mm{};
+    std::optional<double> fracao_avanco_lead{};
+    std::string condicao_corte{};
+    std::string metodo_perfuracao{};
+    std::string observacao{};
+    std::optional<std::int64_t> id{};
+    std::optional<std::int64_t> id_maquina{};
 
     bool operator==(const Campos&) const = default;
   };

@@ -101,27 +101,26 @@ MaterialFerramenta material_ferramenta_de_texto(std::string_view texto) {
 
 // ---- Tool ----
 
-Tool::Tool(Campos campos) : c_(std::move(campos)) {
-  const std::string& nome = c_.nome;
-  auto falha = [&](const std::string& resto) { throw ValidationError("Ferramenta '" + nome + "': " + resto); };
+Tool::Tool(ToolCampos campos) : ToolCampos(std::move(campos)) {
+    auto falha = [&](const std::string& resto) { throw ValidationError("Ferramenta '" + nome + "': " + resto); };
   if (aparar(nome).empty()) throw ValidationError("A ferramenta precisa de um nome.");
   // Written as !(x > 0) so that a NaN read from a damaged record is refused too.
-  if (!(c_.diametro_mm > 0.0)) falha("o diâmetro deve ser positivo.");
-  if (c_.numero_cortes < 1) falha("o número de cortes deve ser pelo menos 1.");
-  if (usa_angulo(c_.tipo) && (!c_.angulo_v_graus || *c_.angulo_v_graus == 0.0)) {
+  if (!(diametro_mm > 0.0)) falha("o diâmetro deve ser positivo.");
+  if (numero_cortes < 1) falha("o número de cortes deve ser pelo menos 1.");
+  if (usa_angulo(tipo) && (!angulo_v_graus || *angulo_v_graus == 0.0)) {
     falha("ponta em V exige o ângulo (30°, 60°, 90°...).");
   }
-  if (c_.angulo_v_graus && !(*c_.angulo_v_graus > 0.0 && *c_.angulo_v_graus < 180.0)) {
-    falha("ângulo de ponta inválido (" + texto_curto(*c_.angulo_v_graus) + "°).");
+  if (angulo_v_graus && !(*angulo_v_graus > 0.0 && *angulo_v_graus < 180.0)) {
+    falha("ângulo de ponta inválido (" + texto_curto(*angulo_v_graus) + "°).");
   }
-  if (!(c_.rpm > 0.0)) falha("rotação deve ser maior que zero.");
-  if (!(c_.avanco_mm_min > 0.0)) falha("avanço deve ser maior que zero.");
-  if (!(c_.avanco_mergulho_mm_min > 0.0)) falha("avanço de mergulho deve ser maior que zero.");
-  if (!(c_.profundidade_passe_mm >= 0.0)) falha("profundidade por passe não pode ser negativa.");
+  if (!(rpm > 0.0)) falha("rotação deve ser maior que zero.");
+  if (!(avanco_mm_min > 0.0)) falha("avanço deve ser maior que zero.");
+  if (!(avanco_mergulho_mm_min > 0.0)) falha("avanço de mergulho deve ser maior que zero.");
+  if (!(profundidade_passe_mm >= 0.0)) falha("profundidade por passe não pode ser negativa.");
 }
 
 Tool Tool::imperial(std::string nome, double diametro_pol, std::optional<double> haste_pol,
-                    std::optional<double> comprimento_util_pol, Campos outros) {
+                    std::optional<double> comprimento_util_pol, ToolCampos outros) {
   outros.nome = std::move(nome);
   outros.diametro_mm = polegadas_para_mm(diametro_pol);
   outros.diametro_haste_mm = haste_pol ? std::optional(polegadas_para_mm(*haste_pol)) : std::nullopt;
@@ -131,40 +130,35 @@ Tool Tool::imperial(std::string nome, double diametro_pol, std::optional<double>
   return Tool(std::move(outros));
 }
 
-Tool Tool::imperial(std::string nome, double diametro_pol, std::optional<double> haste_pol,
-                    std::optional<double> comprimento_util_pol) {
-  return imperial(std::move(nome), diametro_pol, haste_pol, comprimento_util_pol, Campos{});
-}
-
 double Tool::largura_em_profundidade(double profundidade_mm) const {
-  if (!usa_angulo(c_.tipo) || !c_.angulo_v_graus) return c_.diametro_mm;
-  const double largura = 2.0 * std::max(profundidade_mm, 0.0) * std::tan(*c_.angulo_v_graus / 2.0 * PI / 180.0);
-  return std::min(largura, c_.diametro_mm);
+  if (!usa_angulo(tipo) || !angulo_v_graus) return diametro_mm;
+  const double largura = 2.0 * std::max(profundidade_mm, 0.0) * std::tan(*angulo_v_graus / 2.0 * PI / 180.0);
+  return std::min(largura, diametro_mm);
 }
 
 double Tool::profundidade_para_largura(double largura_mm) const {
-  if (!usa_angulo(c_.tipo) || !c_.angulo_v_graus) return 0.0;
-  return largura_mm / (2.0 * std::tan(*c_.angulo_v_graus / 2.0 * PI / 180.0));
+  if (!usa_angulo(tipo) || !angulo_v_graus) return 0.0;
+  return largura_mm / (2.0 * std::tan(*angulo_v_graus / 2.0 * PI / 180.0));
 }
 
 double Tool::avanco_por_dente_mm() const {
-  const double dentes_por_minuto = c_.rpm * c_.numero_cortes;
-  return dentes_por_minuto > 0.0 ? c_.avanco_mm_min / dentes_por_minuto : 0.0;
+  const double dentes_por_minuto = rpm * numero_cortes;
+  return dentes_por_minuto > 0.0 ? avanco_mm_min / dentes_por_minuto : 0.0;
 }
 
 double Tool::profundidade_efetiva_passe_mm(double espessura_mm) const {
   const double espessura = std::max(espessura_mm, 0.0);
-  if (c_.profundidade_passe_mm <= 0.0) return espessura;
-  return std::min(c_.profundidade_passe_mm, espessura);
+  if (profundidade_passe_mm <= 0.0) return espessura;
+  return std::min(profundidade_passe_mm, espessura);
 }
 
 int Tool::passes_para(double profundidade_total_mm) const {
-  if (profundidade_total_mm <= 0.0 || c_.profundidade_passe_mm <= 0.0) return 1;
-  return std::max(1, static_cast<int>(std::ceil(profundidade_total_mm / c_.profundidade_passe_mm)));
+  if (profundidade_total_mm <= 0.0 || profundidade_passe_mm <= 0.0) return 1;
+  return std::max(1, static_cast<int>(std::ceil(profundidade_total_mm / profundidade_passe_mm)));
 }
 
 bool Tool::vence_espessura(double espessura_mm) const {
-  return !c_.comprimento_util_mm || *c_.comprimento_util_mm >= espessura_mm;
+  return !comprimento_util_mm || *comprimento_util_mm >= espessura_mm;
 }
 
 std::string Tool::texto_de_tamanho(double valor_mm) const {
@@ -179,36 +173,36 @@ std::string Tool::texto_de_tamanho(double valor_mm) const {
   return texto_curto(valor_mm) + " mm";
 }
 
-std::string Tool::diametro_texto() const { return texto_de_tamanho(c_.diametro_mm); }
+std::string Tool::diametro_texto() const { return texto_de_tamanho(diametro_mm); }
 
 std::string Tool::haste_texto() const {
-  return c_.diametro_haste_mm ? texto_de_tamanho(*c_.diametro_haste_mm) : std::string();
+  return diametro_haste_mm ? texto_de_tamanho(*diametro_haste_mm) : std::string();
 }
 
 std::string Tool::descricao() const {
-  std::vector<std::string> partes = {c_.nome};
+  std::vector<std::string> partes = {nome};
   const std::string diametro = diametro_texto();
-  if (!contem(c_.nome, diametro.substr(0, diametro.find(' ')))) partes.push_back(diametro);
-  if (usa_angulo(c_.tipo) && c_.angulo_v_graus) {
-    const std::string angulo = texto_curto(*c_.angulo_v_graus) + "°";
-    if (!contem(c_.nome, angulo)) partes.push_back(angulo);
-  } else if (!contem(minusculas(c_.nome), "corte")) {
-    partes.push_back(std::to_string(c_.numero_cortes) + " corte(s)");
+  if (!contem(nome, diametro.substr(0, diametro.find(' ')))) partes.push_back(diametro);
+  if (usa_angulo(tipo) && angulo_v_graus) {
+    const std::string angulo = texto_curto(*angulo_v_graus) + "°";
+    if (!contem(nome, angulo)) partes.push_back(angulo);
+  } else if (!contem(minusculas(nome), "corte")) {
+    partes.push_back(std::to_string(numero_cortes) + " corte(s)");
   }
   return juntar(partes, " · ");
 }
 
 std::string Tool::resumo_corte() const {
-  return texto_curto(c_.rpm) + " rpm · avanço " + texto_curto(c_.avanco_mm_min) + " mm/min · mergulho " +
-         texto_curto(c_.avanco_mergulho_mm_min) + " mm/min · passe " + texto_curto(c_.profundidade_passe_mm) + " mm";
+  return texto_curto(rpm) + " rpm · avanço " + texto_curto(avanco_mm_min) + " mm/min · mergulho " +
+         texto_curto(avanco_mergulho_mm_min) + " mm/min · passe " + texto_curto(profundidade_passe_mm) + " mm";
 }
 
 std::string Tool::texto_depuracao() const {
-  return "Tool(" + literal(c_.nome) + ", " + diametro_texto() + ", " + std::string(valor(c_.tipo)) + ")";
+  return "Tool(" + literal(nome) + ", " + diametro_texto() + ", " + std::string(valor(tipo)) + ")";
 }
 
-Tool Tool::copy(const std::function<void(Campos&)>& mudar) const {
-  Campos c = c_;
+Tool Tool::copy(const std::function<void(ToolCampos&)>& mudar) const {
+  ToolCampos c = campos();
   if (mudar) mudar(c);
   return Tool(std::move(c));
 }
@@ -218,14 +212,14 @@ Tool Tool::copy(const std::function<void(Campos&)>& mudar) const {
 const Tool* ToolLibrary::por_nome(std::string_view nome) const {
   const std::string alvo = minusculas(aparar(nome));
   for (const auto& f : ferramentas) {
-    if (minusculas(aparar(f.nome())) == alvo) return &f;
+    if (minusculas(aparar(f.nome)) == alvo) return &f;
   }
   return nullptr;
 }
 
 const Tool* ToolLibrary::por_id(std::int64_t id_ferramenta) const {
   for (const auto& f : ferramentas) {
-    if (f.id() == id_ferramenta) return &f;
+    if (f.id == id_ferramenta) return &f;
   }
   return nullptr;
 }
@@ -233,7 +227,7 @@ const Tool* ToolLibrary::por_id(std::int64_t id_ferramenta) const {
 std::vector<const Tool*> ToolLibrary::por_tipo(ToolType tipo) const {
   std::vector<const Tool*> out;
   for (const auto& f : ferramentas) {
-    if (f.tipo() == tipo) out.push_back(&f);
+    if (f.tipo == tipo) out.push_back(&f);
   }
   return out;
 }
@@ -241,7 +235,7 @@ std::vector<const Tool*> ToolLibrary::por_tipo(ToolType tipo) const {
 const Tool* ToolLibrary::mais_proxima(double diametro_mm) const {
   const Tool* melhor = nullptr;
   for (const auto& f : ferramentas) {
-    if (!melhor || std::abs(f.diametro_mm() - diametro_mm) < std::abs(melhor->diametro_mm() - diametro_mm)) {
+    if (!melhor || std::abs(f.diametro_mm - diametro_mm) < std::abs(melhor->diametro_mm - diametro_mm)) {
       melhor = &f;
     }
   }

@@ -37,78 +37,54 @@ std::string_view valor(MaterialFerramenta m);
 std::string_view label(MaterialFerramenta m);
 MaterialFerramenta material_ferramenta_de_texto(std::string_view texto);
 
-class Tool {
+struct ToolCampos {
+  std::string nome{};
+  ToolType tipo = ToolType::TOPO_RETO;
+  double diametro_mm = 6.0;  // for a V tip, the widest cut
+  int numero_cortes = 2;
+  Helice helice = Helice::UPCUT;
+  std::optional<double> angulo_v_graus{};  // required for the tips that use an angle
+  std::optional<double> diametro_haste_mm{};
+  std::optional<double> comprimento_util_mm{};  // not set: no limit known
+  std::optional<double> comprimento_total_mm{};
+  MaterialFerramenta material_ferramenta = MaterialFerramenta::METAL_DURO;
+  std::string revestimento{};
+  double rpm = 18000.0;
+  double avanco_mm_min = 2400.0;
+  double avanco_mergulho_mm_min = 600.0;
+  double profundidade_passe_mm = 3.0;  // 0: one pass through the whole depth
+  std::string materiais_indicados{};
+  std::string fabricante{};
+  std::string codigo{};
+  std::string observacoes{};
+  Unit unidade = Unit::MM;  // the unit the tool was entered in
+  bool do_catalogo = false;
+  std::optional<std::int64_t> id{};
+
+  bool operator==(const ToolCampos&) const = default;
+};
+
+class Tool : public ToolCampos {
  public:
-  struct Campos {
-    std::string nome;
-    ToolType tipo = ToolType::TOPO_RETO;
-    double diametro_mm = 6.0;
-    int numero_cortes = 2;
-    Helice helice = Helice::UPCUT;
-    std::optional<double> angulo_v_graus;
-    std::optional<double> diametro_haste_mm;
-    std::optional<double> comprimento_util_mm;  // not set: no limit known
-    std::optional<double> comprimento_total_mm;
-    MaterialFerramenta material_ferramenta = MaterialFerramenta::METAL_DURO;
-    std::string revestimento;
-    double rpm = 18000.0;
-    double avanco_mm_min = 2400.0;
-    double avanco_mergulho_mm_min = 600.0;
-    double profundidade_passe_mm = 3.0;  // 0: one pass through the whole depth
-    std::string materiais_indicados;
-    std::string fabricante;
-    std::string codigo;
-    std::string observacoes;
-    Unit unidade = Unit::MM;
-    bool do_catalogo = false;
-    std::optional<std::int64_t> id;
-
-    bool operator==(const Campos&) const = default;
-  };
-
   // ValidationError when a check fails (name, diameter, flutes, angle, speeds, pass).
-  explicit Tool(Campos campos);
+  explicit Tool(ToolCampos campos);
   // A tool sold in inches: diameter, shank and cutting length in inches, stored in mm,
   // unit INCH; every other field of `outros` unchanged (its name replaced by `nome`).
-  static Tool imperial(std::string nome, double diametro_pol, std::optional<double> haste_pol,
-                       std::optional<double> comprimento_util_pol, Campos outros);
   static Tool imperial(std::string nome, double diametro_pol, std::optional<double> haste_pol = std::nullopt,
-                       std::optional<double> comprimento_util_pol = std::nullopt);
+                       std::optional<double> comprimento_util_pol = std::nullopt, ToolCampos outros = {});
 
-  const Campos& campos() const { return c_; }
-  const std::string& nome() const { return c_.nome; }
-  ToolType tipo() const { return c_.tipo; }
-  double diametro_mm() const { return c_.diametro_mm; }
-  int numero_cortes() const { return c_.numero_cortes; }
-  Helice helice() const { return c_.helice; }
-  const std::optional<double>& angulo_v_graus() const { return c_.angulo_v_graus; }
-  const std::optional<double>& diametro_haste_mm() const { return c_.diametro_haste_mm; }
-  const std::optional<double>& comprimento_util_mm() const { return c_.comprimento_util_mm; }
-  const std::optional<double>& comprimento_total_mm() const { return c_.comprimento_total_mm; }
-  MaterialFerramenta material_ferramenta() const { return c_.material_ferramenta; }
-  const std::string& revestimento() const { return c_.revestimento; }
-  double rpm() const { return c_.rpm; }
-  double avanco_mm_min() const { return c_.avanco_mm_min; }
-  double avanco_mergulho_mm_min() const { return c_.avanco_mergulho_mm_min; }
-  double profundidade_passe_mm() const { return c_.profundidade_passe_mm; }
-  const std::string& materiais_indicados() const { return c_.materiais_indicados; }
-  const std::string& fabricante() const { return c_.fabricante; }
-  const std::string& codigo() const { return c_.codigo; }
-  const std::string& observacoes() const { return c_.observacoes; }
-  Unit unidade() const { return c_.unidade; }
-  bool do_catalogo() const { return c_.do_catalogo; }
-  const std::optional<std::int64_t>& id() const { return c_.id; }
-  // The store hands out and takes back identifiers without rebuilding the tool.
-  void definir_id(std::optional<std::int64_t> id) { c_.id = id; }
+  const ToolCampos& campos() const { return *this; }
+  // A new tool with the fields changed by `mudar`, validated again.
+  Tool copy(const std::function<void(ToolCampos&)>& mudar) const;
 
-  double kerf_mm() const { return c_.diametro_mm; }
+  double kerf_mm() const { return diametro_mm; }
   double largura_em_profundidade(double profundidade_mm) const;
   double profundidade_para_largura(double largura_mm) const;
   double avanco_por_dente_mm() const;
   double profundidade_efetiva_passe_mm(double espessura_mm) const;
   int passes_para(double profundidade_total_mm) const;
   bool vence_espessura(double espessura_mm) const;
-  bool eh_imperial() const { return c_.unidade == Unit::INCH; }
+  bool eh_imperial() const { return unidade == Unit::INCH; }
 
   std::string diametro_texto() const;
   std::string haste_texto() const;
@@ -116,15 +92,8 @@ class Tool {
   std::string resumo_corte() const;
   std::string texto_depuracao() const;
 
-  // A new tool with the fields changed by `mudar`, validated again.
-  Tool copy(const std::function<void(Campos&)>& mudar) const;
-
-  bool operator==(const Tool& o) const { return c_ == o.c_; }
-
  private:
   std::string texto_de_tamanho(double valor_mm) const;
-
-  Campos c_;
 };
 
 class ToolLibrary {

@@ -10,21 +10,21 @@
 namespace ravelin {
 namespace {
 
-Tool::Campos campos(std::string nome, ToolType tipo = ToolType::TOPO_RETO) {
-  Tool::Campos c;
+ToolCampos campos(std::string nome, ToolType tipo = ToolType::TOPO_RETO) {
+  ToolCampos c;
   c.nome = std::move(nome);
   c.tipo = tipo;
   return c;
 }
 
 Tool v_bit(double angulo, double diametro) {
-  Tool::Campos c = campos("Ponta", ToolType::V_BIT);
+  ToolCampos c = campos("Ponta", ToolType::V_BIT);
   c.angulo_v_graus = angulo;
   c.diametro_mm = diametro;
   return Tool(c);
 }
 
-std::string falha_de(const Tool::Campos& c) {
+std::string falha_de(const ToolCampos& c) {
   try {
     Tool t(c);
   } catch (const ValidationError& e) {
@@ -62,42 +62,42 @@ TEST(Tooling, Enumerations) {
 
 TEST(Tooling, ConstructionChecksInOrder) {
   auto com = [](auto mudar) {
-    Tool::Campos c = campos("F");
+    ToolCampos c = campos("F");
     mudar(c);
     return falha_de(c);
   };
-  EXPECT_EQ(com([](Tool::Campos& c) { c.nome = "  "; c.diametro_mm = 0; }), "A ferramenta precisa de um nome.");
-  EXPECT_EQ(com([](Tool::Campos& c) { c.diametro_mm = 0; c.numero_cortes = 0; }),
+  EXPECT_EQ(com([](ToolCampos& c) { c.nome = "  "; c.diametro_mm = 0; }), "A ferramenta precisa de um nome.");
+  EXPECT_EQ(com([](ToolCampos& c) { c.diametro_mm = 0; c.numero_cortes = 0; }),
             "Ferramenta 'F': o diâmetro deve ser positivo.");
-  EXPECT_EQ(com([](Tool::Campos& c) { c.diametro_mm = std::nan(""); }), "Ferramenta 'F': o diâmetro deve ser positivo.");
-  EXPECT_EQ(com([](Tool::Campos& c) { c.numero_cortes = 0; }),
+  EXPECT_EQ(com([](ToolCampos& c) { c.diametro_mm = std::nan(""); }), "Ferramenta 'F': o diâmetro deve ser positivo.");
+  EXPECT_EQ(com([](ToolCampos& c) { c.numero_cortes = 0; }),
             "Ferramenta 'F': o número de cortes deve ser pelo menos 1.");
   const std::string sem_angulo = "Ferramenta 'F': ponta em V exige o ângulo (30°, 60°, 90°...).";
-  EXPECT_EQ(com([](Tool::Campos& c) { c.tipo = ToolType::V_BIT; }), sem_angulo);
-  EXPECT_EQ(com([](Tool::Campos& c) { c.tipo = ToolType::GRAVACAO; c.angulo_v_graus = 0; }), sem_angulo);
-  EXPECT_EQ(com([](Tool::Campos& c) { c.angulo_v_graus = 0; }), "Ferramenta 'F': ângulo de ponta inválido (0°).");
-  EXPECT_EQ(com([](Tool::Campos& c) { c.tipo = ToolType::V_BIT; c.angulo_v_graus = 180; }),
+  EXPECT_EQ(com([](ToolCampos& c) { c.tipo = ToolType::V_BIT; }), sem_angulo);
+  EXPECT_EQ(com([](ToolCampos& c) { c.tipo = ToolType::GRAVACAO; c.angulo_v_graus = 0; }), sem_angulo);
+  EXPECT_EQ(com([](ToolCampos& c) { c.angulo_v_graus = 0; }), "Ferramenta 'F': ângulo de ponta inválido (0°).");
+  EXPECT_EQ(com([](ToolCampos& c) { c.tipo = ToolType::V_BIT; c.angulo_v_graus = 180; }),
             "Ferramenta 'F': ângulo de ponta inválido (180°).");
-  EXPECT_EQ(com([](Tool::Campos& c) { c.rpm = 0; c.avanco_mm_min = 0; }),
+  EXPECT_EQ(com([](ToolCampos& c) { c.rpm = 0; c.avanco_mm_min = 0; }),
             "Ferramenta 'F': rotação deve ser maior que zero.");
-  EXPECT_EQ(com([](Tool::Campos& c) { c.avanco_mm_min = -1; }), "Ferramenta 'F': avanço deve ser maior que zero.");
-  EXPECT_EQ(com([](Tool::Campos& c) { c.avanco_mergulho_mm_min = 0; }),
+  EXPECT_EQ(com([](ToolCampos& c) { c.avanco_mm_min = -1; }), "Ferramenta 'F': avanço deve ser maior que zero.");
+  EXPECT_EQ(com([](ToolCampos& c) { c.avanco_mergulho_mm_min = 0; }),
             "Ferramenta 'F': avanço de mergulho deve ser maior que zero.");
-  EXPECT_EQ(com([](Tool::Campos& c) { c.profundidade_passe_mm = -0.1; }),
+  EXPECT_EQ(com([](ToolCampos& c) { c.profundidade_passe_mm = -0.1; }),
             "Ferramenta 'F': profundidade por passe não pode ser negativa.");
-  EXPECT_EQ(com([](Tool::Campos& c) { c.profundidade_passe_mm = 0; }), "(no error)");
+  EXPECT_EQ(com([](ToolCampos& c) { c.profundidade_passe_mm = 0; }), "(no error)");
 }
 
 TEST(Tooling, ImperialToolShowsFractions) {
   const Tool t = Tool::imperial("Fresa 1/4\"", 0.25, 0.25, 1.0);
-  EXPECT_DOUBLE_EQ(t.diametro_mm(), 6.35);
-  EXPECT_DOUBLE_EQ(*t.comprimento_util_mm(), 25.4);
-  EXPECT_EQ(t.unidade(), Unit::INCH);
+  EXPECT_DOUBLE_EQ(t.diametro_mm, 6.35);
+  EXPECT_DOUBLE_EQ(*t.comprimento_util_mm, 25.4);
+  EXPECT_EQ(t.unidade, Unit::INCH);
   EXPECT_TRUE(t.eh_imperial());
   EXPECT_EQ(t.diametro_texto(), "1/4\" (6,35 mm)");
   EXPECT_EQ(t.haste_texto(), "1/4\" (6,35 mm)");
 
-  Tool::Campos c = campos("Fresa");
+  ToolCampos c = campos("Fresa");
   c.diametro_mm = 6.35;
   const Tool mm(c);
   EXPECT_EQ(mm.diametro_texto(), "6.35 mm");
@@ -120,12 +120,12 @@ TEST(Tooling, VTipWidthAndDepth) {
 }
 
 TEST(Tooling, CuttingFigures) {
-  Tool::Campos c = campos("F");
+  ToolCampos c = campos("F");
   c.avanco_mm_min = 3000;
   EXPECT_NEAR(Tool(c).avanco_por_dente_mm(), 3000.0 / 36000.0, 1e-15);
 
   auto com_passe = [](double passe, std::optional<double> aresta = std::nullopt) {
-    Tool::Campos c = campos("F");
+    ToolCampos c = campos("F");
     c.profundidade_passe_mm = passe;
     c.comprimento_util_mm = aresta;
     return Tool(c);
@@ -147,7 +147,7 @@ TEST(Tooling, CuttingFigures) {
 }
 
 TEST(Tooling, Texts) {
-  Tool::Campos c = campos("Fresa topo reto 6 mm · 2 cortes");
+  ToolCampos c = campos("Fresa topo reto 6 mm · 2 cortes");
   const Tool completa(c);
   EXPECT_EQ(completa.descricao(), "Fresa topo reto 6 mm · 2 cortes");
   EXPECT_EQ(completa.resumo_corte(), "18000 rpm · avanço 2400 mm/min · mergulho 600 mm/min · passe 3 mm");
@@ -159,7 +159,7 @@ TEST(Tooling, Texts) {
   c.nome = "Fresa 1 CORTE";
   EXPECT_EQ(Tool(c).descricao(), "Fresa 1 CORTE · 6 mm");
 
-  Tool::Campos v = campos("Ponta em V", ToolType::V_BIT);
+  ToolCampos v = campos("Ponta em V", ToolType::V_BIT);
   v.angulo_v_graus = 60;
   v.diametro_mm = 12.7;
   EXPECT_EQ(Tool(v).descricao(), "Ponta em V · 12.7 mm · 60°");
@@ -171,21 +171,21 @@ TEST(Tooling, Texts) {
 
 TEST(Tooling, CopyValidatesAgain) {
   const Tool t{campos("F")};
-  const Tool u = t.copy([](Tool::Campos& c) { c.rpm = 12000; });
-  EXPECT_EQ(u.rpm(), 12000);
-  EXPECT_EQ(t.rpm(), 18000);
-  EXPECT_THROW(t.copy([](Tool::Campos& c) { c.rpm = 0; }), ValidationError);
+  const Tool u = t.copy([](ToolCampos& c) { c.rpm = 12000; });
+  EXPECT_EQ(u.rpm, 12000);
+  EXPECT_EQ(t.rpm, 18000);
+  EXPECT_THROW(t.copy([](ToolCampos& c) { c.rpm = 0; }), ValidationError);
 }
 
 TEST(Tooling, LibraryLookups) {
-  Tool::Campos a = campos("Fresa topo reto 6 mm · 2 cortes");
+  ToolCampos a = campos("Fresa topo reto 6 mm · 2 cortes");
   a.diametro_mm = 4;
   a.id = 10;
-  Tool::Campos b = campos("Ponta", ToolType::V_BIT);
+  ToolCampos b = campos("Ponta", ToolType::V_BIT);
   b.angulo_v_graus = 90;
   b.diametro_mm = 6;
   b.id = 11;
-  Tool::Campos d = campos("Outra reta");
+  ToolCampos d = campos("Outra reta");
   d.diametro_mm = 6;
   const ToolLibrary lib({Tool(a), Tool(b), Tool(d)});
   EXPECT_EQ(lib.size(), 3u);
