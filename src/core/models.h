@@ -3,10 +3,16 @@
 // Widely included: keep it to record headers (no GEOS, Clipper, JSON or Qt).
 #include "core/enums.h"
 #include "core/exceptions.h"
+#include "core/layout.h"
 #include "core/machine.h"
 #include "core/material.h"
 #include "core/nesting_config.h"
+#include "core/nesting_result.h"
+#include "core/part.h"
+#include "core/part_instance.h"
+#include "core/placement.h"
 #include "core/process_profiles.h"
+#include "core/project.h"
 #include "core/sheet.h"
 // Bar-cutting records (Profile, Bar, LinearPart, LinearPlacement, BarLayout, LinearConfig,
 // LinearResult): add their headers here when they land.

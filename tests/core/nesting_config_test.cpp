@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exceptions.h"
+#include "recusa.h"
 
 namespace ravelin {
 namespace {
@@ -41,14 +42,7 @@ TEST(ConfigNesting, RecusasNaOrdem) {
       {{.razao_maxima_sobra = -1},
        "A razão máxima entre os lados da sobra deve ser 1 ou maior (use 0 para não limitar)."},
   };
-  for (const auto& c : casos) {
-    try {
-      NestingConfig cfg(c.campos);
-      ADD_FAILURE() << "accepted: " << c.mensagem;
-    } catch (const ValidationError& e) {
-      EXPECT_STREQ(e.what(), c.mensagem);
-    }
-  }
+  for (const auto& c : casos) EXPECT_EQ(mensagem_de_recusa([&] { NestingConfig{c.campos}; }), c.mensagem);
   EXPECT_NO_THROW(NestingConfig({.razao_maxima_sobra = 0}));
   EXPECT_NO_THROW(NestingConfig({.razao_maxima_sobra = 1}));
   EXPECT_NO_THROW(NestingConfig({.margem_chapa_mm = -5, .passos_rotacao_livre = -2, .simplificacao_mm = -1}));

@@ -4,6 +4,7 @@
 
 #include "core/exceptions.h"
 #include "core/geometry.h"
+#include "recusa.h"
 
 namespace ravelin {
 namespace {
@@ -29,6 +30,14 @@ TEST(Chapa, AreaUtil) {
   }
 }
 
+TEST(Chapa, Poligonos) {
+  Sheet s({.largura_mm = 1000, .altura_mm = 500, .margem_mm = 10, .recuo_borda_mm = 5});
+  EXPECT_EQ(bounds(s.polygon()), (Bounds{0, 0, 1000, 500}));
+  EXPECT_EQ(bounds(s.polygon_util()), (Bounds{15, 15, 985, 485}));
+  Sheet sem_area({.largura_mm = 1000, .altura_mm = 500, .margem_mm = 300});
+  EXPECT_THROW(sem_area.polygon_util(), InvalidPolygonError);
+}
+
 TEST(Chapa, RecusasNaOrdem) {
   struct Caso {
     SheetCampos campos;
@@ -43,14 +52,7 @@ TEST(Chapa, RecusasNaOrdem) {
       {{.largura_mm = 10, .altura_mm = 10, .recuo_borda_mm = -0.1},
        "O recuo de borda não pode ser negativo."},
   };
-  for (const auto& c : casos) {
-    try {
-      Sheet s(c.campos);
-      ADD_FAILURE() << "accepted: " << c.mensagem;
-    } catch (const ValidationError& e) {
-      EXPECT_STREQ(e.what(), c.mensagem);
-    }
-  }
+  for (const auto& c : casos) EXPECT_EQ(mensagem_de_recusa([&] { Sheet{c.campos}; }), c.mensagem);
   // Neither quantity nor thickness is tested.
   EXPECT_NO_THROW(Sheet({.largura_mm = 1, .altura_mm = 1, .espessura_mm = -3, .quantidade = -2}));
 }

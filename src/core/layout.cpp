@@ -1,0 +1,113 @@
+#include "core/layout.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace ravelin {
+
+double Layout::area_utilizada_mm2() const {
+  double total = 0.0;
+  for (const auto& p : placements) total += p.part->area_consumida_mm2();
+  return total;
+}
+
+double Layout::area_gravada_mm2() const {
+  double total = 0.0;
+  for (const auto& p : placements)
+    if (p.eh_gravacao()) total += p.area_mm2();
+  return total;
+}
+
+double Layout::aproveitamento() const {
+  double a = sheet->area_mm2();
+  return a > 0 ? area_utilizada_mm2() / a : 0.0;
+}
+
+double Layout::aproveitamento_util() const {
+  double a = sheet->area_util_mm2();
+  return a > 0 ? area_utilizada_mm2() / a : 0.0;
+}
+
+double Layout::area_sobra_mm2() const { return std::max(0.0, sheet->area_mm2() - area_utilizada_mm2()); }
+
+std::optional<Bounds> Layout::bounds_ocupados() const {
+  if (placements.empty()) return std::nullopt;
+  Bounds total = placements.front().bounds();
+  for (const auto& p : placements) {
+    Bounds b = p.bounds();
+    total = {std::min(total.minx, b.minx), std::min(total.miny, b.miny), std::max(total.maxx, b.maxx),
+             std::max(total.maxy, b.maxy)};
+  }
+  return total;
+}
+
+double Layout::comprimento_corte_mm() const {
+  double total = 0.0;
+  for (const auto& p : placements) total += p.part->perimetro_mm();
+  return total;
+}
+
+std::vector<std::pair<std::string, int>> Layout::contagem_por_peca() const {
+  std::vector<std::pair<std::string, int>> out;
+  for (const auto& p : placements) {
+    auto it =
+        std::find_if(out.begin(), out.end(), [&](const auto& par) { return par.first == p.part->nome; });
+    if (it == out.end())
+      out.emplace_back(p.part->nome, 1);
+    else
+      ++it->second;
+  }
+  return out;
+}
+
+std::vector<std::pair<int, int>> Layout::sobreposicoes(double tolerancia_mm) const {
+  const double limiar = std::max(TOL, tolerancia_mm * tolerancia_mm);
+  std::vector<Bounds> caixas;
+  caixas.reserve(placements.size());
+  for (const auto& p : placements) caixas.push_back(p.bounds());
+  std::vector<int> ordem(placements.size());
+  std::iota(ordem.begin(), ordem.end(), 0);
+  std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) { return caixas[a].minx < caixas[b].minx; });
+
+  // Each placed outline is built at most once per call.
+  std::vector<std::optional<Polygon>> contornos(placements.size());
+  auto contorno = [&](int i) -> const Polygon& {
+    if (!contornos[i]) contornos[i] = placements[i].geometry();
+    return *contornos[i];
+  };
+
+  std::vector<std::pair<int, int>> pares;
+  std::vector<int> janela;
+  for (int atual : ordem) {
+    const Bounds& c = caixas[atual];
+    // Boxes that end exactly at the current minx stay: touching is decided by the area.
+    std::erase_if(janela, [&](int j) { return caixas[j].maxx < c.minx; });
+    for (int outro : janela) {
+      const Bounds& o = caixas[outro];
+      if (c.maxy < o.miny || o.maxy < c.miny) continue;
+      // An engraving belongs inside another part: it never conflicts.
+      if (placements[atual].eh_gravacao() || placements[outro].eh_gravacao()) continue;
+      if (total_area(intersection({contorno(atual)}, {contorno(outro)})) > limiar)
+        pares.emplace_back(std::min(atual, outro), std::max(atual, outro));
+    }
+    janela.push_back(atual);
+  }
+  std::sort(pares.begin(), pares.end());
+  return pares;
+}
+
+std::vector<int> Layout::fora_da_chapa() const {
+  Point o = sheet->origem_util();
+  double ux1 = o.x + sheet->largura_util_mm();
+  double uy1 = o.y + sheet->altura_util_mm();
+  std::vector<int> out;
+  for (int i = 0; i < static_cast<int>(placements.size()); ++i) {
+    Bounds b = placements[i].bounds();
+    if (b.minx < o.x - TOUCH_TOL || b.miny < o.y - TOUCH_TOL || b.maxx > ux1 + TOUCH_TOL ||
+        b.maxy > uy1 + TOUCH_TOL)
+      out.push_back(i);
+  }
+  return out;
+}
+
+}  // namespace ravelin

@@ -1,0 +1,164 @@
+#include "core/part.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+#include "core/exceptions.h"
+#include "core/part_instance.h"
+#include "recusa.h"
+
+namespace ravelin {
+namespace {
+
+Polygon quadrado(double x0, double y0, double lado) { return rectangle(lado, lado, {x0, y0}); }
+
+PartPtr peca(PartCampos c) {
+  if (!c.geometry) c.geometry = rectangle(100, 50);
+  return Part::criar(std::move(c));
+}
+
+TEST(Peca, ContornoNormalizadoNaOrigem) {
+  auto p = Part::criar({.nome = "Q", .geometry = quadrado(50, 50, 10)});
+  EXPECT_EQ(bounds(p->geometry()), (Bounds{0, 0, 10, 10}));
+  EXPECT_EQ(bounds(p->rotated(90)), (Bounds{0, 0, 10, 10}));
+  // An offset within TOL is left as it lies.
+  auto quase = Part::criar({.nome = "q", .geometry = quadrado(5e-8, 0, 10)});
+  EXPECT_EQ(bounds(quase->geometry()).minx, 5e-8);
+}
+
+TEST(Peca, FigurasDerivadas) {
+  auto furo = Contour{{20, 10}, {20, 30}, {40, 30}, {40, 10}};
+  auto p = Part::criar({.nome = "Flange",
+                        .geometry = make_polygon({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, {furo}),
+                        .quantidade = 3});
+  EXPECT_EQ(p->largura_mm(), 100.0);
+  EXPECT_EQ(p->altura_mm(), 50.0);
+  EXPECT_DOUBLE_EQ(p->area_mm2(), 5000.0 - 400.0);
+  EXPECT_DOUBLE_EQ(p->perimetro_mm(), 300.0 + 80.0);
+  EXPECT_EQ(p->furos(), 1);
+  EXPECT_FALSE(p->eh_retangular());  // holes make it irregular
+  EXPECT_EQ(p->tipo_geometria(), "irregular");
+  EXPECT_EQ(p->texto(), "Part('Flange', 100.0x50.0mm, qtd=3, irregular)");
+
+  auto g = peca({.nome = "Logo", .tipo = PartType::GRAVACAO, .profundidade_mm = 2});
+  EXPECT_TRUE(g->eh_gravacao());
+  EXPECT_EQ(g->area_consumida_mm2(), 0.0);
+  EXPECT_DOUBLE_EQ(g->area_mm2(), 5000.0);
+  EXPECT_EQ(g->angulos_candidatos(), (std::vector<double>{0, 90, 180, 270}));
+}
+
+TEST(Peca, RecusasNaOrdem) {
+  struct Caso {
+    PartCampos campos;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {{.nome = "A", .quantidade = -1, .profundidade_mm = -1}, "Quantidade negativa na peça 'A'."},
+      {{.nome = "B", .profundidade_mm = -1}, "Profundidade negativa na peça 'B'."},
+      {{.nome = "C", .tipo = PartType::GRAVACAO},
+       "A peça 'C' é de desbaste/gravação e precisa de profundidade — sem ela não há o que programar."},
+      {{.nome = "D", .profundidade_mm = 0.5},
+       "A peça 'D' é de corte: a profundidade vem da espessura da chapa, não do cadastro da peça."},
+      {{.nome = "", .geometry = Polygon()}, "Peça '' sem geometria."},
+  };
+  for (const auto& c : casos) {
+    PartCampos campos = c.campos;
+    if (campos.nome != "") campos.geometry = rectangle(1, 1);
+    EXPECT_EQ(mensagem_de_recusa([&] { Part::criar(campos); }), c.mensagem);
+  }
+  EXPECT_NO_THROW(peca({.nome = "E", .quantidade = 0, .tipo = PartType::GRAVACAO, .profundidade_mm = 2}));
+}
+
+TEST(Peca, ContornoInvalidoReparado) {
+  // A bow tie keeps its larger lobe.
+  auto p = Part::criar({.nome = "Laço", .geometry = raw_polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}})});
+  EXPECT_TRUE(is_valid(p->geometry()));
+  EXPECT_DOUBLE_EQ(p->area_mm2(), 25.0);
+  EXPECT_EQ(bounds(p->geometry()).minx, 0.0);
+}
+
+TEST(Peca, Retangular) {
+  EXPECT_EQ(mensagem_de_recusa([] { Part::retangular("Tampa", -5, 10); }),
+            "Peça 'Tampa': dimensões devem ser positivas (recebido -5.0 x 10.0 mm).");
+  auto p = Part::retangular("Base", 100, 50, {.quantidade = 4, .rotacao_permitida = RotationPolicy::NONE});
+  EXPECT_TRUE(p->eh_retangular());
+  EXPECT_EQ(p->tipo_geometria(), "retangular");
+  EXPECT_EQ(p->nome, "Base");
+  EXPECT_EQ(p->quantidade, 4);
+  EXPECT_EQ(p->rotacao_permitida, RotationPolicy::NONE);
+  EXPECT_EQ(Part::retangular("X", 1, 2)->quantidade, 1);
+}
+
+TEST(Peca, MemoDeRotacaoPorChave) {
+  auto p = peca({.nome = "P"});
+  EXPECT_TRUE(p->rotated(-90).is(p->rotated(270)));
+  EXPECT_TRUE(p->rotated(30.0000004).is(p->rotated(30)));
+  EXPECT_TRUE(p->rotated(450).is(p->rotated(90)));
+  EXPECT_FALSE(p->rotated(30.000001).is(p->rotated(30)));
+  EXPECT_EQ(bounds(p->rotated(90)), (Bounds{0, 0, 50, 100}));
+  EXPECT_EQ(p->rotated_bounds(-90), (Bounds{0, 0, 50, 100}));
+  Bounds b45 = p->rotated_bounds(45);
+  EXPECT_EQ(b45.minx, 0.0);
+  EXPECT_NEAR(b45.maxx, 150 / std::sqrt(2.0), 1e-9);
+}
+
+TEST(Peca, CopiaComContornoNovoTemMemosProprios) {
+  auto p = peca({.nome = "P", .avisos = {"curva aproximada"}});
+  Bounds antes = p->rotated_bounds(0);
+  auto c = p->copy([](PartCampos& k) { k.geometry = quadrado(7, 7, 20); });
+  EXPECT_EQ(c->rotated_bounds(0), (Bounds{0, 0, 20, 20}));
+  EXPECT_EQ(p->rotated_bounds(0), antes);
+  EXPECT_EQ(c->avisos, p->avisos);
+  EXPECT_THROW(p->copy([](PartCampos& k) { k.quantidade = -2; }), ValidationError);
+}
+
+TEST(Peca, IgualdadeIgnoraAvisosEMemos) {
+  auto a = peca({.nome = "A", .avisos = {"x"}});
+  auto b = peca({.nome = "A"});
+  (void)a->rotated(90);
+  EXPECT_TRUE(*a == *b);
+  b->incluida = false;
+  EXPECT_FALSE(*a == *b);
+  auto outra_forma =
+      Part::criar({.nome = "A", .geometry = make_polygon({{0, 0}, {100, 0}, {100, 50}, {0, 50}})});
+  auto mesma_forma_outra_ordem =
+      Part::criar({.nome = "A", .geometry = make_polygon({{100, 0}, {100, 50}, {0, 50}, {0, 0}})});
+  EXPECT_FALSE(*outra_forma == *mesma_forma_outra_ordem);
+}
+
+TEST(Peca, LeituraDeDuasThreads) {
+  // Run under -DRAVELIN_TSAN=ON to check the memo guard.
+  auto p = Part::criar(
+      {.nome = "T", .geometry = make_polygon({{0, 0}, {40, 0}, {40, 10}, {10, 10}, {10, 30}, {0, 30}})});
+  std::vector<Polygon> a(64), b(64);
+  auto ler = [&](std::vector<Polygon>& out) {
+    for (int i = 0; i < 64; ++i) {
+      out[i] = p->rotated(i * 7.5);
+      (void)p->rotated_bounds(i * 7.5);
+    }
+  };
+  std::thread t1(ler, std::ref(a)), t2(ler, std::ref(b));
+  t1.join();
+  t2.join();
+  for (int i = 0; i < 64; ++i) EXPECT_TRUE(a[i].is(b[i])) << i;
+}
+
+TEST(InstanciaDePeca, NomeAreaEOffset) {
+  auto p = peca({.nome = "Porta"});
+  PartInstance i(p, 2, rectangle(102, 52));
+  EXPECT_EQ(i.nome(), "Porta#3");
+  EXPECT_DOUBLE_EQ(i.area_mm2(), 102.0 * 52.0);
+  auto [dx, dy] = i.offset_para_nominal(0);
+  EXPECT_DOUBLE_EQ(dx, 1.0);
+  EXPECT_DOUBLE_EQ(dy, 1.0);
+  // Copies are the other units of the part: they share the computed rotations.
+  PartInstance outra = i;
+  outra.indice = 0;
+  EXPECT_TRUE(outra.rotated(-90).is(i.rotated(270)));
+  EXPECT_EQ(bounds(i.rotated(90)), (Bounds{0, 0, 52, 102}));
+}
+
+}  // namespace
+}  // namespace ravelin
