@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/csv.h"
+#include "core/enum_tabela.h"
 #include "core/exceptions.h"
 #include "core/numeros.h"
 #include "core/texto.h"
@@ -16,20 +17,14 @@ namespace ravelin {
 
 namespace {
 
-struct DadosQualidade {
-  QualidadeDeCorte q;
-  std::string_view valor;
-  std::string_view label;
-};
+using detalhe::LinhaEnum;
 
-constexpr std::array<DadosQualidade, 4> QUALIDADES = {{
+const std::array<LinhaEnum<QualidadeDeCorte>, 4> QUALIDADES{{
     {QualidadeDeCorte::ALTA_VELOCIDADE, "alta_velocidade", "Alta velocidade (produção)"},
     {QualidadeDeCorte::MEDIA, "media", "Média (equilíbrio)"},
     {QualidadeDeCorte::ALTA_QUALIDADE, "alta_qualidade", "Alta qualidade (acabamento)"},
     {QualidadeDeCorte::MARCACAO, "marcacao", "Marcação / gravação"},
 }};
-
-const DadosQualidade& dados(QualidadeDeCorte q) { return QUALIDADES[static_cast<std::size_t>(q)]; }
 
 bool eh_espaco(char32_t c) { return aparar(para_utf8(c)).empty(); }
 
@@ -42,21 +37,8 @@ std::string chave_coluna(std::string_view texto) {
 
 }  // namespace
 
-std::string_view valor(QualidadeDeCorte q) { return dados(q).valor; }
-std::string_view label(QualidadeDeCorte q) { return dados(q).label; }
-
-QualidadeDeCorte qualidade_de_corte_de_texto(std::string_view texto) {
-  for (const auto& d : QUALIDADES) {
-    if (d.valor == texto) return d.q;
-  }
-  throw std::invalid_argument("'" + std::string(texto) + "' is not a valid QualidadeDeCorte");
-}
-
-const std::vector<QualidadeDeCorte>& qualidades_de_corte() {
-  static const std::vector<QualidadeDeCorte> todas = {QualidadeDeCorte::ALTA_VELOCIDADE, QualidadeDeCorte::MEDIA,
-                                                      QualidadeDeCorte::ALTA_QUALIDADE, QualidadeDeCorte::MARCACAO};
-  return todas;
-}
+RAVELIN_ENUM_VALOR(QualidadeDeCorte, QUALIDADES)
+RAVELIN_ENUM_LABEL(QualidadeDeCorte, QUALIDADES)
 
 std::string chave_material(std::string_view nome) {
   std::string base = sem_acentos(minusculas(aparar(nome)));
@@ -109,7 +91,7 @@ std::string LinhaDeCorte::resumo() const {
 
 ResultadoDaConsulta TabelaDeCorte::consultar(std::string_view material, double espessura_mm,
                                              std::string_view qualidade, std::optional<double> area_mm2) const {
-  return consultar(material, espessura_mm, qualidade_de_corte_de_texto(qualidade), area_mm2);
+  return consultar(material, espessura_mm, de_texto<QualidadeDeCorte>(qualidade), area_mm2);
 }
 
 ResultadoDaConsulta TabelaDeCorte::consultar(std::string_view material, double espessura_mm,
@@ -300,7 +282,7 @@ std::string prefixo_linha(int n) { return "Linha " + std::to_string(n) + " da ta
 QualidadeDeCorte qualidade_da_celula(const std::string& celula, int n) {
   const std::string k = chave_coluna(celula);
   for (const auto& d : QUALIDADES) {
-    if (k == d.valor || k == chave_coluna(d.label)) return d.q;
+    if (k == d.valor || k == chave_coluna(d.label)) return d.membro;
   }
   for (const auto& [escrito, q] : SINONIMOS_QUALIDADE) {
     if (k == escrito) return q;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/enums.h"
+
 namespace ravelin {
 
 inline constexpr double TOLERANCIA_ESPESSURA_MM = 0.01;
@@ -19,10 +21,6 @@ enum class QualidadeDeCorte { ALTA_VELOCIDADE, MEDIA, ALTA_QUALIDADE, MARCACAO }
 
 std::string_view valor(QualidadeDeCorte q);
 std::string_view label(QualidadeDeCorte q);
-// Exact text value; anything else fails with std::invalid_argument.
-QualidadeDeCorte qualidade_de_corte_de_texto(std::string_view texto);
-// The four members in declaration order.
-const std::vector<QualidadeDeCorte>& qualidades_de_corte();
 
 // "Aço Carbono", "aco carbono" and "ACO_CARBONO" give one key: trimmed, lower case, marks
 // dropped, "_" and "-" as blanks, blank runs as one blank.

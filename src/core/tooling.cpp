@@ -6,6 +6,7 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "core/enum_tabela.h"
 #include "core/exceptions.h"
 #include "core/numeros.h"
 #include "core/texto.h"
@@ -16,49 +17,29 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
-struct DadosTipo {
-  std::string_view valor, label;
-  bool usa_angulo, corta_perfil;
-};
+using detalhe::LinhaEnum;
 
-constexpr std::array<DadosTipo, 6> TIPOS = {{
-    {"topo_reto", "Fresa de topo reto", false, true},
-    {"topo_esferico", "Fresa de topo esférico (ball nose)", false, true},
-    {"v_bit", "Ponta em V (gravação e chanfro)", true, false},
-    {"gravacao", "Ponta cônica de gravação", true, false},
-    {"desbaste", "Fresa de desbaste (quebra-cavaco)", false, true},
-    {"broca", "Broca", false, false},
+const std::array<LinhaEnum<ToolType>, 6> TIPOS{{
+    {ToolType::TOPO_RETO, "topo_reto", "Fresa de topo reto"},
+    {ToolType::TOPO_ESFERICO, "topo_esferico", "Fresa de topo esférico (ball nose)"},
+    {ToolType::V_BIT, "v_bit", "Ponta em V (gravação e chanfro)"},
+    {ToolType::GRAVACAO, "gravacao", "Ponta cônica de gravação"},
+    {ToolType::DESBASTE, "desbaste", "Fresa de desbaste (quebra-cavaco)"},
+    {ToolType::BROCA, "broca", "Broca"},
 }};
 
-struct DadosTexto {
-  std::string_view valor, label;
-};
-
-constexpr std::array<DadosTexto, 4> HELICES = {{
-    {"upcut", "Upcut (puxa o cavaco para cima)"},
-    {"downcut", "Downcut (empurra para baixo — face superior limpa)"},
-    {"compressao", "Compressão (limpa as duas faces)"},
-    {"reta", "Reta (sem hélice)"},
+const std::array<LinhaEnum<Helice>, 4> HELICES{{
+    {Helice::UPCUT, "upcut", "Upcut (puxa o cavaco para cima)"},
+    {Helice::DOWNCUT, "downcut", "Downcut (empurra para baixo — face superior limpa)"},
+    {Helice::COMPRESSAO, "compressao", "Compressão (limpa as duas faces)"},
+    {Helice::RETA, "reta", "Reta (sem hélice)"},
 }};
 
-constexpr std::array<DadosTexto, 3> MATERIAIS = {{
-    {"metal_duro", "Metal duro (widia)"},
-    {"hss", "Aço rápido (HSS)"},
-    {"diamantada", "Diamantada (PCD)"},
+const std::array<LinhaEnum<MaterialFerramenta>, 3> MATERIAIS{{
+    {MaterialFerramenta::METAL_DURO, "metal_duro", "Metal duro (widia)"},
+    {MaterialFerramenta::HSS, "hss", "Aço rápido (HSS)"},
+    {MaterialFerramenta::DIAMANTADA, "diamantada", "Diamantada (PCD)"},
 }};
-
-template <class E, class Tabela>
-E de_tabela(const Tabela& tabela, std::string_view texto, const char* tipo) {
-  for (std::size_t i = 0; i < tabela.size(); ++i) {
-    if (tabela[i].valor == texto) return static_cast<E>(i);
-  }
-  throw std::invalid_argument("'" + std::string(texto) + "' is not a valid " + tipo);
-}
-
-template <class E>
-std::size_t indice(E e) {
-  return static_cast<std::size_t>(e);
-}
 
 bool contem(std::string_view texto, std::string_view parte) { return texto.find(parte) != std::string_view::npos; }
 
@@ -83,20 +64,16 @@ std::string fracao_polegada(double valor_mm) {
   return "";
 }
 
-std::string_view valor(ToolType t) { return TIPOS[indice(t)].valor; }
-std::string_view label(ToolType t) { return TIPOS[indice(t)].label; }
-bool usa_angulo(ToolType t) { return TIPOS[indice(t)].usa_angulo; }
-bool corta_perfil(ToolType t) { return TIPOS[indice(t)].corta_perfil; }
-ToolType tool_type_de_texto(std::string_view texto) { return de_tabela<ToolType>(TIPOS, texto, "ToolType"); }
+RAVELIN_ENUM_VALOR(ToolType, TIPOS)
+RAVELIN_ENUM_LABEL(ToolType, TIPOS)
+RAVELIN_ENUM_VALOR(Helice, HELICES)
+RAVELIN_ENUM_LABEL(Helice, HELICES)
+RAVELIN_ENUM_VALOR(MaterialFerramenta, MATERIAIS)
+RAVELIN_ENUM_LABEL(MaterialFerramenta, MATERIAIS)
 
-std::string_view valor(Helice h) { return HELICES[indice(h)].valor; }
-std::string_view label(Helice h) { return HELICES[indice(h)].label; }
-Helice helice_de_texto(std::string_view texto) { return de_tabela<Helice>(HELICES, texto, "Helice"); }
-
-std::string_view valor(MaterialFerramenta m) { return MATERIAIS[indice(m)].valor; }
-std::string_view label(MaterialFerramenta m) { return MATERIAIS[indice(m)].label; }
-MaterialFerramenta material_ferramenta_de_texto(std::string_view texto) {
-  return de_tabela<MaterialFerramenta>(MATERIAIS, texto, "MaterialFerramenta");
+bool usa_angulo(ToolType t) { return t == ToolType::V_BIT || t == ToolType::GRAVACAO; }
+bool corta_perfil(ToolType t) {
+  return t == ToolType::TOPO_RETO || t == ToolType::TOPO_ESFERICO || t == ToolType::DESBASTE;
 }
 
 // ---- Tool ----

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/enums.h"
 #include "core/units.h"
 
 namespace ravelin {
@@ -20,22 +21,20 @@ double mm_para_polegadas(double valor_mm);
 // when no power-of-two fraction up to 1/64 lies within 0.02 mm of it.
 std::string fracao_polegada(double valor_mm);
 
+// Each enumeration reads its text values through de_texto<E> and lists membros<E>.
 enum class ToolType { TOPO_RETO, TOPO_ESFERICO, V_BIT, GRAVACAO, DESBASTE, BROCA };
 std::string_view valor(ToolType t);
 std::string_view label(ToolType t);
 bool usa_angulo(ToolType t);    // the cut width follows the tip angle, not the diameter
 bool corta_perfil(ToolType t);  // the tool can cut a part's outline
-ToolType tool_type_de_texto(std::string_view texto);  // std::invalid_argument when unknown
 
 enum class Helice { UPCUT, DOWNCUT, COMPRESSAO, RETA };
 std::string_view valor(Helice h);
 std::string_view label(Helice h);
-Helice helice_de_texto(std::string_view texto);
 
 enum class MaterialFerramenta { METAL_DURO, HSS, DIAMANTADA };
 std::string_view valor(MaterialFerramenta m);
 std::string_view label(MaterialFerramenta m);
-MaterialFerramenta material_ferramenta_de_texto(std::string_view texto);
 
 struct ToolCampos {
   std::string nome{};

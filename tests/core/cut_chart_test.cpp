@@ -35,9 +35,9 @@ std::string mensagem_de(std::string_view csv) {
 TEST(CutChart, QualityEnumeration) {
   EXPECT_EQ(valor(Q::ALTA_VELOCIDADE), "alta_velocidade");
   EXPECT_EQ(label(Q::MARCACAO), "Marcação / gravação");
-  EXPECT_EQ(qualidade_de_corte_de_texto("alta_qualidade"), Q::ALTA_QUALIDADE);
-  EXPECT_THROW(qualidade_de_corte_de_texto("Alta"), std::invalid_argument);
-  EXPECT_EQ(qualidades_de_corte().size(), 4u);
+  EXPECT_EQ(de_texto<Q>("alta_qualidade"), Q::ALTA_QUALIDADE);
+  EXPECT_THROW(de_texto<Q>("Alta"), std::invalid_argument);
+  EXPECT_EQ(membros<Q>().size(), 4u);
 }
 
 TEST(CutChart, MaterialKey) {

@@ -52,12 +52,14 @@ TEST(Tooling, Enumerations) {
   EXPECT_TRUE(corta_perfil(ToolType::DESBASTE));
   EXPECT_FALSE(corta_perfil(ToolType::BROCA));
   EXPECT_FALSE(corta_perfil(ToolType::V_BIT));
-  EXPECT_EQ(tool_type_de_texto("broca"), ToolType::BROCA);
-  EXPECT_THROW(tool_type_de_texto("Broca"), std::invalid_argument);
-  EXPECT_EQ(helice_de_texto("compressao"), Helice::COMPRESSAO);
+  EXPECT_EQ(de_texto<ToolType>("broca"), ToolType::BROCA);
+  EXPECT_THROW(de_texto<ToolType>("Broca"), std::invalid_argument);
+  EXPECT_EQ(de_texto<Helice>("compressao"), Helice::COMPRESSAO);
   EXPECT_EQ(label(Helice::DOWNCUT), "Downcut (empurra para baixo — face superior limpa)");
-  EXPECT_EQ(material_ferramenta_de_texto("hss"), MaterialFerramenta::HSS);
-  EXPECT_THROW(material_ferramenta_de_texto("aço"), std::invalid_argument);
+  EXPECT_EQ(de_texto<MaterialFerramenta>("hss"), MaterialFerramenta::HSS);
+  EXPECT_THROW(de_texto<MaterialFerramenta>("aço"), std::invalid_argument);
+  EXPECT_EQ(membros<ToolType>().size(), 6u);
+  EXPECT_EQ(membros<Helice>().back(), Helice::RETA);
 }
 
 TEST(Tooling, ConstructionChecksInOrder) {
