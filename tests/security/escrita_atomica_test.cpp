@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@ namespace ravelin {
 namespace {
 
 namespace fs = std::filesystem;
+using teste::modo;
 using teste::PastaTemporaria;
 
 std::string ler(const fs::path& p) {
@@ -32,12 +32,6 @@ std::vector<std::string> temporarios_de(const fs::path& pasta, const std::string
     if (nome.starts_with("." + alvo) && nome.ends_with(".tmp")) achados.push_back(nome);
   }
   return achados;
-}
-
-unsigned modo(const fs::path& p) {
-  struct stat st {};
-  ::stat(p.c_str(), &st);
-  return st.st_mode & 0777;
 }
 
 TEST(EscritaAtomica, TextoEBytesGravadosComoSaoEmPastaNova) {

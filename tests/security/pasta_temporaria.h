@@ -1,5 +1,6 @@
 #pragma once
 // A fresh folder under the system's temporary folder, removed with its contents afterwards.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,5 +26,12 @@ class PastaTemporaria {
  private:
   std::filesystem::path caminho_;
 };
+
+// Permission bits of a file or folder.
+inline unsigned modo(const std::filesystem::path& p) {
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  return st.st_mode & 0777;
+}
 
 }  // namespace ravelin::teste

@@ -1,7 +1,6 @@
 #include "security/restricao.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 
@@ -13,13 +12,8 @@ namespace ravelin {
 namespace {
 
 namespace fs = std::filesystem;
+using teste::modo;
 using teste::PastaTemporaria;
-
-unsigned modo(const fs::path& p) {
-  struct stat st {};
-  ::stat(p.c_str(), &st);
-  return st.st_mode & 0777;
-}
 
 TEST(RestringirAoUsuario, ArquivoEPastaFicamSoDoDono) {
   PastaTemporaria pasta;

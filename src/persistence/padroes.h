@@ -1,0 +1,22 @@
+#pragma once
+// The values the program writes for columns an insert leaves out (the insert defaults of the
+// declarations), and the stored form of a time.
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "persistence/esquema.h"
+#include "persistence/sqlite/conexao.h"
+
+namespace ravelin::esquema {
+
+// Local time without a zone, six decimals of the second: "2026-08-07 14:30:00.000000".
+std::string texto_de_data_hora(std::chrono::system_clock::time_point quando);
+
+// The column's insert default as a stored value (a truth value as 1 or 0, the current time
+// as text); absent when the column has none.
+std::optional<sqlite::Valor> valor_de_insercao(const Coluna& coluna,
+                                               std::chrono::system_clock::time_point agora =
+                                                   std::chrono::system_clock::now());
+
+}  // namespace ravelin::esquema

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "apoio.h"
+#include "core/log.h"
+#include "persistence/criacao_do_schema.h"
+#include "persistence/database.h"
+#include "persistence/dados.h"
+#include "persistence/esquema.h"
+#include "persistence/migracoes.h"
+
+namespace ravelin {
+namespace {
+
+namespace fs = std::filesystem;
+using teste::linhas_do_banco;
+using teste::PastaTemporaria;
+
+// A database file left by an older version, built with plain SQL.
+class BancoAntigo : public ::testing::Test {
+ protected:
+  fs::path arquivo() const { return pasta / "ravelin.db"; }
+  std::unique_ptr<sqlite::Conexao> abrir() { return sqlite::Conexao::abrir(arquivo().string()); }
+  // Opens it as the program does at start-up and returns what ravelin.banco logged.
+  std::vector<std::string> abrir_como_o_programa() {
+    CapturaDeLog log;
+    Database banco(url_sqlite(arquivo()));
+    banco.criar_schema();
+    return linhas_do_banco(log);
+  }
+  std::optional<std::string> revisao() {
+    auto c = abrir();
+    return migracoes::revisao_do_banco(*c);
+  }
+  PastaTemporaria pasta;
+  const std::string cabeca = migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES());
+};
+
+TEST_F(BancoAntigo, BancoNovoRecebeTodasAsTabelasEEhMarcado) {
+  EXPECT_EQ(abrir_como_o_programa(), std::vector<std::string>{"INFO Banco marcado na revisao " + cabeca + "."});
+  auto c = abrir();
+  auto nomes = teste::tabelas_do_usuario(*c);
+  for (const auto& t : esquema::tabelas()) EXPECT_NE(std::find(nomes.begin(), nomes.end(), t.nome), nomes.end());
+  EXPECT_EQ(nomes.size(), esquema::tabelas().size() + 1);  // and the revision table
+  EXPECT_EQ(revisao(), cabeca);
+  // Versioned at the newest revision: the next opening has nothing to say.
+  EXPECT_TRUE(abrir_como_o_programa().empty());
+}
+
+TEST_F(BancoAntigo, ColunasComPadraoSaoCriadasEPecasExistentesContinuamIncluidas) {
+  {
+    auto c = abrir();
+    c->executar(
+        "CREATE TABLE projeto (id_projeto INTEGER NOT NULL, nome VARCHAR(160) NOT NULL, id_maquina INTEGER, "
+        "configuracao_json TEXT, observacoes TEXT, criado_em DATETIME NOT NULL, atualizado_em DATETIME NOT NULL, "
+        "PRIMARY KEY (id_projeto));"
+        "CREATE TABLE peca (id_peca INTEGER NOT NULL, id_projeto INTEGER NOT NULL, nome VARCHAR(160) NOT NULL, "
+        "tipo_geometria VARCHAR(20) NOT NULL, largura_mm FLOAT, altura_mm FLOAT, geometria_wkb BLOB, "
+        "geometria_dxf_svg BLOB, quantidade INTEGER NOT NULL, rotacao_permitida VARCHAR(16) NOT NULL, "
+        "prioridade INTEGER NOT NULL, origem VARCHAR(255), observacoes TEXT, PRIMARY KEY (id_peca), "
+        "FOREIGN KEY(id_projeto) REFERENCES projeto (id_projeto) ON DELETE CASCADE);"
+        "INSERT INTO projeto VALUES (1, 'P', NULL, NULL, NULL, 'x', 'x');"
+        "INSERT INTO peca (id_projeto, nome, tipo_geometria, quantidade, rotacao_permitida, prioridade) "
+        "VALUES (1, 'A', 'retangular', 1, 'livre', 0);");
+  }
+  EXPECT_EQ(abrir_como_o_programa(),
+            (std::vector<std::string>{
+                "WARNING Banco desatualizado: coluna peca.incluida criada agora (incluida BOOLEAN NOT NULL DEFAULT 1).",
+                "WARNING Banco desatualizado: coluna peca.tipo criada agora (tipo VARCHAR(16) DEFAULT 'corte' NOT NULL).",
+                "WARNING Banco desatualizado: coluna peca.profundidade_mm criada agora (profundidade_mm FLOAT DEFAULT "
+                "'0' NOT NULL).",
+                "INFO Banco marcado na revisao " + cabeca + "."}));
+  auto c = abrir();
+  EXPECT_EQ(teste::linhas(*c, "SELECT incluida, tipo, profundidade_mm FROM peca"),
+            std::vector<std::string>{"1|corte|0.0"});
+  EXPECT_EQ(revisao(), cabeca);
+}
+
+TEST_F(BancoAntigo, ColunaQueNaoPodeSerCriadaDeixaOBancoForaDeVersaoACadaAbertura) {
+  {
+    auto c = abrir();
+    criar_tabelas_ausentes(*c);
+    c->executar("ALTER TABLE layout DROP COLUMN gerado_em");
+  }
+  const std::vector<std::string> esperadas{
+      "ERROR Banco desatualizado: falta a coluna layout.gerado_em e ela nao pode ser criada por aqui (chave, "
+      "unicidade ou sem valor padrao).",
+      "ERROR Banco fora do controle de versao de schema: layout.gerado_em continua(m) divergente(s). Corrigir exige "
+      "migracao escrita a mao neste banco."};
+  EXPECT_EQ(abrir_como_o_programa(), esperadas);
+  EXPECT_EQ(revisao(), std::nullopt);
+  EXPECT_EQ(abrir_como_o_programa(), esperadas);
+}
+
+TEST_F(BancoAntigo, SemPastaDeScriptsOBancoFuncionaSemVersao) {
+  const fs::path ausente = pasta / "nao-ha-migracoes";
+  definir_diretorio_migracoes(ausente);
+  auto linhas = abrir_como_o_programa();
+  definir_diretorio_migracoes(std::nullopt);
+  EXPECT_EQ(linhas, std::vector<std::string>{"ERROR Scripts de migracao nao encontrados em " + ausente.string() +
+                                             ": o banco fica fora do controle de versao de schema."});
+  EXPECT_EQ(revisao(), std::nullopt);
+  auto c = abrir();
+  EXPECT_EQ(teste::tabelas_do_usuario(*c).size(), esquema::tabelas().size());
+}
+
+}  // namespace
+}  // namespace ravelin

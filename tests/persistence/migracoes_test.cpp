@@ -1,0 +1,120 @@
+#include "persistence/migracoes.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "apoio.h"
+#include "core/assets.h"
+#include "core/log.h"
+#include "persistence/database.h"
+#include "persistence/dados.h"
+
+namespace ravelin {
+namespace {
+
+namespace fs = std::filesystem;
+using teste::PastaTemporaria;
+
+// Everything a reader of the file can see of its structure.
+std::vector<std::string> estrutura(sqlite::Conexao& c) {
+  std::vector<std::string> r =
+      teste::linhas(c, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
+  for (const auto& t : teste::tabelas_do_usuario(c)) {
+    for (const char* pragma : {"table_info", "index_list", "foreign_key_list"})
+      for (const auto& l : teste::linhas(c, "SELECT * FROM pragma_" + std::string(pragma) + "('" + t + "')"))
+        r.push_back(t + " " + pragma + " " + l);
+    for (const auto& i : teste::coluna_de_texto(c, "SELECT name FROM pragma_index_list('" + t + "')"))
+      for (const auto& l : teste::linhas(c, "SELECT * FROM pragma_index_info('" + i + "')"))
+        r.push_back(i + " index_info " + l);
+  }
+  return r;
+}
+
+TEST(Migracoes, ScriptsAcompanhamOExecutavelEPodemSerTrocados) {
+  EXPECT_EQ(DIRETORIO_MIGRACOES(), (pasta_do_executavel() / "migrations").lexically_normal());
+  definir_diretorio_migracoes(fs::path("/outro/lugar"));
+  EXPECT_EQ(DIRETORIO_MIGRACOES(), fs::path("/outro/lugar"));
+  definir_diretorio_migracoes(std::nullopt);
+  EXPECT_EQ(migracoes::scripts(DIRETORIO_MIGRACOES()).front().revisao, "0001");
+}
+
+TEST(Migracoes, ScriptsDescrevemExatamenteAsDeclaracoes) {
+  PastaTemporaria pasta;
+  auto pelos_scripts = sqlite::Conexao::abrir((pasta / "scripts.db").string());
+  migracoes::atualizar(*pelos_scripts, DIRETORIO_MIGRACOES());
+
+  {
+    Database banco(url_sqlite(pasta / "declaracoes.db"));
+    banco.criar_schema();
+  }
+  auto pelas_declaracoes = sqlite::Conexao::abrir((pasta / "declaracoes.db").string());
+  auto esperado = estrutura(*pelas_declaracoes);
+  EXPECT_GT(esperado.size(), 100u);
+  EXPECT_EQ(estrutura(*pelos_scripts), esperado);
+  EXPECT_EQ(migracoes::revisao_do_banco(*pelos_scripts), migracoes::revisao_do_banco(*pelas_declaracoes));
+}
+
+// Scripts of a newer version: the real ones plus one more.
+class MigracaoPendente : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(DIRETORIO_MIGRACOES(), pasta / "migrations");
+    definir_diretorio_migracoes(pasta / "migrations");
+    Database antigo(url_sqlite(pasta / "ravelin.db"));
+    antigo.criar_schema();  // stamped at the old head
+  }
+  void TearDown() override { definir_diretorio_migracoes(std::nullopt); }
+  void acrescentar(const std::string& nome, const std::string& sql) {
+    std::ofstream(pasta / "migrations" / nome) << sql;
+  }
+  std::vector<std::string> abrir() {
+    CapturaDeLog log;
+    Database banco(url_sqlite(pasta / "ravelin.db"));
+    banco.criar_schema();
+    return teste::linhas_do_banco(log);
+  }
+  std::unique_ptr<sqlite::Conexao> conexao() { return sqlite::Conexao::abrir((pasta / "ravelin.db").string()); }
+  PastaTemporaria pasta;
+};
+
+TEST_F(MigracaoPendente, RevisaoMaisNovaEhAplicadaNaAbertura) {
+  const std::string antiga = migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES());
+  acrescentar("9000_anotacao.sql", "CREATE TABLE anotacao (id INTEGER NOT NULL, PRIMARY KEY (id));");
+  EXPECT_EQ(abrir(), std::vector<std::string>{"INFO Migrando o banco da revisao " + antiga + " para 9000."});
+  auto c = conexao();
+  EXPECT_EQ(migracoes::revisao_do_banco(*c), "9000");
+  EXPECT_TRUE(c->tabela_existe("anotacao"));
+  EXPECT_TRUE(abrir().empty());
+}
+
+TEST_F(MigracaoPendente, FalhaDeMigracaoFicaNoLogEAAberturaContinua) {
+  const std::string antiga = migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES());
+  acrescentar("9000_quebrada.sql", "CREATE TABLE anotacao (id INTEGER); ALTER TABLE nao_existe ADD COLUMN x TEXT;");
+  {
+    auto c = conexao();
+    c->executar("DROP TABLE barra");  // to be created again by the same opening
+  }
+  auto linhas = abrir();
+  ASSERT_EQ(linhas.size(), 2u);
+  EXPECT_EQ(linhas[0], "INFO Migrando o banco da revisao " + antiga + " para 9000.");
+  EXPECT_EQ(linhas[1], "ERROR Nao foi possivel migrar o banco: no such table: nao_existe");
+  auto c = conexao();
+  EXPECT_EQ(migracoes::revisao_do_banco(*c), antiga);
+  EXPECT_FALSE(c->tabela_existe("anotacao"));  // the failed script left nothing behind
+  EXPECT_TRUE(c->tabela_existe("barra"));
+}
+
+TEST_F(MigracaoPendente, RevisaoDoBancoDesconhecidaNaoEhMigrada) {
+  {
+    auto c = conexao();
+    migracoes::marcar(*c, "8999");
+  }
+  auto linhas = abrir();
+  ASSERT_EQ(linhas.size(), 2u);
+  EXPECT_EQ(linhas[1], "ERROR Nao foi possivel migrar o banco: a revisao 8999 do banco nao consta dos scripts em " +
+                           (pasta / "migrations").string());
+}
+
+}  // namespace
+}  // namespace ravelin
