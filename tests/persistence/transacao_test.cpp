@@ -166,6 +166,18 @@ TEST_F(UnidadeDeTrabalho, RecusaDoBancoNoCorpoOuNoCommitViraPersistenceError) {
       PersistenceError);
   EXPECT_EQ(contar("material"), 0);
 
+  try {
+    banco.transacao([](Sessao& s) {
+      auto cmd = s.conexao().preparar(
+          "INSERT INTO chapa (largura_mm, altura_mm, espessura_mm, margem_mm, quantidade_estoque, eh_sobra, "
+          "criado_em) VALUES (?, 10, 1, 0, 0, 0, 'x')");
+      cmd.ligar(1, -5.0).executar();
+    });
+    ADD_FAILURE() << "a checagem deveria recusar";
+  } catch (const PersistenceError& e) {
+    EXPECT_STREQ(e.what(), "Falha ao gravar no banco de dados: CHECK constraint failed: ck_chapa_dimensoes");
+  }
+
   // A deferred key is only checked at the commit, which is part of the guarded stretch.
   auto peca = std::make_shared<Registro>(Registro{std::nullopt, "orfa"});
   Registro projeto_inexistente{99, "?"};
