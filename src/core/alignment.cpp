@@ -1,25 +1,23 @@
 #include "core/alignment.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+#include "core/enum_tabela.h"
+#include "core/layout.h"
 
 namespace ravelin {
 
 namespace {
 
-struct LinhaTipo {
-  std::string_view valor;
-  std::string_view label;
-  int prioridade;
-};
+using detalhe::LinhaEnum;
 
-constexpr LinhaTipo TIPOS[] = {
-    {"borda", "borda alinhada", 1},
-    {"centro", "centros alinhados", 2},
-    {"encoste", "encostada com a folga do corte", 3},
-};
-
-const LinhaTipo& linha(TipoGuia t) { return TIPOS[static_cast<int>(t)]; }
+const std::array<LinhaEnum<TipoGuia>, 3> TIPOS{{
+    {TipoGuia::BORDA, "borda", "borda alinhada"},
+    {TipoGuia::CENTRO, "centro", "centros alinhados"},
+    {TipoGuia::ENCOSTE, "encoste", "encostada com a folga do corte"},
+}};
 
 // The guides of one neighbour (or of the usable area) on one axis. `baixo` and `alto` are
 // the other box's coordinates on the axis.
@@ -67,9 +65,17 @@ void guias_de_vizinha(Coletor& c, const Eixo& e, double folga, bool centros) {
 
 }  // namespace
 
-std::string_view valor(TipoGuia t) { return linha(t).valor; }
-std::string_view label(TipoGuia t) { return linha(t).label; }
-int prioridade(TipoGuia t) { return linha(t).prioridade; }
+RAVELIN_ENUM_VALOR(TipoGuia, TIPOS)
+RAVELIN_ENUM_LABEL(TipoGuia, TIPOS)
+
+int prioridade(TipoGuia t) {
+  switch (t) {
+    case TipoGuia::BORDA: return 1;
+    case TipoGuia::CENTRO: return 2;
+    case TipoGuia::ENCOSTE: return 3;
+  }
+  return 0;
+}
 
 double Guia::deslocamento(double minimo, double maximo) const {
   if (aresta == "min") return alvo_mm - minimo;
@@ -147,6 +153,26 @@ Alinhamento alinhar(const Bounds& movel, const Vizinhas& vizinhas,
   for (const Melhor* melhor : {&melhor_x, &melhor_y})
     if (melhor->guia) r.guias.push_back(*melhor->guia);
   return r;
+}
+
+Alinhamento alinhar_no_layout(const Layout& layout, int indice, double x_mm, double y_mm,
+                              double folga_mm, double tolerancia_mm, bool alinhar_centros,
+                              const std::vector<int>& ignorar) {
+  const Bounds alvo = layout.placements.at(static_cast<std::size_t>(indice)).bounds();
+  const Bounds movel{x_mm, y_mm, x_mm + alvo.width(), y_mm + alvo.height()};
+  Vizinhas vizinhas;
+  const int n = static_cast<int>(layout.placements.size());
+  for (int i = 0; i < n; ++i) {
+    if (i == indice || std::find(ignorar.begin(), ignorar.end(), i) != ignorar.end()) continue;
+    vizinhas.emplace_back(i, caixa_de(layout.placements[static_cast<std::size_t>(i)].bounds()));
+  }
+  std::optional<Bounds> area;
+  if (layout.sheet) {
+    const Point o = layout.sheet->origem_util();
+    area = Bounds{o.x, o.y, o.x + layout.sheet->largura_util_mm(),
+                  o.y + layout.sheet->altura_util_mm()};
+  }
+  return alinhar(movel, vizinhas, area, folga_mm, tolerancia_mm, alinhar_centros);
 }
 
 }  // namespace ravelin

@@ -8,13 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include "core/enums.h"
 #include "core/geometry.h"
 
 namespace ravelin {
 
+struct Layout;
+
 // Distances that differ by no more than this count as equal.
 inline constexpr double TOL_MM = 1e-6;
 
+// What a guide aligns; the text values are "borda", "centro" and "encoste".
 enum class TipoGuia { BORDA, CENTRO, ENCOSTE };
 std::string_view valor(TipoGuia t);
 std::string_view label(TipoGuia t);
@@ -61,5 +65,11 @@ std::vector<Guia> guias_candidatas(const Bounds& movel, const Vizinhas& vizinhas
 Alinhamento alinhar(const Bounds& movel, const Vizinhas& vizinhas,
                     const std::optional<Bounds>& area_util = std::nullopt, double folga_mm = 0.0,
                     double tolerancia_mm = 4.0, bool alinhar_centros = true);
+
+// The placement at `indice` dragged to the corner (x_mm, y_mm). `ignorar` leaves out the
+// companions of a group dragged together, whose old positions must not attract.
+Alinhamento alinhar_no_layout(const Layout& layout, int indice, double x_mm, double y_mm,
+                              double folga_mm = 0.0, double tolerancia_mm = 4.0,
+                              bool alinhar_centros = true, const std::vector<int>& ignorar = {});
 
 }  // namespace ravelin

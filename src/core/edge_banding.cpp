@@ -7,6 +7,7 @@
 
 #include "core/exceptions.h"
 #include "core/numeros.h"
+#include "core/part.h"
 #include "core/texto.h"
 
 namespace ravelin {
@@ -143,6 +144,19 @@ ResumoFita resumo(const std::vector<ItemFita>& itens, double sobra_mm, double pe
   r.sobra_do_ultimo_rolo_m = rolos.sobra_m;
   if (preco_por_metro) r.custo = r.metros_com_perda * *preco_por_metro;
   return r;
+}
+
+std::vector<ItemFita> itens_de_pecas(const std::vector<std::shared_ptr<Part>>& pecas,
+                                     const std::vector<std::string>& bordas) {
+  std::vector<ItemFita> itens;
+  itens.reserve(pecas.size());
+  for (const auto& p : pecas) {
+    // Free-form outlines too: banding belongs to rectangular joinery, and the user unticks
+    // what does not apply.
+    const double w = p->largura_mm(), h = p->altura_mm();
+    itens.emplace_back(p->nome, std::max(w, h), std::min(w, h), p->quantidade, bordas);
+  }
+  return itens;
 }
 
 }  // namespace ravelin

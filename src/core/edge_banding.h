@@ -2,6 +2,7 @@
 // Edge banding a list of parts needs: metres glued, metres to buy, and rolls, where an
 // edge is never made of two pieces of banding.
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace ravelin {
+
+class Part;
 
 inline constexpr double SOBRA_PADRAO_MM = 20.0;   // extra per applied edge
 inline constexpr double PERDA_PADRAO_PCT = 5.0;   // loss, percent of the total
@@ -57,5 +60,10 @@ RolosNecessarios rolos_necessarios(const std::vector<double>& pedacos_mm,
 ResumoFita resumo(const std::vector<ItemFita>& itens, double sobra_mm = SOBRA_PADRAO_MM,
                   double perda_pct = PERDA_PADRAO_PCT, double rolo_m = ROLO_PADRAO_M,
                   std::optional<double> preco_por_metro = std::nullopt);
+
+// One item per part, measured by its bounding box, with the same edges on every item.
+std::vector<ItemFita> itens_de_pecas(const std::vector<std::shared_ptr<Part>>& pecas,
+                                     const std::vector<std::string>& bordas = {BORDAS.begin(),
+                                                                               BORDAS.end()});
 
 }  // namespace ravelin

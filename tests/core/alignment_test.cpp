@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/layout.h"
+
 namespace ravelin {
 namespace {
 
@@ -137,6 +139,49 @@ TEST(Alignment, DescricaoDoEncaixe) {
   EXPECT_EQ(com({T::CENTRO, T::BORDA}), "Alinhada com a peça vizinha.");
   EXPECT_EQ(com({T::BORDA}), "Alinhada com a peça vizinha.");
   EXPECT_EQ(label(T::ENCOSTE), "encostada com a folga do corte");
+  EXPECT_EQ(de_texto<TipoGuia>("centro"), T::CENTRO);
+  EXPECT_THROW(de_texto<TipoGuia>("Centro"), std::invalid_argument);
+}
+
+// A 1000 × 500 sheet with a 10 mm margin: usable from (10, 10) to (990, 490).
+Layout layout_de_teste() {
+  const PartPtr a = Part::retangular("A", 100, 50);
+  const PartPtr b = Part::retangular("B", 50, 30);
+  return Layout{Sheet::criar({.largura_mm = 1000, .altura_mm = 500, .margem_mm = 10}),
+                {Placement(a, 100, 100), Placement(a, 300, 100, 0, 1), Placement(b, 600, 300, 90)}};
+}
+
+struct CasoLayout {
+  const char* nome;
+  int indice;
+  double x_mm, y_mm;
+  std::vector<int> ignorar;
+  double x_esperado, y_esperado;
+  std::string guias_esperadas;
+  std::optional<int> referencia;
+};
+
+TEST(Alignment, AlinharNoLayout) {
+  const Layout layout = layout_de_teste();
+  const CasoLayout casos[] = {
+      // B turned a quarter is 30 wide: its right edge 2 mm short of A#2 touches it.
+      {"caixa girada", 2, 268, 400, {}, 270, 400, "x:encoste ", 1},
+      {"encoste em A#1", 2, 203, 400, {}, 200, 400, "x:encoste ", 0},
+      {"companheira ignorada", 2, 203, 400, {0}, 203, 400, "", std::nullopt},
+      // A#1 moved 2 mm from where it was: its old place does not pull it back.
+      {"nunca a si mesma", 0, 102, 100, {}, 102, 100, "y:centro ", 1},
+      {"margem da chapa", 2, 12, 400, {}, 10, 400, "x:borda ", std::nullopt},
+  };
+  for (const auto& c : casos) {
+    const Alinhamento a = alinhar_no_layout(layout, c.indice, c.x_mm, c.y_mm, 0, 4, true, c.ignorar);
+    EXPECT_DOUBLE_EQ(a.x_mm, c.x_esperado) << c.nome;
+    EXPECT_DOUBLE_EQ(a.y_mm, c.y_esperado) << c.nome;
+    EXPECT_EQ(tipos(a), c.guias_esperadas) << c.nome;
+    if (a.grudou()) {
+      EXPECT_EQ(a.guias[0].referencia, c.referencia) << c.nome;
+    }
+  }
+  EXPECT_EQ(alinhar_no_layout(layout, 2, 12, 400).descricao(), "Alinhada com a peça vizinha.");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exceptions.h"
+#include "core/part.h"
 
 namespace ravelin {
 namespace {
@@ -145,6 +146,25 @@ TEST(EdgeBanding, MedidasQueNaoSaoNumerosSaoRecusadas) {
   EXPECT_THROW(resumo({}, nan), ValidationError);
   EXPECT_THROW(resumo({}, 20, nan), ValidationError);
   EXPECT_THROW(resumo({}, 20, 5, nan), ValidationError);
+}
+
+TEST(EdgeBanding, ItensDasPecasPelaCaixaEnvolvente) {
+  const std::vector<PartPtr> pecas = {
+      Part::retangular("Lateral", 400, 700, {.quantidade = 3}),  // taller than wide
+      Part::criar({.nome = "Mão-francesa", .geometry = make_polygon({{0, 0}, {300, 0}, {0, 120}}),
+                   .quantidade = 0}),
+  };
+  const auto itens = itens_de_pecas(pecas, {"C1", "L2"});
+  ASSERT_EQ(itens.size(), 2u);
+  EXPECT_EQ(itens[0].nome, "Lateral");
+  EXPECT_EQ(itens[0].comprimento_mm, 700);
+  EXPECT_EQ(itens[0].largura_mm, 400);
+  EXPECT_EQ(itens[0].quantidade, 3);
+  EXPECT_EQ(itens[0].bordas, (std::vector<std::string>{"C1", "L2"}));
+  EXPECT_EQ(itens[1].comprimento_mm, 300);
+  EXPECT_EQ(itens[1].largura_mm, 120);
+  EXPECT_EQ(itens[1].quantidade, 0);
+  EXPECT_EQ(itens_de_pecas(pecas)[1].bordas.size(), 4u);
 }
 
 }  // namespace
