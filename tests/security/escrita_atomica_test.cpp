@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <vector>
 
@@ -130,6 +131,23 @@ TEST(EscritaAtomica, AlvoQueEhPastaFalhaSemDeixarTemporario) {
   EXPECT_THROW(escrever_atomico(alvo, "novo"), fs::filesystem_error);
   EXPECT_TRUE(fs::is_directory(alvo / "dentro"));
   EXPECT_TRUE(temporarios_de(pasta.caminho(), "ocupado").empty());
+}
+
+TEST(EscritaAtomica, DoisEscritoresAoMesmoTempoNaoSeMisturam) {
+  PastaTemporaria pasta;
+  fs::path alvo = pasta / "compartilhado.bin";
+  const std::string versao_a(256 * 1024, 'a');
+  const std::string versao_b(256 * 1024, 'b');
+  auto escrever = [&](const std::string& versao) {
+    for (int i = 0; i < 20; ++i) escrever_atomico(alvo, versao);
+  };
+  std::thread a(escrever, std::cref(versao_a));
+  std::thread b(escrever, std::cref(versao_b));
+  a.join();
+  b.join();
+  std::string lido = ler(alvo);
+  EXPECT_TRUE(lido == versao_a || lido == versao_b);
+  EXPECT_TRUE(temporarios_de(pasta.caminho(), "compartilhado.bin").empty());
 }
 
 // A child rewrites the file over and over and is killed at varying moments: whatever the
