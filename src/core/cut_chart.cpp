@@ -353,7 +353,7 @@ std::vector<Mapeada> mapear_cabecalho(const RegistroCsv& cabecalho) {
   std::vector<Mapeada> mapa;
   for (const auto& [nome, i] : por_nome) {
     auto r = std::find_if(NOMES_RECONHECIDOS.begin(), NOMES_RECONHECIDOS.end(),
-                          [&](const auto& p) { return p.first == nome; });
+                          [&, &nome = nome](const auto& p) { return p.first == nome; });
     mapa.push_back({i, r->second});
   }
   std::stable_sort(mapa.begin(), mapa.end(), [](const Mapeada& a, const Mapeada& b) { return a.indice < b.indice; });

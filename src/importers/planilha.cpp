@@ -1,6 +1,7 @@
 #include "importers/planilha.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "core/exceptions.h"
@@ -38,11 +39,15 @@ std::vector<Registro> ler_registros(const std::vector<LinhaDeTexto>& linhas, cha
   return registros;
 }
 
-std::int64_t quantidade_da_linha(std::string_view celula, std::int64_t padrao, std::size_t numero) {
+int quantidade_da_linha(std::string_view celula, int padrao, std::size_t numero) {
   auto q = ler_inteiro_de_celula(celula);
-  if (!q) return std::max<std::int64_t>(1, padrao);
+  if (!q) return std::max(1, padrao);
   if (*q < 0) throw LinhaRecusada{"Linha " + std::to_string(numero) + ": quantidade negativa."};
-  return *q;
+  return static_cast<int>(*q);
+}
+
+bool cabe_na_soma(int a, int b) {
+  return static_cast<std::int64_t>(a) + b <= std::numeric_limits<int>::max();
 }
 
 std::vector<Registro> ler_planilha(const std::filesystem::path& caminho) {

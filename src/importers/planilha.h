@@ -32,7 +32,11 @@ struct LinhaRecusada {
 
 // The quantity of row `numero`: the cell as a whole number; empty or no number gives
 // `padrao` (at least 1); a negative one refuses the row.
-std::int64_t quantidade_da_linha(std::string_view celula, std::int64_t padrao, std::size_t numero);
+int quantidade_da_linha(std::string_view celula, int padrao, std::size_t numero);
+
+// Whether two counts add up without leaving the range of a count; merged rows whose sum
+// would not fit stay apart rather than wrap around.
+bool cabe_na_soma(int a, int b);
 
 // Limit of the list readers' file check, in MB: a list is far smaller than a drawing.
 inline constexpr std::int64_t LIMITE_PLANILHA_MB = 16;

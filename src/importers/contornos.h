@@ -1,0 +1,40 @@
+#pragma once
+// From the loose paths a drawing reader flattened to parts: paths joined into closed
+// contours, contours nested into outlines with holes, identical outlines grouped.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/geometry.h"
+#include "importers/resultado_importacao.h"
+
+namespace ravelin {
+
+struct ContornosEncadeados {
+  std::vector<Contour> fechados;  // closing point left out
+  std::vector<Contour> abertos;
+};
+
+// Joins paths end to end (ends within `tolerancia_mm` meet) into closed contours; what
+// never closes comes back as open chains.
+ContornosEncadeados encadear_segmentos(const std::vector<Contour>& caminhos, double tolerancia_mm);
+
+struct PoligonosMontados {
+  std::vector<Polygon> contornos;
+  std::int64_t descartados = 0;
+};
+
+// Closed contours to outlines: by nesting depth, odd levels are holes of the level above
+// (unless `furos_como_furos` is false); degenerate contours and those below the least
+// area are discarded and counted.
+PoligonosMontados montar_poligonos(const std::vector<Contour>& fechados, bool furos_como_furos = true,
+                                   double area_minima_mm2 = 1.0);
+
+// Outlines to parts: moved to the origin, simplified when asked, identical shapes merged
+// into one part with a quantity; named after the prefix ("porta", or "porta-01", ...).
+std::vector<std::shared_ptr<Part>> montar_pecas(const std::vector<Polygon>& contornos,
+                                                const ImportOptions& opcoes, const std::string& prefixo,
+                                                const std::string& origem);
+
+}  // namespace ravelin

@@ -1,0 +1,15 @@
+#include "importers/importers.h"
+
+#include <mutex>
+
+#include "importers/base_importer.h"
+#include "importers/csv_importer.h"
+
+namespace ravelin {
+
+void registrar_importadores() {
+  static std::once_flag uma_vez;
+  std::call_once(uma_vez, [] { register_importer<CSVImporter>(); });
+}
+
+}  // namespace ravelin

@@ -1,0 +1,210 @@
+#include "importers/csv_importer.h"
+
+#include <gtest/gtest.h>
+
+#include "core/exceptions.h"
+#include "core/part.h"
+#include "pasta_temporaria.h"
+
+namespace ravelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlanilhaDePecas : public teste::PastaTemporaria {
+ protected:
+  ImportResult ler(std::string_view conteudo, const ImportOptions& opcoes = {}) {
+    return importar_csv(escrever("lista.csv", conteudo), opcoes);
+  }
+  std::string falha(std::string_view conteudo) {
+    try {
+      ler(conteudo);
+    } catch (const ImportFailure& e) {
+      return e.what();
+    }
+    return "(sem falha)";
+  }
+};
+
+TEST_F(PlanilhaDePecas, CabecalhoComAcentosPontuacaoEUnidades) {
+  auto r = ler("Peça;Largura (mm);Altura (mm);Qtde.\nPorta;600;400;2\nGaveta;x;300;1\n");
+  ASSERT_EQ(r.parts.size(), 1u);
+  const Part& p = *r.parts[0];
+  EXPECT_EQ(p.nome, "Porta");
+  EXPECT_DOUBLE_EQ(p.largura_mm(), 600);
+  EXPECT_DOUBLE_EQ(p.altura_mm(), 400);
+  EXPECT_EQ(p.quantidade, 2);
+  EXPECT_EQ(p.origem, "lista.csv");
+  EXPECT_EQ(p.rotacao_permitida, RotationPolicy::QUARTER);
+  EXPECT_EQ(p.tipo, PartType::CORTE);
+  EXPECT_EQ(r.origem, "lista.csv");
+  EXPECT_EQ(r.unidade_detectada, Unit::MM);
+  // The first data row is row 2.
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{"Linha 3: largura/altura ausente ou não numérica."}));
+  EXPECT_EQ(r.contornos_descartados, 1);
+}
+
+TEST_F(PlanilhaDePecas, Windows1252LidoIgualAoUTF8) {
+  const fs::path dados = RAVELIN_TEST_DATA;
+  auto utf8 = importar_csv(dados / "pecas_utf8.csv");
+  for (const char* copia : {"pecas_cp1252.csv", "pecas_utf8_bom.csv"}) {
+    auto outra = importar_csv(dados / copia);
+    ASSERT_EQ(outra.parts.size(), utf8.parts.size()) << copia;
+    for (std::size_t i = 0; i < utf8.parts.size(); ++i) {
+      auto a = utf8.parts[i]->campos(), b = outra.parts[i]->campos();
+      a.origem = b.origem = "";
+      EXPECT_TRUE(Part(a) == Part(b)) << copia << " " << i;
+    }
+    EXPECT_EQ(outra.avisos, utf8.avisos);
+  }
+  ASSERT_EQ(utf8.parts.size(), 3u);
+  EXPECT_EQ(utf8.parts[0]->nome, "Lateral à direita");
+  EXPECT_EQ(utf8.parts[0]->rotacao_permitida, RotationPolicy::NONE);
+  EXPECT_EQ(utf8.parts[0]->observacoes, "MDF · 18 mm");
+  EXPECT_EQ(utf8.parts[1]->nome, "Prateleira \"grande\"");
+  EXPECT_DOUBLE_EQ(utf8.parts[1]->largura_mm(), 1200.5);
+  EXPECT_EQ(utf8.parts[1]->rotacao_permitida, RotationPolicy::FREE);
+  EXPECT_EQ(utf8.parts[2]->nome, "Porta – vidro");
+  EXPECT_EQ(utf8.parts[2]->observacoes, "Vidro");
+}
+
+TEST_F(PlanilhaDePecas, ArquivoSemConteudoEstaVazio) {
+  for (const char* conteudo : {"\n\n  \r\n", ";;;\n;;\n", " ; \t;\n"})
+    EXPECT_EQ(falha(conteudo), "'lista.csv' está vazio.") << conteudo;
+}
+
+TEST_F(PlanilhaDePecas, SemColunaDeAlturaNenhumaPecaValida) {
+  const std::string mensagem =
+      "Nenhuma peça válida encontrada em 'lista.csv'. O arquivo precisa ter colunas de largura e altura.";
+  EXPECT_EQ(falha("600\n700\n"), mensagem);
+  EXPECT_EQ(falha("Porta;600\nGaveta;700\n"), mensagem);
+}
+
+TEST_F(PlanilhaDePecas, SemCabecalhoLePorPosicao) {
+  auto r = ler("Nome;Medida A;Medida B\nPorta;600;400;2\n");
+  EXPECT_EQ(r.avisos.front(), "Cabeçalho não reconhecido; assumindo a ordem nome, largura, altura, quantidade.");
+  // The unrecognised header is read as data and costs one discarded row.
+  EXPECT_EQ(r.avisos.at(1), "Linha 1: largura/altura ausente ou não numérica.");
+  EXPECT_EQ(r.contornos_descartados, 1);
+  ASSERT_EQ(r.parts.size(), 1u);
+  // Positions beyond the first record's length are not mapped: the quantity stays default.
+  EXPECT_EQ(r.parts[0]->quantidade, 1);
+}
+
+TEST_F(PlanilhaDePecas, Quantidades) {
+  struct Caso {
+    const char* celula;
+    std::optional<int> quantidade;  // absent: the row is discarded
+  };
+  const Caso casos[] = {{"abc", 3}, {"", 3}, {"2,5", 2}, {"3,5", 4}, {"0", 0}, {"-1", std::nullopt}};
+  ImportOptions opcoes;
+  opcoes.quantidade_padrao = 3;
+  for (const auto& c : casos) {
+    auto r = ler(std::string("Nome;Largura;Altura;Qtd\nP;10;10;") + c.celula + "\nQ;5;5;1\n", opcoes);
+    if (c.quantidade) {
+      ASSERT_EQ(r.parts.size(), 2u) << c.celula;
+      EXPECT_EQ(r.parts[0]->quantidade, *c.quantidade) << c.celula;
+    } else {
+      ASSERT_EQ(r.parts.size(), 1u) << c.celula;
+      EXPECT_EQ(r.avisos, (std::vector<std::string>{"Linha 2: quantidade negativa."}));
+    }
+  }
+  opcoes.quantidade_padrao = -4;  // still at least 1
+  EXPECT_EQ(ler("Nome;Largura;Altura\nP;10;10\n", opcoes).parts[0]->quantidade, 1);
+}
+
+TEST_F(PlanilhaDePecas, DimensoesInvalidas) {
+  auto r = ler("Nome;Largura;Altura\nA;0;12,5\nB;-3;4\nC;10;10\n");
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{"Linha 2: dimensões devem ser positivas (0.0 x 12.5).",
+                                                "Linha 3: dimensões devem ser positivas (-3.0 x 4.0)."}));
+  EXPECT_EQ(r.contornos_descartados, 2);
+}
+
+TEST_F(PlanilhaDePecas, LinhasIguaisSomamQuantidade) {
+  auto r = ler("Nome;Largura;Altura;Qtd;Prioridade\nPorta;600;400;2;5\nPorta;600;400;3;1\nPorta;600;401;1\n"
+               "porta;600;400;1\n");
+  ASSERT_EQ(r.parts.size(), 3u);
+  EXPECT_EQ(r.parts[0]->quantidade, 5);
+  EXPECT_EQ(r.parts[0]->prioridade, 5);  // the first row stands for its group
+  EXPECT_DOUBLE_EQ(r.parts[1]->altura_mm(), 401);
+  EXPECT_EQ(r.parts[1]->nome, "Porta");
+  EXPECT_EQ(r.parts[2]->nome, "porta");
+}
+
+TEST_F(PlanilhaDePecas, SomaQueNaoCabeNumaQuantidadeNaoDaVolta) {
+  auto r = ler("Nome;Largura;Altura;Qtd\nP;10;10;2000000000\nP;10;10;2000000000\nP;10;10;7\n");
+  ASSERT_EQ(r.parts.size(), 2u);
+  EXPECT_EQ(r.parts[0]->quantidade, 2000000000);
+  EXPECT_EQ(r.parts[1]->quantidade, 2000000007);
+}
+
+TEST_F(PlanilhaDePecas, GravacaoEUnidade) {
+  ImportOptions cm;
+  cm.unidade = Unit::CM;
+  auto r = ler("Nome;Largura;Altura;Gravação\nA;10;5;3\nB;10;5;0\nC;10;5;\nD;10;5;sim\n", cm);
+  EXPECT_EQ(r.unidade_detectada, Unit::CM);
+  ASSERT_EQ(r.parts.size(), 3u);
+  EXPECT_EQ(r.parts[0]->tipo, PartType::GRAVACAO);
+  EXPECT_DOUBLE_EQ(r.parts[0]->profundidade_mm, 30);
+  EXPECT_DOUBLE_EQ(r.parts[0]->largura_mm(), 100);
+  EXPECT_EQ(r.parts[1]->tipo, PartType::CORTE);
+  EXPECT_DOUBLE_EQ(r.parts[1]->profundidade_mm, 0);
+  EXPECT_EQ(r.parts[2]->tipo, PartType::CORTE);
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{
+                          "Linha 5: a coluna de gravação precisa da profundidade em mm (recebido 'sim'). Deixe "
+                          "vazio para peça de corte."}));
+  EXPECT_EQ(r.resumo(), "3 peça(s) distintas (3 unidades) de lista.csv — unidade original: centimetro — 1 contorno(s) descartado(s)");
+}
+
+TEST_F(PlanilhaDePecas, PalavrasDeRotacao) {
+  struct Caso {
+    const char* palavra;
+    RotationPolicy politica;
+  };
+  const Caso casos[] = {
+      {"Livre", RotationPolicy::FREE},    {"free", RotationPolicy::FREE},     {"SIM", RotationPolicy::QUARTER},
+      {"90 graus", RotationPolicy::QUARTER}, {"90_graus", RotationPolicy::QUARTER}, {"90°", RotationPolicy::QUARTER},
+      {"Não", RotationPolicy::NONE},      {"0 graus", RotationPolicy::NONE},  {"veio", RotationPolicy::NONE},
+      {"fixo", RotationPolicy::NONE},     {"talvez", RotationPolicy::FREE},   {"", RotationPolicy::FREE},
+  };
+  ImportOptions opcoes;
+  opcoes.rotacao_padrao = RotationPolicy::FREE;
+  for (const auto& c : casos) {
+    auto r = ler(std::string("Nome;Largura;Altura;Rotação\nP;10;10;") + c.palavra + "\n", opcoes);
+    EXPECT_EQ(r.parts.at(0)->rotacao_permitida, c.politica) << c.palavra;
+  }
+}
+
+TEST_F(PlanilhaDePecas, NomeVazioObservacoesEPrioridade) {
+  auto r = ler("Nome,Largura,Altura,Material,Espessura,Prioridade\n,10,10,MDF,18,-2\nB,10,10,,\"18,5\",x\nC,10,10,MDF,,\n");
+  ASSERT_EQ(r.parts.size(), 3u);
+  EXPECT_EQ(r.parts[0]->nome, "Peça 2");
+  EXPECT_EQ(r.parts[0]->observacoes, "MDF · 18 mm");
+  EXPECT_EQ(r.parts[0]->prioridade, -2);
+  EXPECT_EQ(r.parts[1]->observacoes, "18,5 mm");
+  EXPECT_EQ(r.parts[1]->prioridade, 0);
+  EXPECT_EQ(r.parts[2]->observacoes, "MDF");
+}
+
+TEST_F(PlanilhaDePecas, MedidaQueAUnidadeLevaAoInfinitoDescartaSoALinha) {
+  ImportOptions m;
+  m.unidade = Unit::M;
+  auto r = ler("Nome;Largura;Altura\nA;1e300;5\nB;" + std::string(306, '9') + ";5\nC;2;1\n", m);
+  ASSERT_EQ(r.parts.size(), 2u);  // "1e300" reads as 1300
+  EXPECT_EQ(r.contornos_descartados, 1);
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{"Linha 3: largura/altura ausente ou não numérica."}));
+}
+
+TEST_F(PlanilhaDePecas, ArquivoDeMaisDe16MBEhRecusado) {
+  auto caminho = escrever("grande.csv", "Nome;Largura;Altura\n");
+  fs::resize_file(caminho, 16ull * 1024 * 1024 + 1);
+  try {
+    importar_csv(caminho);
+    ADD_FAILURE();
+  } catch (const ImportFailure& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("'grande.csv' tem 16 MB e o limite de importação é 16 MB.", 0), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace ravelin
