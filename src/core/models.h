@@ -4,6 +4,7 @@
 #include "core/enums.h"
 #include "core/exceptions.h"
 #include "core/layout.h"
+#include "core/linear_models.h"
 #include "core/machine.h"
 #include "core/material.h"
 #include "core/nesting_config.h"
@@ -14,5 +15,3 @@
 #include "core/process_profiles.h"
 #include "core/project.h"
 #include "core/sheet.h"
-// Bar-cutting records (Profile, Bar, LinearPart, LinearPlacement, BarLayout, LinearConfig,
-// LinearResult): add their headers here when they land.
