@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 #include "core/exceptions.h"
 #include "core/numeros.h"
@@ -118,16 +117,6 @@ std::string LinearPart::texto_depuracao() const {
 std::string LinearPlacement::nome() const { return part->nome + "#" + std::to_string(instancia + 1); }
 
 // ---- BarLayout ----
-
-DataHoraLocal BarLayout::agora() {
-  using namespace std::chrono;
-  const auto instante = system_clock::now();
-  const std::time_t t = system_clock::to_time_t(instante);
-  std::tm local{};
-  localtime_r(&t, &local);
-  // tm_gmtoff is the zone's offset at that instant, summer time included.
-  return DataHoraLocal(time_point_cast<microseconds>(instante).time_since_epoch() + seconds(local.tm_gmtoff));
-}
 
 double BarLayout::comprimento_pecas_mm() const {
   double soma = 0.0;

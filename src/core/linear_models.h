@@ -7,7 +7,6 @@
 //
 // The cut after the last piece is charged only when material is left, and never more
 // than what is left; a trim already includes the saw of its own end cut.
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/data_hora.h"
 #include "core/enums.h"
 #include "core/material.h"
 
@@ -144,9 +144,6 @@ struct LinearPlacement {
 
 // ---- BarLayout ----
 
-// Local wall-clock time without a zone, as the store keeps it.
-using DataHoraLocal = std::chrono::local_time<std::chrono::microseconds>;
-
 // Bars with equal signatures repeat one pattern: one plan with a repeat count, one stop
 // setting at the saw.
 struct PadraoDeBarra {
@@ -163,7 +160,7 @@ struct BarLayout {
   std::vector<LinearPlacement> placements{};
   int numero = 1;
   double serra_mm = 0.0;  // carried so that a stored plan can be drawn and checked on its own
-  DataHoraLocal gerado_em = agora();  // local time at construction
+  DataHora gerado_em = agora_local();
   std::optional<std::int64_t> id{};
 
   int quantidade_pecas() const { return static_cast<int>(placements.size()); }
@@ -183,9 +180,6 @@ struct BarLayout {
   // Empty for a sound plan: the bar engine's final safety net.
   std::vector<std::string> problemas() const;
   bool eh_valido() const { return problemas().empty(); }
-
- private:
-  static DataHoraLocal agora();
 };
 
 // ---- LinearConfig ----
