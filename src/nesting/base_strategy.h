@@ -1,0 +1,44 @@
+#pragma once
+// What every sheet-nesting strategy shares: one request in, one result out, and the steps
+// run before anything is placed. Strategies differ only in how instances are placed.
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/nesting_result.h"
+#include "core/part_instance.h"
+#include "nesting/request.h"
+
+namespace ravelin {
+
+class BaseNestingStrategy {
+ public:
+  static constexpr std::string_view NOME = "base";
+  static constexpr std::string_view ROTULO = "Estrategia base";
+
+  virtual ~BaseNestingStrategy() = default;
+
+  virtual std::string_view nome() const { return NOME; }
+  virtual std::string_view rotulo() const { return ROTULO; }
+  // One layout per sheet used. Starts the request's clock; may raise NestingCancelledError.
+  virtual NestingResult nest(NestingRequest& request) = 0;
+  virtual bool suporta(const NestingRequest& request) const;
+
+  // One instance per unit of every effective part, by part then index; the parts are the
+  // caller's own objects. Each part is inflated once and its instances share that outline.
+  static std::vector<PartInstance> expandir_instancias(const NestingRequest& request);
+
+  // Instances whose part, inflated, fits largura × altura (turned a quarter unless the
+  // effective policy is "nenhuma"), and one UnplacedPart per part for the others.
+  static std::pair<std::vector<PartInstance>, std::vector<UnplacedPart>> separar_grandes_demais(
+      const std::vector<PartInstance>& instancias, double largura_mm, double altura_mm,
+      const NestingConfig& config);
+
+  // Higher priority, larger area, longer side first; then part name and index.
+  static std::vector<PartInstance> ordenar_por_dificuldade(std::vector<PartInstance> instancias);
+
+  // The angles to try under the effective policy.
+  static std::vector<double> angulos_de(const PartInstance& instancia, const NestingConfig& config);
+};
+
+}  // namespace ravelin

@@ -1,0 +1,58 @@
+#pragma once
+// The complete input of one sheet-nesting run, with its stopwatch and its progress hook.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/nesting_config.h"
+#include "core/part.h"
+#include "core/progress.h"
+
+namespace ravelin {
+
+// A part of the run with the rotation policy in force for it: the configuration's forced
+// rotation when set, else the part's own. The part is the caller's own object, never a
+// copy, so the placements and unplaced parts of the result refer to the project's records.
+struct PecaEfetiva {
+  PartPtr part;
+  RotationPolicy rotacao = RotationPolicy::QUARTER;
+};
+
+// The forced rotation of the configuration when set, else the part's own policy.
+RotationPolicy rotacao_efetiva(const Part& part, const NestingConfig& config);
+
+class NestingRequest {
+ public:
+  NestingRequest(std::vector<PartPtr> parts, std::vector<SheetPtr> sheets,
+                 NestingConfig config = NestingConfig(), ProgressCallback progress = {},
+                 Relogio relogio = relogio_monotonico());
+
+  std::vector<PartPtr> parts;    // as passed in, quantity 0 included
+  std::vector<SheetPtr> sheets;  // each already carrying the job's edge set-back
+  NestingConfig config;
+  ProgressCallback progress;     // empty: nobody listens and nothing can cancel
+  // Replaces the configuration's search share (tests of the two phases).
+  std::optional<double> fracao_busca;
+
+  void iniciar_cronometro() { cronometro_.iniciar(); }
+  double decorrido_s() const { return cronometro_.decorrido_s(); }
+  double fracao_tempo_busca() const { return fracao_busca.value_or(config.fracao_tempo_busca()); }
+  bool tempo_esgotado() const { return decorrido_s() >= config.tempo_limite_s; }
+  // The search window never ends after the time limit; with a share of 0 it is over at once.
+  bool tempo_de_busca_esgotado() const {
+    return decorrido_s() >= config.tempo_limite_s * fracao_tempo_busca();
+  }
+
+  // Report point: may raise NestingCancelledError (see reportar_progresso).
+  void reportar(const std::string& mensagem, double fracao) const {
+    reportar_progresso(progress, mensagem, fracao);
+  }
+
+  // The parts of quantity above 0, in the given order, each with its effective policy.
+  std::vector<PecaEfetiva> pecas_efetivas() const;
+
+ private:
+  Cronometro cronometro_;
+};
+
+}  // namespace ravelin
