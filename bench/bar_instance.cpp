@@ -1,0 +1,155 @@
+// Cuts one one-dimensional cutting-stock instance (.csp) on unlimited bars of its capacity
+// and prints one line of key=value figures:
+//   bar_instance FILE [--seconds S] [--quality rapida|equilibrada|alta] [--saw MM]
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/enums.h"
+#include "core/exceptions.h"
+#include "core/linear_models.h"
+#include "core/numeros.h"
+#include "core/texto.h"
+#include "linear/linear_engine.h"
+
+namespace {
+
+using namespace ravelin;
+
+struct Instancia {
+  std::string nome;
+  double capacidade = 0.0;
+  std::vector<std::pair<double, int>> itens;  // length, demand
+};
+
+[[noreturn]] void falhar(const std::string& texto) {
+  std::fprintf(stderr, "bar_instance: %s\n", texto.c_str());
+  std::exit(2);
+}
+
+Instancia ler_instancia(const std::filesystem::path& caminho) {
+  std::ifstream arquivo(caminho);
+  if (!arquivo) falhar("não foi possível abrir " + caminho.string());
+  Instancia inst;
+  inst.nome = caminho.stem().string();
+  std::string linha;
+  int numero = 0;
+  while (std::getline(arquivo, linha)) {
+    ++numero;
+    const std::string_view texto = aparar(linha);
+    if (texto.empty() || texto.front() == '#') continue;
+    std::istringstream campos{std::string(texto)};
+    std::string a, b, resto;
+    campos >> a >> b >> resto;
+    if (a.empty() || b.empty() || !resto.empty()) falhar("linha " + std::to_string(numero) + " ilegível");
+    if (a == "capacity") {
+      const auto c = ler_numero(b);
+      if (!c || *c <= 0) falhar("capacidade inválida na linha " + std::to_string(numero));
+      inst.capacidade = *c;
+      continue;
+    }
+    const auto comprimento = ler_numero(a);
+    const auto demanda = ler_inteiro(b);
+    if (!comprimento || *comprimento <= 0 || !demanda || *demanda < 0 || *demanda > 1000000)
+      falhar("item inválido na linha " + std::to_string(numero));
+    inst.itens.emplace_back(*comprimento, static_cast<int>(*demanda));
+  }
+  if (inst.capacidade <= 0) falhar("a instância não declara a capacidade");
+  if (inst.itens.empty()) falhar("a instância não tem itens");
+  return inst;
+}
+
+// Every unit cut exactly once and no bar holding more than its length allows.
+bool plano_valido(const LinearResult& r, const std::vector<LinearPartPtr>& pecas, double capacidade, double serra) {
+  std::map<std::pair<const LinearPart*, int>, int> vistos;
+  for (const auto& layout : r.layouts) {
+    if (!layout.problemas().empty()) return false;
+    double ocupado = 0.0;
+    for (const auto& p : layout.placements) {
+      ocupado += p.part->comprimento_mm;
+      if (++vistos[{p.part.get(), p.instancia}] > 1) return false;
+    }
+    if (!layout.placements.empty()) ocupado += serra * static_cast<double>(layout.placements.size() - 1);
+    if (ocupado > capacidade + TOL_MM) return false;
+  }
+  if (!r.nao_posicionadas.empty()) return false;
+  for (const auto& p : pecas)
+    for (int i = 0; i < p->quantidade; ++i)
+      if (vistos.find({p.get(), i}) == vistos.end()) return false;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) falhar("uso: bar_instance ARQUIVO [--seconds S] [--quality rapida|equilibrada|alta] [--saw MM]");
+  std::filesystem::path caminho = argv[1];
+  std::optional<double> segundos;
+  NestingQuality qualidade = NestingQuality::EQUILIBRADA;
+  double serra = 0.0;
+  for (int i = 2; i < argc; ++i) {
+    const std::string opcao = argv[i];
+    if (i + 1 >= argc) falhar("falta o valor de " + opcao);
+    const std::string valor = argv[++i];
+    if (opcao == "--seconds") {
+      segundos = ler_numero(valor);
+      if (!segundos || *segundos <= 0) falhar("--seconds precisa de um número positivo");
+    } else if (opcao == "--quality") {
+      if (valor == "rapida") qualidade = NestingQuality::RAPIDA;
+      else if (valor == "equilibrada") qualidade = NestingQuality::EQUILIBRADA;
+      else if (valor == "alta") qualidade = NestingQuality::ALTA;
+      else falhar("qualidade desconhecida: " + valor);
+    } else if (opcao == "--saw") {
+      const auto s = ler_numero(valor);
+      if (!s || *s < 0) falhar("--saw precisa de um número não negativo");
+      serra = *s;
+    } else {
+      falhar("opção desconhecida: " + opcao);
+    }
+  }
+  if (!std::filesystem::exists(caminho) && caminho.is_relative())
+    caminho = std::filesystem::path(RAVELIN_BENCH_DATA) / "bars" / caminho;
+  const Instancia inst = ler_instancia(caminho);
+
+  try {
+    std::vector<LinearPartPtr> pecas;
+    double soma = 0.0;
+    for (std::size_t i = 0; i < inst.itens.size(); ++i) {
+      LinearPartCampos c;
+      c.nome = "item" + std::to_string(i + 1);
+      c.comprimento_mm = inst.itens[i].first;
+      c.quantidade = inst.itens[i].second;
+      pecas.push_back(LinearPart::criar(c));
+      soma += inst.itens[i].first * inst.itens[i].second;
+    }
+    BarCampos b;
+    b.comprimento_mm = inst.capacidade;
+    const std::vector<BarPtr> barras{Bar::criar(b)};
+    LinearConfigCampos cc;
+    cc.espessura_serra_mm = serra;
+    cc.qualidade = qualidade;
+    if (segundos) cc.tempo_limite_s = *segundos;
+    const LinearConfig config(cc);
+
+    const LinearResult r = LinearEngine().otimizar(pecas, barras, config);
+    const LinearResult ffd = LinearEngine("primeiro_ajuste").otimizar(pecas, barras, config);
+    const double excesso = std::max(0.0, r.tempo_s - config.tempo_limite_s);
+    std::printf(
+        "instance=%s bars=%d lower_bound=%d ffd=%d yield=%s uncut=%d seconds=%s overrun_s=%s iterations=%d "
+        "valid=%s\n",
+        inst.nome.c_str(), r.barras_usadas(), static_cast<int>(std::ceil(soma / inst.capacidade - 1e-9)),
+        ffd.barras_usadas(), texto_fixo(r.aproveitamento_global(), 4).c_str(), r.total_pecas_nao_posicionadas(),
+        texto_fixo(r.tempo_s, 3).c_str(), texto_fixo(excesso, 3).c_str(), r.iteracoes,
+        plano_valido(r, pecas, inst.capacidade, serra) ? "yes" : "no");
+  } catch (const RavelinError& e) {
+    falhar(e.what());
+  }
+  return 0;
+}
