@@ -86,36 +86,51 @@ void MaxRectsBin::remover_area(const Rect& usado) {
 
 void MaxRectsBin::dividir(const Rect& u) {
   std::vector<Rect> novos;
+  novos_.clear();
   novos.reserve(livres_.size() + 4);
+  auto acrescentar = [&](Rect r, bool nova) {
+    if (!(r.w > FIT_TOL) || !(r.h > FIT_TOL)) return;
+    if (nova && (std::min(r.w, r.h) < lado_minimo_ || r.area() < area_minima_)) return;
+    novos.push_back(r);
+    novos_.push_back(nova);
+  };
   for (const Rect& f : livres_) {
     if (!f.intersects(u)) {
-      novos.push_back(f);
+      acrescentar(f, false);
       continue;
     }
-    if (u.x > f.x + FIT_TOL) novos.push_back({f.x, f.y, u.x - f.x, f.h});
-    if (u.right() < f.right() - FIT_TOL) novos.push_back({u.right(), f.y, f.right() - u.right(), f.h});
-    if (u.y > f.y + FIT_TOL) novos.push_back({f.x, f.y, f.w, u.y - f.y});
-    if (u.top() < f.top() - FIT_TOL) novos.push_back({f.x, u.top(), f.w, f.top() - u.top()});
+    if (u.x > f.x + FIT_TOL) acrescentar({f.x, f.y, u.x - f.x, f.h}, true);
+    if (u.right() < f.right() - FIT_TOL) acrescentar({u.right(), f.y, f.right() - u.right(), f.h}, true);
+    if (u.y > f.y + FIT_TOL) acrescentar({f.x, f.y, f.w, u.y - f.y}, true);
+    if (u.top() < f.top() - FIT_TOL) acrescentar({f.x, u.top(), f.w, f.top() - u.top()}, true);
   }
-  std::erase_if(novos, [](const Rect& r) { return !(r.w > FIT_TOL) || !(r.h > FIT_TOL); });
   livres_ = std::move(novos);
 }
 
 // Keeps only maximal rectangles; survivors keep their relative order and, of two equal
-// rectangles, the earlier goes.
+// rectangles, the earlier goes. Rectangles the split left alone were already maximal among
+// themselves, so only pairs with a new piece are compared: same outcome, far fewer tests.
 void MaxRectsBin::podar() {
+  auto apagar = [&](std::size_t k) {
+    livres_.erase(livres_.begin() + static_cast<std::ptrdiff_t>(k));
+    novos_.erase(novos_.begin() + static_cast<std::ptrdiff_t>(k));
+  };
   std::size_t i = 0;
   while (i < livres_.size()) {
     bool removido = false;
     std::size_t j = i + 1;
     while (j < livres_.size()) {
+      if (!novos_[i] && !novos_[j]) {
+        ++j;
+        continue;
+      }
       if (livres_[j].contains(livres_[i])) {
-        livres_.erase(livres_.begin() + static_cast<std::ptrdiff_t>(i));
+        apagar(i);
         removido = true;
         break;
       }
       if (livres_[i].contains(livres_[j]))
-        livres_.erase(livres_.begin() + static_cast<std::ptrdiff_t>(j));
+        apagar(j);
       else
         ++j;
     }

@@ -32,11 +32,22 @@ class MaxRectsBin : public RectBin {
   // Takes the area out of the free list without placing a box.
   void remover_area(const Rect& usado);
 
+  // From now on, pieces of a split that are narrower than `lado_minimo` or smaller than
+  // `area_minima` are dropped at once. Their own pieces could only be smaller, so a caller
+  // that wants only rectangles above those sizes gets the same ones, much sooner.
+  void descartar_menores(double lado_minimo, double area_minima) {
+    lado_minimo_ = lado_minimo;
+    area_minima_ = area_minima;
+  }
+
  private:
   void dividir(const Rect& usado);
   void podar();
 
   FuncaoDeEncaixe chave_;
+  std::vector<bool> novos_;  // parallel to livres_ while pruning: pieces of the last split
+  double lado_minimo_ = 0.0;
+  double area_minima_ = 0.0;
 };
 
 }  // namespace ravelin

@@ -49,11 +49,16 @@ Contour arredondado(const Contour& anel) {
 
 }  // namespace
 
-std::vector<Rect> retangulos_livres(const Layout& layout, double folga_mm) {
+namespace {
+
+// The free rectangles; with a configuration, only those that can still pass its side and
+// area thresholds are followed through the splits (the search calls this per evaluation).
+std::vector<Rect> livres_da_chapa(const Layout& layout, double folga_mm, const NestingConfig* limiares) {
   const Sheet& s = *layout.sheet;
   const Point o = s.origem_util();
   if (!(s.largura_util_mm() > FIT_TOL) || !(s.altura_util_mm() > FIT_TOL)) return {};
   MaxRectsBin bin(o.x, o.y, s.largura_util_mm(), s.altura_util_mm());
+  if (limiares) bin.descartar_menores(limiares->lado_minimo_sobra_mm, limiares->area_minima_sobra_mm2);
   for (const auto& p : layout.placements) {
     const Bounds b = p.bounds();
     bin.remover_area(Rect{b.minx - folga_mm, b.miny - folga_mm, b.width() + 2 * folga_mm,
@@ -63,6 +68,12 @@ std::vector<Rect> retangulos_livres(const Layout& layout, double folga_mm) {
   std::stable_sort(livres.begin(), livres.end(),
                    [](const Rect& a, const Rect& b) { return a.area() > b.area(); });
   return livres;
+}
+
+}  // namespace
+
+std::vector<Rect> retangulos_livres(const Layout& layout, double folga_mm) {
+  return livres_da_chapa(layout, folga_mm, nullptr);
 }
 
 bool passa_teste_comercial(const Rect& r, const NestingConfig& config) {
@@ -78,7 +89,7 @@ std::vector<Rect> rects_aproveitaveis(const Layout& layout, const NestingConfig&
   const int teto = limite.value_or(config.maximo_sobras_por_chapa);
   std::vector<Rect> escolhidos;
   if (teto <= 0) return escolhidos;
-  for (const Rect& r : retangulos_livres(layout, config.kerf_mm / 2)) {
+  for (const Rect& r : livres_da_chapa(layout, config.kerf_mm / 2, &config)) {
     if (static_cast<int>(escolhidos.size()) >= teto) break;
     if (!passa_teste_comercial(r, config) || !armazenavel(r)) continue;
     if (std::any_of(escolhidos.begin(), escolhidos.end(), [&](const Rect& e) { return sobrepoe(r, e); }))

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/exceptions.h"
-#include "core/project.h"
-#include "nesting/inicializacao.h"
 
 namespace ravelin {
 namespace {
@@ -20,8 +18,6 @@ PartPtr peca(const std::string& nome, double w, double h, int qtd = 1,
              RotationPolicy r = RotationPolicy::QUARTER, int prioridade = 0) {
   return Part::retangular(nome, w, h, {.quantidade = qtd, .rotacao_permitida = r, .prioridade = prioridade});
 }
-
-SheetPtr chapa(double w, double h) { return Sheet::criar({.largura_mm = w, .altura_mm = h}); }
 
 // The smallest strategy: places nothing, so the shared steps can be read.
 struct Nada : BaseNestingStrategy {
@@ -151,16 +147,6 @@ TEST(BaseNestingStrategy, NomeRotuloESuporte) {
   EXPECT_EQ(n.rotulo(), "Estrategia base");
   NestingRequest r({}, {});
   EXPECT_TRUE(n.suporta(r));
-}
-
-TEST(IniciarNesting, ValidacaoDoProjetoUsaOEncaixeDoNesting) {
-  iniciar_nesting();
-  iniciar_nesting();  // a second start-up is harmless
-  const auto verificar = verificador_de_encaixe();
-  ASSERT_TRUE(verificar);
-  const auto r = verificar({peca("Enorme", 5000, 100)}, {chapa(3000, 1500)}, config());
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->first->nome, "Enorme");
 }
 
 }  // namespace

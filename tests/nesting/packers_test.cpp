@@ -153,6 +153,55 @@ TEST(GuillotineBin, PedacosVaziosNaoEntramENaoCabeNaoMudaNada) {
   EXPECT_TRUE(bin.livres().empty());
 }
 
+// The split and prune written out plainly, every pair compared: the packer, which skips the
+// pairs it knows to be maximal, must keep the same rectangles in the same order.
+Rects referencia_remover(Rects livres, const Rect& u) {
+  Rects novos;
+  for (const Rect& f : livres) {
+    if (!f.intersects(u)) {
+      novos.push_back(f);
+      continue;
+    }
+    if (u.x > f.x + FIT_TOL) novos.push_back({f.x, f.y, u.x - f.x, f.h});
+    if (u.right() < f.right() - FIT_TOL) novos.push_back({u.right(), f.y, f.right() - u.right(), f.h});
+    if (u.y > f.y + FIT_TOL) novos.push_back({f.x, f.y, f.w, u.y - f.y});
+    if (u.top() < f.top() - FIT_TOL) novos.push_back({f.x, u.top(), f.w, f.top() - u.top()});
+  }
+  std::erase_if(novos, [](const Rect& r) { return !(r.w > FIT_TOL) || !(r.h > FIT_TOL); });
+  for (std::size_t i = 0; i < novos.size();) {
+    bool removido = false;
+    for (std::size_t j = i + 1; j < novos.size();) {
+      if (novos[j].contains(novos[i])) {
+        novos.erase(novos.begin() + static_cast<std::ptrdiff_t>(i));
+        removido = true;
+        break;
+      }
+      if (novos[i].contains(novos[j]))
+        novos.erase(novos.begin() + static_cast<std::ptrdiff_t>(j));
+      else
+        ++j;
+    }
+    if (!removido) ++i;
+  }
+  return novos;
+}
+
+TEST(MaxRectsBin, PodaParcialDaOMesmoQueAPodaCompleta) {
+  GeradorAleatorio g(5);
+  for (int rodada = 0; rodada < 30; ++rodada) {
+    MaxRectsBin bin(0, 0, 500, 300);
+    Rects ref = bin.livres();
+    for (int k = 0; k < 25; ++k) {
+      // a coarse grid makes equal and touching rectangles, where the tie rules matter
+      const Rect u{10.0 * static_cast<double>(g.inteiro_abaixo(45)), 10.0 * static_cast<double>(g.inteiro_abaixo(27)),
+                   10.0 * static_cast<double>(1 + g.inteiro_abaixo(8)), 10.0 * static_cast<double>(1 + g.inteiro_abaixo(8))};
+      bin.remover_area(u);
+      ref = referencia_remover(ref, u);
+      ASSERT_EQ(bin.livres(), ref) << "rodada " << rodada << " passo " << k;
+    }
+  }
+}
+
 // Whatever goes in, placed boxes stay inside the bin and apart, and free rectangles never
 // cover a placed box (guillotine free rectangles never overlap each other either).
 TEST(Packers, CaixasNuncaSeSobrepoemNemSaemDoBin) {

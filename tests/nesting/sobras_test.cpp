@@ -7,6 +7,7 @@
 #include "core/layout.h"
 #include "core/material.h"
 #include "core/part.h"
+#include "core/random.h"
 
 namespace ravelin {
 
@@ -186,6 +187,36 @@ TEST(Sobras, LimiaresZeradosNuncaGeramSobraImpossivelDeGuardar) {
   EXPECT_TRUE(identificar_sobras(l, tudo).empty());
   SheetCampos c{.largura_mm = 1000, .altura_mm = 1000, .margem_mm = 500};
   EXPECT_TRUE(identificar_sobras(layout(Sheet::criar(c)), tudo).empty());  // no usable area
+}
+
+// The chosen remnants, followed only through the splits that can still pass the thresholds,
+// are those of the full free list put through the commercial test and the greedy choice.
+TEST(Sobras, EscolhaIgualADaListaCompletaDeLivres) {
+  GeradorAleatorio g(9);
+  for (int rodada = 0; rodada < 20; ++rodada) {
+    std::vector<Placement> ps;
+    for (int i = 0; i < 25; ++i)
+      ps.push_back(bloco(g.uniforme(0, 900), g.uniforme(0, 500), g.uniforme(10, 150), g.uniforme(10, 150)));
+    const Layout l = layout(chapa(1000, 600), ps);
+    const NestingConfig cfg = config([&](auto& c) {
+      c.kerf_mm = 0.2;
+      c.area_minima_sobra_mm2 = g.uniforme(0, 20000);
+      c.lado_minimo_sobra_mm = g.uniforme(0, 80);
+      c.maximo_sobras_por_chapa = 6;
+    });
+    Rects esperado;
+    for (const Rect& r : retangulos_livres(l, 0.1)) {
+      if (esperado.size() >= 6) break;
+      if (!passa_teste_comercial(r, cfg)) continue;
+      const bool sobrepoe = std::any_of(esperado.begin(), esperado.end(), [&](const Rect& e) {
+        const double w = std::min(r.right(), e.right()) - std::max(r.x, e.x);
+        const double h = std::min(r.top(), e.top()) - std::max(r.y, e.y);
+        return w > 0 && h > 0 && w * h > SOBREPOSICAO_MAXIMA_MM2;
+      });
+      if (!sobrepoe) esperado.push_back(r);
+    }
+    EXPECT_EQ(rects_aproveitaveis(l, cfg), esperado) << rodada;
+  }
 }
 
 TEST(Sobras, AreaUtilDaChapaComRecuo) {
