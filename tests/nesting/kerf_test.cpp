@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/exceptions.h"
@@ -65,6 +66,23 @@ TEST(InflarParaNesting, ContornoDeColisaoContemONominalMesmoSimplificado) {
     // what remains outside is only the 0.1 micrometre grid of the offset
     EXPECT_LT(total_area(difference({disco->geometry()}, {inflado})), 1e-3) << kerf;
     EXPECT_LT(inflado.exterior().size(), 720u) << kerf;  // still simplified
+  }
+}
+
+// With holes too: the collision outline covers the nominal outline grown round by the
+// inflation, the hole included (a simplified hole must not reach into the material).
+TEST(InflarParaNesting, ContemONominalCrescidoTambemComFuroCurvo) {
+  Contour furo = circulo(50, 50, 30, 360);
+  std::reverse(furo.begin(), furo.end());
+  const PartPtr anel = Part::criar({.nome = "Anel", .geometry = make_polygon(circulo(50, 50, 50, 360), {furo})});
+  for (const double kerf : {0.0, 0.2, 2.0}) {
+    const NestingConfig cfg = config_com(kerf, 0, 0.5);
+    const Polygon inflado = inflar_para_nesting(*anel, cfg);
+    ASSERT_EQ(inflado.holes().size(), 1u) << kerf;
+    const std::vector<Polygon> verdadeiro =
+        kerf > 0 ? offset_polygon(anel->geometry(), kerf / 2, "round", 2.0, 0.001)
+                 : std::vector<Polygon>{anel->geometry()};
+    EXPECT_LT(total_area(difference(verdadeiro, {inflado})), 1e-3) << kerf;
   }
 }
 
