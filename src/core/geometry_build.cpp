@@ -55,11 +55,16 @@ Polygon rectangle(double width_mm, double height_mm, Point origin) {
 }
 
 bool is_valid(const Polygon& polygon) {
-  return with_geos(polygon, [](const GEOSGeometry* g) {
-    const char v = GEOSisValid_r(geos_context(), g);
-    if (v == 2) geos_fail("validação");
-    return v == 1;
+  const PolygonData& d = *polygon.data();
+  const signed char known = d.valid.load(std::memory_order_relaxed);
+  if (known >= 0) return known == 1;
+  const bool v = with_geos(polygon, [](const GEOSGeometry* g) {
+    const char r = GEOSisValid_r(geos_context(), g);
+    if (r == 2) geos_fail("validação");
+    return r == 1;
   });
+  d.valid.store(v ? 1 : 0, std::memory_order_relaxed);
+  return v;
 }
 
 std::vector<Polygon> explode(const Geometry& geometry) {

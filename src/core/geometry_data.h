@@ -2,6 +2,7 @@
 // The light value behind a Polygon handle. Its GEOS form is built on first use and then
 // shared by every thread; all GEOS work on it happens under `geos_mutex` (GEOS geometries
 // keep lazy caches, and prepared geometries build their index on first query).
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -19,6 +20,7 @@ struct PolygonData {
   double perimeter = 0.0;      // every ring
   Bounds box;
 
+  mutable std::atomic<signed char> valid{-1};        // -1 not yet known, else 0 or 1
   mutable std::mutex geos_mutex;
   mutable GEOSGeom_t* geos = nullptr;                 // guarded by geos_mutex
   mutable const GEOSPrepGeom_t* prepared = nullptr;   // guarded by geos_mutex

@@ -40,6 +40,14 @@ TEST(GeometryNfp, AusenteParaContornoDegenerado) {
   EXPECT_FALSE(no_fit_polygon(raw_polygon({{0, 0}, {1e-6, 0}, {0, 1e-6}}), rectangle(1, 1)));
 }
 
+TEST(GeometryNfp, ContornoNaoReparadoUsaAVarreduraCompleta) {
+  // A bow-tie is no simple ring: the sum is still the full sweep of both lobes.
+  const Polygon gravata = raw_polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}});
+  const auto nfp = no_fit_polygon(gravata, rectangle(2, 2));
+  ASSERT_TRUE(nfp.has_value());
+  EXPECT_EQ(bounds(*nfp), (Bounds{-2, -2, 10, 10}));
+}
+
 TEST(GeometryInnerFit, RetanguloDeTranslacoes) {
   struct Caso {
     Polygon peca;

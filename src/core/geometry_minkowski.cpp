@@ -1,0 +1,113 @@
+#include "core/geometry_minkowski.h"
+
+#include <vector>
+
+namespace ravelin {
+namespace {
+
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+using Wide = __int128;
+
+Wide cross(const IntPoint& u, const IntPoint& v) {
+  return static_cast<Wide>(u.X) * v.Y - static_cast<Wide>(u.Y) * v.X;
+}
+
+IntPoint edge(const Path& ring, std::size_t i) {
+  const IntPoint& a = ring[i];
+  const IntPoint& b = ring[(i + 1) % ring.size()];
+  return {b.X - a.X, b.Y - a.Y};
+}
+
+// Repeated and collinear vertices removed: the region is the same, and every vertex left
+// turns strictly one way or the other.
+Path cleaned(const Path& ring) {
+  Path out;
+  out.reserve(ring.size());
+  for (const IntPoint& p : ring)
+    if (out.empty() || !(out.back() == p)) out.push_back(p);
+  while (out.size() > 1 && out.front() == out.back()) out.pop_back();
+  bool changed = true;
+  while (changed && out.size() >= 3) {
+    changed = false;
+    for (std::size_t i = 0; i < out.size() && out.size() >= 3;) {
+      const std::size_t n = out.size();
+      const IntPoint& prev = out[(i + n - 1) % n];
+      const IntPoint& next = out[(i + 1) % n];
+      const IntPoint u{out[i].X - prev.X, out[i].Y - prev.Y};
+      const IntPoint w{next.X - out[i].X, next.Y - out[i].Y};
+      if (cross(u, w) == 0 && static_cast<Wide>(u.X) * w.X + static_cast<Wide>(u.Y) * w.Y >= 0) {
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+        changed = true;
+      } else {
+        ++i;
+      }
+    }
+  }
+  return out;
+}
+
+// For each edge of `edges_of`, the parallelograms (edge, neighbour edge of `vertices_of`)
+// at each convex vertex of `vertices_of` whose turn spans the edge's direction.
+void mark(const Path& edges_of, const Path& vertices_of, bool edges_first,
+          std::vector<char>& keep, std::size_t m_cols) {
+  const std::size_t n = edges_of.size();
+  const std::size_t m = vertices_of.size();
+  for (std::size_t j = 0; j < m; ++j) {
+    const std::size_t in = (j + m - 1) % m;
+    const IntPoint u = edge(vertices_of, in);
+    const IntPoint w = edge(vertices_of, j);
+    if (cross(u, w) <= 0) continue;  // reflex vertices carry no boundary
+    for (std::size_t i = 0; i < n; ++i) {
+      const IntPoint e = edge(edges_of, i);
+      if (cross(u, e) < 0 || cross(e, w) < 0) continue;
+      for (std::size_t k : {in, j}) {
+        const std::size_t row = edges_first ? i : k;
+        const std::size_t col = edges_first ? k : i;
+        keep[row * m_cols + col] = 1;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Paths minkowski_sum(const Path& pattern_in, const Path& path_in) {
+  const Path a = cleaned(pattern_in);
+  const Path b = cleaned(path_in);
+  if (a.size() < 3 || b.size() < 3) {
+    Paths solution;
+    ClipperLib::MinkowskiSum(pattern_in, path_in, solution, true);
+    return solution;
+  }
+  const std::size_t n = a.size();
+  const std::size_t m = b.size();
+  std::vector<char> keep(n * m, 0);  // (edge i of a, edge k of b)
+  mark(a, b, true, keep, m);
+  mark(b, a, false, keep, m);
+
+  Paths quads;
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t k = 0; k < m; ++k) {
+      if (!keep[i * m + k]) continue;
+      const IntPoint& a0 = a[i];
+      const IntPoint& a1 = a[(i + 1) % n];
+      const IntPoint& b0 = b[k];
+      const IntPoint& b1 = b[(k + 1) % m];
+      Path quad{{a0.X + b0.X, a0.Y + b0.Y},
+                {a1.X + b0.X, a1.Y + b0.Y},
+                {a1.X + b1.X, a1.Y + b1.Y},
+                {a0.X + b1.X, a0.Y + b1.Y}};
+      if (!ClipperLib::Orientation(quad)) ClipperLib::ReversePath(quad);
+      quads.push_back(std::move(quad));
+    }
+  }
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(quads, ClipperLib::ptSubject, true);
+  Paths solution;
+  clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  return solution;
+}
+
+}  // namespace ravelin
