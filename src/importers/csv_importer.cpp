@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <map>
 #include <string_view>
 #include <tuple>
 
@@ -113,25 +112,13 @@ std::shared_ptr<Part> peca_da_linha(const Registro& r, const MapaDeColunas& mapa
 }
 
 // Rows that give the same part become one part with the summed quantity.
-std::vector<std::shared_ptr<Part>> juntar_iguais(const std::vector<std::shared_ptr<Part>>& parts) {
+std::vector<std::shared_ptr<Part>> juntar_pecas_iguais(const std::vector<std::shared_ptr<Part>>& parts) {
   using Chave = std::tuple<std::string, double, double, RotationPolicy, PartType, double>;
   auto chave = [](const Part& p) {
     return Chave{p.nome, arredondar(p.largura_mm(), 4), arredondar(p.altura_mm(), 4), p.rotacao_permitida,
                  p.tipo, arredondar(p.profundidade_mm, 4)};
   };
-  // Each key points at its open group; a group whose count is full gives way to a new one.
-  std::map<Chave, std::size_t> aberto;
-  std::vector<std::shared_ptr<Part>> saida;
-  for (const auto& p : parts) {
-    auto [it, nova] = aberto.try_emplace(chave(*p), saida.size());
-    if (!nova && cabe_na_soma(saida[it->second]->quantidade, p->quantidade)) {
-      saida[it->second]->quantidade += p->quantidade;
-      continue;
-    }
-    it->second = saida.size();
-    saida.push_back(p);
-  }
-  return saida;
+  return juntar_iguais(parts, chave);
 }
 
 }  // namespace
@@ -162,7 +149,7 @@ ImportResult CSVImporter::importar(const std::filesystem::path& caminho, const I
   if (lidas.empty())
     throw ImportFailure("Nenhuma peça válida encontrada em '" + resultado.origem +
                         "'. O arquivo precisa ter colunas de largura e altura.");
-  resultado.parts = juntar_iguais(lidas);
+  resultado.parts = juntar_pecas_iguais(lidas);
   return resultado;
 }
 

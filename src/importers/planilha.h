@@ -3,6 +3,8 @@
 // the bar cut-list reader: non-blank lines, the separator vote and the records.
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,25 @@ int quantidade_da_linha(std::string_view celula, int padrao, std::size_t numero)
 // Whether two counts add up without leaving the range of a count; merged rows whose sum
 // would not fit stay apart rather than wrap around.
 bool cabe_na_soma(int a, int b);
+
+// Items whose keys agree become one item with the summed quantity; the first of a group
+// stands for it and groups keep the order of their first item. A group whose count is
+// full gives way to a new one.
+template <class Item, class Chave>
+std::vector<std::shared_ptr<Item>> juntar_iguais(const std::vector<std::shared_ptr<Item>>& itens, Chave chave) {
+  std::map<decltype(chave(*itens.front())), std::size_t> aberto;
+  std::vector<std::shared_ptr<Item>> saida;
+  for (const auto& item : itens) {
+    auto [it, novo] = aberto.try_emplace(chave(*item), saida.size());
+    if (!novo && cabe_na_soma(saida[it->second]->quantidade, item->quantidade)) {
+      saida[it->second]->quantidade += item->quantidade;
+      continue;
+    }
+    it->second = saida.size();
+    saida.push_back(item);
+  }
+  return saida;
+}
 
 // Limit of the list readers' file check, in MB: a list is far smaller than a drawing.
 inline constexpr std::int64_t LIMITE_PLANILHA_MB = 16;

@@ -1,4 +1,4 @@
-// libFuzzer target: any bytes saved as a part list. A reader may refuse
+// libFuzzer target: any bytes saved as a part list and as a bar cut list. A reader may refuse
 // the file with ImportFailure; any other escape, a crash, a leak or a hang is a fault.
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include "core/exceptions.h"
 #include "core/units.h"
 #include "importers/csv_importer.h"
+#include "importers/lista_linear.h"
 
 namespace {
 
@@ -33,6 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     ravelin::ImportOptions opcoes;
     opcoes.unidade = unidade;
     auto r = ravelin::importar_csv(arquivo(), opcoes);
+    (void)r.resumo();
+  } catch (const ravelin::ImportFailure&) {
+  }
+  try {
+    ravelin::LinearImportOptions opcoes;
+    opcoes.unidade = unidade;
+    opcoes.consolidar = tamanho % 2 == 0;
+    auto r = ravelin::importar_lista_linear(arquivo(), opcoes);
     (void)r.resumo();
   } catch (const ravelin::ImportFailure&) {
   }
