@@ -1,0 +1,99 @@
+#pragma once
+// The neutral cutting program of one sheet: ordered closed contours, already compensated,
+// oriented and given their leads, tabs and cut-chart rows. Every writer reads this; none
+// makes a manufacturing decision of its own. Millimetres, sheet coordinates, Y up.
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/cut_chart.h"
+#include "core/enums.h"
+#include "core/geometry.h"
+#include "core/machining.h"
+
+namespace ravelin {
+
+struct Machine;
+
+using Ponto = Point;
+
+// Role of a contour: outer boundary (clockwise), hole (counter-clockwise) or any ring of
+// an engraving part (cut to a depth, never through, never with leads).
+enum class TipoContorno { EXTERNO, FURO, MARCACAO };
+std::string_view valor(TipoContorno t);
+
+// One holding tab along the profile, from the profile's first vertex in the direction of
+// travel. A tab running past the profile's end goes on across the closing vertex.
+struct Aba {
+  double inicio_mm = 0.0;
+  double comprimento_mm = 0.0;
+
+  Aba() = default;
+  Aba(double inicio, double comprimento) : inicio_mm(inicio), comprimento_mm(comprimento) {}
+
+  double fim_mm() const { return inicio_mm + comprimento_mm; }
+  bool contem(double distancia_mm) const { return inicio_mm <= distancia_mm && distancia_mm < fim_mm(); }
+  bool operator==(const Aba&) const = default;
+};
+
+// The stretches [a, b) of the profile a tab covers on a profile of length P: one, or two
+// when it wraps past the closing vertex. Machine writers and the screen share this cut.
+std::vector<std::pair<double, double>> trechos_da_aba(const Aba& aba, double perimetro_mm);
+
+struct CutContour {
+  std::vector<Ponto> pontos;  // lead-in, the closed profile, lead-out
+  TipoContorno tipo = TipoContorno::EXTERNO;
+  std::string peca{};
+  int instancia = 0;
+  int inicio_perfil = 0;    // lead-in points; the profile starts at pontos[inicio_perfil]
+  int pontos_lead_out = 0;  // lead-out points at the end
+  std::vector<Aba> abas{};
+  std::optional<double> profundidade_mm{};  // engraving depth; absent for through cuts
+  std::set<int> elevacoes{};                // points reached with the knife lifted
+  double area_mm2 = 0.0;
+  std::optional<LinhaDeCorte> linha_de_corte{};
+
+  Ponto inicio() const { return pontos.empty() ? Ponto{} : pontos.front(); }
+  Ponto fim() const { return pontos.empty() ? Ponto{} : pontos.back(); }
+  bool tem_lead_in() const { return inicio_perfil > 0; }
+  bool tem_lead_out() const { return pontos_lead_out > 0; }
+  std::vector<Ponto> perfil() const;
+  double comprimento_mm() const;
+  double comprimento_perfil_mm() const;
+  bool dentro_de_aba(double distancia_mm) const;
+};
+
+struct ToolPath {
+  std::vector<CutContour> contornos{};
+  double largura_chapa_mm = 0.0;
+  double altura_chapa_mm = 0.0;
+  double espessura_mm = 0.0;
+  int numero_chapa = 1;
+  std::string nome_projeto{};
+  std::string material{};
+  double kerf_mm = 0.0;
+  KerfCompensationMode compensacao = KerfCompensationMode::SOFTWARE;
+  std::optional<MachiningConfig> usinagem{};
+  std::optional<TabelaDeCorte> tabela{};
+  std::optional<QualidadeDeCorte> qualidade{};
+  std::optional<ResultadoDaConsulta> consulta{};  // the job-level lookup, without an area
+
+  const LinhaDeCorte* linha_do_job() const;
+  const Tool* tool() const;
+  int total_abas() const;
+  std::vector<double> profundidades() const;  // negative Z levels of the passes
+  double comprimento_corte_mm() const;
+  double comprimento_deslocamento_mm() const;  // from (0, 0), no return at the end
+  int perfuracoes() const { return static_cast<int>(contornos.size()); }
+  double tempo_estimado_s(const Machine& machine) const;
+  Bounds bounds() const;  // all zero without points
+};
+
+// The machine parameter `pierce_delay_s` in seconds: 0 when absent, empty, not a number
+// or not above 0.
+double pierce_delay_da_maquina(const Machine& machine);
+
+}  // namespace ravelin

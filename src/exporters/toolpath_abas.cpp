@@ -1,0 +1,55 @@
+#include "exporters/toolpath_abas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "core/layout.h"
+#include "core/numeros.h"
+
+namespace ravelin {
+
+std::vector<Aba> abas_em(double perimetro_mm, const std::vector<double>& inicios_mm, double comprimento_mm) {
+  std::vector<Aba> abas;
+  if (!(perimetro_mm > 0.0) || !(comprimento_mm > 0.0)) return abas;
+  const double largura = std::min(comprimento_mm, perimetro_mm);
+  for (double inicio : inicios_mm) {
+    if (!std::isfinite(inicio)) continue;  // a start that is no number places no tab
+    abas.emplace_back(mod_piso(inicio, perimetro_mm), largura);
+  }
+  return abas;
+}
+
+std::vector<Aba> distribuir_abas(double perimetro_mm, int quantidade, double comprimento_mm) {
+  std::vector<Aba> abas;
+  if (quantidade <= 0 || !(perimetro_mm > 0.0) || !(comprimento_mm > 0.0)) return abas;
+  const double intervalo = perimetro_mm / quantidade;
+  const double largura = std::min(comprimento_mm, intervalo / 2);
+  for (int i = 0; i < quantidade; ++i) abas.emplace_back((i + 0.5) * intervalo - largura / 2, largura);
+  return abas;
+}
+
+void aplicar_abas(ToolPath& caminho, const MachiningConfig& usinagem, const Layout* layout) {
+  std::map<std::pair<std::string, int>, const std::vector<double>*> manuais;
+  if (layout)
+    for (const Placement& p : layout->placements)
+      if (p.abas_mm) manuais.try_emplace({p.part->nome, p.instancia}, &*p.abas_mm);
+
+  const TabConfig& cfg = usinagem.abas;
+  for (CutContour& c : caminho.contornos) {
+    if (c.tipo == TipoContorno::MARCACAO) continue;
+    if (c.tipo == TipoContorno::FURO && !cfg.em_furos) continue;
+    const double p = c.comprimento_perfil_mm();
+    if (c.tipo == TipoContorno::EXTERNO) {
+      if (auto it = manuais.find({c.peca, c.instancia}); it != manuais.end()) {
+        c.abas = abas_em(p, *it->second, cfg.comprimento_mm);
+        continue;
+      }
+    }
+    c.abas = distribuir_abas(p, cfg.quantidade_para(p), cfg.comprimento_mm);
+  }
+}
+
+}  // namespace ravelin

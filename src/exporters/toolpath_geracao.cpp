@@ -1,0 +1,217 @@
+#include "exporters/toolpath_geracao.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/exceptions.h"
+#include "core/layout.h"
+#include "core/machine.h"
+#include "core/nesting_config.h"
+#include "core/numeros.h"
+#include "core/process_profiles.h"
+#include "core/texto.h"
+#include "exporters/knife.h"
+#include "exporters/toolpath_abas.h"
+#include "exporters/toolpath_leads.h"
+#include "exporters/toolpath_vizinhanca.h"
+#include "nesting/kerf.h"
+
+namespace ravelin {
+
+namespace {
+
+// Null and a blank text are "not given": the machine form stores an empty box so.
+bool nao_informado(const ValorParametro& v) {
+  if (std::holds_alternative<std::nullptr_t>(v)) return true;
+  const auto* s = std::get_if<std::string>(&v);
+  return s && aparar(*s).empty();
+}
+
+std::string prefixo_do_parametro(std::string_view chave, const Machine& m) {
+  return "O parâmetro '" + std::string(chave) + "' da máquina " + literal(m.nome);
+}
+
+double ler_comprimento_lead(const Machine& m, std::string_view chave, double automatico) {
+  const ValorParametro* v = m.param(chave);
+  if (!v || nao_informado(*v)) return automatico;
+  const std::optional<double> n = std::holds_alternative<bool>(*v) ? std::nullopt : como_numero(*v);
+  if (!n || !std::isfinite(*n))
+    throw ValidationError(prefixo_do_parametro(chave, m) + " deve ser um número em mm, não " +
+                          literal(como_texto(*v)) + ".");
+  return std::max(0.0, *n);
+}
+
+FormaLead ler_forma_lead(const Machine& m, FormaLead padrao) {
+  const ValorParametro* v = m.param("lead_forma");
+  if (!v || nao_informado(*v)) return padrao;
+  if (const auto* s = std::get_if<std::string>(v)) {
+    const std::string forma = minusculas(aparar(*s));
+    for (FormaLead f : {FormaLead::RETO, FormaLead::ARCO})
+      if (forma == valor(f)) return f;
+  }
+  throw ValidationError(prefixo_do_parametro("lead_forma", m) + " deve ser 'reto' ou 'arco', não " +
+                        literal(como_texto(*v)) + ".");
+}
+
+ParametrosLead leads_da_maquina(const Machine* m, const PerfilDeProcesso& perfil, double kerf) {
+  ParametrosLead p{0.0, 0.0, perfil.lead_forma_padrao};
+  if (!m || !perfil.usa_lead) return p;
+  const double automatico = perfil.comprimento_lead_mm(kerf);
+  p.lead_in_mm = ler_comprimento_lead(*m, "lead_in_mm", automatico);
+  p.lead_out_mm = perfil.usa_lead_out ? ler_comprimento_lead(*m, "lead_out_mm", automatico) : 0.0;
+  p.forma = ler_forma_lead(*m, perfil.lead_forma_padrao);
+  return p;
+}
+
+// A kerf typed into the job wins over the chart and the machine; a router tool wins over all.
+double kerf_efetivo(const Machine* m, const NestingConfig& cfg, const std::optional<ResultadoDaConsulta>& consulta,
+                    const std::optional<MachiningConfig>& usinagem) {
+  double kerf = (m && cfg.kerf_mm <= 0.0) ? m->kerf_padrao_mm : cfg.kerf_mm;
+  if (cfg.kerf_mm <= 0.0 && consulta && consulta->linha && consulta->linha->kerf_mm()) kerf = *consulta->linha->kerf_mm();
+  if (usinagem) kerf = usinagem->kerf_efetivo(kerf);
+  return kerf;
+}
+
+double soma_shoelace(const std::vector<Ponto>& v) {
+  double s = 0.0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const Ponto a = v[i], b = v[(i + 1) % v.size()];
+    s += a.x * b.y - b.x * a.y;
+  }
+  return s;
+}
+
+// The ring travelled clockwise (outer) or counter-clockwise (hole), closed again.
+CutContour contorno_orientado(const Contour& anel, bool externo) {
+  std::vector<Ponto> v = anel;
+  if (v.size() >= 2 && v.front() == v.back()) v.pop_back();
+  const double s = soma_shoelace(v);
+  if ((externo && s > 0.0) || (!externo && s < 0.0)) std::reverse(v.begin(), v.end());
+  CutContour c;
+  c.area_mm2 = v.size() < 3 ? 0.0 : std::abs(s) / 2.0;
+  if (!v.empty()) v.push_back(v.front());
+  c.pontos = std::move(v);
+  return c;
+}
+
+struct Contexto {
+  ParametrosLead leads;
+  const Vizinhanca* vizinhanca;
+  LimitesChapa chapa;
+};
+
+std::vector<CutContour> contornos_da_colocacao(const Placement& pl, const std::vector<Polygon>& poligonos,
+                                               const Contexto& ctx) {
+  const bool gravacao = pl.eh_gravacao();
+  std::vector<CutContour> furos, externos;
+  for (const Polygon& poli : poligonos) {
+    if (!poli || poli.empty()) continue;
+    std::vector<const Contour*> aneis{&poli.exterior()};
+    for (const Contour& h : poli.holes()) aneis.push_back(&h);
+    for (std::size_t k = 0; k < aneis.size(); ++k) {
+      const bool externo = k == 0;
+      CutContour c = contorno_orientado(*aneis[k], externo);
+      c.tipo = gravacao ? TipoContorno::MARCACAO : externo ? TipoContorno::EXTERNO : TipoContorno::FURO;
+      c.peca = pl.part->nome;
+      c.instancia = pl.instancia;
+      if (gravacao) c.profundidade_mm = pl.part->profundidade_mm;
+      else aplicar_leads(c, ctx.leads, ctx.vizinhanca, ctx.chapa);
+      (externo ? externos : furos).push_back(std::move(c));
+    }
+  }
+  // Cutting the outer contour first frees the part: a later hole would come out of place.
+  for (CutContour& c : externos) furos.push_back(std::move(c));
+  return furos;
+}
+
+double dist(Ponto a, Ponto b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+// Nearest neighbour from the origin; on equal distances the earlier group.
+std::vector<CutContour> em_ordem_de_vizinhanca(std::vector<std::vector<CutContour>> grupos) {
+  std::erase_if(grupos, [](const std::vector<CutContour>& g) { return g.empty(); });
+  std::vector<CutContour> ordem;
+  std::vector<bool> feito(grupos.size(), false);
+  Ponto aqui{0.0, 0.0};
+  for (std::size_t passo = 0; passo < grupos.size(); ++passo) {
+    std::size_t melhor = 0;
+    double menor = std::numeric_limits<double>::infinity();
+    for (std::size_t g = 0; g < grupos.size(); ++g) {
+      if (feito[g]) continue;
+      const double d = dist(aqui, grupos[g].front().inicio());
+      if (d < menor) {
+        menor = d;
+        melhor = g;
+      }
+    }
+    feito[melhor] = true;
+    aqui = grupos[melhor].back().fim();
+    for (CutContour& c : grupos[melhor]) ordem.push_back(std::move(c));
+  }
+  return ordem;
+}
+
+}  // namespace
+
+ToolPath gerar_toolpath(const Layout& layout, const Machine* machine, const NestingConfig* config,
+                        const OpcoesToolpath& opcoes) {
+  const NestingConfig padrao;
+  const NestingConfig& cfg = config ? *config : padrao;
+  if (!layout.sheet) throw ValidationError("O layout não tem chapa: não há caminho de corte a gerar.");
+  const Sheet& sheet = *layout.sheet;
+  const std::string material = sheet.material ? sheet.material->nome : std::string();
+
+  ToolPath caminho;
+  if (opcoes.tabela && !opcoes.tabela->vazia() && !material.empty())
+    caminho.consulta = opcoes.tabela->consultar(material, sheet.espessura_mm, opcoes.qualidade);
+  caminho.kerf_mm = kerf_efetivo(machine, cfg, caminho.consulta, opcoes.usinagem);
+  caminho.compensacao = cfg.compensacao_kerf;
+  const PerfilDeProcesso& perfil = perfil_da_maquina(machine);
+  const ParametrosLead leads = leads_da_maquina(machine, perfil, caminho.kerf_mm);
+
+  caminho.largura_chapa_mm = sheet.largura_mm;
+  caminho.altura_chapa_mm = sheet.altura_mm;
+  caminho.espessura_mm = sheet.espessura_mm;
+  caminho.numero_chapa = layout.numero;
+  caminho.nome_projeto = opcoes.nome_projeto;
+  caminho.material = material;
+  caminho.usinagem = opcoes.usinagem;
+  caminho.tabela = opcoes.tabela;
+  caminho.qualidade = opcoes.qualidade;
+
+  std::vector<std::vector<Polygon>> contornos;
+  std::vector<Polygon> todos;
+  contornos.reserve(layout.placements.size());
+  for (const Placement& pl : layout.placements) {
+    if (pl.eh_gravacao()) contornos.push_back({pl.geometry()});
+    else contornos.push_back(compensar_contorno_para_corte(pl.geometry(), caminho.kerf_mm, caminho.compensacao));
+    todos.insert(todos.end(), contornos.back().begin(), contornos.back().end());
+  }
+  const Vizinhanca vizinhanca(todos);
+  const Contexto ctx{leads, todos.empty() ? nullptr : &vizinhanca, {sheet.largura_mm, sheet.altura_mm}};
+
+  std::vector<std::vector<CutContour>> grupos;
+  grupos.reserve(layout.placements.size());
+  for (std::size_t i = 0; i < layout.placements.size(); ++i)
+    grupos.push_back(contornos_da_colocacao(layout.placements[i], contornos[i], ctx));
+  caminho.contornos = em_ordem_de_vizinhanca(std::move(grupos));
+
+  if (caminho.tabela && !caminho.tabela->vazia() && !material.empty())
+    for (CutContour& c : caminho.contornos)
+      c.linha_de_corte = caminho.tabela->consultar(material, sheet.espessura_mm, caminho.qualidade, c.area_mm2).linha;
+
+  if (caminho.usinagem && caminho.usinagem->abas.ativas && perfil.usa_abas)
+    aplicar_abas(caminho, *caminho.usinagem, &layout);
+  if (machine && is_knife(machine->tipo_processo)) aplicar_faca(caminho, KnifeConfig::da_maquina(machine));
+  return caminho;
+}
+
+std::vector<ToolPath> gerar_toolpaths(const std::vector<Layout>& layouts, const Machine* machine,
+                                      const NestingConfig* config, const OpcoesToolpath& opcoes) {
+  std::vector<ToolPath> caminhos;
+  caminhos.reserve(layouts.size());
+  for (const Layout& l : layouts) caminhos.push_back(gerar_toolpath(l, machine, config, opcoes));
+  return caminhos;
+}
+
+}  // namespace ravelin

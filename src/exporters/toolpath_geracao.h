@@ -1,0 +1,31 @@
+#pragma once
+// One sheet layout turned into its tool path. Every manufacturing decision that holds for
+// every controller is made here: kerf, compensation, direction of travel, holes before
+// their part, part order, leads, cut-chart rows, tabs and knife corrections.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "exporters/toolpath.h"
+
+namespace ravelin {
+
+struct Layout;
+struct Machine;
+class NestingConfig;
+
+struct OpcoesToolpath {
+  std::string nome_projeto{};
+  std::optional<MachiningConfig> usinagem{};
+  std::optional<TabelaDeCorte> tabela{};
+  std::optional<QualidadeDeCorte> qualidade{};
+};
+
+// Without a machine: laser, no leads, no machine kerf. Without a configuration: its
+// defaults. ValidationError for a lead parameter of the machine that cannot be read.
+ToolPath gerar_toolpath(const Layout& layout, const Machine* machine = nullptr, const NestingConfig* config = nullptr,
+                        const OpcoesToolpath& opcoes = {});
+std::vector<ToolPath> gerar_toolpaths(const std::vector<Layout>& layouts, const Machine* machine = nullptr,
+                                      const NestingConfig* config = nullptr, const OpcoesToolpath& opcoes = {});
+
+}  // namespace ravelin

@@ -1,0 +1,27 @@
+#pragma once
+// Every outline of a sheet in one spatial index, so a lead is tested only against the
+// outlines near it: "does this line enter the material of any part?"
+#include <memory>
+#include <vector>
+
+#include "core/geometry.h"
+
+namespace ravelin {
+
+class Vizinhanca {
+ public:
+  explicit Vizinhanca(const std::vector<Polygon>& contornos);
+  ~Vizinhanca();
+  Vizinhanca(const Vizinhanca&) = delete;
+  Vizinhanca& operator=(const Vizinhanca&) = delete;
+
+  // True when the polyline overlaps some outline by more than 1e-6 mm of length; a line
+  // that only touches an outline (a lead ends on its own contour) does not count.
+  bool atravessa_alguma_peca(const std::vector<Point>& linha) const;
+
+ private:
+  struct Dados;
+  std::unique_ptr<Dados> d_;
+};
+
+}  // namespace ravelin
