@@ -1,5 +1,7 @@
 #include "core/geometry_minkowski.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace ravelin {
@@ -71,12 +73,23 @@ void mark(const Path& edges_of, const Path& vertices_of, bool edges_first,
   }
 }
 
+// Simple on the integer grid: rounding to Clipper units can make a sliver of a valid outline
+// cross itself, and the reduced sum holds only for simple rings.
+bool simple(const Path& ring) {
+  Paths out;
+  ClipperLib::SimplifyPolygon(ring, out, ClipperLib::pftNonZero);
+  if (out.size() != 1) return false;
+  // Twice an area on the grid is a whole number: anything beyond rounding is a crossing.
+  const double a = ClipperLib::Area(ring);
+  return std::abs(ClipperLib::Area(out[0]) - a) <= std::max(1.0, 1e-12 * std::abs(a));
+}
+
 }  // namespace
 
 Paths minkowski_sum(const Path& pattern_in, const Path& path_in) {
   const Path a = cleaned(pattern_in);
   const Path b = cleaned(path_in);
-  if (a.size() < 3 || b.size() < 3) {
+  if (a.size() < 3 || b.size() < 3 || !simple(a) || !simple(b)) {
     Paths solution;
     ClipperLib::MinkowskiSum(pattern_in, path_in, solution, true);
     return solution;

@@ -5,6 +5,7 @@
 // one ring at a convex vertex of the other whose turn spans the edge's direction). Every
 // piece of the sum's outer boundary lies on such a segment, with its parallelograms on the
 // inner side, so the outer ring is Clipper's, at a fraction of the n x m parallelograms.
+// Rings that are not simple on the integer grid get Clipper's full sweep.
 #include <polyclipping/clipper.hpp>
 
 namespace ravelin {

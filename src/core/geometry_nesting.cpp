@@ -32,13 +32,7 @@ std::optional<Polygon> no_fit_polygon(const Polygon& fixed, const Polygon& movin
   ClipperLib::Path fixed_path = clipper_path(prepare_ring(fixed.exterior(), true));
   if (pattern_path.size() < 3 || fixed_path.size() < 3) return std::nullopt;
 
-  // The reduced sum relies on simple rings; an unrepaired outline takes Clipper's full sweep.
-  ClipperLib::Paths sum;
-  if (is_valid(fixed) && is_valid(moving)) {
-    sum = minkowski_sum(pattern_path, fixed_path);
-  } else {
-    ClipperLib::MinkowskiSum(pattern_path, fixed_path, sum, true);
-  }
+  ClipperLib::Paths sum = minkowski_sum(pattern_path, fixed_path);
   if (sum.empty()) return std::nullopt;
   ClipperLib::SimplifyPolygons(sum, ClipperLib::pftNonZero);
 

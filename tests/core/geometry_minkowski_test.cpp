@@ -76,5 +76,13 @@ TEST(GeometryMinkowski, VerticesRepetidosEColinearesNaoMudamASoma) {
   EXPECT_EQ(b.area, 400.0);
 }
 
+TEST(GeometryMinkowski, AnelQueSeCruzaTemAVarreduraCompleta) {
+  const Path gravata{{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+  const Path quadrado{{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+  Paths completa;
+  ClipperLib::MinkowskiSum(quadrado, gravata, completa, true);
+  EXPECT_EQ(exterior(minkowski_sum(quadrado, gravata)).area, exterior(completa).area);
+}
+
 }  // namespace
 }  // namespace ravelin
