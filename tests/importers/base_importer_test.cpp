@@ -4,6 +4,7 @@
 
 #include "core/exceptions.h"
 #include "core/log.h"
+#include "importers/importers.h"
 #include "leitores_de_teste.h"
 
 namespace ravelin {
@@ -161,6 +162,23 @@ TEST(ResumoDaImportacao, UnidadeEDescartes) {
   r.contornos_descartados = 4;
   EXPECT_EQ(r.resumo(),
             "2 peça(s) distintas (3 unidades) de porta.svg — unidade original: pixel (SVG) — 4 contorno(s) descartado(s)");
+}
+
+}  // namespace
+}  // namespace ravelin
+
+namespace ravelin {
+namespace {
+
+TEST(EntradaDoPacote, RegistraOsLeitoresUmaVez) {
+  auto anteriores = importadores_registrados();
+  substituir_importadores({});
+  registrar_importadores();
+  registrar_importadores();
+  auto lista = available_importers();
+  substituir_importadores(anteriores);
+  ASSERT_EQ(lista.size(), 1u);
+  EXPECT_EQ(lista[0].first, "Planilha de cortes (CSV/TSV)");
 }
 
 }  // namespace
