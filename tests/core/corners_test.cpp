@@ -10,6 +10,8 @@
 
 #include "core/exceptions.h"
 
+#include "recusa.h"
+
 namespace ravelin {
 namespace {
 
@@ -122,14 +124,6 @@ struct CasoErro {
   std::string mensagem;
 };
 
-std::string mensagem_de(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ValidationError& e) {
-    return e.what();
-  }
-  return "(nenhum erro)";
-}
 
 TEST(Corners, RecusasNaOrdemTamanhoContornoCanto) {
   const Polygon r = RETANGULO;
@@ -148,7 +142,7 @@ TEST(Corners, RecusasNaOrdemTamanhoContornoCanto) {
       {[&] { entalhar(r, 5, 5, std::vector<int>{-5}); },
        "A peça tem 4 cantos; não existe canto -5."},
   };
-  for (const auto& c : casos) EXPECT_EQ(mensagem_de(c.chamada), c.mensagem);
+  for (const auto& c : casos) EXPECT_EQ(mensagem_de_recusa(c.chamada), c.mensagem);
   EXPECT_NO_THROW(chanfrar(r, 5, std::vector<int>{-4, 3}));
 }
 

@@ -6,6 +6,8 @@
 #include "core/exceptions.h"
 #include "core/part.h"
 
+#include "recusa.h"
+
 namespace ravelin {
 namespace {
 
@@ -15,14 +17,6 @@ using ::testing::DoubleNear;
 
 constexpr double EPS = 1e-9;
 
-std::string mensagem_de(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ValidationError& e) {
-    return e.what();
-  }
-  return "(nenhum erro)";
-}
 
 TEST(EdgeBanding, PecaDe700Por400EmDuasUnidades) {
   const ItemFita item("Lateral", 700, 400, 2);
@@ -134,7 +128,7 @@ TEST(EdgeBanding, EntradasRecusadasComAMensagemDoSistema) {
       {[] { rolos_necessarios({2625}, 2.5); },
        "Uma borda de 2.62 m não cabe num rolo de 2.5 m. Escolha um rolo maior."},
   };
-  for (const auto& c : casos) EXPECT_EQ(mensagem_de(c.chamada), c.mensagem);
+  for (const auto& c : casos) EXPECT_EQ(mensagem_de_recusa(c.chamada), c.mensagem);
   EXPECT_NO_THROW(ItemFita("Tampo", 500, 300, 0));
 }
 

@@ -7,21 +7,14 @@
 #include "core/exceptions.h"
 #include "core/geometry.h"
 
+#include "recusa.h"
+
 namespace ravelin {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-template <class E, class F>
-std::string mensagem_de(F&& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "(nada lançado)";
-}
 
 TEST(GeometryClipper, ConversaoArredondaMetadesParaPar) {
   struct Caso {
@@ -83,16 +76,16 @@ TEST(GeometryClipper, PoligonosDeCaminhosAtribuemFurosAoMenorContorno) {
 }
 
 TEST(GeometryConstruction, EntradasRecusadasComAMensagemDoSistema) {
-  EXPECT_EQ(mensagem_de<InvalidPolygonError>([] { rectangle(0, 10); }),
+  EXPECT_EQ(mensagem_de_recusa<InvalidPolygonError>([] { rectangle(0, 10); }),
             "Dimensões devem ser positivas (recebido 0.0 x 10.0 mm).");
-  EXPECT_EQ(mensagem_de<InvalidPolygonError>([] { rectangle(2.5, -1); }),
+  EXPECT_EQ(mensagem_de_recusa<InvalidPolygonError>([] { rectangle(2.5, -1); }),
             "Dimensões devem ser positivas (recebido 2.5 x -1.0 mm).");
-  EXPECT_EQ(mensagem_de<InvalidPolygonError>([] { make_polygon({{0, 0}, {1, 1}}); }),
+  EXPECT_EQ(mensagem_de_recusa<InvalidPolygonError>([] { make_polygon({{0, 0}, {1, 1}}); }),
             "Um contorno precisa de ao menos 3 vértices (recebidos: 2).");
-  EXPECT_EQ(mensagem_de<InvalidPolygonError>([] { sanitize(Geometry()); }), "Geometria vazia.");
-  EXPECT_EQ(mensagem_de<InvalidPolygonError>([] { make_polygon({{0, 0}, {1, 1}, {2, 2}}); }),
+  EXPECT_EQ(mensagem_de_recusa<InvalidPolygonError>([] { sanitize(Geometry()); }), "Geometria vazia.");
+  EXPECT_EQ(mensagem_de_recusa<InvalidPolygonError>([] { make_polygon({{0, 0}, {1, 1}, {2, 2}}); }),
             "Não foi possível construir um polígono válido do contorno.");
-  EXPECT_EQ(mensagem_de<InvalidPolygonError>([] { make_polygon({{0, 0}, {1, 0}, {0, 0}}); }),
+  EXPECT_EQ(mensagem_de_recusa<InvalidPolygonError>([] { make_polygon({{0, 0}, {1, 0}, {0, 0}}); }),
             "Não foi possível construir um polígono válido do contorno.");
   EXPECT_THROW(make_polygon({{0, 0}, {NAN, 0}, {1, 1}}), InvalidPolygonError);
   EXPECT_THROW(bounds(Geometry()), InvalidPolygonError);
