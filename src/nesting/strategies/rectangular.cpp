@@ -1,0 +1,306 @@
+#include "nesting/strategies/rectangular.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "core/numeros.h"
+#include "core/random.h"
+#include "nesting/compacidade.h"
+#include "nesting/guillotine.h"
+#include "nesting/maxrects.h"
+#include "nesting/sheet_supply.h"
+
+namespace ravelin {
+
+namespace {
+
+constexpr const char* MOTIVO_SEM_ESPACO = "Sem espaco nas chapas disponiveis";
+
+// What packing needs of one instance, read once per run instead of once per attempt.
+struct Caixa {
+  PartPtr part;
+  int indice = 0;
+  double w = 0.0;  // unrotated nesting polygon's box
+  double h = 0.0;
+  bool girar = true;
+  std::pair<double, double> desvio0;   // offset_para_nominal at 0
+  std::pair<double, double> desvio90;  // and at 90
+};
+
+// Positions into the run's instance list.
+using Ordem = std::vector<int>;
+
+// Smaller is better: leftover instances, sheets, waste, compaction of the last sheet.
+using Pontuacao = std::tuple<int, int, double, double>;
+
+struct Desfecho {
+  std::vector<Layout> layouts;
+  Ordem sobras;
+};
+
+struct Finalista {
+  Pontuacao pontuacao;
+  Desfecho desfecho;
+};
+
+std::pair<int, int> material(const Pontuacao& p) { return {std::get<0>(p), std::get<1>(p)}; }
+
+std::vector<Caixa> caixas_de(const std::vector<PartInstance>& instancias, const NestingConfig& config) {
+  std::vector<Caixa> caixas;
+  caixas.reserve(instancias.size());
+  for (const PartInstance& i : instancias) {
+    const auto [w, h] = size(i.nesting_geometry());
+    const bool girar = rotacao_efetiva(*i.part, config) != RotationPolicy::NONE;
+    caixas.push_back(Caixa{i.part, i.indice, w, h, girar, i.offset_para_nominal(0.0),
+                           girar ? i.offset_para_nominal(90.0) : std::pair<double, double>{}});
+  }
+  return caixas;
+}
+
+// The difficulty order of the base strategy, as positions into `instancias`.
+Ordem ordem_de_dificuldade(const std::vector<PartInstance>& instancias) {
+  std::map<std::pair<const Part*, int>, int> posicao;
+  for (std::size_t k = 0; k < instancias.size(); ++k)
+    posicao[{instancias[k].part.get(), instancias[k].indice}] = static_cast<int>(k);
+  Ordem ordem;
+  ordem.reserve(instancias.size());
+  for (const PartInstance& i : BaseNestingStrategy::ordenar_por_dificuldade(instancias))
+    ordem.push_back(posicao.at({i.part.get(), i.indice}));
+  return ordem;
+}
+
+template <class Chave>
+Ordem ordenada_por(const std::vector<Caixa>& caixas, Chave chave) {
+  Ordem ordem(caixas.size());
+  for (std::size_t k = 0; k < ordem.size(); ++k) ordem[k] = static_cast<int>(k);
+  std::stable_sort(ordem.begin(), ordem.end(),
+                   [&](int a, int b) { return chave(caixas[a]) < chave(caixas[b]); });
+  return ordem;
+}
+
+// The five fixed orders, then difficulty orders whose first third stays and whose rest is
+// shuffled. Every random draw is made here, before any packing, so a seed fixes the orders.
+std::vector<Ordem> ordens_de_insercao(const std::vector<PartInstance>& instancias,
+                                      const std::vector<Caixa>& caixas, int orcamento,
+                                      GeradorAleatorio& gerador) {
+  const Ordem dificuldade = ordem_de_dificuldade(instancias);
+  std::vector<Ordem> ordens{
+      dificuldade,
+      ordenada_por(caixas, [](const Caixa& c) {
+        return std::tuple(-c.part->prioridade, -std::max(c.w, c.h), -std::min(c.w, c.h));
+      }),
+      ordenada_por(caixas, [](const Caixa& c) { return std::tuple(-c.part->prioridade, -c.h, -c.w); }),
+      ordenada_por(caixas, [](const Caixa& c) { return std::tuple(-c.part->prioridade, -c.w, -c.h); }),
+      ordenada_por(caixas, [](const Caixa& c) { return std::tuple(-c.part->prioridade, -(c.w + c.h)); }),
+  };
+  ordens.resize(static_cast<std::size_t>(std::min(std::max(1, orcamento), 5)));
+  const std::ptrdiff_t fixos = std::max<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(dificuldade.size()) / 3);
+  while (static_cast<int>(ordens.size()) < orcamento) {
+    Ordem o = dificuldade;
+    if (static_cast<std::ptrdiff_t>(o.size()) > fixos) gerador.embaralhar(o.begin() + fixos, o.end());
+    ordens.push_back(std::move(o));
+  }
+  return ordens;
+}
+
+struct Tentativa {
+  const Ordem* ordem;
+  std::string_view chave;
+};
+
+std::vector<Tentativa> tentativas_de(const std::vector<Ordem>& ordens, int orcamento, bool guilhotina) {
+  std::vector<Tentativa> tentativas;
+  for (const Ordem& o : ordens) {
+    if (guilhotina) {
+      tentativas.push_back({&o, ORDEM_HEURISTICAS[0]});
+      continue;
+    }
+    for (std::string_view chave : ORDEM_HEURISTICAS) tentativas.push_back({&o, chave});
+  }
+  if (static_cast<int>(tentativas.size()) > orcamento) tentativas.resize(static_cast<std::size_t>(orcamento));
+  return tentativas;
+}
+
+Desfecho empacotar(const NestingRequest& request, const std::vector<Caixa>& caixas, const Tentativa& t) {
+  SheetSupply oferta(request.sheets, request.config.preferir_sobras);
+  Ordem restantes = *t.ordem;
+  Desfecho d;
+  while (!restantes.empty() && oferta.tem_disponivel()) {
+    const SheetPtr chapa = oferta.proxima();
+    const Point o = chapa->origem_util();
+    std::unique_ptr<RectBin> bin;
+    if (request.config.corte_guilhotinado)
+      bin = std::make_unique<GuillotineBin>(o.x, o.y, chapa->largura_util_mm(), chapa->altura_util_mm());
+    else
+      bin = std::make_unique<MaxRectsBin>(o.x, o.y, chapa->largura_util_mm(), chapa->altura_util_mm(), t.chave);
+    std::vector<Placement> postas;
+    Ordem ficam;
+    for (int k : restantes) {
+      const Caixa& c = caixas[static_cast<std::size_t>(k)];
+      const std::optional<Insertion> ins = bin->insert(c.w, c.h, c.girar);
+      if (!ins) {
+        ficam.push_back(k);
+        continue;
+      }
+      // The nominal outline sits centred in its inflated box, so kerf and gap surround it.
+      const auto [dx, dy] = ins->girada ? c.desvio90 : c.desvio0;
+      postas.emplace_back(c.part, ins->x + dx, ins->y + dy, ins->girada ? 90.0 : 0.0, c.indice);
+    }
+    if (postas.empty()) {
+      oferta.descartar(chapa);
+      continue;
+    }
+    const int numero = static_cast<int>(d.layouts.size()) + 1;
+    d.layouts.push_back(Layout{.sheet = oferta.consumir(chapa), .placements = std::move(postas), .numero = numero});
+    restantes = std::move(ficam);
+  }
+  d.sobras = std::move(restantes);
+  return d;
+}
+
+Pontuacao pontuar(const Desfecho& d) {
+  double desperdicio = 0.0;
+  for (const Layout& l : d.layouts) desperdicio += l.sheet->area_mm2() - l.area_utilizada_mm2();
+  double compactacao = 0.0;
+  if (!d.layouts.empty())
+    if (const std::optional<Bounds> b = d.layouts.back().bounds_ocupados()) compactacao = b->width() * b->height();
+  return {static_cast<int>(d.sobras.size()), static_cast<int>(d.layouts.size()), desperdicio, compactacao};
+}
+
+// Shape never buys a sheet: only outcomes of the same material cost compete on it.
+void oferecer(std::vector<Finalista>& finalistas, Pontuacao p, Desfecho d) {
+  if (!finalistas.empty()) {
+    const auto primeiro = material(finalistas.front().pontuacao);
+    if (material(p) > primeiro) return;
+    if (material(p) < primeiro) {
+      finalistas.clear();
+      finalistas.push_back({p, std::move(d)});
+      return;
+    }
+  }
+  finalistas.push_back({p, std::move(d)});
+  std::stable_sort(finalistas.begin(), finalistas.end(),
+                   [](const Finalista& a, const Finalista& b) { return a.pontuacao < b.pontuacao; });
+  if (finalistas.size() > static_cast<std::size_t>(RectangularBinPackingStrategy::MAX_FINALISTAS))
+    finalistas.resize(static_cast<std::size_t>(RectangularBinPackingStrategy::MAX_FINALISTAS));
+}
+
+// Largest remnant first, counted in steps of the smallest remnant kept, so that noise never
+// decides; scrap breaks ties between equal remnants.
+std::pair<double, double> pontuacao_de_forma(const std::vector<Layout>& layouts, const NestingConfig& config) {
+  if (layouts.empty()) return {0.0, 0.0};
+  const double passo = std::max(1.0, config.area_minima_sobra_mm2);
+  return {-arredondar(maior_sobra_do_job_mm2(layouts, config) / passo),
+          arredondar(custo_de_forma_do_job(layouts, config), 3)};
+}
+
+Finalista* escolher(std::vector<Finalista>& finalistas, const NestingConfig& config) {
+  if (finalistas.empty()) return nullptr;
+  if (finalistas.size() == 1) return &finalistas.front();
+  Finalista* melhor = nullptr;
+  std::pair<double, double> forma_melhor;
+  for (Finalista& f : finalistas) {
+    const std::pair<double, double> forma = pontuacao_de_forma(f.desfecho.layouts, config);
+    if (!melhor || std::tie(forma, f.pontuacao) < std::tie(forma_melhor, melhor->pontuacao)) {
+      melhor = &f;
+      forma_melhor = forma;
+    }
+  }
+  return melhor;
+}
+
+std::string texto_de_progresso(std::size_t i, std::size_t n, const std::optional<Pontuacao>& melhor) {
+  std::string texto = "Testando encaixe " + std::to_string(i + 1) + " de " + std::to_string(n);
+  if (melhor) {
+    const int chapas = std::get<1>(*melhor);
+    texto += " · melhor até agora: " + std::to_string(chapas) + (chapas == 1 ? " chapa" : " chapas");
+  }
+  return texto;
+}
+
+}  // namespace
+
+std::vector<UnplacedPart> agrupar_nao_posicionadas(const std::vector<PartInstance>& sobras) {
+  std::vector<UnplacedPart> grupos;
+  for (const PartInstance& i : sobras) {
+    auto g = std::find_if(grupos.begin(), grupos.end(), [&](const UnplacedPart& u) { return u.part == i.part; });
+    if (g == grupos.end())
+      grupos.push_back(UnplacedPart{i.part, 1, MOTIVO_SEM_ESPACO});
+    else
+      ++g->quantidade;
+  }
+  return grupos;
+}
+
+bool RectangularBinPackingStrategy::suporta(const NestingRequest& request) const {
+  return std::all_of(request.parts.begin(), request.parts.end(),
+                     [](const PartPtr& p) { return p->quantidade <= 0 || p->eh_retangular(); });
+}
+
+NestingResult RectangularBinPackingStrategy::nest(NestingRequest& request) {
+  request.iniciar_cronometro();
+  const NestingConfig& config = request.config;
+  NestingResult resultado{.estrategia = std::string(NOME), .config = config};
+
+  const std::vector<PartInstance> todas = expandir_instancias(request);
+  if (todas.empty()) {
+    resultado.avisos.push_back("Nenhuma peça com quantidade maior que zero.");
+    return resultado;
+  }
+  const auto [largura, altura] = SheetSupply(request.sheets, config.preferir_sobras).maior_area_util();
+  auto [instancias, grandes] = separar_grandes_demais(todas, largura, altura, config);
+  if (!grandes.empty()) {
+    int total = 0;
+    for (const UnplacedPart& u : grandes) total += u.quantidade;
+    resultado.avisos.push_back(std::to_string(total) + " peça(s) maiores que a chapa ficaram de fora do plano.");
+  }
+  if (instancias.empty()) {
+    resultado.nao_posicionadas = std::move(grandes);
+    return resultado;
+  }
+
+  GeradorAleatorio gerador(config.semente);
+  const int orcamento = std::max(1, config.orcamento_iteracoes());
+  const bool guilhotina = config.corte_guilhotinado;
+  const int n_ordens = guilhotina ? orcamento : std::max(1, (orcamento + 3) / 4);
+  const std::vector<Caixa> caixas = caixas_de(instancias, config);
+  const std::vector<Ordem> ordens = ordens_de_insercao(instancias, caixas, n_ordens, gerador);
+  const std::vector<Tentativa> tentativas = tentativas_de(ordens, orcamento, guilhotina);
+
+  std::optional<Pontuacao> melhor;
+  std::vector<Finalista> finalistas;
+  int feitas = 0;
+  for (std::size_t i = 0; i < tentativas.size(); ++i) {
+    if (i > 0 && request.tempo_de_busca_esgotado()) {
+      resultado.avisos.push_back("Tempo limite de " +
+                                 texto_plano(static_cast<std::int64_t>(arredondar(config.tempo_limite_s))) +
+                                 "s atingido após " + std::to_string(feitas) + " tentativa(s).");
+      break;
+    }
+    request.reportar(texto_de_progresso(i, tentativas.size(), melhor),
+                     static_cast<double>(i + 1) / static_cast<double>(tentativas.size()));
+    Desfecho d = empacotar(request, caixas, tentativas[i]);
+    ++feitas;
+    const Pontuacao p = pontuar(d);
+    if (!melhor || p < *melhor) melhor = p;
+    const bool cheio = d.sobras.empty() && d.layouts.size() == 1 && d.layouts.front().aproveitamento_util() > 0.995;
+    oferecer(finalistas, p, std::move(d));
+    if (cheio) break;
+  }
+
+  if (Finalista* escolhido = escolher(finalistas, config)) {
+    resultado.layouts = std::move(escolhido->desfecho.layouts);
+    std::vector<PartInstance> sobras;
+    for (int k : escolhido->desfecho.sobras) sobras.push_back(instancias[static_cast<std::size_t>(k)]);
+    resultado.nao_posicionadas = agrupar_nao_posicionadas(sobras);
+  }
+  for (UnplacedPart& u : grandes) resultado.nao_posicionadas.push_back(std::move(u));
+  resultado.iteracoes = feitas;
+  resultado.tempo_s = request.decorrido_s();
+  return resultado;
+}
+
+}  // namespace ravelin

@@ -1,0 +1,255 @@
+#include "nesting/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/exceptions.h"
+#include "nesting/strategies/rectangular.h"
+
+namespace ravelin {
+namespace {
+
+NestingConfig config(std::function<void(NestingConfigCampos&)> mudar = {}) {
+  NestingConfigCampos c;
+  c.kerf_mm = 0;
+  if (mudar) mudar(c);
+  return NestingConfig(c);
+}
+
+PartPtr peca(const std::string& nome, double w, double h, int qtd = 1) {
+  return Part::retangular(nome, w, h, {.quantidade = qtd});
+}
+
+SheetPtr chapa(double w, double h, int qtd = 1, double margem = 0.0, const std::string& nome = "") {
+  return Sheet::criar({.largura_mm = w, .altura_mm = h, .quantidade = qtd, .margem_mm = margem, .nome = nome});
+}
+
+PartPtr com_furo(const std::string& nome, int qtd) {
+  return Part::criar({.nome = nome,
+                      .geometry = make_polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}},
+                                               {{{40, 40}, {40, 60}, {60, 60}, {60, 40}}}),
+                      .quantidade = qtd});
+}
+
+struct CasoDeValidacao {
+  const char* nome;
+  std::vector<PartPtr> parts;
+  std::vector<SheetPtr> sheets;
+  NestingConfig config;
+  bool parte_grande;  // PartTooLargeError rather than ValidationError
+  std::string mensagem;
+};
+
+TEST(NestingEngine, ValidacoesNaOrdemComAsMensagensExatas) {
+  const std::vector<CasoDeValidacao> casos{
+      {"sem peças", {}, {chapa(100, 100)}, config(), false, "Informe ao menos uma peça para otimizar."},
+      {"sem chapas", {peca("A", 10, 10)}, {}, config(), false, "Informe ao menos uma chapa de matéria-prima."},
+      {"quantidades zero", {peca("A", 10, 10, 0), peca("B", 10, 10, 0)}, {chapa(100, 100)}, config(), false,
+       "Todas as peças estão com quantidade zero."},
+      {"estoques zero", {peca("A", 10, 10)}, {chapa(100, 100, 0), chapa(100, 100, -1)}, config(), false,
+       "Todas as chapas estão com estoque zero."},
+      {"margem, mesmo sem estoque",
+       {peca("A", 10, 10)},
+       {chapa(500, 500), chapa(100, 100, 0, 50.0, "Pequena")},
+       config(),
+       false,
+       "A margem de 50 mm consome toda a chapa 'Pequena'."},
+      {"distância da borda",
+       {peca("A", 10, 10)},
+       {chapa(100, 100, 1, 0.0, "C")},
+       config([](auto& c) { c.distancia_borda_mm = 50; }),
+       false,
+       "A distância da borda de 50 mm consome toda a chapa 'C'."},
+      {"margem com distância",
+       {peca("A", 10, 10)},
+       {chapa(100, 100, 1, 20.0, "D")},
+       config([](auto& c) { c.distancia_borda_mm = 30.5; }),
+       false,
+       "A margem de 20 mm com a distância da borda de 30.5 mm consome toda a chapa 'D'."},
+      {"peça maior que toda chapa",
+       {peca("A", 10, 10), peca("Grande", 3100, 200)},
+       {chapa(3000, 1500), chapa(2000, 1000), chapa(5000, 5000, 0)},
+       config(),
+       true,
+       "A peça 'Grande' não cabe em nenhuma chapa disponível (3100 x 200 mm com kerf, maior que a área útil "
+       "disponível (3000 x 1500 mm))."},
+      {"estratégia desconhecida", {peca("A", 10, 10)}, {chapa(100, 100)},
+       config([](auto& c) { c.estrategia = "xyz"; }), false,
+       "Estratégia de nesting desconhecida: 'xyz'. Disponíveis: irregular, retangular."},
+  };
+  for (const CasoDeValidacao& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    int relatos = 0;
+    try {
+      NestingEngine().nest(caso.parts, caso.sheets, caso.config, [&](const std::string&, double) { ++relatos; });
+      ADD_FAILURE() << "não falhou";
+    } catch (const PartTooLargeError& e) {
+      EXPECT_TRUE(caso.parte_grande);
+      EXPECT_EQ(e.what(), caso.mensagem);
+    } catch (const ValidationError& e) {
+      EXPECT_FALSE(caso.parte_grande);
+      EXPECT_EQ(e.what(), caso.mensagem);
+    }
+    EXPECT_EQ(relatos, 0);
+  }
+}
+
+Layout layout_com(std::vector<Placement> postas, double lado = 1000) {
+  return Layout{.sheet = chapa(lado, lado), .placements = std::move(postas)};
+}
+
+// Every warning the engine itself adds, verbatim.
+TEST(NestingEngine, AvisosDoMotor) {
+  const PartPtr a = peca("A", 100, 100);
+  struct Caso {
+    const char* nome;
+    std::function<std::vector<std::string>()> avisos;
+    std::vector<std::string> esperados;
+  };
+  const std::vector<Caso> casos{
+      {"distância da borda sem efeito",
+       [&] {
+         return NestingEngine()
+             .nest({a}, {chapa(1000, 1000)}, config([](auto& c) {
+                     c.distancia_borda_mm = 2;
+                     c.separacao_mm = 6;
+                   }))
+             .avisos;
+       },
+       {"A folga entre peças (6 mm) já mantém 3 mm da borda da chapa — mais que a distância da borda pedida "
+        "(2 mm), que por isso não teve efeito."}},
+      {"distância zero não avisa",
+       [&] { return NestingEngine().nest({a}, {chapa(1000, 1000)}, config([](auto& c) { c.separacao_mm = 6; })).avisos; },
+       {}},
+      {"peças retiradas por conflito",
+       [&] {
+         NestingResult r{.layouts = {layout_com({Placement(a, 0, 0), Placement(a, 50, 50, 0, 1),
+                                                 Placement(a, 950, 0, 0, 2)})}};
+         sanear_resultado(r);
+         return r.avisos;
+       },
+       {"2 peça(s) foram retiradas do plano por conflito de posição e não serão cortadas — confira as não "
+        "posicionadas."}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    EXPECT_EQ(caso.avisos(), caso.esperados);
+  }
+}
+
+TEST(NestingEngine, SaneamentoRetiraSoOMaisConflitante) {
+  const PartPtr a = peca("A", 100, 100, 3);
+  const PartPtr b = peca("B", 100, 100, 2);
+
+  // Two overlapping placements of one part: the later goes, with the conflict reason.
+  NestingResult dois{.layouts = {layout_com({Placement(a, 0, 0), Placement(a, 50, 0, 0, 1)})}};
+  sanear_resultado(dois);
+  ASSERT_EQ(dois.layouts[0].placements.size(), 1u);
+  EXPECT_EQ(dois.layouts[0].placements[0].instancia, 0);
+  ASSERT_EQ(dois.nao_posicionadas.size(), 1u);
+  EXPECT_EQ(dois.nao_posicionadas[0].part, a);
+  EXPECT_EQ(dois.nao_posicionadas[0].quantidade, 1);
+  EXPECT_EQ(dois.nao_posicionadas[0].motivo, "Retirada do plano por conflito de posição (segurança).");
+  EXPECT_EQ(dois.avisos.size(), 1u);
+  EXPECT_EQ(dois.avisos[0].substr(0, 2), "1 ");
+
+  // B overlaps both A placements: only B goes; its existing entry grows and keeps its reason.
+  NestingResult tres{.layouts = {layout_com({Placement(a, 0, 0), Placement(b, 50, 0), Placement(a, 100, 0, 0, 1)})},
+                     .nao_posicionadas = {UnplacedPart{b, 1, "Sem espaco nas chapas disponiveis"}}};
+  sanear_resultado(tres);
+  ASSERT_EQ(tres.layouts[0].placements.size(), 2u);
+  EXPECT_EQ(tres.layouts[0].placements[0].part, a);
+  EXPECT_EQ(tres.layouts[0].placements[1].part, a);
+  ASSERT_EQ(tres.nao_posicionadas.size(), 1u);
+  EXPECT_EQ(tres.nao_posicionadas[0].quantidade, 2);
+  EXPECT_EQ(tres.nao_posicionadas[0].motivo, "Sem espaco nas chapas disponiveis");
+
+  // Outside the usable area on one sheet, clean on the next; an emptied layout stays.
+  NestingResult fora{.layouts = {layout_com({Placement(a, 950, 0)}), layout_com({Placement(b, 0, 0)})}};
+  sanear_resultado(fora);
+  ASSERT_EQ(fora.layouts.size(), 2u);
+  EXPECT_TRUE(fora.layouts[0].placements.empty());
+  EXPECT_EQ(fora.layouts[1].placements.size(), 1u);
+  ASSERT_EQ(fora.nao_posicionadas.size(), 1u);
+  EXPECT_EQ(fora.nao_posicionadas[0].part, a);
+
+  // A clean result is left alone, without a warning.
+  NestingResult limpo{.layouts = {layout_com({Placement(a, 0, 0), Placement(a, 100, 0, 0, 1)})}};
+  sanear_resultado(limpo);
+  EXPECT_EQ(limpo.layouts[0].placements.size(), 2u);
+  EXPECT_TRUE(limpo.avisos.empty());
+}
+
+TEST(NestingEngine, EscolhaDaEstrategia) {
+  const std::vector<SheetPtr> sheets{chapa(1000, 1000)};
+  const NestingResult r = NestingEngine().nest({peca("A", 100, 50, 2), com_furo("F", 0)}, sheets, config());
+  EXPECT_EQ(r.estrategia, "retangular");
+  EXPECT_EQ(r.total_pecas_posicionadas(), 2);
+
+  // One part with a hole sends the job to the irregular strategy, not yet available.
+  for (const auto& [engine, parts, cfg] :
+       std::vector<std::tuple<NestingEngine, std::vector<PartPtr>, NestingConfig>>{
+           {NestingEngine(), {peca("A", 100, 50), com_furo("F", 1)}, config()},
+           {NestingEngine(), {peca("A", 100, 50)}, config([](auto& c) { c.estrategia = "irregular"; })},
+           {NestingEngine("irregular"), {peca("A", 100, 50)}, config()},
+       }) {
+    try {
+      engine.nest(parts, sheets, cfg);
+      ADD_FAILURE() << "a estratégia irregular provisória não deve encaixar";
+    } catch (const NestingError& e) {
+      EXPECT_NE(std::string(e.what()).find("irregulares ainda não está disponível"), std::string::npos);
+    }
+  }
+  // The engine's fixed strategy wins over the configuration's.
+  EXPECT_EQ(NestingEngine("retangular").nest({peca("A", 100, 50)}, sheets, config([](auto& c) {
+                                           c.estrategia = "irregular";
+                                         })).estrategia,
+            "retangular");
+  EXPECT_THROW(NestingEngine("nada"), ValidationError);
+}
+
+TEST(NestingEngine, RegistroDeEstrategias) {
+  EXPECT_EQ(available_strategies(),
+            (std::vector<std::pair<std::string, std::string>>{{"irregular", "Irregular (No-Fit Polygon + genético)"},
+                                                               {"retangular", "Retangular (bin packing 2D)"}}));
+  // Registering a name again replaces its factory; the engine resolves names through it.
+  int criadas = 0;
+  register_strategy("retangular", [&] {
+    ++criadas;
+    return std::make_shared<RectangularBinPackingStrategy>();
+  });
+  NestingEngine().nest({peca("A", 100, 50)}, {chapa(1000, 1000)}, config([](auto& c) { c.estrategia = "retangular"; }));
+  EXPECT_EQ(criadas, 1);
+  register_strategy("retangular", [] { return std::make_shared<RectangularBinPackingStrategy>(); });
+  EXPECT_EQ(available_strategies().size(), 2u);
+}
+
+TEST(NestingEngine, CarimboDeRecuoNaoMudaAsChapasDoChamador) {
+  const SheetPtr s = chapa(1000, 1000);
+  const NestingResult r =
+      NestingEngine().nest({peca("A", 100, 100)}, {s}, config([](auto& c) { c.distancia_borda_mm = 10; }));
+  EXPECT_EQ(s->recuo_borda_mm, 0.0);
+  ASSERT_EQ(r.layouts.size(), 1u);
+  EXPECT_EQ(r.layouts[0].sheet->recuo_borda_mm, 10.0);
+  EXPECT_EQ(r.layouts[0].placements[0].x_mm, 10.0);
+  EXPECT_TRUE(r.layouts[0].eh_valido());
+}
+
+TEST(NestingEngine, ConcluidoAoFimEFalsoAliCancela) {
+  std::vector<std::pair<std::string, double>> relatos;
+  NestingEngine().nest({peca("A", 100, 100)}, {chapa(1000, 1000)}, config(), [&](const std::string& m, double f) {
+    relatos.emplace_back(m, f);
+  });
+  ASSERT_FALSE(relatos.empty());
+  EXPECT_EQ(relatos.back(), (std::pair<std::string, double>{"Concluído", 1.0}));
+
+  EXPECT_THROW(NestingEngine().nest({peca("A", 100, 100)}, {chapa(1000, 1000)}, config(),
+                                    [](const std::string& m, double) { return m != "Concluído"; }),
+               NestingCancelledError);
+}
+
+}  // namespace
+}  // namespace ravelin
