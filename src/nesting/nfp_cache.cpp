@@ -1,0 +1,28 @@
+#include "nesting/nfp_cache.h"
+
+#include <functional>
+
+namespace ravelin {
+
+std::size_t NFPCache::Hash::operator()(const Chave& c) const {
+  std::size_t h = std::hash<const Part*>()(std::get<0>(c));
+  auto mix = [&](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  mix(std::hash<double>()(std::get<1>(c)));
+  mix(std::hash<const Part*>()(std::get<2>(c)));
+  mix(std::hash<double>()(std::get<3>(c)));
+  return h;
+}
+
+std::optional<Polygon> NFPCache::obter(const PartInstance& fixa, double angulo_fixa,
+                                       const PartInstance& movel, double angulo_movel) {
+  const Chave chave{fixa.part.get(), angulo_fixa, movel.part.get(), angulo_movel};
+  auto it = memo_.find(chave);
+  if (it != memo_.end()) return it->second;
+  std::optional<Polygon> nfp = no_fit_polygon(fixa.rotated(angulo_fixa), movel.rotated(angulo_movel));
+  // Closed cavities of concave parts are never used: lost yield, never a collision.
+  if (nfp && !nfp->holes().empty()) nfp = make_polygon(nfp->exterior());
+  memo_.emplace(chave, nfp);
+  return nfp;
+}
+
+}  // namespace ravelin

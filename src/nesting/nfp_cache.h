@@ -1,0 +1,30 @@
+#pragma once
+// No-fit polygons of one strategy run, remembered per pair of parts and angles: every copy
+// of a part shares one nesting outline, so 200 units of 6 parts at 4 angles need at most
+// 576 polygons. An absent polygon is remembered too.
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+
+#include "core/geometry.h"
+#include "core/part_instance.h"
+
+namespace ravelin {
+
+class NFPCache {
+ public:
+  // The no-fit polygon (outer ring only) in the fixed shape's own frame, or none.
+  std::optional<Polygon> obter(const PartInstance& fixa, double angulo_fixa, const PartInstance& movel,
+                               double angulo_movel);
+  void renovar() { memo_.clear(); }
+  std::size_t tamanho() const { return memo_.size(); }
+
+ private:
+  using Chave = std::tuple<const Part*, double, const Part*, double>;
+  struct Hash {
+    std::size_t operator()(const Chave& c) const;
+  };
+  std::unordered_map<Chave, std::optional<Polygon>, Hash> memo_;
+};
+
+}  // namespace ravelin

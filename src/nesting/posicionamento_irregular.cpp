@@ -1,0 +1,247 @@
+#include "nesting/posicionamento_irregular.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "core/exceptions.h"
+#include "core/geometry_data.h"
+#include "core/nesting_config.h"
+#include "core/numeros.h"
+#include "core/sheet.h"
+#include "nesting/contato_encaixe.h"
+#include "nesting/criterio_posicao.h"
+#include "nesting/request.h"
+#include "nesting/sheet_supply.h"
+
+namespace ravelin {
+
+namespace {
+
+bool caixas_se_tocam(const Bounds& a, const Bounds& b) {
+  return !(a.maxx < b.minx || b.maxx < a.minx || a.maxy < b.miny || b.maxy < a.miny);
+}
+
+std::optional<Bounds> uniao_de_caixas(const std::vector<Colocada>& colocadas) {
+  std::optional<Bounds> u;
+  for (const Colocada& c : colocadas) {
+    const Bounds& b = c.poligono.data()->box;
+    if (!u) {
+      u = b;
+    } else {
+      u->minx = std::min(u->minx, b.minx);
+      u->miny = std::min(u->miny, b.miny);
+      u->maxx = std::max(u->maxx, b.maxx);
+      u->maxy = std::max(u->maxy, b.maxy);
+    }
+  }
+  return u;
+}
+
+struct Candidato {
+  Point p;
+  NotaPosicao nota;
+};
+
+// The first candidate on an empty sheet; else the best by fit among those that pass the
+// overlap test, contact deciding within a small window above the best analytic cost.
+std::optional<Point> escolher_por_encaixe(const std::vector<Candidato>& ordenados, const Polygon& forma,
+                                          const std::vector<Colocada>& colocadas,
+                                          const NestingConfig& config, const Criterio& criterio) {
+  if (colocadas.empty()) return ordenados.front().p;
+  const int limite = std::max(1, config.candidatos_refinados());
+  const double teto = ordenados.front().nota[0] + TOLERANCIA_ENCAIXE;
+  std::vector<Candidato> retidos;
+  const std::size_t n = std::min<std::size_t>(ordenados.size(), MAX_VERIFICACOES);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Candidato& c = ordenados[i];
+    if (!retidos.empty() && c.nota[0] > teto) break;
+    const Polygon movida = translate(forma, c.p.x, c.p.y);
+    Geometry halo;
+    Bounds caixa = movida.data()->box;
+    if (limite > 1) {
+      halo = halo_de(movida);
+      caixa = bounds(halo);
+    }
+    std::vector<Polygon> vizinhos;
+    for (const Colocada& k : colocadas)
+      if (caixas_se_tocam(k.poligono.data()->box, caixa)) vizinhos.push_back(k.poligono);
+    bool sobrepoe = false;
+    for (const Polygon& v : vizinhos)
+      if (polygons_overlap(movida, v)) {
+        sobrepoe = true;
+        break;
+      }
+    if (sobrepoe) continue;
+    if (limite == 1) return c.p;
+    retidos.push_back({c.p, criterio.refinar(c.nota, contato_mm(halo, vizinhos))});
+    if (static_cast<int>(retidos.size()) >= limite) break;
+  }
+  if (retidos.empty()) return std::nullopt;
+  const Candidato* melhor = &retidos.front();
+  for (const Candidato& r : retidos)
+    if (r.nota < melhor->nota) melhor = &r;
+  return melhor->p;
+}
+
+}  // namespace
+
+std::vector<RegiaoDeEncaixe> regioes_de_encaixe(const Polygon& forma, const Sheet& sheet,
+                                                const std::vector<Colocada>& colocadas) {
+  std::vector<RegiaoDeEncaixe> regioes;
+  if (auto ifr = inner_fit_rectangle(forma, sheet.largura_util_mm(), sheet.altura_util_mm(),
+                                     sheet.origem_util()))
+    regioes.push_back({*ifr, -1});
+  const auto [w, h] = size(forma);
+  for (std::size_t i = 0; i < colocadas.size(); ++i) {
+    for (const Contour& furo : colocadas[i].poligono.holes()) {
+      const Polygon f = make_polygon(furo);
+      const Bounds bf = bounds(f);
+      if (bf.width() < w - 1e-7 || bf.height() < h - 1e-7) continue;
+      if (!is_rectangle(f)) continue;
+      if (auto ifr = inner_fit_rectangle(forma, bf.width(), bf.height(), {bf.minx, bf.miny}))
+        regioes.push_back({*ifr, static_cast<int>(i)});
+    }
+  }
+  return regioes;
+}
+
+std::vector<Point> candidatos(const Bounds& r, const std::vector<Polygon>& nfps) {
+  std::vector<Point> pts{{r.minx, r.miny}, {r.maxx, r.miny}, {r.minx, r.maxy}, {r.maxx, r.maxy}};
+  if (nfps.empty() || r.width() <= 1e-7 || r.height() <= 1e-7) return pts;
+  std::vector<Polygon> viavel;
+  try {
+    viavel = difference({rectangle(r.width(), r.height(), {r.minx, r.miny})}, nfps);
+  } catch (const RavelinError&) {
+    return pts;
+  }
+  for (const Polygon& p : viavel)
+    for (const Contour& anel : contour_points(p, false)) pts.insert(pts.end(), anel.begin(), anel.end());
+  std::vector<Point> unicos;
+  std::set<std::pair<double, double>> vistos;
+  for (const Point& p : pts)
+    if (vistos.emplace(arredondar(p.x * 1000.0), arredondar(p.y * 1000.0)).second) unicos.push_back(p);
+  return unicos;
+}
+
+bool dentro_de_algum(Point p, const std::vector<Polygon>& nfps) {
+  for (const Polygon& n : nfps) {
+    const Bounds& b = n.data()->box;
+    if (p.x < b.minx || p.x > b.maxx || p.y < b.miny || p.y > b.maxy) continue;
+    if (contains_point(n, p) && boundary_distance(n, p) > EPS_NFP) return true;
+  }
+  return false;
+}
+
+std::optional<Point> melhor_posicao(const PartInstance& instancia, double angulo, const Sheet& sheet,
+                                    const std::vector<Colocada>& colocadas, const NestingConfig& config,
+                                    int regra, NFPCache& memo) {
+  const Polygon forma = instancia.rotated(angulo);
+  const auto [w, h] = size(forma);
+  struct NfpDono {
+    Polygon nfp;
+    int dono;
+  };
+  std::vector<NfpDono> nfps;
+  for (std::size_t i = 0; i < colocadas.size(); ++i) {
+    const Colocada& c = colocadas[i];
+    if (auto n = memo.obter(c.instancia, c.angulo, instancia, angulo))
+      nfps.push_back({translate(*n, c.x, c.y), static_cast<int>(i)});
+  }
+  const std::vector<RegiaoDeEncaixe> regioes = regioes_de_encaixe(forma, sheet, colocadas);
+  if (regioes.empty()) return std::nullopt;
+  const std::optional<Bounds> atuais = uniao_de_caixas(colocadas);
+  const Criterio criterio = Criterio::para(sheet, forma, config, regra);
+
+  std::vector<Candidato> pontuados;
+  for (const RegiaoDeEncaixe& reg : regioes) {
+    const Bounds& r = reg.ifr;
+    std::vector<Polygon> aqui;
+    for (const NfpDono& n : nfps) {
+      if (n.dono == reg.dono && reg.dono >= 0) continue;
+      const Bounds& b = n.nfp.data()->box;
+      if (b.maxx < r.minx || b.minx > r.maxx || b.maxy < r.miny || b.miny > r.maxy) continue;
+      aqui.push_back(n.nfp);
+    }
+    for (Point p : candidatos(r, aqui)) {
+      if (p.x < r.minx - EPS_NFP || p.x > r.maxx + EPS_NFP || p.y < r.miny - EPS_NFP ||
+          p.y > r.maxy + EPS_NFP)
+        continue;
+      p.x = std::clamp(p.x, r.minx, r.maxx);
+      p.y = std::clamp(p.y, r.miny, r.maxy);
+      if (dentro_de_algum(p, aqui)) continue;
+      pontuados.push_back({p, criterio.nota(p.x, p.y, w, h, atuais)});
+    }
+  }
+  if (pontuados.empty()) return std::nullopt;
+  std::stable_sort(pontuados.begin(), pontuados.end(),
+                   [](const Candidato& a, const Candidato& b) { return a.nota < b.nota; });
+  return escolher_por_encaixe(pontuados, forma, colocadas, config, criterio);
+}
+
+Preenchimento posicionar(const std::vector<int>& ordem, const std::vector<double>& angulos, int regra,
+                         const std::vector<PartInstance>& instancias, const NestingRequest& request,
+                         NFPCache& memo) {
+  Preenchimento saida;
+  SheetSupply estoque(request.sheets, request.config.preferir_sobras);
+  std::vector<int> pendentes = ordem;
+  while (!pendentes.empty() && estoque.tem_disponivel()) {
+    const SheetPtr chapa = estoque.proxima();
+    std::vector<Colocada> colocadas;
+    std::vector<int> restantes;
+    for (int n : pendentes) {
+      const PartInstance& inst = instancias[static_cast<std::size_t>(n)];
+      const double a = angulos[static_cast<std::size_t>(n)];
+      if (auto p = melhor_posicao(inst, a, *chapa, colocadas, request.config, regra, memo))
+        colocadas.push_back({inst, a, p->x, p->y, translate(inst.rotated(a), p->x, p->y)});
+      else
+        restantes.push_back(n);
+    }
+    if (colocadas.empty()) {
+      estoque.descartar(chapa);
+      continue;
+    }
+    Layout layout{estoque.consumir(chapa)};
+    for (const Colocada& c : colocadas) layout.placements.push_back(colocada_para_placement(c));
+    layout.numero = static_cast<int>(saida.layouts.size()) + 1;
+    saida.layouts.push_back(std::move(layout));
+    saida.colocadas_por_chapa.push_back(std::move(colocadas));
+    pendentes = std::move(restantes);
+  }
+  saida.sobrando = std::move(pendentes);
+  return saida;
+}
+
+bool passe_de_compressao(std::vector<Colocada>& colocadas, const Sheet& sheet,
+                         const NestingConfig& config, int regra, NFPCache& memo) {
+  std::vector<std::size_t> visita(colocadas.size());
+  for (std::size_t i = 0; i < visita.size(); ++i) visita[i] = i;
+  std::stable_sort(visita.begin(), visita.end(), [&](std::size_t a, std::size_t b) {
+    return colocadas[a].x + colocadas[a].y > colocadas[b].x + colocadas[b].y;
+  });
+  bool moveu = false;
+  for (std::size_t i : visita) {
+    std::vector<Colocada> outras;
+    for (std::size_t k = 0; k < colocadas.size(); ++k)
+      if (k != i) outras.push_back(colocadas[k]);
+    const Colocada& c = colocadas[i];
+    const Polygon forma = c.instancia.rotated(c.angulo);
+    const auto [w, h] = size(forma);
+    const Criterio criterio = Criterio::para(sheet, forma, config, regra);
+    const std::optional<Bounds> atuais = uniao_de_caixas(outras);
+    const NotaPosicao agora = criterio.nota(c.x, c.y, w, h, atuais);
+    const auto p = melhor_posicao(c.instancia, c.angulo, sheet, outras, config, regra, memo);
+    if (!p || !(criterio.nota(p->x, p->y, w, h, atuais) < agora)) continue;
+    colocadas[i] = Colocada{c.instancia, c.angulo, p->x, p->y, translate(forma, p->x, p->y)};
+    moveu = true;
+  }
+  return moveu;
+}
+
+Placement colocada_para_placement(const Colocada& c) {
+  const auto [dx, dy] = c.instancia.offset_para_nominal(c.angulo);
+  return Placement(c.instancia.part, c.x + dx, c.y + dy, c.angulo, c.instancia.indice);
+}
+
+}  // namespace ravelin

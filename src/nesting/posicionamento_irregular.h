@@ -1,0 +1,67 @@
+#pragma once
+// The geometric layer of the irregular strategy: where one instance at one angle may go on a
+// sheet among the instances already fixed there (inner-fit rectangles less no-fit polygons),
+// which of those places is best, the fill of sheets for one order and the compression pass.
+#include <optional>
+#include <vector>
+
+#include "core/geometry.h"
+#include "core/layout.h"
+#include "core/part_instance.h"
+#include "core/placement.h"
+#include "nesting/nfp_cache.h"
+
+namespace ravelin {
+
+class NestingConfig;
+class NestingRequest;
+
+inline constexpr double EPS_NFP = 0.0001;
+inline constexpr int MAX_VERIFICACOES = 25;
+inline constexpr double TOLERANCIA_ENCAIXE = 0.06;
+
+// One instance fixed by a fill: its rotated nesting polygon moved to (x, y).
+struct Colocada {
+  PartInstance instancia;
+  double angulo = 0.0;
+  double x = 0.0;
+  double y = 0.0;
+  Polygon poligono;
+};
+
+// An inner-fit rectangle of translations with the placed instance whose hole it is (-1: the
+// sheet's usable area).
+struct RegiaoDeEncaixe {
+  Bounds ifr;
+  int dono = -1;
+};
+
+std::vector<RegiaoDeEncaixe> regioes_de_encaixe(const Polygon& forma, const Sheet& sheet,
+                                                const std::vector<Colocada>& colocadas);
+// The rectangle's corners, then the vertices of the rectangle less the no-fit polygons.
+std::vector<Point> candidatos(const Bounds& ifr, const std::vector<Polygon>& nfps);
+// Strictly inside one of the polygons and further than EPS_NFP from its outline.
+bool dentro_de_algum(Point p, const std::vector<Polygon>& nfps);
+
+std::optional<Point> melhor_posicao(const PartInstance& instancia, double angulo, const Sheet& sheet,
+                                    const std::vector<Colocada>& colocadas, const NestingConfig& config,
+                                    int regra, NFPCache& memo);
+
+struct Preenchimento {
+  std::vector<Layout> layouts;
+  std::vector<int> sobrando;  // instance numbers, in order
+  std::vector<std::vector<Colocada>> colocadas_por_chapa;
+};
+
+// Fills sheets of a fresh supply with the instances in `ordem`, each at angulos[number].
+Preenchimento posicionar(const std::vector<int>& ordem, const std::vector<double>& angulos, int regra,
+                         const std::vector<PartInstance>& instancias, const NestingRequest& request,
+                         NFPCache& memo);
+
+// Takes each instance out and puts it back at a strictly better place; true when one moved.
+bool passe_de_compressao(std::vector<Colocada>& colocadas, const Sheet& sheet,
+                         const NestingConfig& config, int regra, NFPCache& memo);
+
+Placement colocada_para_placement(const Colocada& c);
+
+}  // namespace ravelin

@@ -1,0 +1,341 @@
+#include "nesting/strategies/irregular.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+
+#include "core/numeros.h"
+#include "core/random.h"
+#include "nesting/compacidade.h"
+#include "nesting/sheet_supply.h"
+
+namespace ravelin {
+
+namespace {
+
+constexpr const char* SEM_ESPACO = "Sem espaco nas chapas disponiveis";
+
+struct Individuo {
+  std::vector<int> ordem;
+  std::vector<double> angulos;  // per instance number
+  int regra = 0;
+  std::optional<IrregularNFPStrategy::Fitness> fitness;
+  std::vector<Layout> layouts;
+  std::vector<int> sobrando;
+  std::vector<std::vector<Colocada>> colocadas_por_chapa;
+
+  Individuo clone() const { return Individuo{ordem, angulos, regra, std::nullopt, {}, {}, {}}; }
+};
+
+bool mesmo_angulo(double a, double b) { return std::abs(a - b) <= 1e-9; }
+
+bool permite(const std::vector<double>& angulos, double a) {
+  return std::any_of(angulos.begin(), angulos.end(), [&](double x) { return mesmo_angulo(x, a); });
+}
+
+// Quarter turns of a rotation can differ in the last bits: nearly equal boxes tie.
+bool menor(double a, double b) { return a < b - 1e-9 * std::max(1.0, std::abs(b)); }
+
+struct Genes {
+  std::vector<std::vector<double>> angulos;
+  std::vector<const Part*> tipos;
+  int regras = 1;
+  std::vector<const Part*> distintos;
+
+  std::vector<int> instancias_do_tipo(const Part* tipo) const {
+    std::vector<int> saida;
+    for (std::size_t k = 0; k < tipos.size(); ++k)
+      if (tipos[k] == tipo) saida.push_back(static_cast<int>(k));
+    return saida;
+  }
+  std::optional<std::pair<double, double>> par_invertido(const std::vector<int>& nums, double a) const {
+    const double b = mod_piso(a + 180.0, 360.0);
+    for (int k : nums)
+      if (!permite(angulos[static_cast<std::size_t>(k)], a) || !permite(angulos[static_cast<std::size_t>(k)], b))
+        return std::nullopt;
+    return std::make_pair(a, b);
+  }
+  void alternar(std::vector<double>& angs, const Part* tipo, double a) const {
+    const std::vector<int> nums = instancias_do_tipo(tipo);
+    if (auto par = par_invertido(nums, a))
+      for (std::size_t i = 0; i < nums.size(); ++i)
+        angs[static_cast<std::size_t>(nums[i])] = i % 2 == 0 ? par->first : par->second;
+  }
+};
+
+Genes genes_de(const std::vector<PartInstance>& instancias, const NestingConfig& config) {
+  Genes genes;
+  genes.regras = config.gravidade == "inferior_esquerda" ? 3 : 1;
+  for (const PartInstance& i : instancias) {
+    genes.angulos.push_back(BaseNestingStrategy::angulos_de(i, config));
+    genes.tipos.push_back(i.part.get());
+    if (std::find(genes.distintos.begin(), genes.distintos.end(), i.part.get()) == genes.distintos.end())
+      genes.distintos.push_back(i.part.get());
+  }
+  return genes;
+}
+
+void mutar(Individuo& ind, double s, const Genes& g, GeradorAleatorio& rng) {
+  static const std::vector<int> DIRECOES{-1, 1};
+  const int n = static_cast<int>(ind.ordem.size());
+  for (int k = 0; k < n; ++k) {
+    if (rng.uniforme() < s) {
+      const int j = std::clamp(k + rng.escolha(DIRECOES), 0, n - 1);
+      std::swap(ind.ordem[static_cast<std::size_t>(k)], ind.ordem[static_cast<std::size_t>(j)]);
+    }
+  }
+  if (g.regras > 1 && rng.uniforme() < s)
+    ind.regra = static_cast<int>(rng.inteiro_abaixo(static_cast<std::uint64_t>(g.regras)));
+  if (!g.distintos.empty() && rng.uniforme() < s) {
+    const Part* tipo = rng.escolha(g.distintos);
+    const std::vector<int> nums = g.instancias_do_tipo(tipo);
+    const double a = rng.escolha(g.angulos[static_cast<std::size_t>(nums.front())]);
+    g.alternar(ind.angulos, tipo, a);
+  }
+  for (std::size_t k = 0; k < ind.angulos.size(); ++k)
+    if (g.angulos[k].size() > 1 && rng.uniforme() < s) ind.angulos[k] = rng.escolha(g.angulos[k]);
+}
+
+const Individuo& torneio(const std::vector<Individuo>& pool, GeradorAleatorio& rng) {
+  const std::vector<std::size_t> ab = rng.indices_sorteados(pool.size(), 2);
+  const Individuo& a = pool[ab[0]];
+  const Individuo& b = pool[ab[1]];
+  return *a.fitness <= *b.fitness ? a : b;
+}
+
+Individuo cruzar(const Individuo& pai, const Individuo& mae, GeradorAleatorio& rng) {
+  Individuo filho;
+  filho.regra = rng.uniforme() < 0.5 ? pai.regra : mae.regra;
+  const std::size_t n = pai.ordem.size();
+  if (n < 3) {
+    filho.ordem = pai.ordem;
+    filho.angulos = pai.angulos;
+    return filho;
+  }
+  std::vector<std::size_t> pos = rng.indices_sorteados(n, 2);
+  const std::size_t i = std::min(pos[0], pos[1]);
+  const std::size_t j = std::max(pos[0], pos[1]);
+  std::vector<bool> no_segmento(n, false);
+  for (std::size_t k = i; k <= j; ++k) no_segmento[static_cast<std::size_t>(pai.ordem[k])] = true;
+  std::vector<int> resto;
+  for (int x : mae.ordem)
+    if (!no_segmento[static_cast<std::size_t>(x)]) resto.push_back(x);
+  filho.ordem.assign(resto.begin(), resto.begin() + static_cast<std::ptrdiff_t>(i));
+  filho.ordem.insert(filho.ordem.end(), pai.ordem.begin() + static_cast<std::ptrdiff_t>(i),
+                     pai.ordem.begin() + static_cast<std::ptrdiff_t>(j) + 1);
+  filho.ordem.insert(filho.ordem.end(), resto.begin() + static_cast<std::ptrdiff_t>(i), resto.end());
+  filho.angulos.resize(n);
+  for (std::size_t k = 0; k < n; ++k) filho.angulos[k] = (i <= k && k <= j) ? pai.angulos[k] : mae.angulos[k];
+  return filho;
+}
+
+// One UnplacedPart per part, in order of first appearance.
+std::vector<UnplacedPart> agrupar(const std::vector<int>& nums, const std::vector<PartInstance>& inst) {
+  std::vector<UnplacedPart> saida;
+  for (int n : nums) {
+    const PartPtr& p = inst[static_cast<std::size_t>(n)].part;
+    auto it = std::find_if(saida.begin(), saida.end(), [&](const UnplacedPart& u) { return u.part == p; });
+    if (it == saida.end())
+      saida.push_back(UnplacedPart{p, 1, SEM_ESPACO});
+    else
+      ++it->quantidade;
+  }
+  return saida;
+}
+
+std::string sufixo_melhor(const Individuo* melhor) {
+  if (!melhor || melhor->layouts.empty()) return "";
+  const std::size_t n = melhor->layouts.size();
+  return " · melhor até agora: " + std::to_string(n) + " chapa" + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
+IrregularNFPStrategy::Fitness IrregularNFPStrategy::notar(const std::vector<Layout>& layouts,
+                                                          std::size_t sobrando,
+                                                          const NestingConfig& config) {
+  const double ultima = layouts.empty() ? 0.0 : layouts.back().area_utilizada_mm2();
+  double chapas = 0.0, pecas = 0.0;
+  for (const Layout& l : layouts) {
+    chapas += l.sheet->area_mm2();
+    pecas += l.area_utilizada_mm2();
+  }
+  return {static_cast<double>(sobrando),
+          static_cast<double>(layouts.size()),
+          arredondar(ultima / DEGRAU_ULTIMA_CHAPA_MM2),
+          -arredondar(maior_sobra_do_job_mm2(layouts, config) / std::max(1.0, config.area_minima_sobra_mm2)),
+          arredondar(custo_de_forma_do_job(layouts, config), 3),
+          arredondar(chapas - pecas, 3)};
+}
+
+std::array<std::vector<double>, 3> IrregularNFPStrategy::angulos_semente(
+    const std::vector<PartInstance>& instancias, const NestingConfig& config) {
+  const Genes genes = genes_de(instancias, config);
+  const std::size_t n = instancias.size();
+  std::vector<double> compactos(n), em_pe(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    double best_area = 0.0, best_w = 0.0, best_h = 0.0;
+    bool primeiro = true;
+    for (double a : genes.angulos[k]) {
+      const auto [w, h] = size(instancias[k].rotated(a));
+      if (primeiro || menor(w * h, best_area) || (!menor(best_area, w * h) && a < compactos[k])) {
+        best_area = w * h;
+        compactos[k] = a;
+      }
+      if (primeiro || menor(w, best_w) ||
+          (!menor(best_w, w) && (menor(h, best_h) || (!menor(best_h, h) && a < em_pe[k])))) {
+        best_w = w;
+        best_h = h;
+        em_pe[k] = a;
+      }
+      primeiro = false;
+    }
+  }
+  std::vector<double> alternados = compactos;
+  for (const Part* tipo : genes.distintos) {
+    const std::vector<int> nums = genes.instancias_do_tipo(tipo);
+    genes.alternar(alternados, tipo, compactos[static_cast<std::size_t>(nums.front())]);
+  }
+  return {std::move(compactos), std::move(alternados), std::move(em_pe)};
+}
+
+NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
+  request.iniciar_cronometro();
+  memo_.renovar();
+  const NestingConfig& config = request.config;
+  NestingResult resultado;
+  resultado.estrategia = std::string(NOME);
+  resultado.config = config;
+
+  std::vector<PartInstance> todas = expandir_instancias(request);
+  if (todas.empty()) {
+    resultado.avisos.push_back("Nenhuma peça com quantidade maior que zero.");
+    return resultado;
+  }
+  const auto [larg, alt] = SheetSupply(request.sheets, config.preferir_sobras).maior_area_util();
+  auto [instancias, grandes] = separar_grandes_demais(todas, larg, alt, config);
+  if (!grandes.empty()) {
+    int n = 0;
+    for (const UnplacedPart& u : grandes) n += u.quantidade;
+    resultado.avisos.push_back(std::to_string(n) + " peça(s) maiores que a chapa ficaram de fora do plano.");
+  }
+  if (instancias.empty()) {
+    resultado.nao_posicionadas = std::move(grandes);
+    return resultado;
+  }
+
+  GeradorAleatorio rng(config.semente);
+  const std::size_t n = instancias.size();
+  const Genes genes = genes_de(instancias, config);
+
+  // Base order: the difficulty order, as instance numbers.
+  std::vector<int> base;
+  for (const PartInstance& i : ordenar_por_dificuldade(instancias)) {
+    for (std::size_t k = 0; k < n; ++k)
+      if (instancias[k].part == i.part && instancias[k].indice == i.indice) {
+        base.push_back(static_cast<int>(k));
+        break;
+      }
+  }
+  const std::array<std::vector<double>, 3> conjuntos = angulos_semente(instancias, config);
+
+  std::vector<Individuo> populacao;
+  for (int k = 0; k < std::max(1, genes.regras); ++k)
+    populacao.push_back(Individuo{base, conjuntos[static_cast<std::size_t>(k % 3)], k, std::nullopt, {}, {}, {}});
+  const std::size_t tamanho = static_cast<std::size_t>(std::max(2, config.tamanho_populacao()));
+  while (populacao.size() < tamanho) {
+    Individuo c = populacao.front().clone();
+    mutar(c, 0.3, genes, rng);
+    populacao.push_back(std::move(c));
+  }
+
+  auto avaliar = [&](Individuo& ind) {
+    Preenchimento p = posicionar(ind.ordem, ind.angulos, ind.regra, instancias, request, memo_);
+    ind.layouts = std::move(p.layouts);
+    ind.sobrando = std::move(p.sobrando);
+    ind.colocadas_por_chapa = std::move(p.colocadas_por_chapa);
+    ind.fitness = notar(ind.layouts, ind.sobrando.size(), config);
+  };
+  const double janela = config.tempo_limite_s * request.fracao_tempo_busca();
+  auto progresso_busca = [&] {
+    return janela <= 0.0 ? 1.0 : std::min(1.0, request.decorrido_s() / janela);
+  };
+
+  const int B = std::max(1, config.orcamento_iteracoes());
+  const int P = std::max(1, config.paciencia_avaliacoes());
+  int avaliacoes = 0, estagnacao = 0;
+  std::optional<Individuo> melhor;
+  std::vector<Individuo> pool;
+  for (Individuo& ind : populacao) {
+    if (avaliacoes >= B || (avaliacoes >= 1 && request.tempo_de_busca_esgotado())) break;
+    avaliar(ind);
+    ++avaliacoes;
+    if (!melhor || *ind.fitness < *melhor->fitness) melhor = ind;
+    pool.push_back(ind);
+    request.reportar("Testando arranjo " + std::to_string(avaliacoes) + sufixo_melhor(&*melhor),
+                     progresso_busca());
+  }
+  while (avaliacoes < B && estagnacao < P && !request.tempo_de_busca_esgotado() && pool.size() >= 2) {
+    const Individuo& pai = torneio(pool, rng);
+    const Individuo& mae = torneio(pool, rng);
+    Individuo filho = cruzar(pai, mae, rng);
+    mutar(filho, 0.15, genes, rng);
+    avaliar(filho);
+    ++avaliacoes;
+    const bool melhorou = *filho.fitness < *melhor->fitness;
+    if (melhorou) melhor = filho;
+    pool.push_back(std::move(filho));
+    std::stable_sort(pool.begin(), pool.end(),
+                     [](const Individuo& a, const Individuo& b) { return *a.fitness < *b.fitness; });
+    if (pool.size() > tamanho) pool.resize(tamanho);
+    estagnacao = melhorou ? 0 : estagnacao + 1;
+    request.reportar("Melhorando o arranjo (" + std::to_string(avaliacoes) + " testados)" +
+                         sufixo_melhor(&*melhor),
+                     progresso_busca());
+  }
+  if (request.tempo_esgotado())
+    resultado.avisos.push_back("Tempo limite de " +
+                               std::to_string(static_cast<long long>(arredondar(config.tempo_limite_s))) +
+                               "s atingido após " + std::to_string(avaliacoes) +
+                               " avaliação(ões); devolvido o melhor arranjo encontrado.");
+
+  // Each pass is kept or undone by the whole job's fitness, so compression never worsens it.
+  Individuo& b = *melhor;
+  bool parar = false;
+  for (std::size_t l = 0; l < b.layouts.size() && !parar; ++l) {
+    for (int passe = 1; passe <= PASSES_COMPRESSAO; ++passe) {
+      if (request.tempo_esgotado()) {
+        parar = true;
+        break;
+      }
+      request.reportar("Apertando a chapa " + std::to_string(b.layouts[l].numero) + " (passe " +
+                           std::to_string(passe) + ")",
+                       1.0);
+      std::vector<Colocada> copia = b.colocadas_por_chapa[l];
+      if (!passe_de_compressao(copia, *b.layouts[l].sheet, config, b.regra, memo_)) break;
+      Layout anterior = b.layouts[l];
+      const Fitness fit_anterior = *b.fitness;
+      Layout novo{anterior.sheet};
+      novo.numero = anterior.numero;
+      for (const Colocada& c : copia) novo.placements.push_back(colocada_para_placement(c));
+      b.layouts[l] = std::move(novo);
+      b.fitness = notar(b.layouts, b.sobrando.size(), config);
+      if (*b.fitness > fit_anterior) {
+        b.layouts[l] = std::move(anterior);
+        b.fitness = fit_anterior;
+        break;
+      }
+      b.colocadas_por_chapa[l] = std::move(copia);
+    }
+  }
+
+  resultado.layouts = b.layouts;
+  resultado.nao_posicionadas = agrupar(b.sobrando, instancias);
+  resultado.nao_posicionadas.insert(resultado.nao_posicionadas.end(), grandes.begin(), grandes.end());
+  resultado.iteracoes = avaliacoes;
+  resultado.tempo_s = request.decorrido_s();
+  return resultado;
+}
+
+}  // namespace ravelin
