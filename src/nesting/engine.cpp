@@ -7,7 +7,7 @@
 #include "core/numeros.h"
 #include "core/texto.h"
 #include "nesting/cabimento.h"
-#include "nesting/strategies/irregular_placeholder.h"
+#include "nesting/strategies/irregular.h"
 #include "nesting/strategies/rectangular.h"
 
 namespace ravelin {
@@ -36,7 +36,7 @@ Registro& registro() {
   std::call_once(carregado, [] {
     registrar(r, std::string(RectangularBinPackingStrategy::NOME),
               [] { return std::make_shared<RectangularBinPackingStrategy>(); });
-    registrar(r, std::string(IrregularIndisponivel::NOME), [] { return std::make_shared<IrregularIndisponivel>(); });
+    registrar(r, std::string(IrregularNFPStrategy::NOME), [] { return std::make_shared<IrregularNFPStrategy>(); });
   });
   return r;
 }
@@ -128,7 +128,7 @@ std::shared_ptr<BaseNestingStrategy> NestingEngine::escolher_estrategia(const Ne
   if (request.config.estrategia && !request.config.estrategia->empty()) return get_strategy(*request.config.estrategia);
   auto retangular = std::make_shared<RectangularBinPackingStrategy>();
   if (retangular->suporta(request)) return retangular;
-  return get_strategy(std::string(IrregularIndisponivel::NOME));
+  return get_strategy(std::string(IrregularNFPStrategy::NOME));
 }
 
 void validar_entrada(const std::vector<PartPtr>& parts, const std::vector<SheetPtr>& sheets,

@@ -189,19 +189,18 @@ TEST(NestingEngine, EscolhaDaEstrategia) {
   EXPECT_EQ(r.estrategia, "retangular");
   EXPECT_EQ(r.total_pecas_posicionadas(), 2);
 
-  // One part with a hole sends the job to the irregular strategy, not yet available.
+  // One part with a hole sends the job to the irregular strategy; so do the configuration
+  // and the engine's fixed name.
+  const auto rapida = [](auto& c) { c.qualidade = NestingQuality::RAPIDA; };
   for (const auto& [engine, parts, cfg] :
        std::vector<std::tuple<NestingEngine, std::vector<PartPtr>, NestingConfig>>{
-           {NestingEngine(), {peca("A", 100, 50), com_furo("F", 1)}, config()},
-           {NestingEngine(), {peca("A", 100, 50)}, config([](auto& c) { c.estrategia = "irregular"; })},
-           {NestingEngine("irregular"), {peca("A", 100, 50)}, config()},
+           {NestingEngine(), {peca("A", 100, 50), com_furo("F", 1)}, config(rapida)},
+           {NestingEngine(), {peca("A", 100, 50)}, config([&](auto& c) { rapida(c); c.estrategia = "irregular"; })},
+           {NestingEngine("irregular"), {peca("A", 100, 50)}, config(rapida)},
        }) {
-    try {
-      engine.nest(parts, sheets, cfg);
-      ADD_FAILURE() << "a estratégia irregular provisória não deve encaixar";
-    } catch (const NestingError& e) {
-      EXPECT_NE(std::string(e.what()).find("irregulares ainda não está disponível"), std::string::npos);
-    }
+    const NestingResult ri = engine.nest(parts, sheets, cfg);
+    EXPECT_EQ(ri.estrategia, "irregular");
+    EXPECT_EQ(ri.total_pecas_posicionadas(), static_cast<int>(parts.size()));
   }
   // The engine's fixed strategy wins over the configuration's.
   EXPECT_EQ(NestingEngine("retangular").nest({peca("A", 100, 50)}, sheets, config([](auto& c) {
