@@ -9,12 +9,11 @@
 #include "core/random.h"
 #include "nesting/compacidade.h"
 #include "nesting/sheet_supply.h"
+#include "nesting/strategies/rectangular.h"
 
 namespace ravelin {
 
 namespace {
-
-constexpr const char* SEM_ESPACO = "Sem espaco nas chapas disponiveis";
 
 struct Individuo {
   std::vector<int> ordem;
@@ -128,20 +127,6 @@ Individuo cruzar(const Individuo& pai, const Individuo& mae, GeradorAleatorio& r
   filho.angulos.resize(n);
   for (std::size_t k = 0; k < n; ++k) filho.angulos[k] = (i <= k && k <= j) ? pai.angulos[k] : mae.angulos[k];
   return filho;
-}
-
-// One UnplacedPart per part, in order of first appearance.
-std::vector<UnplacedPart> agrupar(const std::vector<int>& nums, const std::vector<PartInstance>& inst) {
-  std::vector<UnplacedPart> saida;
-  for (int n : nums) {
-    const PartPtr& p = inst[static_cast<std::size_t>(n)].part;
-    auto it = std::find_if(saida.begin(), saida.end(), [&](const UnplacedPart& u) { return u.part == p; });
-    if (it == saida.end())
-      saida.push_back(UnplacedPart{p, 1, SEM_ESPACO});
-    else
-      ++it->quantidade;
-  }
-  return saida;
 }
 
 std::string sufixo_melhor(const Individuo* melhor) {
@@ -331,7 +316,9 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
   }
 
   resultado.layouts = b.layouts;
-  resultado.nao_posicionadas = agrupar(b.sobrando, instancias);
+  std::vector<PartInstance> sobras;
+  for (int k : b.sobrando) sobras.push_back(instancias[static_cast<std::size_t>(k)]);
+  resultado.nao_posicionadas = agrupar_nao_posicionadas(sobras);
   resultado.nao_posicionadas.insert(resultado.nao_posicionadas.end(), grandes.begin(), grandes.end());
   resultado.iteracoes = avaliacoes;
   resultado.tempo_s = request.decorrido_s();
