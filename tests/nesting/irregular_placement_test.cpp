@@ -142,6 +142,8 @@ TEST(PosicaoIrregular, RapidaTomaOPrimeiroQuePassaEAltaPrefereOContato) {
     const auto p = melhor_posicao(w2, 180.0, *chapa, uma, c, 0, memo);
     ASSERT_TRUE(p);
     EXPECT_FALSE(polygons_overlap(translate(w2.rotated(180.0), p->x, p->y), uma[0].poligono));
+    EXPECT_NEAR(p->x, 0.0, 1e-6);  // the two close a 200 x 100 rectangle
+    EXPECT_NEAR(p->y, 0.0, 1e-6);
   }
 }
 
