@@ -7,25 +7,15 @@
 #include <vector>
 
 #include "core/exceptions.h"
+#include "pedidos.h"
 #include "nesting/strategies/rectangular.h"
 
 namespace ravelin {
 namespace {
 
-NestingConfig config(std::function<void(NestingConfigCampos&)> mudar = {}) {
-  NestingConfigCampos c;
-  c.kerf_mm = 0;
-  if (mudar) mudar(c);
-  return NestingConfig(c);
-}
-
-PartPtr peca(const std::string& nome, double w, double h, int qtd = 1) {
-  return Part::retangular(nome, w, h, {.quantidade = qtd});
-}
-
-SheetPtr chapa(double w, double h, int qtd = 1, double margem = 0.0, const std::string& nome = "") {
-  return Sheet::criar({.largura_mm = w, .altura_mm = h, .quantidade = qtd, .margem_mm = margem, .nome = nome});
-}
+using teste::chapa;
+using teste::config;
+using teste::peca;
 
 PartPtr com_furo(const std::string& nome, int qtd) {
   return Part::criar({.nome = nome,

@@ -8,26 +8,15 @@
 #include <vector>
 
 #include "core/random.h"
+#include "pedidos.h"
 #include "nesting/engine.h"
 
 namespace ravelin {
 namespace {
 
-NestingConfig config(std::function<void(NestingConfigCampos&)> mudar = {}) {
-  NestingConfigCampos c;
-  c.kerf_mm = 0;
-  if (mudar) mudar(c);
-  return NestingConfig(c);
-}
-
-PartPtr peca(const std::string& nome, double w, double h, int qtd = 1,
-             RotationPolicy r = RotationPolicy::QUARTER) {
-  return Part::retangular(nome, w, h, {.quantidade = qtd, .rotacao_permitida = r});
-}
-
-SheetPtr chapa(double w, double h, int qtd = 1) {
-  return Sheet::criar({.largura_mm = w, .altura_mm = h, .quantidade = qtd});
-}
+using teste::chapa;
+using teste::config;
+using teste::peca;
 
 // A mixed job of rectangles that no single attempt fills perfectly.
 std::vector<PartPtr> job_misto(std::uint64_t semente = 7, int tipos = 12) {

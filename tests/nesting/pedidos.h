@@ -1,0 +1,29 @@
+#pragma once
+// Small builders for the engine and strategy tests: kerf 0 unless changed, so boxes and
+// sheets can be read in round millimetres.
+#include <functional>
+#include <string>
+
+#include "core/nesting_config.h"
+#include "core/part.h"
+#include "core/sheet.h"
+
+namespace ravelin::teste {
+
+inline NestingConfig config(std::function<void(NestingConfigCampos&)> mudar = {}) {
+  NestingConfigCampos c;
+  c.kerf_mm = 0;
+  if (mudar) mudar(c);
+  return NestingConfig(c);
+}
+
+inline PartPtr peca(const std::string& nome, double w, double h, int qtd = 1,
+                    RotationPolicy r = RotationPolicy::QUARTER) {
+  return Part::retangular(nome, w, h, {.quantidade = qtd, .rotacao_permitida = r});
+}
+
+inline SheetPtr chapa(double w, double h, int qtd = 1, double margem = 0.0, const std::string& nome = "") {
+  return Sheet::criar({.largura_mm = w, .altura_mm = h, .quantidade = qtd, .margem_mm = margem, .nome = nome});
+}
+
+}  // namespace ravelin::teste
