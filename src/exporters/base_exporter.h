@@ -1,0 +1,54 @@
+#pragma once
+// Every output format behind one interface, and the file writing they share: names derived
+// from the chosen destination, one file per sheet where the format asks for it, text as
+// UTF-8 with CR LF, bytes unchanged, each file written whole or not at all.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "exporters/export_context.h"
+
+namespace ravelin {
+
+struct Layout;
+
+inline constexpr std::size_t MAX_LETRAS_SUFIXO = 6;
+
+// Text (UTF-8, "\n" line ends) or the bytes of a binary format.
+using ConteudoExportado = std::variant<std::string, std::vector<std::uint8_t>>;
+// (file suffix, content): the suffix is empty for a single file, else names the sheet.
+using ArquivoExportado = std::pair<std::string, ConteudoExportado>;
+
+// Whether a path suffix is an extension to replace: without its leading dots, one to six
+// ASCII letters (".tap" yes, ".5mm" and ".gcode2" no).
+bool sufixo_e_extensao(std::string_view sufixo);
+
+class BaseExporter {
+ public:
+  virtual ~BaseExporter() = default;
+
+  std::string nome = "base";
+  std::string rotulo = "Exportador base";
+  std::string extensao{};  // read after gerar: an exporter may choose it there
+  bool binario = false;
+
+  virtual std::vector<ArquivoExportado> gerar(const std::vector<Layout>& layouts, const ExportContext& contexto) = 0;
+
+  // The paths written, in order. ExportError without layouts or when a file cannot be
+  // written (naming its final path); files already written stay.
+  std::vector<std::filesystem::path> exportar(const std::vector<Layout>& layouts, const std::filesystem::path& destino,
+                                              const ExportContext& contexto = {});
+
+  // Empty for a single sheet; else "_chapa" and the sheet number with at least two digits.
+  static std::string nome_chapa(const Layout& layout, std::size_t total);
+};
+
+// Text with every line feed as CR LF, no byte-order mark.
+std::string com_crlf(std::string_view texto);
+
+}  // namespace ravelin

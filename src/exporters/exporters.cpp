@@ -1,0 +1,55 @@
+#include "exporters/exporters.h"
+
+#include <mutex>
+
+#include "exporters/gcode/gcode.h"
+#include "exporters/gcode_exporter.h"
+
+namespace ravelin {
+
+namespace {
+
+struct Carga {
+  std::mutex mutex;
+  bool carregado = false;
+  std::function<void()> registrar_pdf;
+};
+
+Carga& carga() {
+  static Carga c;
+  return c;
+}
+
+}  // namespace
+
+void registrar_exportadores() {
+  auto& c = carga();
+  std::function<void()> pdf;
+  {
+    std::lock_guard trava(c.mutex);
+    if (c.carregado) return;
+    c.carregado = true;
+    pdf = c.registrar_pdf;
+  }
+  register_exporter<GCodeExporter>();
+  if (pdf) pdf();
+  registrar_dialetos();
+}
+
+void definir_registro_do_pdf(std::function<void()> registrar) {
+  auto& c = carga();
+  bool ja_carregado;
+  {
+    std::lock_guard trava(c.mutex);
+    c.registrar_pdf = registrar;
+    ja_carregado = c.carregado;
+  }
+  if (ja_carregado && registrar) registrar();
+}
+
+std::vector<std::filesystem::path> exportar(std::string_view formato, const std::vector<Layout>& layouts,
+                                            const std::filesystem::path& destino, const ExportContext& contexto) {
+  return get_exporter(formato)->exportar(layouts, destino, contexto);
+}
+
+}  // namespace ravelin

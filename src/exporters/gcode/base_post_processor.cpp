@@ -1,0 +1,489 @@
+#include "exporters/gcode/base_post_processor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "core/cut_chart.h"
+#include "core/exceptions.h"
+#include "core/layout.h"
+#include "core/machine.h"
+#include "core/nesting_config.h"
+#include "core/numeros.h"
+#include "core/pacote.h"
+#include "core/texto.h"
+#include "exporters/gcode/formato.h"
+
+namespace ravelin {
+
+namespace {
+
+constexpr double EPS_FRONTEIRA = 1e-9;
+constexpr double EPS_SEGMENTO = 1e-12;
+constexpr double EPS_ESTADO = 1e-6;
+
+double distancia(Ponto a, Ponto b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+Ponto interpolar(Ponto a, Ponto b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+int fim_do_perfil(const CutContour& c) { return static_cast<int>(c.pontos.size()) - 1 - c.pontos_lead_out; }
+
+// The walk along the profile shared by the router tab moves and the beam interruptions:
+// each boundary with the state just past it, then each segment's end.
+template <class Fronteira, class FimDoSegmento>
+void percorrer_abas(const BasePostProcessor& pp, const CutContour& c, Fronteira&& fronteira,
+                    FimDoSegmento&& fim_do_segmento) {
+  double percorrido = 0.0;
+  for (int i = c.inicio_perfil; i < fim_do_perfil(c); ++i) {
+    const Ponto a = c.pontos[static_cast<std::size_t>(i)];
+    const Ponto b = c.pontos[static_cast<std::size_t>(i) + 1];
+    const double comprimento = distancia(a, b);
+    if (comprimento < EPS_SEGMENTO) continue;
+    for (double d : pp._fronteiras(c, percorrido, comprimento))
+      fronteira(interpolar(a, b, (d - percorrido) / comprimento), c.dentro_de_aba(d + EPS_ESTADO));
+    fim_do_segmento(b);
+    percorrido += comprimento;
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string>& EXTENSOES_GCODE() {
+  static const std::vector<std::string> e{".nc", ".tap", ".cnc", ".gcode", ".ngc", ".mpf", ".din"};
+  return e;
+}
+
+std::optional<double> parametro_numerico(const Machine& machine, std::string_view chave) {
+  const ValorParametro* v = machine.param(chave);
+  if (!v || std::holds_alternative<std::nullptr_t>(*v)) return std::nullopt;
+  if (const auto* s = std::get_if<std::string>(v); s && aparar(*s).empty()) return std::nullopt;
+  if (std::holds_alternative<bool>(*v))
+    throw std::invalid_argument("parametro '" + std::string(chave) + "' nao e um numero");
+  const auto numero = como_numero(*v);
+  if (!numero) throw std::invalid_argument("parametro '" + std::string(chave) + "' nao e um numero: " + como_texto(*v));
+  if (*numero == 0.0) return std::nullopt;
+  return numero;
+}
+
+int parametro_inteiro(const Machine& machine, std::string_view chave, int padrao) {
+  const auto v = parametro_numerico(machine, chave);
+  if (!v) return padrao;
+  const double inteiro = std::trunc(*v);
+  if (inteiro < 1) return padrao;
+  return inteiro > 1e9 ? 1000000000 : static_cast<int>(inteiro);
+}
+
+bool parametro_ligado(const Machine& machine, std::string_view chave, bool padrao) {
+  const ValorParametro* v = machine.param(chave);
+  if (!v) return padrao;
+  if (std::holds_alternative<std::nullptr_t>(*v)) return false;
+  if (const auto* b = std::get_if<bool>(v)) return *b;
+  if (const auto* s = std::get_if<std::string>(v)) {
+    const std::string t = minusculas(aparar(*s));
+    return !(t.empty() || t == "false" || t == "0" || t == "nao" || t == "não");
+  }
+  const auto numero = como_numero(*v);
+  return !numero || *numero != 0.0;
+}
+
+std::string BasePostProcessor::generate(const Layout& layout, const Machine& machine, const NestingConfig* config,
+                                        const OpcoesToolpath& opcoes) {
+  const ToolPath caminho = gerar_toolpath(layout, &machine, config, opcoes);
+  _exigir_eixo_z_para_gravacao(caminho, machine);
+  Linhas linhas = cabecalho(caminho, machine);
+  for (const CutContour& c : caminho.contornos) {
+    Linhas bloco = bloco_contorno(c, caminho, machine);
+    linhas.insert(linhas.end(), bloco.begin(), bloco.end());
+  }
+  Linhas fim = rodape(caminho, machine);
+  linhas.insert(linhas.end(), fim.begin(), fim.end());
+  return montar(linhas);
+}
+
+void BasePostProcessor::_exigir_eixo_z_para_gravacao(const ToolPath& caminho, const Machine& machine) const {
+  if (uses_z_axis(machine.tipo_processo)) return;
+  std::vector<std::string> nomes;
+  for (const CutContour& c : caminho.contornos)
+    if (c.profundidade_mm && std::find(nomes.begin(), nomes.end(), c.peca) == nomes.end()) nomes.push_back(c.peca);
+  if (nomes.empty()) return;
+  ordenar_por_codigo(nomes);
+  for (auto& nome : nomes) nome = "'" + nome + "'";
+  throw PostProcessorError(std::string(label(machine.tipo_processo)) +
+                           " corta num passe só e não tem cota de profundidade: não é possível gerar G-code de "
+                           "desbaste/gravação para " +
+                           juntar(nomes, ", ") +
+                           ". Tire essas peças do plano, ou exporte em DXF e faça o rebaixo no CAM da máquina.");
+}
+
+Linhas BasePostProcessor::bloco_contorno(const CutContour& c, const ToolPath& caminho, const Machine& machine) const {
+  if (c.pontos.size() < 2) return {};
+  Linhas out;
+  std::string titulo = c.peca + " #" + std::to_string(c.instancia + 1) + " \u2014 " + std::string(valor(c.tipo));
+  if (c.profundidade_mm) titulo += " " + texto_curto(*c.profundidade_mm) + " mm";
+  out.push_back(comentario(titulo));
+  out.push_back(mover_rapido(c.inicio()));
+
+  const auto niveis = profundidades_do_contorno(c, caminho, machine);
+  for (std::size_t i = 0; i < niveis.size(); ++i) {
+    const std::optional<double> z = niveis[i];
+    Linhas abertura = iniciar_corte(c, caminho, machine, z, static_cast<int>(i));
+    std::optional<Linhas> micro;
+    if (!z && !c.abas.empty()) micro = percurso_com_micro_juncoes(c, caminho, machine);
+    auto [entrada, cheio] = rampa_de_entrada(c, caminho, machine);
+    if (!entrada.empty() && !abertura.empty() && !cheio.empty() && abertura.back() == cheio.front())
+      abertura.pop_back();
+    out.insert(out.end(), abertura.begin(), abertura.end());
+    out.insert(out.end(), entrada.begin(), entrada.end());
+    if (micro) {
+      out.insert(out.end(), micro->begin(), micro->end());
+    } else {
+      const auto movimentos = movimentos_do_passe(c, z, caminho);
+      const Linhas saida = blocos_ao_iniciar_a_saida(c, caminho, machine);
+      const int inicio_saida = static_cast<int>(movimentos.size()) - c.pontos_lead_out;
+      for (int p = 0; p < static_cast<int>(movimentos.size()); ++p) {
+        if (!cheio.empty() && p == c.inicio_perfil) out.insert(out.end(), cheio.begin(), cheio.end());
+        if (!saida.empty() && c.tem_lead_out() && p == inicio_saida) out.insert(out.end(), saida.begin(), saida.end());
+        const auto& [ponto, altura] = movimentos[static_cast<std::size_t>(p)];
+        out.push_back(altura ? cortar_em_z(ponto, *altura) : cortar(ponto));
+      }
+    }
+    const bool ultimo = i + 1 == niveis.size();
+    Linhas fecho = finalizar_corte(c, caminho, machine, ultimo);
+    out.insert(out.end(), fecho.begin(), fecho.end());
+    if (!ultimo) out.push_back(mover_rapido(c.inicio()));
+  }
+  std::erase_if(out, [](const std::string& l) { return l.empty(); });
+  return out;
+}
+
+std::vector<MovimentoDoPasse> BasePostProcessor::movimentos_do_passe(const CutContour& c, std::optional<double> z,
+                                                                     const ToolPath& caminho) const {
+  std::vector<MovimentoDoPasse> simples;
+  for (std::size_t i = 1; i < c.pontos.size(); ++i) simples.emplace_back(c.pontos[i], std::nullopt);
+  if (!z || c.abas.empty() || !caminho.usinagem) return simples;
+  const double topo = caminho.usinagem->z_topo_da_aba(caminho.espessura_mm);
+  if (*z >= topo - 1e-9) return simples;
+
+  std::vector<MovimentoDoPasse> mov;
+  for (int i = 1; i <= c.inicio_perfil; ++i) mov.emplace_back(c.pontos[static_cast<std::size_t>(i)], std::nullopt);
+  double h = *z;
+  if (c.dentro_de_aba(0.0)) {
+    mov.emplace_back(c.pontos[static_cast<std::size_t>(c.inicio_perfil)], topo);
+    h = topo;
+  }
+  percorrer_abas(
+      *this, c,
+      [&](Ponto p, bool dentro) {
+        mov.emplace_back(p, std::nullopt);
+        const double nova = dentro ? topo : *z;
+        if (nova != h) {
+          mov.emplace_back(p, nova);
+          h = nova;
+        }
+      },
+      [&](Ponto fim) { mov.emplace_back(fim, std::nullopt); });
+  if (h != *z) mov.emplace_back(c.pontos[static_cast<std::size_t>(fim_do_perfil(c))], *z);
+  for (std::size_t i = static_cast<std::size_t>(fim_do_perfil(c)) + 1; i < c.pontos.size(); ++i)
+    mov.emplace_back(c.pontos[i], std::nullopt);
+  return mov;
+}
+
+Linhas BasePostProcessor::interromper_para_aba(const CutContour&, const ToolPath&, const Machine&) const { return {}; }
+Linhas BasePostProcessor::retomar_apos_aba(const CutContour&, const ToolPath&, const Machine&) const { return {}; }
+Linhas BasePostProcessor::blocos_ao_iniciar_a_saida(const CutContour&, const ToolPath&, const Machine&) const {
+  return {};
+}
+
+std::optional<Linhas> BasePostProcessor::percurso_com_micro_juncoes(const CutContour& c, const ToolPath& caminho,
+                                                                    const Machine& machine) const {
+  const Linhas desligar = interromper_para_aba(c, caminho, machine);
+  const Linhas religar = retomar_apos_aba(c, caminho, machine);
+  if (desligar.empty() || religar.empty()) return std::nullopt;
+  Linhas out;
+  out.push_back(comentario(std::to_string(c.abas.size()) + " micro-juncao(oes)"));
+  for (int i = 1; i <= c.inicio_perfil; ++i) out.push_back(cortar(c.pontos[static_cast<std::size_t>(i)]));
+  const Linhas cheio = rampa_de_entrada(c, caminho, machine).second;
+  out.insert(out.end(), cheio.begin(), cheio.end());
+  bool apagado = false;
+  if (c.dentro_de_aba(0.0)) {
+    out.insert(out.end(), desligar.begin(), desligar.end());
+    apagado = true;
+  }
+  percorrer_abas(
+      *this, c,
+      [&](Ponto p, bool dentro) {
+        if (dentro == apagado) return;
+        if (dentro) {
+          out.push_back(cortar(p));
+          out.insert(out.end(), desligar.begin(), desligar.end());
+        } else {
+          out.push_back(mover_rapido(p));
+          out.insert(out.end(), religar.begin(), religar.end());
+        }
+        apagado = dentro;
+      },
+      [&](Ponto fim) { out.push_back(apagado ? mover_rapido(fim) : cortar(fim)); });
+  if (apagado) out.insert(out.end(), religar.begin(), religar.end());
+  if (c.tem_lead_out()) {
+    const Linhas saida = blocos_ao_iniciar_a_saida(c, caminho, machine);
+    out.insert(out.end(), saida.begin(), saida.end());
+    for (std::size_t i = static_cast<std::size_t>(fim_do_perfil(c)) + 1; i < c.pontos.size(); ++i)
+      out.push_back(cortar(c.pontos[i]));
+  }
+  return out;
+}
+
+std::vector<double> BasePostProcessor::_fronteiras(const CutContour& c, double percorrido, double comprimento) const {
+  const double perimetro = c.comprimento_perfil_mm();
+  std::vector<double> d;
+  auto considerar = [&](double x) {
+    if (percorrido + EPS_FRONTEIRA < x && x < percorrido + comprimento - EPS_FRONTEIRA) d.push_back(x);
+  };
+  for (const Aba& aba : c.abas) {
+    considerar(aba.inicio_mm);
+    considerar(aba.fim_mm() > perimetro ? aba.fim_mm() - perimetro : aba.fim_mm());
+  }
+  std::stable_sort(d.begin(), d.end());
+  return d;
+}
+
+std::string BasePostProcessor::comentario(std::string_view texto) const {
+  std::string t = sem_controles(texto);
+  std::replace(t.begin(), t.end(), '(', '[');
+  std::replace(t.begin(), t.end(), ')', ']');
+  return "(" + ascii_seguro(t) + ")";
+}
+
+std::string BasePostProcessor::mover_rapido(Ponto p) const { return "G0 X" + n(p.x) + " Y" + n(p.y); }
+std::string BasePostProcessor::cortar(Ponto p) const { return "G1 X" + n(p.x) + " Y" + n(p.y); }
+std::string BasePostProcessor::cortar_em_z(Ponto p, double z) const {
+  return "G1 X" + n(p.x) + " Y" + n(p.y) + " Z" + n(z);
+}
+
+const LinhaDeCorte* BasePostProcessor::linha_de_corte(const CutContour& c, const ToolPath& caminho) const {
+  if (c.linha_de_corte) return &*c.linha_de_corte;
+  return caminho.linha_do_job();
+}
+
+double BasePostProcessor::avanco_do_contorno(const CutContour& c, const ToolPath& caminho,
+                                             const Machine& machine) const {
+  const LinhaDeCorte* linha = linha_de_corte(c, caminho);
+  if (linha && linha->avanco_mm_min() && *linha->avanco_mm_min() != 0.0) return *linha->avanco_mm_min();
+  return avanco(machine, &caminho);
+}
+
+double BasePostProcessor::pierce_delay_do_contorno(const CutContour& c, const ToolPath& caminho,
+                                                   const Machine& machine) const {
+  const LinhaDeCorte* linha = linha_de_corte(c, caminho);
+  if (linha && linha->pierce_delay_s()) return *linha->pierce_delay_s();
+  return pierce_delay(machine);
+}
+
+double BasePostProcessor::potencia_do_contorno(const CutContour& c, const ToolPath& caminho,
+                                               const Machine& machine) const {
+  const LinhaDeCorte* linha = linha_de_corte(c, caminho);
+  if (linha && linha->potencia()) return *linha->potencia();
+  return potencia(machine);
+}
+
+std::optional<double> BasePostProcessor::fracao_de_avanco_na_entrada(const CutContour& c, const ToolPath& caminho,
+                                                                     const Machine& machine) const {
+  if (!c.tem_lead_in()) return std::nullopt;
+  std::optional<double> f;
+  const LinhaDeCorte* linha = linha_de_corte(c, caminho);
+  if (linha && linha->fracao_avanco_lead()) {
+    f = linha->fracao_avanco_lead();
+  } else if (const ValorParametro* v = machine.param("fracao_avanco_lead")) {
+    f = como_numero(*v);
+  }
+  if (!f || !std::isfinite(*f) || *f <= 0.0 || *f >= 1.0) return std::nullopt;
+  return f;
+}
+
+std::pair<Linhas, Linhas> BasePostProcessor::rampa_de_entrada(const CutContour& c, const ToolPath& caminho,
+                                                              const Machine& machine) const {
+  const auto fracao = fracao_de_avanco_na_entrada(c, caminho, machine);
+  if (!fracao) return {};
+  const double cheio = avanco_do_contorno(c, caminho, machine);
+  const auto antes = comando_de_avanco(std::max(1.0, cheio * *fracao));
+  const auto depois = comando_de_avanco(cheio);
+  if (!antes || !depois) return {};
+  return {{*antes, comentario("entrada a " + texto_curto(*fracao * 100) + "% do avanco")},
+          {*depois, comentario("avanco de corte cheio")}};
+}
+
+std::optional<std::string> BasePostProcessor::comando_de_avanco(double valor) const { return "F" + n(valor); }
+
+std::string BasePostProcessor::n(double valor) const {
+  return numero_gcode(valor, casas_decimais, remover_zeros_a_direita);
+}
+
+std::string BasePostProcessor::montar(const Linhas& linhas) const {
+  std::string out;
+  int numero = inicio_numeracao;
+  for (const std::string& l : linhas) {
+    if (l.empty()) continue;
+    if (usar_numeracao && l.front() != '%' && l.front() != 'O') {
+      out += "N" + std::to_string(numero) + " ";
+      numero += passo_numeracao;
+    }
+    out += l;
+    out += '\n';
+  }
+  return out;
+}
+
+std::vector<std::optional<double>> BasePostProcessor::profundidades_do_contorno(const CutContour& c,
+                                                                                const ToolPath& caminho,
+                                                                                const Machine& machine) const {
+  if (!c.profundidade_mm) return profundidades(machine, caminho);
+  std::vector<std::optional<double>> out;
+  if (caminho.usinagem) {
+    const double profundidade = *c.profundidade_mm;
+    const MachiningConfig raso = caminho.usinagem->copy([&](MachiningConfigCampos& m) {
+      m.profundidade_total_mm = profundidade;
+      m.passes.reset();
+    });
+    for (double z : raso.profundidades(caminho.espessura_mm)) out.emplace_back(z);
+  } else {
+    out.emplace_back(-*c.profundidade_mm);
+  }
+  return out;
+}
+
+std::vector<std::optional<double>> BasePostProcessor::profundidades(const Machine& machine,
+                                                                    const ToolPath& caminho) const {
+  if (!uses_z_axis(machine.tipo_processo)) return {std::nullopt};
+  std::vector<std::optional<double>> out;
+  if (caminho.usinagem) {
+    for (double z : caminho.usinagem->profundidades(caminho.espessura_mm)) out.emplace_back(z);
+    return out;
+  }
+  const double total = parametro_numerico(machine, "profundidade_corte_mm").value_or(caminho.espessura_mm + 0.5);
+  const int k = std::max(1, static_cast<int>(std::min(1e6, std::trunc(parametro_numerico(machine, "passes").value_or(1)))));
+  for (int i = 0; i < k; ++i) out.emplace_back(-total * (i + 1) / k);
+  return out;
+}
+
+double BasePostProcessor::z_seguranca(const Machine& machine, const ToolPath* caminho) const {
+  if (caminho && caminho->usinagem) return caminho->usinagem->z_seguranca_mm;
+  return parametro_numerico(machine, "z_seguranca_mm").value_or(5.0);
+}
+
+double BasePostProcessor::avanco(const Machine& machine, const ToolPath* caminho) const {
+  double v = machine.velocidade_corte_mm_min != 0.0 ? machine.velocidade_corte_mm_min : 1000.0;
+  if (!caminho) return v;
+  if (const LinhaDeCorte* job = caminho->linha_do_job(); job && job->avanco_mm_min() && *job->avanco_mm_min() != 0.0)
+    v = *job->avanco_mm_min();
+  if (caminho->usinagem) v = caminho->usinagem->avanco_efetivo(v);
+  return v;
+}
+
+double BasePostProcessor::avanco_mergulho(const Machine& machine, const ToolPath* caminho) const {
+  const double corte = machine.velocidade_corte_mm_min != 0.0 ? machine.velocidade_corte_mm_min : 1000.0;
+  const double v = parametro_numerico(machine, "velocidade_mergulho").value_or(std::max(100.0, corte / 3));
+  if (caminho && caminho->usinagem) return caminho->usinagem->mergulho_efetivo(v);
+  return v;
+}
+
+double BasePostProcessor::rotacao(const Machine& machine, const ToolPath* caminho) const {
+  const double v = parametro_numerico(machine, "rpm").value_or(18000.0);
+  if (caminho && caminho->usinagem) return caminho->usinagem->rpm_efetivo(v);
+  return v;
+}
+
+double BasePostProcessor::potencia(const Machine& machine) const {
+  if (auto p = parametro_numerico(machine, "potencia")) return *p;
+  return machine.potencia_padrao != 0.0 ? machine.potencia_padrao : 1000.0;
+}
+
+double BasePostProcessor::pierce_delay(const Machine& machine) const {
+  return parametro_numerico(machine, "pierce_delay_s").value_or(0.0);
+}
+
+Linhas BasePostProcessor::resumo_da_tabela_de_corte(const ToolPath& caminho) const {
+  if (!caminho.consulta) return {};
+  const ResultadoDaConsulta& consulta = *caminho.consulta;
+  if (!consulta.linha)
+    return {comentario("Tabela de corte NAO aplicada a este programa:"), comentario("  " + consulta.motivo + "."),
+            comentario("  Os valores abaixo vem do cadastro da maquina.")};
+  const LinhaDeCorte& linha = *consulta.linha;
+  Linhas out{comentario("Tabela de corte: " + linha.material() + " " + texto_curto(linha.espessura_mm()) + " mm - " +
+                        std::string(label(linha.qualidade()))),
+             comentario("  " + linha.resumo())};
+  if (consulta.rebaixada) out.push_back(comentario("  " + consulta.motivo + "."));
+  if (!linha.observacao().empty()) out.push_back(comentario("  " + linha.observacao()));
+  return out;
+}
+
+bool BasePostProcessor::usar_compensacao_maquina(const ToolPath& caminho) const {
+  return caminho.compensacao == KerfCompensationMode::MAQUINA;
+}
+
+std::string BasePostProcessor::codigo_compensacao(const CutContour& c) const {
+  return c.tipo == TipoContorno::MARCACAO ? "G40" : "G41";
+}
+
+Linhas BasePostProcessor::observacoes_da_maquina(const Machine& machine) const {
+  const std::string_view texto = aparar(machine.observacoes_mcodes_proprietarios);
+  if (texto.empty()) return {};
+  Linhas out{comentario("Anotacoes desta maquina:")};
+  std::size_t inicio = 0;
+  while (inicio <= texto.size()) {
+    std::size_t fim = texto.find('\n', inicio);
+    if (fim == std::string_view::npos) fim = texto.size();
+    const std::string_view linha = aparar(texto.substr(inicio, fim - inicio));
+    if (!linha.empty()) out.push_back(comentario("  " + std::string(linha)));
+    inicio = fim + 1;
+  }
+  return out;
+}
+
+Linhas BasePostProcessor::resumo_ferramenta(const ToolPath& caminho) const {
+  if (!caminho.usinagem) return {};
+  const MachiningConfig& u = *caminho.usinagem;
+  const double esp = caminho.espessura_mm;
+  Linhas out;
+  if (!u.apenas_abas) {
+    if (const Tool* t = caminho.tool()) {
+      out.push_back(comentario("Ferramenta: " + t->nome + " - " + t->diametro_texto() + " - " +
+                               std::string(label(t->tipo)) + " - " + std::to_string(t->numero_cortes) + " corte(s)"));
+      out.push_back(comentario("Corte: " + t->resumo_corte()));
+    }
+    out.push_back(comentario("Profundidade: " + texto_curto(u.profundidade_final_mm(esp)) + " mm em " +
+                             std::to_string(u.numero_de_passes(esp)) + " passe(s) de " +
+                             texto_curto(u.passe_efetivo_mm(esp)) + " mm"));
+  }
+  if (const int abas = caminho.total_abas(); abas > 0) {
+    if (u.apenas_abas)
+      out.push_back(comentario("Micro-juncoes: " + std::to_string(abas) + " de " +
+                               texto_curto(u.abas.comprimento_mm) + " mm - feixe apagado no trecho"));
+    else
+      out.push_back(comentario("Abas: " + std::to_string(abas) + " - " + texto_curto(u.abas.comprimento_mm) +
+                               " mm de comprimento - " + texto_curto(u.abas.espessura_mm) + " mm de espessura"));
+  }
+  for (const std::string& aviso : u.avisos(esp)) out.push_back(comentario("AVISO: " + aviso));
+  return out;
+}
+
+Linhas BasePostProcessor::resumo(const ToolPath& caminho, const Machine& machine) const {
+  Linhas out;
+  out.push_back(comentario(std::string(app_name) + " " + std::string(version) + " - " + rotulo));
+  out.push_back(comentario("Projeto: " + (caminho.nome_projeto.empty() ? std::string("sem nome") : caminho.nome_projeto)));
+  std::string chapa = "Chapa " + std::to_string(caminho.numero_chapa) + ": " + texto_curto(caminho.largura_chapa_mm) +
+                      " x " + texto_curto(caminho.altura_chapa_mm) + " x " + texto_curto(caminho.espessura_mm) + " mm";
+  if (!caminho.material.empty()) chapa += " - " + caminho.material;
+  out.push_back(comentario(chapa));
+  out.push_back(comentario("Maquina: " + machine.descricao()));
+  out.push_back(comentario("Kerf: " + texto_curto(caminho.kerf_mm) + " mm - compensacao " +
+                           std::string(valor(caminho.compensacao))));
+  out.push_back(comentario("Contornos: " + std::to_string(caminho.perfuracoes()) + " - corte " +
+                           texto_fixo(caminho.comprimento_corte_mm() / 1000.0, 2) + " m - deslocamento " +
+                           texto_fixo(caminho.comprimento_deslocamento_mm() / 1000.0, 2) + " m"));
+  out.push_back(comentario("Tempo estimado: " + texto_fixo(caminho.tempo_estimado_s(machine) / 60.0, 1) + " min"));
+  for (auto&& bloco : {resumo_da_tabela_de_corte(caminho), resumo_ferramenta(caminho)})
+    out.insert(out.end(), bloco.begin(), bloco.end());
+  return out;
+}
+
+}  // namespace ravelin

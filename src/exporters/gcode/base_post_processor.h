@@ -1,0 +1,119 @@
+#pragma once
+// The shape of every cutting program, fixed once: a header, one block per contour, a
+// footer. A dialect overrides only what its controller does differently.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/enums.h"
+#include "exporters/toolpath.h"
+#include "exporters/toolpath_geracao.h"
+
+namespace ravelin {
+
+struct Layout;
+struct Machine;
+class NestingConfig;
+class LinhaDeCorte;
+
+using Linhas = std::vector<std::string>;
+
+// The G-code file extensions offered everywhere, in this order.
+const std::vector<std::string>& EXTENSOES_GCODE();
+
+// One move of a pass: the point and, when the height changes with it, the new Z.
+using MovimentoDoPasse = std::pair<Ponto, std::optional<double>>;
+
+class BasePostProcessor {
+ public:
+  virtual ~BasePostProcessor() = default;
+
+  // What the registry and the lists show; each dialect sets its own in its constructor.
+  std::string dialeto = "BASE";
+  std::string rotulo = "Post-processor base";
+  std::vector<ProcessType> processos{};  // empty: every process
+  std::string extensao = ".nc";
+  int casas_decimais = 3;
+  bool remover_zeros_a_direita = true;
+  bool usar_numeracao = false;
+  int passo_numeracao = 10;
+  int inicio_numeracao = 10;
+
+  // The program of one sheet. `config` absent: the defaults of NestingConfig.
+  virtual std::string generate(const Layout& layout, const Machine& machine, const NestingConfig* config = nullptr,
+                               const OpcoesToolpath& opcoes = {});
+
+  // PostProcessorError for engraving on a machine without a Z axis.
+  void _exigir_eixo_z_para_gravacao(const ToolPath& caminho, const Machine& machine) const;
+  virtual Linhas bloco_contorno(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const;
+  virtual std::vector<MovimentoDoPasse> movimentos_do_passe(const CutContour& contorno, std::optional<double> z,
+                                                             const ToolPath& caminho) const;
+  // Beam or torch off over a tab and on after it; none means the dialect cannot do it.
+  virtual Linhas interromper_para_aba(const CutContour& contorno, const ToolPath& caminho,
+                                      const Machine& machine) const;
+  virtual Linhas retomar_apos_aba(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const;
+  // Written on reaching the lead-out, before it is cut.
+  virtual Linhas blocos_ao_iniciar_a_saida(const CutContour& contorno, const ToolPath& caminho,
+                                           const Machine& machine) const;
+  // The contour with the beam off over each tab; absent when the dialect cannot interrupt it.
+  virtual std::optional<Linhas> percurso_com_micro_juncoes(const CutContour& contorno, const ToolPath& caminho,
+                                                           const Machine& machine) const;
+  std::vector<double> _fronteiras(const CutContour& contorno, double percorrido, double comprimento) const;
+
+  virtual Linhas cabecalho(const ToolPath& caminho, const Machine& machine) const = 0;
+  virtual Linhas rodape(const ToolPath& caminho, const Machine& machine) const = 0;
+  virtual Linhas iniciar_corte(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
+                               std::optional<double> z, int indice_passe) const = 0;
+  virtual Linhas finalizar_corte(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
+                                 bool ultimo_passe) const = 0;
+
+  virtual std::string comentario(std::string_view texto) const;
+  virtual std::string mover_rapido(Ponto ponto) const;
+  virtual std::string cortar(Ponto ponto) const;
+  virtual std::string cortar_em_z(Ponto ponto, double z) const;
+
+  const LinhaDeCorte* linha_de_corte(const CutContour& contorno, const ToolPath& caminho) const;
+  double avanco_do_contorno(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const;
+  double pierce_delay_do_contorno(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const;
+  double potencia_do_contorno(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const;
+  std::optional<double> fracao_de_avanco_na_entrada(const CutContour& contorno, const ToolPath& caminho,
+                                                    const Machine& machine) const;
+  // (lines before the lead-in, lines on reaching the profile); both empty without a ramp.
+  std::pair<Linhas, Linhas> rampa_de_entrada(const CutContour& contorno, const ToolPath& caminho,
+                                             const Machine& machine) const;
+  virtual std::optional<std::string> comando_de_avanco(double valor) const;
+
+  std::string n(double valor) const;
+  std::string montar(const Linhas& linhas) const;
+
+  // Z levels of the passes; a single absent level on a machine without Z.
+  std::vector<std::optional<double>> profundidades_do_contorno(const CutContour& contorno, const ToolPath& caminho,
+                                                               const Machine& machine) const;
+  std::vector<std::optional<double>> profundidades(const Machine& machine, const ToolPath& caminho) const;
+  double z_seguranca(const Machine& machine, const ToolPath* caminho = nullptr) const;
+  double avanco(const Machine& machine, const ToolPath* caminho = nullptr) const;
+  double avanco_mergulho(const Machine& machine, const ToolPath* caminho = nullptr) const;
+  double rotacao(const Machine& machine, const ToolPath* caminho = nullptr) const;
+  double potencia(const Machine& machine) const;
+  double pierce_delay(const Machine& machine) const;
+
+  Linhas resumo_da_tabela_de_corte(const ToolPath& caminho) const;
+  bool usar_compensacao_maquina(const ToolPath& caminho) const;
+  std::string codigo_compensacao(const CutContour& contorno) const;
+  Linhas observacoes_da_maquina(const Machine& machine) const;
+  Linhas resumo_ferramenta(const ToolPath& caminho) const;
+  Linhas resumo(const ToolPath& caminho, const Machine& machine) const;
+};
+
+// Machine parameters as the dialects read them. A number: absent when the key is missing,
+// null, blank or zero; a text that is not a number fails (std::invalid_argument), which the
+// export service reports as an unexpected failure rather than cutting with a guess.
+std::optional<double> parametro_numerico(const Machine& machine, std::string_view chave);
+// A whole number at least 1 (tool numbers, registers); `padrao` when absent or zero.
+int parametro_inteiro(const Machine& machine, std::string_view chave, int padrao);
+// A flag: true for any value that is not false, zero or empty; `padrao` when absent.
+bool parametro_ligado(const Machine& machine, std::string_view chave, bool padrao);
+
+}  // namespace ravelin

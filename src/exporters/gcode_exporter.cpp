@@ -1,0 +1,58 @@
+#include "exporters/gcode_exporter.h"
+
+#include "core/exceptions.h"
+#include "core/layout.h"
+#include "core/texto.h"
+#include "exporters/gcode/base_post_processor.h"
+#include "exporters/gcode/registro.h"
+
+namespace ravelin {
+
+GCodeExporter::GCodeExporter() {
+  nome = "gcode";
+  rotulo = "G-code (post-processor da máquina)";
+  extensao = ".nc";
+}
+
+std::vector<ArquivoExportado> GCodeExporter::gerar(const std::vector<Layout>& layouts, const ExportContext& contexto) {
+  if (!contexto.machine)
+    throw ExportError(
+        "Selecione a máquina antes de gerar G-code — o dialeto do controlador vem do cadastro da máquina.");
+  const Machine& machine = *contexto.machine;
+  auto dialeto = get_post_processor(std::string_view(machine.dialeto_controlador));
+
+  // The extension chosen for this export is refused before any program is made.
+  std::optional<std::string> escolhida;
+  const std::string digitada(aparar(contexto.extensao_gcode));
+  if (!digitada.empty()) {
+    escolhida = normalizar_extensao(std::string_view(digitada));
+    if (!escolhida)
+      throw ExportError("'" + digitada +
+                        "' não serve como extensão de arquivo. Use letras e números, sem ponto no meio nem espaço "
+                        "— as usuais são " +
+                        juntar(EXTENSOES_GCODE(), ", ") + ".");
+  }
+
+  const OpcoesToolpath opcoes{.nome_projeto = contexto.nome_projeto,
+                              .usinagem = contexto.usinagem,
+                              .tabela = contexto.tabela_de_corte,
+                              .qualidade = contexto.qualidade_de_corte};
+  std::vector<ArquivoExportado> programas;
+  for (const Layout& layout : layouts)
+    programas.emplace_back(nome_chapa(layout, layouts.size()),
+                           dialeto->generate(layout, machine, &contexto.config, opcoes));
+  if (!contexto.arquivo_por_chapa && programas.size() > 1)
+    throw ExportError(
+        "G-code exige um arquivo por chapa — cada chapa é um setup de máquina. Desmarque a opção de arquivo único.");
+
+  // The dialect's own extension is read only now: a dialect may settle it while generating.
+  if (escolhida)
+    extensao = *escolhida;
+  else if (auto da_maquina = machine.extensao_saida())
+    extensao = *da_maquina;
+  else
+    extensao = dialeto->extensao;
+  return programas;
+}
+
+}  // namespace ravelin

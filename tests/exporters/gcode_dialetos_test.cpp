@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "core/exceptions.h"
+#include "exporters/gcode/fanuc.h"
+#include "exporters/gcode/generico.h"
+#include "exporters/gcode/mach3.h"
+#include "exporters/gcode/siemens.h"
+#include "gcode_fixture.h"
+
+namespace ravelin {
+namespace {
+
+using namespace teste;
+
+std::vector<std::string> programa(BasePostProcessor& pp, const Machine& m, const Layout& l,
+                                  KerfCompensationMode modo = KerfCompensationMode::NENHUMA,
+                                  std::string projeto = "") {
+  const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = modo});
+  return linhas_de(pp.generate(l, m, &cfg, {.nome_projeto = std::move(projeto)}));
+}
+
+bool termina_com(const std::vector<std::string>& linhas, const std::string& fim) {
+  for (const auto& l : linhas)
+    if (l.size() >= fim.size() && l.compare(l.size() - fim.size(), fim.size(), fim) == 0) return true;
+  return false;
+}
+
+TEST(Fanuc, CabecalhoNumeracaoComentarioECompensacao) {
+  FanucPostProcessor pp;
+  const auto l = programa(pp, maquina_de("FANUC", ProcessType::LASER), um_retangulo("Peça"),
+                          KerfCompensationMode::MAQUINA);
+  ASSERT_GE(l.size(), 4u);
+  EXPECT_EQ(l[0], "%");
+  EXPECT_EQ(l[1], "O0001");
+  EXPECT_EQ(l[2].rfind("N10 (", 0), 0u);
+  EXPECT_EQ(l.back(), "%");
+  EXPECT_TRUE(termina_com(l, " (PECA #1 — EXTERNO)"));
+  EXPECT_TRUE(termina_com(l, " G41 D01"));
+  EXPECT_TRUE(termina_com(l, " G00 X0. Y0."));
+  EXPECT_FALSE(termina_com(l, " M09"));
+  // Trailing zeros stay.
+  EXPECT_TRUE(termina_com(l, " G01 X110.000 Y60.000"));
+}
+
+TEST(Fanuc, NumeroDoProgramaERodapeDeRouter) {
+  struct Caso {
+    Parametros p;
+    const char* linha;
+  };
+  const Caso casos[] = {{{{"numero_programa", std::int64_t{7}}}, "O0007"},
+                        {{}, "O0001"},
+                        {{{"numero_programa", std::int64_t{12345}}}, "O12345"}};
+  for (const auto& c : casos) {
+    FanucPostProcessor pp;
+    EXPECT_EQ(programa(pp, maquina_de("FANUC", ProcessType::ROUTER_CNC, c.p), um_retangulo())[1], c.linha);
+  }
+  FanucPostProcessor pp;
+  const auto l = programa(pp, maquina_de("FANUC", ProcessType::ROUTER_CNC), um_retangulo());
+  EXPECT_TRUE(termina_com(l, " M09"));
+  EXPECT_TRUE(termina_com(l, " G91 G28 Z0.000 (RETORNO AO ZERO MAQUINA EM Z)"));
+  EXPECT_TRUE(termina_com(l, " T1 M06"));
+}
+
+TEST(Siemens, NomeDoProgramaDoProjetoEDaChapa) {
+  struct Caso {
+    std::string projeto;
+    const char* primeira;
+  };
+  const Caso casos[] = {{"Suporte 2.5mm", "; SUPORTE_2_5MM_03.MPF"},
+                        {"", "; RAVELIN_03.MPF"},
+                        {"__--__", "; RAVELIN_03.MPF"},
+                        {"Uma chapa de nome comprido demais", "; UMA_CHAPA_DE_NOME_CO_03.MPF"},
+                        {"Peça ação", "; PEÇA_AÇÃO_03.MPF"}};
+  for (const auto& c : casos) {
+    SiemensPostProcessor pp;
+    const auto l = programa(pp, maquina_de("SIEMENS_840D", ProcessType::LASER), um_retangulo("P", 3),
+                            KerfCompensationMode::MAQUINA, c.projeto);
+    EXPECT_EQ(l[0], c.primeira) << c.projeto;
+    EXPECT_TRUE(tem(l, "MSG(\"Ravelin chapa 3\")"));
+    EXPECT_TRUE(tem(l, "G41 ; compensacao de raio"));
+    EXPECT_EQ(l.back(), "M30");
+  }
+  SiemensPostProcessor pp;
+  EXPECT_EQ(pp.comentario("Peça (a)\n\"b\""), "; Peca (a) \"b\"");
+  EXPECT_EQ(pp.mensagem("Olá \"x\"\r"), "MSG(\"Ola 'x' \")");
+}
+
+TEST(Mach3, RodapeSobeTambemEmLaser) {
+  Mach3LinuxCNCPostProcessor pp;
+  const auto l = programa(pp, maquina_de("MACH3", ProcessType::LASER), um_retangulo());
+  EXPECT_TRUE(tem(l, "G0 Z5"));
+  EXPECT_TRUE(tem(l, "M5 (garante a saida desligada)"));
+  EXPECT_EQ(l.back(), "M30 (fim do programa)");
+  EXPECT_EQ(conta(l, "M5"), 1);
+}
+
+TEST(Mach3, CompensacaoDaMaquinaDepoisDoMergulhoEAntesDoPrimeiroAvanco) {
+  Mach3LinuxCNCPostProcessor pp;
+  const Machine m = maquina_de("MACH3", ProcessType::ROUTER_CNC, {{"registrador_kerf", std::int64_t{2}}});
+  const auto l = programa(pp, m, um_retangulo(), KerfCompensationMode::MAQUINA);
+  const auto mergulho = posicao(l, "G1 Z-3.5 F500");
+  const auto compensacao = posicao(l, "G41 D2 (compensacao)");
+  ASSERT_GE(mergulho, 0);
+  EXPECT_EQ(compensacao, mergulho + 1);
+  EXPECT_EQ(l[static_cast<std::size_t>(compensacao) + 1], "F1500");
+  EXPECT_EQ(l[static_cast<std::size_t>(compensacao) + 2].rfind("G1 X", 0), 0u);
+  EXPECT_EQ(posicao(l, "G40"), compensacao + 7);  // four sides, retract, then G40
+}
+
+TEST(Mach3, GravacaoNaoRecebeCompensacao) {
+  Mach3LinuxCNCPostProcessor pp;
+  const auto gravacao = Part::retangular("Logo", 40, 20, {.tipo = PartType::GRAVACAO, .profundidade_mm = 1.5});
+  const auto l = programa(pp, maquina_de("MACH3", ProcessType::ROUTER_CNC),
+                          layout(chapa(), {Placement(gravacao, 10, 10)}), KerfCompensationMode::MAQUINA);
+  EXPECT_FALSE(termina_com(l, "(compensacao)"));
+  EXPECT_TRUE(tem(l, "(Logo #1 - marcacao 1.5 mm)"));
+}
+
+TEST(Familia, ProgramasIguaisDoMach3ComExtensoesProprias) {
+  const Machine m = maquina_de("MACH3", ProcessType::ROUTER_CNC);
+  Mach3LinuxCNCPostProcessor mach3;
+  LinuxCNCPostProcessor linuxcnc;
+  Mach4PostProcessor mach4;
+  UCCNCPostProcessor uccnc;
+  const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::NENHUMA});
+  auto sem_rotulo = [&](BasePostProcessor& pp, const Machine& mm) {
+    auto l = linhas_de(pp.generate(um_retangulo(), mm, &cfg));
+    l.erase(l.begin());  // the first summary line names the dialect
+    return l;
+  };
+  const auto base = sem_rotulo(mach3, m);
+  EXPECT_EQ(sem_rotulo(linuxcnc, m), base);
+  EXPECT_EQ(sem_rotulo(mach4, m), base);
+  EXPECT_EQ(mach4.extensao, ".tap");
+  Machine com_notas = m;
+  com_notas.observacoes_mcodes_proprietarios = "M101 liga a mesa";
+  EXPECT_EQ(sem_rotulo(uccnc, com_notas), sem_rotulo(mach3, com_notas));
+  EXPECT_TRUE(termina_com(sem_rotulo(uccnc, m), "Cadastre-as em Observacoes de M-codes.)"));
+}
+
+TEST(Centroid, NumeraDeUmEmUmERodapeProprio) {
+  CentroidPostProcessor pp;
+  const auto l = programa(pp, maquina_de("CENTROID", ProcessType::ROUTER_CNC), um_retangulo());
+  EXPECT_EQ(l[0].rfind("N1 (", 0), 0u);
+  EXPECT_EQ(l[1].rfind("N2 (", 0), 0u);
+  EXPECT_TRUE(termina_com(l, " G53 G0 Z0 (sobe no referencial da maquina)"));
+  EXPECT_EQ(pp.extensao, ".cnc");
+}
+
+TEST(Generico, SoCodigosBasicosPerfuracaoNoPrimeiroPasseETresPasses) {
+  GCodeGenericoPostProcessor pp;
+  const auto laser = programa(pp, maquina_de("GCODE_GENERICO", ProcessType::LASER, {{"pierce_delay_s", 0.5}}),
+                              layout(chapa(), {Placement(retangulo("A", 50, 50), 10, 10),
+                                               Placement(retangulo("B", 50, 50), 100, 10)}),
+                              KerfCompensationMode::MAQUINA);
+  EXPECT_EQ(laser[0], "G21");
+  EXPECT_EQ(laser[1], "G90");
+  EXPECT_EQ(conta(laser, "G4 P0.5"), 2);
+  EXPECT_EQ(conta(laser, "M5"), 3);  // each contour, then the footer
+  EXPECT_FALSE(termina_com(laser, "G41"));
+  EXPECT_EQ(laser.back(), "M2");
+
+  const auto router = programa(pp, maquina_de("GCODE_GENERICO", ProcessType::ROUTER_CNC,
+                                              {{"passes", std::int64_t{3}}, {"profundidade_corte_mm", 3.0}}),
+                               um_retangulo());
+  EXPECT_TRUE(tem(router, "G1 Z-1 F500"));
+  EXPECT_TRUE(tem(router, "G1 Z-2 F500"));
+  EXPECT_TRUE(tem(router, "G1 Z-3 F500"));
+  EXPECT_EQ(conta(router, "G0 X10 Y60"), 3);  // the approach and two returns between passes
+  EXPECT_EQ(conta(router, "G0 Z5"), 5);       // header, three retracts, footer
+}
+
+TEST(Gravacao, LaserRecusaComAsPecasNomeadas) {
+  const auto tampa = Part::retangular("Tampa", 40, 20, {.tipo = PartType::GRAVACAO, .profundidade_mm = 1.0});
+  const Layout l = layout(chapa(), {Placement(tampa, 10, 10), Placement(retangulo("Base", 50, 50), 200, 10)});
+  Mach3LinuxCNCPostProcessor pp;
+  try {
+    pp.generate(l, maquina_de("MACH3", ProcessType::LASER));
+    FAIL() << "gerou G-code de gravacao num laser";
+  } catch (const PostProcessorError& e) {
+    EXPECT_STREQ(e.what(),
+                 "Laser corta num passe só e não tem cota de profundidade: não é possível gerar G-code de "
+                 "desbaste/gravação para 'Tampa'. Tire essas peças do plano, ou exporte em DXF e faça o rebaixo "
+                 "no CAM da máquina.");
+  }
+  EXPECT_NO_THROW(pp.generate(l, maquina_de("MACH3", ProcessType::ROUTER_CNC)));
+}
+
+TEST(Rampa, FracaoDeAvancoNaEntrada) {
+  struct Caso {
+    ValorParametro fracao;
+    bool rampa;
+  };
+  const Caso casos[] = {{0.5, true}, {1.0, false}, {0.0, false}, {std::string("x"), false}};
+  for (const auto& c : casos) {
+    Mach3LinuxCNCPostProcessor pp;
+    Machine m = maquina_de("MACH3", ProcessType::LASER,
+                           {{"fracao_avanco_lead", c.fracao}, {"lead_in_mm", 5.0}});
+    m.velocidade_corte_mm_min = 3000;
+    const auto l = programa(pp, m, um_retangulo());
+    EXPECT_EQ(tem(l, "F1500"), c.rampa);
+    EXPECT_EQ(tem(l, "(entrada a 50% do avanco)"), c.rampa);
+    EXPECT_EQ(tem(l, "(avanco de corte cheio)"), c.rampa);
+    // The opening's own full-feed word is replaced, never doubled.
+    EXPECT_EQ(conta(l, "F3000"), 1);
+  }
+}
+
+}  // namespace
+}  // namespace ravelin

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "exporters/gcode/formato.h"
+#include "exporters/gcode/generico.h"
+
+namespace ravelin {
+namespace {
+
+struct CasoNumero {
+  double valor;
+  int casas;
+  bool remover;
+  const char* esperado;
+};
+
+TEST(NumeroGcode, TabelaDeCasos) {
+  const CasoNumero casos[] = {
+      {12.5, 3, true, "12.5"},       {1500, 3, true, "1500"},     {0.0004, 3, true, "0"},
+      {-0.0004, 3, true, "0"},       {2.0, 3, true, "2"},         {1500, 3, false, "1500.000"},
+      {-0.0004, 3, false, "0.000"},  {0.0005, 3, true, "0.001"}, {0.0625, 3, true, "0.062"}, {0.0875, 3, true, "0.087"},      {0.0015, 3, true, "0.002"},
+      {2.675, 2, true, "2.67"},      {1e20, 3, true, "100000000000000000000"},
+      {-12.34, 3, true, "-12.34"},   {0.1, 3, false, "0.100"},    {-0.0, 3, true, "0"},
+      {1234.5, 0, true, "1234"},     {1235.5, 0, true, "1236"},   {100, 3, false, "100.000"},
+      {1e-7, 4, true, "0"},          {-1e-7, 4, false, "0.0000"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(numero_gcode(c.valor, c.casas, c.remover), c.esperado) << c.valor << " casas " << c.casas;
+}
+
+TEST(AsciiSeguro, SubstituiDecompoeEDescartaOResto) {
+  EXPECT_EQ(ascii_seguro("Peça — 45° · 2×3\u00A0mm – ok"), "Peca - 45 graus - 2x3 mm - ok");
+  EXPECT_EQ(ascii_seguro("日本 ação"), " acao");
+}
+
+TEST(Comentario, ParentesesViramColchetesEControlesViramEspacos) {
+  GCodeGenericoPostProcessor pp;
+  EXPECT_EQ(pp.comentario("Peça (teste) — 45°"), "(Peca [teste] - 45 graus)");
+  // A name read from a file must not close the comment and start a machine block.
+  EXPECT_EQ(pp.comentario("A\nG0 Z-50\r\x7F" "fim"), "(A G0 Z-50  fim)");
+  EXPECT_EQ(sem_controles(std::string("a\tb\0c", 5)), "a b c");
+}
+
+TEST(Montar, NumeraMenosFitaEProgramaEDescartaVazias) {
+  GCodeGenericoPostProcessor pp;
+  pp.usar_numeracao = true;
+  EXPECT_EQ(pp.montar({"%", "O0001", "(coment)", "", "G0 X1 Y1"}), "%\nO0001\nN10 (coment)\nN20 G0 X1 Y1\n");
+  pp.usar_numeracao = false;
+  EXPECT_EQ(pp.montar({"G21", "", "M2"}), "G21\nM2\n");
+}
+
+}  // namespace
+}  // namespace ravelin

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "core/exceptions.h"
+#include "core/log.h"
+#include "exporters/gcode/fanuc.h"
+#include "exporters/gcode/gcode.h"
+
+namespace ravelin {
+namespace {
+
+// Every case starts from the built-ins alone and leaves them so.
+class RegistroDeDialetos : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    substituir_dialetos({});
+    registrar_dialetos_embutidos();
+  }
+  void TearDown() override {
+    substituir_dialetos({});
+    registrar_dialetos_embutidos();
+  }
+};
+
+TEST_F(RegistroDeDialetos, ChaveEmMinusculasOuComBrancosAchaONovoObjeto) {
+  auto a = get_post_processor(std::string_view("fanuc"));
+  auto b = get_post_processor(std::string_view("  FANUC \t"));
+  EXPECT_NE(dynamic_cast<FanucPostProcessor*>(a.get()), nullptr);
+  EXPECT_NE(dynamic_cast<FanucPostProcessor*>(b.get()), nullptr);
+  EXPECT_NE(a.get(), b.get());
+}
+
+TEST_F(RegistroDeDialetos, ChaveVaziaOuAusenteListaAsRegistradas) {
+  const std::string esperado =
+      "Não há post-processor registrado para o dialeto ''. Disponíveis: CENTROID, FANUC, GCODE_GENERICO, LINUXCNC, "
+      "MACH3, MACH4, SIEMENS_840D, UCCNC.";
+  try {
+    get_post_processor(std::optional<std::string>());
+    FAIL();
+  } catch (const UnknownDialectError& e) {
+    EXPECT_EQ(e.what(), esperado);
+  }
+  EXPECT_THROW(get_post_processor(std::string_view("")), PostProcessorError);
+}
+
+TEST_F(RegistroDeDialetos, PorProcessoDoMaisEspecificoAoMaisGeral) {
+  struct Dois : FanucPostProcessor {
+    Dois() {
+      dialeto = "DOIS";
+      processos = {ProcessType::PLASMA, ProcessType::WATERJET};
+    }
+  };
+  struct Todos : FanucPostProcessor {
+    Todos() {
+      dialeto = "AAA_TODOS";
+      processos = {};
+    }
+  };
+  register_post_processor<Todos>();
+  register_post_processor<Dois>();
+  std::vector<std::string> chaves;
+  for (const auto& [k, r] : post_processors_para(ProcessType::PLASMA)) chaves.push_back(k);
+  EXPECT_EQ(chaves, (std::vector<std::string>{"DOIS", "CENTROID", "LINUXCNC", "MACH3", "MACH4", "UCCNC", "FANUC",
+                                              "GCODE_GENERICO", "SIEMENS_840D", "AAA_TODOS"}));
+  EXPECT_EQ(post_processors_para("nao_e_processo"), available_post_processors());
+  EXPECT_EQ(post_processors_para(std::nullopt), available_post_processors());
+  EXPECT_EQ(post_processors_para("plasma"), post_processors_para(ProcessType::PLASMA));
+}
+
+#ifdef RAVELIN_PASTA_PLUGINS_TESTE
+TEST_F(RegistroDeDialetos, PluginSubstituiOEmbutidoEOsQuebradosSaoPulados) {
+  CapturaDeLog captura;
+  const auto dialetos = carregar_plugins_externos(RAVELIN_PASTA_PLUGINS_TESTE);
+  EXPECT_EQ(dialetos, (std::vector<std::string>{"fanuc"}));
+  auto pp = get_post_processor(std::string_view("FANUC"));
+  EXPECT_EQ(pp->rotulo, "Fanuc de teste (plug-in)");
+  EXPECT_EQ(dynamic_cast<FanucPostProcessor*>(pp.get()), nullptr);
+  EXPECT_TRUE(captura.contem("a_fanuc.so substitui o dialeto registrado fanuc"));
+  EXPECT_TRUE(captura.contem("Plug-in nao carregado: b_quebrado.so"));
+  EXPECT_TRUE(captura.contem("Plug-in ignorado (nenhum dialeto): c_vazio.so"));
+}
+#endif
+
+TEST_F(RegistroDeDialetos, PastaRelativaOuAusenteNaoCarregaNada) {
+  EXPECT_TRUE(carregar_plugins_externos("plugins").empty());
+  EXPECT_TRUE(carregar_plugins_externos("/nao/existe/ravelin.post_processors").empty());
+  EXPECT_TRUE(pasta_de_plugins().is_absolute());
+}
+
+}  // namespace
+}  // namespace ravelin
