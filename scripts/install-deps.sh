@@ -10,6 +10,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev
   locales python3-shapely
   clang libclang-rt-14-dev
+  linuxcnc-uspace
 )
 
 missing=()

@@ -1,0 +1,201 @@
+// The programs we write, read by LinuxCNC's own interpreter: what a real controller accepts.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+
+#include "core/numeros.h"
+#include "exporters/exporters.h"
+#include "exporters/gcode/registro.h"
+#include "exporters/toolpath_geracao.h"
+#include "gcode_fixture.h"
+
+extern char** environ;
+
+namespace ravelin {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace teste;
+
+struct Saida {
+  int status = -1;
+  std::string texto;
+};
+
+// Fixed argv, no shell: the file names never pass through one.
+Saida rodar_rs274(const fs::path& tabela, const fs::path& programa, const fs::path& saida) {
+  posix_spawn_file_actions_t acoes;
+  posix_spawn_file_actions_init(&acoes);
+  posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
+  const std::string t = tabela.string(), p = programa.string();
+  char* argv[] = {const_cast<char*>("rs274"), const_cast<char*>("-g"), const_cast<char*>("-t"),
+                  const_cast<char*>(t.c_str()), const_cast<char*>(p.c_str()), nullptr};
+  pid_t pid = 0;
+  const int erro = posix_spawnp(&pid, "rs274", &acoes, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&acoes);
+  Saida s;
+  if (erro != 0) return s;
+  int estado = 0;
+  if (waitpid(pid, &estado, 0) != pid) return s;
+  s.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+  std::ifstream f(saida, std::ios::binary);
+  s.texto.assign(std::istreambuf_iterator<char>(f), {});
+  return s;
+}
+
+// Every tool and offset register the program names, each a 6 mm cutter, in inches.
+std::string tabela_de_ferramentas(const std::string& programa) {
+  const std::string sem_comentarios = std::regex_replace(programa, std::regex(R"(\([^)]*\))"), "");
+  std::set<std::string> numeros;
+  const std::regex palavra(R"((?:^|[^A-Z])[TD](\d+))");
+  for (auto it = std::sregex_iterator(sem_comentarios.begin(), sem_comentarios.end(), palavra);
+       it != std::sregex_iterator(); ++it)
+    if (const auto n = ler_inteiro((*it)[1].str())) numeros.insert(std::to_string(*n));
+  numeros.insert("1");
+  std::string out;
+  for (const auto& n : numeros) out += "T" + n + " P" + n + " D" + texto_fixo(6.0 / 25.4, 6) + " Z0 ;\n";
+  return out;
+}
+
+struct Movimento {
+  double x, y, z;
+};
+
+std::vector<Movimento> avancos_retos(const std::string& saida) {
+  std::vector<Movimento> out;
+  const std::regex linha(R"(STRAIGHT_FEED\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
+  for (auto it = std::sregex_iterator(saida.begin(), saida.end(), linha); it != std::sregex_iterator(); ++it)
+    out.push_back({ler_numero((*it)[1].str()).value_or(NAN), ler_numero((*it)[2].str()).value_or(NAN),
+                   ler_numero((*it)[3].str()).value_or(NAN)});
+  return out;
+}
+
+Layout chapa_de_router() {
+  return layout(chapa(600, 400, "", 6.0), {Placement(com_furo("Flange", 200, 100, 80, 30, 40, 40), 50, 50)});
+}
+
+MachiningConfig usinagem() {
+  MachiningConfigCampos c;
+  c.tool = Tool(ToolCampos{.nome = "Fresa 6", .diametro_mm = 6.0});
+  c.passes = 2;
+  c.abas = TabConfig(TabConfigCampos{.ativas = true, .comprimento_mm = 8.0, .espessura_mm = 1.0});
+  return MachiningConfig(c);
+}
+
+// The XY points a contour is cut through: from its first point, every point, with the tab
+// boundaries between them when the pass goes below the tabs' top.
+std::vector<Ponto> pontos_do_passe(const CutContour& c, bool com_abas) {
+  std::vector<Ponto> out{c.pontos.front()};
+  const double perimetro = c.comprimento_perfil_mm();
+  std::vector<double> fronteiras;
+  if (com_abas)
+    for (const Aba& aba : c.abas)
+      for (const auto& [a, b] : trechos_da_aba(aba, perimetro)) {
+      fronteiras.push_back(a);
+      fronteiras.push_back(b);
+    }
+  std::stable_sort(fronteiras.begin(), fronteiras.end());
+  double andado = 0.0;
+  for (std::size_t i = 1; i < c.pontos.size(); ++i) {
+    const Ponto a = c.pontos[i - 1], b = c.pontos[i];
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    const int fim = static_cast<int>(i);
+    const bool no_perfil = fim > c.inicio_perfil && fim <= static_cast<int>(c.pontos.size()) - 1 - c.pontos_lead_out;
+    if (no_perfil) {
+      for (double d : fronteiras)
+        if (d > andado + 1e-9 && d < andado + len - 1e-9) {
+          const double t = (d - andado) / len;
+          out.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+        }
+      andado += len;
+    }
+    out.push_back(b);
+  }
+  return out;
+}
+
+struct Caso {
+  const char* dialeto;
+  KerfCompensationMode modo;
+};
+
+class Rs274 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registrar_exportadores();
+    pasta = fs::temp_directory_path() /
+            ("ravelin_rs274_" + std::to_string(getpid()));
+    fs::remove_all(pasta);
+    fs::create_directories(pasta);
+  }
+  void TearDown() override { fs::remove_all(pasta); }
+  fs::path pasta;
+};
+
+TEST_F(Rs274, ProgramasPassamNoInterpretadorEAvancosSaoOsDoCaminho) {
+  const Caso casos[] = {{"GCODE_GENERICO", KerfCompensationMode::SOFTWARE},
+                        {"MACH3", KerfCompensationMode::SOFTWARE},
+                        {"LINUXCNC", KerfCompensationMode::SOFTWARE},
+                        {"MACH3", KerfCompensationMode::MAQUINA}};
+  int i = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.dialeto) + (c.modo == KerfCompensationMode::MAQUINA ? " maquina" : " software"));
+    const Machine m = maquina_de(c.dialeto, ProcessType::ROUTER_CNC);
+    const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = c.modo});
+    const OpcoesToolpath opcoes{.usinagem = usinagem()};
+    const Layout l = chapa_de_router();
+    const std::string programa = get_post_processor(std::string_view(c.dialeto))->generate(l, m, &cfg, opcoes);
+    const fs::path nc = pasta / ("p" + std::to_string(i) + ".ngc");
+    const fs::path tbl = pasta / ("p" + std::to_string(i) + ".tbl");
+    ++i;
+    std::ofstream(nc, std::ios::binary) << programa;
+    std::ofstream(tbl, std::ios::binary) << tabela_de_ferramentas(programa);
+    const Saida s = rodar_rs274(tbl, nc, pasta / "saida.txt");
+    ASSERT_EQ(s.status, 0) << "rs274 recusou (ou não está instalado):\n" << programa << "\n" << s.texto;
+    if (c.modo != KerfCompensationMode::SOFTWARE) {
+      EXPECT_TRUE(std::regex_search(programa, std::regex(R"(G4[12] D\d)"))) << programa;
+      continue;
+    }
+
+    // Feeds in XY only: plunges and tab lifts keep the point.
+    std::vector<Movimento> xy;
+    for (const Movimento& mv : avancos_retos(s.texto))
+      if (xy.empty() || std::abs(mv.x - xy.back().x) > 1e-6 || std::abs(mv.y - xy.back().y) > 1e-6) xy.push_back(mv);
+    const ToolPath caminho = gerar_toolpath(l, &m, &cfg, opcoes);
+    ASSERT_FALSE(caminho.contornos.empty());
+    EXPECT_GT(caminho.total_abas(), 0);
+    std::vector<Ponto> esperado;
+    const auto passes = caminho.profundidades();
+    ASSERT_EQ(passes.size(), 2u);
+    const double topo = caminho.usinagem->z_topo_da_aba(caminho.espessura_mm);
+    ASSERT_LT(passes.back(), topo);
+    for (const CutContour& contorno : caminho.contornos)
+      for (double z : passes) {
+        const auto pts = pontos_do_passe(contorno, z < topo - 1e-9);
+        for (const Ponto& q : pts)
+          if (esperado.empty() || std::abs(q.x - esperado.back().x) > 1e-6 || std::abs(q.y - esperado.back().y) > 1e-6)
+            esperado.push_back(q);
+      }
+    // The first feed of each pass is the plunge at the contour's first point.
+    std::vector<Ponto> obtido;
+    for (const auto& mv : xy) obtido.push_back({mv.x, mv.y});
+    ASSERT_EQ(obtido.size(), esperado.size()) << s.texto;
+    for (std::size_t k = 0; k < esperado.size(); ++k) {
+      EXPECT_NEAR(obtido[k].x, esperado[k].x, 0.001) << "movimento " << k;
+      EXPECT_NEAR(obtido[k].y, esperado[k].y, 0.001) << "movimento " << k;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ravelin
