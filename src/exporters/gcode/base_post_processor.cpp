@@ -156,6 +156,17 @@ Linhas BasePostProcessor::bloco_contorno(const CutContour& c, const ToolPath& ca
   return out;
 }
 
+Linhas BasePostProcessor::fecho_do_corte(const ToolPath& caminho, const Machine& machine, bool ultimo_passe,
+                                         std::string_view rapido, std::string_view desliga) const {
+  Linhas l;
+  if (uses_z_axis(machine.tipo_processo))
+    l.push_back(std::string(rapido) + " Z" + n(z_seguranca(machine, &caminho)));
+  else if (ultimo_passe)
+    l.push_back(std::string(desliga));
+  if (usar_compensacao_maquina(caminho)) l.push_back("G40");
+  return l;
+}
+
 std::vector<MovimentoDoPasse> BasePostProcessor::movimentos_do_passe(const CutContour& c, std::optional<double> z,
                                                                      const ToolPath& caminho) const {
   std::vector<MovimentoDoPasse> simples;

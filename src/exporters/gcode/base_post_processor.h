@@ -69,6 +69,11 @@ class BasePostProcessor {
   virtual Linhas finalizar_corte(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
                                  bool ultimo_passe) const = 0;
 
+  // End of one pass as most dialects write it: up to the safe height (or the beam off after
+  // the last pass), then the machine compensation cancelled when it was switched on.
+  Linhas fecho_do_corte(const ToolPath& caminho, const Machine& machine, bool ultimo_passe,
+                        std::string_view rapido, std::string_view desliga) const;
+
   virtual std::string comentario(std::string_view texto) const;
   virtual std::string mover_rapido(Ponto ponto) const;
   virtual std::string cortar(Ponto ponto) const;

@@ -69,14 +69,8 @@ Linhas FanucPostProcessor::iniciar_corte(const CutContour& contorno, const ToolP
 }
 
 Linhas FanucPostProcessor::finalizar_corte(const CutContour&, const ToolPath& caminho, const Machine& machine,
-                                           bool ultimo_passe) const {
-  Linhas l;
-  if (uses_z_axis(machine.tipo_processo))
-    l.push_back("G00 Z" + n(z_seguranca(machine, &caminho)));
-  else if (ultimo_passe)
-    l.push_back("M05");
-  if (usar_compensacao_maquina(caminho)) l.push_back("G40");
-  return l;
+    bool ultimo_passe) const {
+  return fecho_do_corte(caminho, machine, ultimo_passe, "G00", "M05");
 }
 
 Linhas FanucPostProcessor::rodape(const ToolPath&, const Machine& machine) const {

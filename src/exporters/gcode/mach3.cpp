@@ -89,14 +89,8 @@ Linhas Mach3LinuxCNCPostProcessor::iniciar_corte(const CutContour& contorno, con
 }
 
 Linhas Mach3LinuxCNCPostProcessor::finalizar_corte(const CutContour&, const ToolPath& caminho, const Machine& machine,
-                                                   bool ultimo_passe) const {
-  Linhas l;
-  if (uses_z_axis(machine.tipo_processo))
-    l.push_back("G0 Z" + n(z_seguranca(machine, &caminho)));
-  else if (ultimo_passe)
-    l.push_back("M5");
-  if (usar_compensacao_maquina(caminho)) l.push_back("G40");
-  return l;
+    bool ultimo_passe) const {
+  return fecho_do_corte(caminho, machine, ultimo_passe, "G0", "M5");
 }
 
 Linhas Mach3LinuxCNCPostProcessor::rodape(const ToolPath& caminho, const Machine& machine) const {
