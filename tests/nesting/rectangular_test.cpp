@@ -9,6 +9,7 @@
 
 #include "core/random.h"
 #include "pedidos.h"
+#include "nesting/compacidade.h"
 #include "nesting/engine.h"
 
 namespace ravelin {
@@ -95,6 +96,30 @@ TEST(RectangularBinPacking, MesmaSementeMesmoPlanoComRelogioInjetado) {
     return n;
   }());
   EXPECT_GE(chapas, 1);
+}
+
+// Four attempts (one order, the four fit keys) all fill the one sheet, so they cost the same
+// material and wait as finalists; the winner is chosen by its remnant, although its parts
+// spread over a larger box, which scores it worse than the first attempt.
+TEST(RectangularBinPacking, SobraMaiorVenceTentativaDeMelhorPontuacao) {
+  const std::vector<PartPtr> parts{peca("P0", 218, 44, 3), peca("P1", 99, 340, 2)};
+  const NestingResult primeira = NestingEngine().nest(parts, {chapa(600, 400)}, config([](auto& c) {
+                                                        c.qualidade = NestingQuality::RAPIDA;
+                                                      }));
+  double agora = 0.0;
+  const NestingResult r = NestingEngine().nest(parts, {chapa(600, 400)}, config([](auto& c) { c.tempo_limite_s = 10; }),
+                                               {}, [&] { return agora += 1.0; });
+  ASSERT_EQ(r.iteracoes, 4);
+  ASSERT_EQ(r.layouts.size(), 1u);
+  ASSERT_EQ(primeira.layouts.size(), 1u);
+  ASSERT_TRUE(r.completo() && primeira.completo());
+  auto caixa = [](const NestingResult& x) {
+    const Bounds b = *x.layouts.back().bounds_ocupados();
+    return b.width() * b.height();
+  };
+  EXPECT_GT(caixa(r), caixa(primeira));
+  EXPECT_GT(maior_sobra_do_job_mm2(r.layouts, *r.config), maior_sobra_do_job_mm2(primeira.layouts, *primeira.config));
+  EXPECT_NE(plano(r), plano(primeira));
 }
 
 // Independent check: a set of boxes is cuttable by a panel saw when it is at most one box, or
