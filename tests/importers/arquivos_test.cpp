@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "core/exceptions.h"
+#include "../core/recusa.h"
 #include "pasta_temporaria.h"
 
 namespace ravelin {
@@ -13,14 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using teste::PastaTemporaria;
 
-std::string falha_de(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ImportFailure& e) {
-    return e.what();
-  }
-  return "(sem falha)";
-}
+std::string falha_de(const std::function<void()>& f) { return mensagem_de_recusa<ImportFailure>(f); }
 
 TEST(NomesDeArquivo, ExtensaoComoEscrita) {
   struct Caso {

@@ -4,6 +4,7 @@
 
 #include "core/exceptions.h"
 #include "core/part.h"
+#include "../core/recusa.h"
 #include "pasta_temporaria.h"
 
 namespace ravelin {
@@ -17,12 +18,7 @@ class PlanilhaDePecas : public teste::PastaTemporaria {
     return importar_csv(escrever("lista.csv", conteudo), opcoes);
   }
   std::string falha(std::string_view conteudo) {
-    try {
-      ler(conteudo);
-    } catch (const ImportFailure& e) {
-      return e.what();
-    }
-    return "(sem falha)";
+    return mensagem_de_recusa<ImportFailure>([&] { ler(conteudo); });
   }
 };
 

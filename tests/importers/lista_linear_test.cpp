@@ -4,6 +4,7 @@
 
 #include "core/exceptions.h"
 #include "core/linear_models.h"
+#include "../core/recusa.h"
 #include "pasta_temporaria.h"
 
 namespace ravelin {
@@ -15,12 +16,7 @@ class ListaDeCorte : public teste::PastaTemporaria {
     return importar_lista_linear(escrever("lista.csv", conteudo), opcoes);
   }
   std::string falha(std::string_view conteudo) {
-    try {
-      ler(conteudo);
-    } catch (const ImportFailure& e) {
-      return e.what();
-    }
-    return "(sem falha)";
+    return mensagem_de_recusa<ImportFailure>([&] { ler(conteudo); });
   }
 };
 
