@@ -1,48 +1,39 @@
 #include "exporters/exporter_registry.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "core/exceptions.h"
+#include "core/lista_guardada.h"
 #include "core/texto.h"
 
 namespace ravelin {
 
 namespace {
 
-struct Registro {
-  std::mutex mutex;
-  std::vector<ClasseDeExportador> classes;
-};
-
-Registro& registro() {
-  static Registro r;
+ListaGuardada<ClasseDeExportador>& registro() {
+  static ListaGuardada<ClasseDeExportador> r;
   return r;
 }
 
 }  // namespace
 
 ClasseDeExportador register_exporter(ClasseDeExportador classe) {
-  auto& r = registro();
-  std::lock_guard trava(r.mutex);
-  auto it = std::find_if(r.classes.begin(), r.classes.end(), [&](const auto& c) { return c.nome == classe.nome; });
-  if (it != r.classes.end())
-    *it = classe;
-  else
-    r.classes.push_back(classe);
+  registro().com([&](std::vector<ClasseDeExportador>& classes) {
+    auto it = std::find_if(classes.begin(), classes.end(), [&](const auto& c) { return c.nome == classe.nome; });
+    if (it != classes.end())
+      *it = classe;
+    else
+      classes.push_back(classe);
+  });
   return classe;
 }
 
 std::unique_ptr<BaseExporter> get_exporter(std::string_view nome) {
   std::function<std::unique_ptr<BaseExporter>()> criar;
   std::vector<std::string> nomes;
-  {
-    auto& r = registro();
-    std::lock_guard trava(r.mutex);
-    for (const auto& c : r.classes) {
-      if (c.nome == nome) criar = c.criar;
-      nomes.push_back(c.nome);
-    }
+  for (const auto& c : exportadores_registrados()) {
+    if (c.nome == nome) criar = c.criar;
+    nomes.push_back(c.nome);
   }
   if (!criar) {
     ordenar_por_codigo(nomes);
@@ -66,16 +57,8 @@ std::unique_ptr<BaseExporter> exporter_para_extensao(std::string_view extensao) 
   return nullptr;
 }
 
-std::vector<ClasseDeExportador> exportadores_registrados() {
-  auto& r = registro();
-  std::lock_guard trava(r.mutex);
-  return r.classes;
-}
+std::vector<ClasseDeExportador> exportadores_registrados() { return registro().copia(); }
 
-void substituir_exportadores(std::vector<ClasseDeExportador> classes) {
-  auto& r = registro();
-  std::lock_guard trava(r.mutex);
-  r.classes = std::move(classes);
-}
+void substituir_exportadores(std::vector<ClasseDeExportador> classes) { registro().substituir(std::move(classes)); }
 
 }  // namespace ravelin

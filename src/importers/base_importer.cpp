@@ -1,10 +1,10 @@
 #include "importers/base_importer.h"
 
 #include <algorithm>
-#include <mutex>
 #include <set>
 
 #include "core/exceptions.h"
+#include "core/lista_guardada.h"
 #include "core/log.h"
 #include "core/part.h"
 #include "core/texto.h"
@@ -17,13 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Registro {
-  std::mutex guarda;
-  std::vector<ClasseDeImportador> classes;
-};
-
-Registro& registro() {
-  static Registro r;
+ListaGuardada<ClasseDeImportador>& registro() {
+  static ListaGuardada<ClasseDeImportador> r;
   return r;
 }
 
@@ -60,23 +55,13 @@ std::vector<std::shared_ptr<Part>> BaseImporter::montar_pecas(const std::vector<
 }
 
 ClasseDeImportador register_importer(ClasseDeImportador classe) {
-  auto& r = registro();
-  std::lock_guard trava(r.guarda);
-  r.classes.push_back(classe);
+  registro().com([&](std::vector<ClasseDeImportador>& classes) { classes.push_back(classe); });
   return classe;
 }
 
-std::vector<ClasseDeImportador> importadores_registrados() {
-  auto& r = registro();
-  std::lock_guard trava(r.guarda);
-  return r.classes;
-}
+std::vector<ClasseDeImportador> importadores_registrados() { return registro().copia(); }
 
-void substituir_importadores(std::vector<ClasseDeImportador> classes) {
-  auto& r = registro();
-  std::lock_guard trava(r.guarda);
-  r.classes = std::move(classes);
-}
+void substituir_importadores(std::vector<ClasseDeImportador> classes) { registro().substituir(std::move(classes)); }
 
 std::unique_ptr<BaseImporter> get_importer(const fs::path& caminho) {
   auto classes = importadores_registrados();
