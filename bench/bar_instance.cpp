@@ -1,6 +1,8 @@
 // Cuts one one-dimensional cutting-stock instance (.csp) on unlimited bars of its capacity
 // and prints one line of key=value figures:
 //   bar_instance FILE [--seconds S] [--quality rapida|equilibrada|alta] [--saw MM]
+// Beside the plan's figures: ffd (first fit's bar count), overrun_s (how far the run went past
+// its time limit: the try in progress when it passed) and late_tries (tries begun after it).
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "core/exceptions.h"
 #include "core/linear_models.h"
 #include "core/numeros.h"
+#include "core/progress.h"
 #include "core/texto.h"
 #include "linear/linear_engine.h"
 
@@ -138,15 +141,24 @@ int main(int argc, char** argv) {
     if (segundos) cc.tempo_limite_s = *segundos;
     const LinearConfig config(cc);
 
-    const LinearResult r = LinearEngine().otimizar(pecas, barras, config);
+    // Every further try of the best-pattern run is announced by one "Refinando" report. This
+    // clock starts before the run's own, so a try it sees begin past the limit may have begun a
+    // hair earlier on the run's clock, never later: late_tries=0 proves none started late.
+    Cronometro relogio;
+    int tentativas_tardias = 0;
+    const ProgressCallback contar_tardias = [&](const std::string& texto, double) {
+      if (texto.rfind("Refinando", 0) == 0 && relogio.decorrido_s() >= config.tempo_limite_s) ++tentativas_tardias;
+    };
+    relogio.iniciar();
+    const LinearResult r = LinearEngine().otimizar(pecas, barras, config, contar_tardias);
     const LinearResult ffd = LinearEngine("primeiro_ajuste").otimizar(pecas, barras, config);
     const double excesso = std::max(0.0, r.tempo_s - config.tempo_limite_s);
     std::printf(
-        "instance=%s bars=%d lower_bound=%d ffd=%d yield=%s uncut=%d seconds=%s overrun_s=%s iterations=%d "
-        "valid=%s\n",
+        "instance=%s bars=%d lower_bound=%d ffd=%d yield=%s uncut=%d seconds=%s overrun_s=%s late_tries=%d "
+        "iterations=%d valid=%s\n",
         inst.nome.c_str(), r.barras_usadas(), static_cast<int>(std::ceil(soma / inst.capacidade - 1e-9)),
         ffd.barras_usadas(), texto_fixo(r.aproveitamento_global(), 4).c_str(), r.total_pecas_nao_posicionadas(),
-        texto_fixo(r.tempo_s, 3).c_str(), texto_fixo(excesso, 3).c_str(), r.iteracoes,
+        texto_fixo(r.tempo_s, 3).c_str(), texto_fixo(excesso, 3).c_str(), tentativas_tardias, r.iteracoes,
         plano_valido(r, pecas, inst.capacidade, serra) ? "yes" : "no");
   } catch (const RavelinError& e) {
     falhar(e.what());
