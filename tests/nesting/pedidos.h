@@ -6,7 +6,10 @@
 
 #include "core/nesting_config.h"
 #include "core/part.h"
+#include "core/part_instance.h"
 #include "core/sheet.h"
+#include "nesting/kerf.h"
+#include "nesting/posicionamento_irregular.h"
 
 namespace ravelin::teste {
 
@@ -24,6 +27,16 @@ inline PartPtr peca(const std::string& nome, double w, double h, int qtd = 1,
 
 inline SheetPtr chapa(double w, double h, int qtd = 1, double margem = 0.0, const std::string& nome = "") {
   return Sheet::criar({.largura_mm = w, .altura_mm = h, .quantidade = qtd, .margem_mm = margem, .nome = nome});
+}
+
+// An instance with its nesting outline, as the strategies build it.
+inline PartInstance instancia(const PartPtr& p, const NestingConfig& c, int indice = 0) {
+  return PartInstance(p, indice, inflar_para_nesting(*p, c));
+}
+
+// An instance fixed on a sheet at (x, y), turned by angulo.
+inline Colocada colocar(const PartInstance& inst, double x, double y, double angulo = 0.0) {
+  return Colocada{inst, angulo, x, y, translate(inst.rotated(angulo), x, y)};
 }
 
 }  // namespace ravelin::teste
