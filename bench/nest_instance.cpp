@@ -1,6 +1,12 @@
-// Plain runner: nests one rectangle instance with the engine and prints one line of figures.
+// Plain runner: nests one instance with the engine and prints one line of figures.
 //   nest_instance FILE [--seconds S] [--quality rapida|equilibrada|alta] [--seed N] [--layout OUT.json]
-// Kerf and gap are 0; a sheet of null stock is given as many copies as there are parts.
+// Kerf, gap, margin and edge distance are 0.
+// A rectangle instance (Objects, Items): a sheet of null stock is given as many copies as
+// there are parts.
+// A strip-packing instance (strip_height, items): every part goes on one sheet of the strip's
+// height and of a length that holds them all; the figure is the length used. A strip lower
+// than 1000 is scaled up by a power of ten, since the default simplification and tolerances
+// are in millimetres; the length is printed in the instance's own units.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -62,6 +68,115 @@ ordered_json plano_em_json(const NestingResult& r) {
   return {{"sheets", chapas}};
 }
 
+void gravar_plano(const NestingResult& r, const std::optional<std::filesystem::path>& saida) {
+  if (!saida) return;
+  std::ofstream arquivo(*saida);
+  arquivo << plano_em_json(r).dump() << '\n';
+  if (!arquivo) falhar("não foi possível gravar " + saida->string());
+}
+
+bool mesmas_orientacoes(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::abs(a[i] - b[i]) > 1e-9) return false;
+  return true;
+}
+
+void rodar_retangulos(const ordered_json& inst, const std::string& nome, const NestingConfig& config,
+                      const std::optional<std::filesystem::path>& saida) {
+  std::vector<PartPtr> parts;
+  int pedidas = 0;
+  double soma_areas = 0.0;
+  for (std::size_t i = 0; i < inst["Items"].size(); ++i) {
+    const ordered_json& it = inst["Items"][i];
+    const double w = numero_positivo(it, "Length"), h = numero_positivo(it, "Height");
+    const int demanda = inteiro_nao_negativo(it, "Demand");
+    parts.push_back(Part::retangular("item" + std::to_string(i + 1), w, h, {.quantidade = demanda}));
+    pedidas += demanda;
+    soma_areas += w * h * demanda;
+  }
+  std::vector<SheetPtr> sheets;
+  for (const ordered_json& o : inst["Objects"]) {
+    const int estoque = o["Stock"].is_null() ? pedidas : inteiro_nao_negativo(o, "Stock");
+    sheets.push_back(Sheet::criar(
+        {.largura_mm = numero_positivo(o, "Length"), .altura_mm = numero_positivo(o, "Height"), .quantidade = estoque}));
+  }
+  const NestingResult r = NestingEngine().nest(parts, sheets, config);
+
+  bool valido = true;
+  for (const Layout& l : r.layouts) valido = valido && l.eh_valido();
+  const double area_chapa = sheets.front()->area_mm2();
+  const long long limite = static_cast<long long>(std::ceil(soma_areas / area_chapa - 1e-9));
+  std::printf("instance=%s placed=%d/%d sheets=%d lower_bound=%lld utilisation=%s seconds=%s valid=%s\n",
+              nome.c_str(), r.total_pecas_posicionadas(), pedidas, r.chapas_usadas(), limite,
+              texto_fixo(r.aproveitamento_global(), 4).c_str(), texto_fixo(r.tempo_s, 2).c_str(),
+              valido ? "yes" : "no");
+  gravar_plano(r, saida);
+}
+
+void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfigCampos cc,
+                 const std::optional<std::filesystem::path>& saida) {
+  const double altura = numero_positivo(inst, "strip_height");
+  double escala = 1.0;
+  while (altura * escala < 1000.0) escala *= 10.0;
+  const double altura_mm = altura * escala;
+
+  static const std::vector<double> SO_ZERO{0.0};
+  static const std::vector<double> QUARTOS{0.0, 90.0, 180.0, 270.0};
+  bool aproximadas = false;
+  std::vector<PartPtr> parts;
+  int pedidas = 0;
+  double comprimento_mm = 0.0;  // every part in one row, each at its longer side: always enough
+  for (std::size_t i = 0; i < inst["items"].size(); ++i) {
+    const ordered_json& it = inst["items"][i];
+    const int demanda = inteiro_nao_negativo(it, "demand");
+    if (!it.contains("shape") || !it["shape"].is_object() || !it["shape"]["data"].is_array())
+      falhar("item " + std::to_string(i) + " sem shape.data");
+    Contour anel_externo;
+    for (const ordered_json& v : it["shape"]["data"]) {
+      if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+        falhar("vértice inválido no item " + std::to_string(i));
+      anel_externo.push_back({v[0].get<double>() * escala, v[1].get<double>() * escala});
+    }
+    std::vector<double> orientacoes;
+    if (it.contains("allowed_orientations") && it["allowed_orientations"].is_array())
+      for (const ordered_json& a : it["allowed_orientations"])
+        if (a.is_number()) orientacoes.push_back(a.get<double>());
+    RotationPolicy politica = RotationPolicy::QUARTER;
+    if (mesmas_orientacoes(orientacoes, SO_ZERO)) politica = RotationPolicy::NONE;
+    else if (!mesmas_orientacoes(orientacoes, QUARTOS)) aproximadas = true;
+    const std::string id = it.contains("id") ? it["id"].dump() : std::to_string(i);
+    PartPtr p = Part::criar({.nome = "item" + id,
+                             .geometry = make_polygon(anel_externo),
+                             .quantidade = demanda,
+                             .rotacao_permitida = politica});
+    const auto [w, h] = size(p->geometry());
+    comprimento_mm += std::max(w, h) * demanda;
+    pedidas += demanda;
+    parts.push_back(std::move(p));
+  }
+  // Not shorter than high, so the default rule advances along the strip.
+  comprimento_mm = std::max(comprimento_mm, altura_mm);
+  const std::vector<SheetPtr> sheets{
+      Sheet::criar({.largura_mm = comprimento_mm, .altura_mm = altura_mm, .quantidade = 1})};
+  cc.estrategia = "irregular";
+  const NestingResult r = NestingEngine().nest(parts, sheets, NestingConfig(cc));
+
+  bool valido = true;
+  double usado_mm = 0.0, area_pecas = 0.0;
+  for (const Layout& l : r.layouts) {
+    valido = valido && l.eh_valido();
+    if (auto b = l.bounds_ocupados()) usado_mm = std::max(usado_mm, b->maxx);
+    area_pecas += l.area_utilizada_mm2();
+  }
+  const double densidade = usado_mm > 0.0 ? area_pecas / (altura_mm * usado_mm) : 0.0;
+  std::printf("instance=%s placed=%d/%d length=%s density=%s evaluations=%d seconds=%s valid=%s%s\n",
+              nome.c_str(), r.total_pecas_posicionadas(), pedidas, texto_fixo(usado_mm / escala, 3).c_str(),
+              texto_fixo(densidade, 4).c_str(), r.iteracoes, texto_fixo(r.tempo_s, 2).c_str(),
+              valido ? "yes" : "no", aproximadas ? " orientations=approximated" : "");
+  gravar_plano(r, saida);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,8 +210,17 @@ int main(int argc, char** argv) {
       falhar("opção desconhecida: " + opcao);
     }
   }
-  if (!std::filesystem::exists(caminho) && caminho.is_relative())
-    caminho = std::filesystem::path(RAVELIN_BENCH_DATA) / "rect" / caminho;
+  cc.distancia_borda_mm = 0.0;
+  cc.margem_chapa_mm = 0.0;
+  if (!std::filesystem::exists(caminho) && caminho.is_relative()) {
+    for (const char* pasta : {"rect", "nesting"}) {
+      const auto c = std::filesystem::path(RAVELIN_BENCH_DATA) / pasta / caminho;
+      if (std::filesystem::exists(c)) {
+        caminho = c;
+        break;
+      }
+    }
+  }
 
   ordered_json inst;
   try {
@@ -106,45 +230,18 @@ int main(int argc, char** argv) {
   } catch (const nlohmann::json::exception& e) {
     falhar("JSON ilegível: " + std::string(e.what()));
   }
-  if (!inst.is_object() || !inst["Objects"].is_array() || !inst["Items"].is_array() || inst["Objects"].empty())
-    falhar("a instância precisa de Objects e Items");
+  if (!inst.is_object()) falhar("a instância precisa ser um objeto JSON");
+  const bool faixa = inst.contains("strip_height") && inst.contains("items") && inst["items"].is_array();
+  if (!faixa && (!inst["Objects"].is_array() || !inst["Items"].is_array() || inst["Objects"].empty()))
+    falhar("a instância precisa de Objects e Items, ou de strip_height e items");
+  const char* campo_nome = faixa ? "name" : "Name";
+  const std::string nome = inst.contains(campo_nome) && inst[campo_nome].is_string()
+                               ? inst[campo_nome].get<std::string>()
+                               : caminho.stem().string();
 
   try {
-    std::vector<PartPtr> parts;
-    int pedidas = 0;
-    double soma_areas = 0.0;
-    for (std::size_t i = 0; i < inst["Items"].size(); ++i) {
-      const ordered_json& it = inst["Items"][i];
-      const double w = numero_positivo(it, "Length"), h = numero_positivo(it, "Height");
-      const int demanda = inteiro_nao_negativo(it, "Demand");
-      parts.push_back(Part::retangular("item" + std::to_string(i + 1), w, h, {.quantidade = demanda}));
-      pedidas += demanda;
-      soma_areas += w * h * demanda;
-    }
-    std::vector<SheetPtr> sheets;
-    for (const ordered_json& o : inst["Objects"]) {
-      const int estoque = o["Stock"].is_null() ? pedidas : inteiro_nao_negativo(o, "Stock");
-      sheets.push_back(Sheet::criar(
-          {.largura_mm = numero_positivo(o, "Length"), .altura_mm = numero_positivo(o, "Height"), .quantidade = estoque}));
-    }
-    const NestingConfig config(cc);
-    const NestingResult r = NestingEngine().nest(parts, sheets, config);
-
-    bool valido = true;
-    for (const Layout& l : r.layouts) valido = valido && l.eh_valido();
-    const double area_chapa = sheets.front()->area_mm2();
-    const long long limite = static_cast<long long>(std::ceil(soma_areas / area_chapa - 1e-9));
-    const std::string nome = inst.contains("Name") && inst["Name"].is_string() ? inst["Name"].get<std::string>()
-                                                                                : caminho.stem().string();
-    std::printf("instance=%s placed=%d/%d sheets=%d lower_bound=%lld utilisation=%s seconds=%s valid=%s\n",
-                nome.c_str(), r.total_pecas_posicionadas(), pedidas, r.chapas_usadas(), limite,
-                texto_fixo(r.aproveitamento_global(), 4).c_str(), texto_fixo(r.tempo_s, 2).c_str(),
-                valido ? "yes" : "no");
-    if (saida) {
-      std::ofstream arquivo(*saida);
-      arquivo << plano_em_json(r).dump() << '\n';
-      if (!arquivo) falhar("não foi possível gravar " + saida->string());
-    }
+    if (faixa) rodar_faixa(inst, nome, cc, saida);
+    else rodar_retangulos(inst, nome, NestingConfig(cc), saida);
   } catch (const RavelinError& e) {
     falhar(e.what());
   }
