@@ -216,6 +216,7 @@ TEST(RegrasIrregulares, PreenchimentoDescartaChapaSemPecaEGuardaAsPendentesEmOrd
 struct Corrida {
   NestingResult resultado;
   std::vector<std::string> mensagens;
+  std::vector<double> fracoes;
 };
 
 // One run with an injected clock; the hook may move the clock on a message.
@@ -225,8 +226,9 @@ Corrida correr(std::vector<PartPtr> parts, std::vector<SheetPtr> sheets, const N
   double t = 0.0;
   NestingRequest req(
       std::move(parts), std::move(sheets), c,
-      [&](const std::string& m, double) {
+      [&](const std::string& m, double f) {
         r.mensagens.push_back(m);
+        r.fracoes.push_back(f);
         if (ao_reportar) ao_reportar(m, t);
       },
       [&] { return t; });
@@ -344,6 +346,32 @@ TEST(RegrasIrregulares, EmpateNaoTiraOMelhorDoPrimeiro) {
   ASSERT_EQ(ps.size(), 2u);
   EXPECT_EQ(ps[1].x_mm, 0.0);
   EXPECT_EQ(ps[1].y_mm, 100.0);
+}
+
+// The bar follows the search window's time, not the evaluations; compression reports 1.
+TEST(RegrasIrregulares, ProgressoSegueOTempoDaJanelaDeBusca) {
+  const std::vector<PartPtr> parts{Part::retangular("Q", 100, 100, {.quantidade = 2})};
+  auto chapas = [] { return std::vector<SheetPtr>{teste::chapa(150, 150, 2)}; };
+
+  const Corrida rapida = correr(parts, chapas(), qualidade(NestingQuality::RAPIDA));
+  ASSERT_FALSE(rapida.mensagens.empty());
+  EXPECT_EQ(rapida.mensagens[0], "Testando arranjo 1 · melhor até agora: 2 chapas");
+  EXPECT_EQ(rapida.fracoes[0], 1.0);  // a window of 0 is over at once
+
+  // 30 s × 0.35: at 2.1 s a fifth of the window has gone.
+  const Corrida busca = correr(parts, chapas(), qualidade(NestingQuality::EQUILIBRADA),
+                               [](const std::string&, double& t) { t = 2.1; });
+  ASSERT_GT(busca.mensagens.size(), 12u);
+  EXPECT_EQ(busca.fracoes[0], 0.0);
+  EXPECT_EQ(busca.mensagens[1], "Testando arranjo 2 · melhor até agora: 2 chapas");
+  EXPECT_DOUBLE_EQ(busca.fracoes[1], 0.2);
+  EXPECT_EQ(busca.mensagens[10], "Melhorando o arranjo (11 testados) · melhor até agora: 2 chapas");
+  EXPECT_DOUBLE_EQ(busca.fracoes[10], 0.2);
+  for (std::size_t k = 0; k < busca.mensagens.size(); ++k)
+    if (busca.mensagens[k].rfind("Apertando", 0) == 0) {
+      EXPECT_EQ(busca.fracoes[k], 1.0) << busca.mensagens[k];
+    }
+  EXPECT_EQ(busca.mensagens.back(), "Apertando a chapa 2 (passe 1)");
 }
 
 TEST(RegrasIrregulares, MaiorSobraPesaAntesDoRefugo) {
