@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -80,8 +81,11 @@ std::vector<Movimento> avancos_retos(const std::string& saida) {
   return out;
 }
 
+// The lid's one tab, placed by hand 4 mm before its profile's end, runs across the closing
+// vertex.
 Layout chapa_de_router() {
-  return layout(chapa(600, 400, "", 6.0), {Placement(com_furo("Flange", 200, 100, 80, 30, 40, 40), 50, 50)});
+  return layout(chapa(600, 400, "", 6.0), {Placement(com_furo("Flange", 200, 100, 80, 30, 40, 40), 50, 50),
+                                           Placement(retangulo("Tampa", 80, 60), 350, 50).com_abas(std::vector{-4.0})});
 }
 
 MachiningConfig usinagem() {
@@ -92,36 +96,82 @@ MachiningConfig usinagem() {
   return MachiningConfig(c);
 }
 
-// The XY points a contour is cut through: from its first point, every point, with the tab
-// boundaries between them when the pass goes below the tabs' top.
-std::vector<Ponto> pontos_do_passe(const CutContour& c, bool com_abas) {
-  std::vector<Ponto> out{c.pontos.front()};
-  const double perimetro = c.comprimento_perfil_mm();
-  std::vector<double> fronteiras;
-  if (com_abas)
-    for (const Aba& aba : c.abas)
-      for (const auto& [a, b] : trechos_da_aba(aba, perimetro)) {
-      fronteiras.push_back(a);
-      fronteiras.push_back(b);
-    }
-  std::stable_sort(fronteiras.begin(), fronteiras.end());
-  double andado = 0.0;
-  for (std::size_t i = 1; i < c.pontos.size(); ++i) {
-    const Ponto a = c.pontos[i - 1], b = c.pontos[i];
-    const double len = std::hypot(b.x - a.x, b.y - a.y);
-    const int fim = static_cast<int>(i);
-    const bool no_perfil = fim > c.inicio_perfil && fim <= static_cast<int>(c.pontos.size()) - 1 - c.pontos_lead_out;
-    if (no_perfil) {
-      for (double d : fronteiras)
-        if (d > andado + 1e-9 && d < andado + len - 1e-9) {
-          const double t = (d - andado) / len;
-          out.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+// The feeds of every pass in XYZ, from the plunge at the contour's first point: on a pass
+// below the tabs' top the tool climbs to that top at each tab start and comes back down to
+// the pass depth at its end; a tab across the closing vertex is left at its wrapped end and
+// climbed again at its start, and the tool comes down at the profile's last point.
+std::vector<Movimento> avancos_do_caminho(const ToolPath& caminho) {
+  const double topo = caminho.usinagem->z_topo_da_aba(caminho.espessura_mm);
+  std::vector<Movimento> out;
+  auto juntar = [&](Ponto p, double z) { out.push_back({p.x, p.y, z}); };
+  for (const CutContour& c : caminho.contornos) {
+    const double perimetro = c.comprimento_perfil_mm();
+    const int ultimo = static_cast<int>(c.pontos.size()) - 1 - c.pontos_lead_out;
+    for (double z : caminho.profundidades()) {
+      const bool abas = z < topo - 1e-9;
+      // The height at a distance along the profile; the leads lie outside it, at z.
+      auto altura = [&](double d) {
+        if (!abas || d < 0.0 || d >= perimetro) return z;
+        for (const Aba& aba : c.abas)
+          for (const auto& [a, b] : trechos_da_aba(aba, perimetro))
+            if (a <= d && d < b) return topo;
+        return z;
+      };
+      auto ponto_em = [&](Ponto p, double d) {
+        juntar(p, altura(d - 1e-6));
+        juntar(p, altura(d + 1e-6));
+      };
+      std::vector<double> fronteiras;
+      if (abas)
+        for (const Aba& aba : c.abas)
+          for (const auto& [a, b] : trechos_da_aba(aba, perimetro)) {
+            fronteiras.push_back(a);
+            fronteiras.push_back(b);
+          }
+      std::stable_sort(fronteiras.begin(), fronteiras.end());
+      // The plunge: to the pass depth, or only to the tab's top when the profile begins on a
+      // tab with no lead-in.
+      juntar(c.pontos.front(), c.inicio_perfil == 0 ? altura(1e-6) : z);
+      double andado = 0.0;
+      for (int i = 1; i < static_cast<int>(c.pontos.size()); ++i) {
+        const Ponto b = c.pontos[static_cast<std::size_t>(i)];
+        if (i > c.inicio_perfil && i <= ultimo) {
+          const Ponto a = c.pontos[static_cast<std::size_t>(i) - 1];
+          const double len = std::hypot(b.x - a.x, b.y - a.y);
+          for (double d : fronteiras)
+            if (d > andado + 1e-9 && d < andado + len - 1e-9) {
+              const double t = (d - andado) / len;
+              ponto_em({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}, d);
+            }
+          andado += len;
         }
-      andado += len;
+        ponto_em(b, i < c.inicio_perfil ? -1.0 : i > ultimo ? perimetro + 1.0 : andado);
+      }
     }
-    out.push_back(b);
   }
   return out;
+}
+
+// Consecutive moves to the same place merged, in XY alone or in XYZ.
+std::vector<Movimento> sem_repeticoes(const std::vector<Movimento>& movimentos, bool com_z) {
+  std::vector<Movimento> out;
+  for (const Movimento& mv : movimentos)
+    if (out.empty() || std::abs(mv.x - out.back().x) > 1e-6 || std::abs(mv.y - out.back().y) > 1e-6 ||
+        (com_z && std::abs(mv.z - out.back().z) > 1e-6))
+      out.push_back(mv);
+  return out;
+}
+
+void comparar(const std::vector<Movimento>& obtido, const std::vector<Movimento>& esperado, bool com_z,
+              const std::string& saida) {
+  ASSERT_EQ(obtido.size(), esperado.size()) << saida;
+  for (std::size_t k = 0; k < esperado.size(); ++k) {
+    EXPECT_NEAR(obtido[k].x, esperado[k].x, 0.001) << "movimento " << k;
+    EXPECT_NEAR(obtido[k].y, esperado[k].y, 0.001) << "movimento " << k;
+    if (com_z) {
+      EXPECT_NEAR(obtido[k].z, esperado[k].z, 0.001) << "movimento " << k;
+    }
+  }
 }
 
 struct Caso {
@@ -167,32 +217,25 @@ TEST_F(Rs274, ProgramasPassamNoInterpretadorEAvancosSaoOsDoCaminho) {
       continue;
     }
 
-    // Feeds in XY only: plunges and tab lifts keep the point.
-    std::vector<Movimento> xy;
-    for (const Movimento& mv : avancos_retos(s.texto))
-      if (xy.empty() || std::abs(mv.x - xy.back().x) > 1e-6 || std::abs(mv.y - xy.back().y) > 1e-6) xy.push_back(mv);
     const ToolPath caminho = gerar_toolpath(l, &m, &cfg, opcoes);
     ASSERT_FALSE(caminho.contornos.empty());
     EXPECT_GT(caminho.total_abas(), 0);
-    std::vector<Ponto> esperado;
     const auto passes = caminho.profundidades();
     ASSERT_EQ(passes.size(), 2u);
     const double topo = caminho.usinagem->z_topo_da_aba(caminho.espessura_mm);
     ASSERT_LT(passes.back(), topo);
-    for (const CutContour& contorno : caminho.contornos)
-      for (double z : passes) {
-        const auto pts = pontos_do_passe(contorno, z < topo - 1e-9);
-        for (const Ponto& q : pts)
-          if (esperado.empty() || std::abs(q.x - esperado.back().x) > 1e-6 || std::abs(q.y - esperado.back().y) > 1e-6)
-            esperado.push_back(q);
-      }
     // The first feed of each pass is the plunge at the contour's first point.
-    std::vector<Ponto> obtido;
-    for (const auto& mv : xy) obtido.push_back({mv.x, mv.y});
-    ASSERT_EQ(obtido.size(), esperado.size()) << s.texto;
-    for (std::size_t k = 0; k < esperado.size(); ++k) {
-      EXPECT_NEAR(obtido[k].x, esperado[k].x, 0.001) << "movimento " << k;
-      EXPECT_NEAR(obtido[k].y, esperado[k].y, 0.001) << "movimento " << k;
+    const std::vector<Movimento> lidos = avancos_retos(s.texto);
+    const std::vector<Movimento> esperados = sem_repeticoes(avancos_do_caminho(caminho), true);
+    ASSERT_TRUE(std::any_of(esperados.begin(), esperados.end(),
+                            [&](const Movimento& mv) { return std::abs(mv.z - topo) < 1e-9; }));
+    {
+      SCOPED_TRACE("XY: plunges and tab lifts keep the point");
+      comparar(sem_repeticoes(lidos, false), sem_repeticoes(esperados, false), false, s.texto);
+    }
+    {
+      SCOPED_TRACE("XYZ: the climbs onto the tabs and the descents back to the pass depth");
+      comparar(sem_repeticoes(lidos, true), esperados, true, s.texto);
     }
   }
 }

@@ -29,21 +29,39 @@ Ponto interpolar(Ponto a, Ponto b, double t) { return {a.x + (b.x - a.x) * t, a.
 int fim_do_perfil(const CutContour& c) { return static_cast<int>(c.pontos.size()) - 1 - c.pontos_lead_out; }
 
 // The walk along the profile shared by the router tab moves and the beam interruptions:
-// each boundary with the state just past it, then each segment's end.
+// each boundary with the state just past it, then each segment's end. A tab that starts or
+// ends on a vertex lies inside no segment, so the state is also checked on entering each
+// segment; that boundary is reported with `no_vertice`, the move to it being already written.
 template <class Fronteira, class FimDoSegmento>
 void percorrer_abas(const BasePostProcessor& pp, const CutContour& c, Fronteira&& fronteira,
                     FimDoSegmento&& fim_do_segmento) {
   double percorrido = 0.0;
+  bool estado = c.dentro_de_aba(0.0);
   for (int i = c.inicio_perfil; i < fim_do_perfil(c); ++i) {
     const Ponto a = c.pontos[static_cast<std::size_t>(i)];
     const Ponto b = c.pontos[static_cast<std::size_t>(i) + 1];
     const double comprimento = distancia(a, b);
     if (comprimento < EPS_SEGMENTO) continue;
-    for (double d : pp._fronteiras(c, percorrido, comprimento))
-      fronteira(interpolar(a, b, (d - percorrido) / comprimento), c.dentro_de_aba(d + EPS_ESTADO));
+    if (percorrido > 0.0) {
+      const bool ao_entrar = c.dentro_de_aba(percorrido + EPS_ESTADO);
+      if (ao_entrar != estado) fronteira(a, ao_entrar, true);
+      estado = ao_entrar;
+    }
+    for (double d : pp._fronteiras(c, percorrido, comprimento)) {
+      estado = c.dentro_de_aba(d + EPS_ESTADO);
+      fronteira(interpolar(a, b, (d - percorrido) / comprimento), estado, false);
+    }
     fim_do_segmento(b);
     percorrido += comprimento;
   }
+}
+
+// A router pass that begins on a tab without a lead-in plunges only to the tab's top: going
+// to the pass depth and climbing back would make that climb the first move, which a
+// controller applying the radius compensation refuses as its entry move.
+bool entra_sobre_aba(const CutContour& c, std::optional<double> z, const ToolPath& caminho) {
+  return z && caminho.usinagem && !c.abas.empty() && !c.tem_lead_in() &&
+         *z < caminho.usinagem->z_topo_da_aba(caminho.espessura_mm) - 1e-9 && c.dentro_de_aba(0.0);
 }
 
 }  // namespace
@@ -126,7 +144,9 @@ Linhas BasePostProcessor::bloco_contorno(const CutContour& c, const ToolPath& ca
   const auto niveis = profundidades_do_contorno(c, caminho, machine);
   for (std::size_t i = 0; i < niveis.size(); ++i) {
     const std::optional<double> z = niveis[i];
-    Linhas abertura = iniciar_corte(c, caminho, machine, z, static_cast<int>(i));
+    const std::optional<double> mergulho =
+        entra_sobre_aba(c, z, caminho) ? caminho.usinagem->z_topo_da_aba(caminho.espessura_mm) : z;
+    Linhas abertura = iniciar_corte(c, caminho, machine, mergulho, static_cast<int>(i));
     std::optional<Linhas> micro;
     if (!z && !c.abas.empty()) micro = percurso_com_micro_juncoes(c, caminho, machine);
     auto [entrada, cheio] = rampa_de_entrada(c, caminho, machine);
@@ -179,13 +199,13 @@ std::vector<MovimentoDoPasse> BasePostProcessor::movimentos_do_passe(const CutCo
   for (int i = 1; i <= c.inicio_perfil; ++i) mov.emplace_back(c.pontos[static_cast<std::size_t>(i)], std::nullopt);
   double h = *z;
   if (c.dentro_de_aba(0.0)) {
-    mov.emplace_back(c.pontos[static_cast<std::size_t>(c.inicio_perfil)], topo);
+    if (!entra_sobre_aba(c, z, caminho)) mov.emplace_back(c.pontos[static_cast<std::size_t>(c.inicio_perfil)], topo);
     h = topo;
   }
   percorrer_abas(
       *this, c,
-      [&](Ponto p, bool dentro) {
-        mov.emplace_back(p, std::nullopt);
+      [&](Ponto p, bool dentro, bool no_vertice) {
+        if (!no_vertice) mov.emplace_back(p, std::nullopt);
         const double nova = dentro ? topo : *z;
         if (nova != h) {
           mov.emplace_back(p, nova);
@@ -222,13 +242,13 @@ std::optional<Linhas> BasePostProcessor::percurso_com_micro_juncoes(const CutCon
   }
   percorrer_abas(
       *this, c,
-      [&](Ponto p, bool dentro) {
+      [&](Ponto p, bool dentro, bool no_vertice) {
         if (dentro == apagado) return;
         if (dentro) {
-          out.push_back(cortar(p));
+          if (!no_vertice) out.push_back(cortar(p));
           out.insert(out.end(), desligar.begin(), desligar.end());
         } else {
-          out.push_back(mover_rapido(p));
+          if (!no_vertice) out.push_back(mover_rapido(p));
           out.insert(out.end(), religar.begin(), religar.end());
         }
         apagado = dentro;

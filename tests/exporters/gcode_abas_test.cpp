@@ -1,0 +1,306 @@
+// Holding tabs in the program: the beam switched off over each tab by a dialect that has
+// codes for it, and the router lifted over each tab on the passes that reach below it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/texto.h"
+#include "exporters/gcode/base_post_processor.h"
+#include "exporters/gcode/mach3.h"
+#include "gcode_fixture.h"
+
+namespace ravelin {
+namespace {
+
+using namespace teste;
+
+const std::string APAGA = "M5 (aba)";
+const std::string ACENDE = "M3 (fim da aba)";
+
+// A controller that can switch the beam off over a tab, or not, at the test's choice.
+class DialetoDeAbas : public BasePostProcessor {
+ public:
+  explicit DialetoDeAbas(bool apaga = true, bool acende = true) : apaga_(apaga), acende_(acende) {
+    dialeto = "ABAS_TESTE";
+  }
+  Linhas cabecalho(const ToolPath&, const Machine&) const override { return {"G21 G90"}; }
+  Linhas rodape(const ToolPath&, const Machine&) const override { return {"M2"}; }
+  Linhas iniciar_corte(const CutContour&, const ToolPath&, const Machine&, std::optional<double> z,
+                       int) const override {
+    if (z) return {"G1 Z" + n(*z) + " F300", "F1200"};
+    return {"M3", "F1200"};
+  }
+  Linhas finalizar_corte(const CutContour&, const ToolPath&, const Machine& m, bool) const override {
+    return {uses_z_axis(m.tipo_processo) ? "G0 Z5" : "M5"};
+  }
+  Linhas interromper_para_aba(const CutContour&, const ToolPath&, const Machine&) const override {
+    return apaga_ ? Linhas{APAGA} : Linhas{};
+  }
+  Linhas retomar_apos_aba(const CutContour&, const ToolPath&, const Machine&) const override {
+    return acende_ ? Linhas{ACENDE} : Linhas{};
+  }
+  Linhas blocos_ao_iniciar_a_saida(const CutContour&, const ToolPath&, const Machine&) const override {
+    return {"(saida)"};
+  }
+
+ private:
+  bool apaga_, acende_;
+};
+
+// A 100 mm square travelled from (0, 0) along X first, 400 mm of profile, with a lead-in
+// from (-5, 0) and a lead-out to (0, -5), or without leads.
+CutContour quadrado(std::vector<Aba> abas, bool com_leads = true) {
+  CutContour c;
+  c.pontos = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
+  if (com_leads) {
+    c.pontos.insert(c.pontos.begin(), Ponto{-5, 0});
+    c.pontos.push_back({0, -5});
+    c.inicio_perfil = 1;
+    c.pontos_lead_out = 1;
+  }
+  c.peca = "Caixa";
+  c.abas = std::move(abas);
+  return c;
+}
+
+// Through depth 6 in `passes` passes, tabs of that thickness: the tab top at -(6 - thickness).
+MachiningConfig usinagem(int passes, double espessura_aba) {
+  MachiningConfigCampos m;
+  m.profundidade_total_mm = 6.0;
+  m.passes = passes;
+  m.abas = TabConfig(TabConfigCampos{.ativas = true, .comprimento_mm = 10.0, .espessura_mm = espessura_aba});
+  return MachiningConfig(m);
+}
+
+ToolPath caminho_de(CutContour c, std::optional<MachiningConfig> u = std::nullopt) {
+  ToolPath t;
+  t.espessura_mm = 6.0;
+  t.contornos.push_back(std::move(c));
+  t.usinagem = std::move(u);
+  return t;
+}
+
+Linhas juntar_linhas(std::initializer_list<Linhas> partes) {
+  Linhas out;
+  for (const Linhas& p : partes) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+std::string texto_de(const Linhas& l) { return juntar(l, "\n"); }
+
+// One tab layout on the square and the lines from the lead-in's end up to the lead-out.
+struct CasoDeAba {
+  const char* nome;
+  std::vector<Aba> abas;
+  Linhas perfil;
+};
+
+const Linhas LASER_ANTES = {"(Caixa #1 - externo)", "G0 X-5 Y0", "M3", "F1200"};
+const Linhas LASER_DEPOIS = {"(saida)", "G1 X0 Y-5", "M5"};
+
+TEST(MicroJuncoes, FeixeApagadoSobreCadaAba) {
+  const CasoDeAba casos[] = {
+      {"no meio de um lado",
+       {Aba(40, 10)},
+       {"G1 X40 Y0", APAGA, "G0 X50 Y0", ACENDE, "G1 X100 Y0", "G1 X100 Y100", "G1 X0 Y100", "G1 X0 Y0"}},
+      {"por cima de um vértice",
+       {Aba(95, 10)},
+       {"G1 X95 Y0", APAGA, "G0 X100 Y0", "G0 X100 Y5", ACENDE, "G1 X100 Y100", "G1 X0 Y100", "G1 X0 Y0"}},
+      {"passando do vértice de fechamento",
+       {Aba(395, 10)},
+       {APAGA, "G0 X5 Y0", ACENDE, "G1 X100 Y0", "G1 X100 Y100", "G1 X0 Y100", "G1 X0 Y5", APAGA, "G0 X0 Y0",
+        ACENDE}},
+      {"no início do perfil",
+       {Aba(0, 10)},
+       {APAGA, "G0 X10 Y0", ACENDE, "G1 X100 Y0", "G1 X100 Y100", "G1 X0 Y100", "G1 X0 Y0"}},
+      {"até o fim do perfil",
+       {Aba(390, 10)},
+       {"G1 X100 Y0", "G1 X100 Y100", "G1 X0 Y100", "G1 X0 Y10", APAGA, "G0 X0 Y0", ACENDE}},
+      {"terminando num vértice",
+       {Aba(90, 10)},
+       {"G1 X90 Y0", APAGA, "G0 X100 Y0", ACENDE, "G1 X100 Y100", "G1 X0 Y100", "G1 X0 Y0"}},
+      {"começando num vértice",
+       {Aba(100, 10)},
+       {"G1 X100 Y0", APAGA, "G0 X100 Y10", ACENDE, "G1 X100 Y100", "G1 X0 Y100", "G1 X0 Y0"}},
+      {"duas abas",
+       {Aba(40, 10), Aba(240, 10)},
+       {"G1 X40 Y0", APAGA, "G0 X50 Y0", ACENDE, "G1 X100 Y0", "G1 X100 Y100", "G1 X60 Y100", APAGA,
+        "G0 X50 Y100", ACENDE, "G1 X0 Y100", "G1 X0 Y0"}},
+  };
+  const Machine m = maquina_de("ABAS_TESTE", ProcessType::LASER);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    DialetoDeAbas pp;
+    const ToolPath t = caminho_de(quadrado(c.abas));
+    const Linhas esperado =
+        juntar_linhas({LASER_ANTES, {"(" + std::to_string(c.abas.size()) + " micro-juncao[oes])", "G1 X0 Y0"},
+                       c.perfil, LASER_DEPOIS});
+    const Linhas obtido = pp.bloco_contorno(t.contornos[0], t, m);
+    EXPECT_EQ(obtido, esperado) << texto_de(obtido);
+  }
+}
+
+TEST(MicroJuncoes, SemCodigosDeInterrupcaoCortaAsAbas) {
+  struct Caso {
+    bool apaga, acende;
+  };
+  const Caso casos[] = {{false, false}, {true, false}, {false, true}};
+  const Machine m = maquina_de("ABAS_TESTE", ProcessType::LASER);
+  const Linhas inteiro = juntar_linhas(
+      {LASER_ANTES, {"G1 X0 Y0", "G1 X100 Y0", "G1 X100 Y100", "G1 X0 Y100", "G1 X0 Y0"}, LASER_DEPOIS});
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.apaga ? "apaga" : "-") + (c.acende ? " acende" : " -"));
+    DialetoDeAbas pp(c.apaga, c.acende);
+    const ToolPath t = caminho_de(quadrado({Aba(40, 10), Aba(395, 10)}));
+    EXPECT_EQ(pp.bloco_contorno(t.contornos[0], t, m), inteiro);
+  }
+}
+
+// The whole program from a sheet layout, with a tab placed by hand across the contour's
+// closing vertex: the tool path's own start and direction, and its arc leads, which are
+// always cut with the beam on.
+TEST(MicroJuncoes, AbaManualSobreOFechamentoNoProgramaInteiro) {
+  MachiningConfigCampos u;
+  u.apenas_abas = true;
+  u.abas = TabConfig(TabConfigCampos{.ativas = true, .comprimento_mm = 8.0});
+  // 596 is taken modulo the 300 mm profile: 4 mm before its end.
+  const Layout l = layout(chapa(), {Placement(retangulo("Peça", 100, 50), 10, 10).com_abas(std::vector{596.0})});
+  const NestingConfig cfg = sem_compensacao();
+  DialetoDeAbas pp;
+  const Linhas programa =
+      linhas_de(pp.generate(l, maquina_de("ABAS_TESTE", ProcessType::LASER), &cfg, {.usinagem = MachiningConfig(u)}));
+  const auto micro = posicao(programa, "(1 micro-juncao[oes])");
+  const auto perfil = posicao(programa, "G1 X10 Y60");  // the lead-in's end: the profile's first point
+  const auto saida = posicao(programa, "(saida)");
+  ASSERT_GT(micro, 0) << texto_de(programa);
+  ASSERT_GT(perfil, micro) << texto_de(programa);
+  ASSERT_GT(saida, perfil) << texto_de(programa);
+  EXPECT_EQ(Linhas(programa.begin(), programa.begin() + micro),
+            (Linhas{"G21 G90", "(Peca #1 - externo)", programa[2], "M3", "F1200"}));
+  EXPECT_EQ(programa[2].rfind("G0 ", 0), 0u);
+  const Linhas esperado = {APAGA,         "G0 X14 Y60",  ACENDE, "G1 X110 Y60", "G1 X110 Y10",
+                           "G1 X10 Y10",  "G1 X10 Y56",  APAGA,  "G0 X10 Y60",  ACENDE};
+  EXPECT_EQ(Linhas(programa.begin() + perfil + 1, programa.begin() + saida), esperado) << texto_de(programa);
+  // The lead-in and lead-out are all cuts.
+  for (auto k = micro + 1; k < perfil; ++k) EXPECT_EQ(programa[k].rfind("G1 ", 0), 0u) << programa[k];
+  for (auto k = saida + 1; k + 2 < static_cast<std::ptrdiff_t>(programa.size()); ++k)
+    EXPECT_EQ(programa[k].rfind("G1 ", 0), 0u) << programa[k];
+  EXPECT_EQ(Linhas(programa.end() - 2, programa.end()), (Linhas{"M5", "M2"}));
+}
+
+const Linhas ROUTER_ANTES = {"(Caixa #1 - externo)", "G0 X-5 Y0", "G1 Z-6 F300", "F1200", "G1 X0 Y0"};
+const Linhas ROUTER_DEPOIS = {"(saida)", "G1 X0 Y-5", "G0 Z5"};
+
+TEST(AbasNoRouter, SobeAteOTopoDaAbaEVoltaAoPasse) {
+  const CasoDeAba casos[] = {
+      {"no meio de um lado",
+       {Aba(40, 10)},
+       {"G1 X40 Y0", "G1 X40 Y0 Z-4.5", "G1 X50 Y0", "G1 X50 Y0 Z-6", "G1 X100 Y0", "G1 X100 Y100", "G1 X0 Y100",
+        "G1 X0 Y0"}},
+      {"por cima de um vértice",
+       {Aba(95, 10)},
+       {"G1 X95 Y0", "G1 X95 Y0 Z-4.5", "G1 X100 Y0", "G1 X100 Y5", "G1 X100 Y5 Z-6", "G1 X100 Y100", "G1 X0 Y100",
+        "G1 X0 Y0"}},
+      {"passando do vértice de fechamento",
+       {Aba(395, 10)},
+       {"G1 X0 Y0 Z-4.5", "G1 X5 Y0", "G1 X5 Y0 Z-6", "G1 X100 Y0", "G1 X100 Y100", "G1 X0 Y100", "G1 X0 Y5",
+        "G1 X0 Y5 Z-4.5", "G1 X0 Y0", "G1 X0 Y0 Z-6"}},
+      {"terminando num vértice",
+       {Aba(90, 10)},
+       {"G1 X90 Y0", "G1 X90 Y0 Z-4.5", "G1 X100 Y0", "G1 X100 Y0 Z-6", "G1 X100 Y100", "G1 X0 Y100",
+        "G1 X0 Y0"}},
+      {"começando num vértice",
+       {Aba(100, 10)},
+       {"G1 X100 Y0", "G1 X100 Y0 Z-4.5", "G1 X100 Y10", "G1 X100 Y10 Z-6", "G1 X100 Y100", "G1 X0 Y100",
+        "G1 X0 Y0"}},
+  };
+  const Machine m = maquina_de("ABAS_TESTE", ProcessType::ROUTER_CNC);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    DialetoDeAbas pp;
+    const ToolPath t = caminho_de(quadrado(c.abas), usinagem(1, 1.5));
+    const Linhas obtido = pp.bloco_contorno(t.contornos[0], t, m);
+    EXPECT_EQ(obtido, juntar_linhas({ROUTER_ANTES, c.perfil, ROUTER_DEPOIS})) << texto_de(obtido);
+  }
+}
+
+// Passes at -2, -4 and -6: only those below the tab top go over the tabs; a pass exactly at
+// the top cuts straight through.
+TEST(AbasNoRouter, SoOsPassesAbaixoDoTopoDaAbaSobem) {
+  struct Caso {
+    double espessura_aba;
+    const char* topo;
+    std::vector<bool> sobe;  // per pass
+  };
+  const Caso casos[] = {{1.5, "-4.5", {false, false, true}},
+                        {2.0, "-4", {false, false, true}},
+                        {2.5, "-3.5", {false, true, true}},
+                        {4.5, "-1.5", {true, true, true}},
+                        {6.0, "0", {true, true, true}}};
+  const Machine m = maquina_de("ABAS_TESTE", ProcessType::ROUTER_CNC);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.topo);
+    DialetoDeAbas pp;
+    const ToolPath t = caminho_de(quadrado({Aba(40, 10)}), usinagem(3, c.espessura_aba));
+    const Linhas l = pp.bloco_contorno(t.contornos[0], t, m);
+    const char* niveis[] = {"-2", "-4", "-6"};
+    ASSERT_EQ(conta(l, "G0 Z5"), 3);
+    ASSERT_EQ(conta(l, "G0 X-5 Y0"), 3);  // the approach and two returns
+    for (std::size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(niveis[i]);
+      const auto abre = posicao(l, std::string("G1 Z") + niveis[i] + " F300");
+      ASSERT_GE(abre, 0);
+      Linhas passe;
+      for (auto k = static_cast<std::size_t>(abre); k < l.size() && l[k] != "G0 Z5"; ++k) passe.push_back(l[k]);
+      const std::string sobe = std::string("G1 X40 Y0 Z") + c.topo;
+      const std::string desce = std::string("G1 X50 Y0 Z") + niveis[i];
+      EXPECT_EQ(tem(passe, sobe), c.sobe[i]) << texto_de(passe);
+      EXPECT_EQ(tem(passe, desce), c.sobe[i]) << texto_de(passe);
+      // Four more lines over the tab: to its start, up, to its end, down.
+      EXPECT_EQ(passe.size(), c.sobe[i] ? 13u : 9u) << texto_de(passe);
+    }
+  }
+}
+
+// Without a lead-in the plunge is on the tab itself: it stops at the tab's top, so the first
+// move is along the profile, which is also the entry move a controller applying the radius
+// compensation needs.
+TEST(AbasNoRouter, SemEntradaComecandoNaAbaMergulhaSoAteOTopo) {
+  const Machine m = maquina_de("ABAS_TESTE", ProcessType::ROUTER_CNC);
+  DialetoDeAbas pp;
+  const ToolPath um = caminho_de(quadrado({Aba(395, 10)}, false), usinagem(1, 1.5));
+  const Linhas bloco = pp.bloco_contorno(um.contornos[0], um, m);
+  EXPECT_EQ(bloco, (Linhas{"(Caixa #1 - externo)", "G0 X0 Y0", "G1 Z-4.5 F300", "F1200", "G1 X5 Y0", "G1 X5 Y0 Z-6",
+                           "G1 X100 Y0", "G1 X100 Y100", "G1 X0 Y100", "G1 X0 Y5", "G1 X0 Y5 Z-4.5", "G1 X0 Y0",
+                           "G1 X0 Y0 Z-6", "G0 Z5"}))
+      << texto_de(bloco);
+
+  // Passes above the tab's top plunge to their own depth.
+  const ToolPath tres = caminho_de(quadrado({Aba(395, 10)}, false), usinagem(3, 1.5));
+  const Linhas passes = pp.bloco_contorno(tres.contornos[0], tres, m);
+  for (const char* l : {"G1 Z-2 F300", "G1 Z-4 F300", "G1 Z-4.5 F300"}) EXPECT_TRUE(tem(passes, l)) << l;
+  EXPECT_FALSE(tem(passes, "G1 Z-6 F300"));
+
+  ToolPath maquina = um;
+  maquina.compensacao = KerfCompensationMode::MAQUINA;
+  Mach3LinuxCNCPostProcessor mach3;
+  const Linhas l = mach3.bloco_contorno(maquina.contornos[0], maquina, maquina_de("MACH3", ProcessType::ROUTER_CNC));
+  const auto compensacao = posicao(l, "G41 D1 (compensacao)");
+  ASSERT_GT(compensacao, 0) << texto_de(l);
+  EXPECT_EQ(l[static_cast<std::size_t>(compensacao) - 1], "G1 Z-4.5 F500");
+  EXPECT_EQ(l[static_cast<std::size_t>(compensacao) + 2], "G1 X5 Y0") << texto_de(l);
+}
+
+TEST(AbasNoRouter, SemUsinagemOuSemAbasOPasseEReto) {
+  const Machine m = maquina_de("ABAS_TESTE", ProcessType::ROUTER_CNC);
+  DialetoDeAbas pp;
+  const ToolPath sem_usinagem = caminho_de(quadrado({Aba(40, 10)}));
+  const ToolPath sem_abas = caminho_de(quadrado({}), usinagem(1, 1.5));
+  for (const ToolPath* t : {&sem_usinagem, &sem_abas})
+    for (const auto& [ponto, altura] : pp.movimentos_do_passe(t->contornos[0], -6.0, *t))
+      EXPECT_FALSE(altura) << ponto.x << " " << ponto.y;
+}
+
+}  // namespace
+}  // namespace ravelin
