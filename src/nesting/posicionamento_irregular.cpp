@@ -58,23 +58,23 @@ std::optional<Point> escolher_por_encaixe(const std::vector<Candidato>& ordenado
     const Candidato& c = ordenados[i];
     if (!retidos.empty() && c.nota[0] > teto) break;
     const Polygon movida = translate(forma, c.p.x, c.p.y);
-    Geometry halo;
-    Bounds caixa = movida.data()->box;
-    if (limite > 1) {
-      halo = halo_de(movida);
-      caixa = bounds(halo);
-    }
-    std::vector<Polygon> vizinhos;
-    for (const Colocada& k : colocadas)
-      if (caixas_se_tocam(k.poligono.data()->box, caixa)) vizinhos.push_back(k.poligono);
+    // The halo holds the shape, so a neighbour beyond the shape's box cannot overlap it:
+    // the halo is grown only for a candidate that passed.
+    const Bounds& caixa = movida.data()->box;
     bool sobrepoe = false;
-    for (const Polygon& v : vizinhos)
-      if (polygons_overlap(movida, v)) {
+    for (const Colocada& k : colocadas)
+      if (caixas_se_tocam(k.poligono.data()->box, caixa) && pode_sobrepor(movida, k.poligono) &&
+          polygons_overlap(movida, k.poligono)) {
         sobrepoe = true;
         break;
       }
     if (sobrepoe) continue;
     if (limite == 1) return c.p;
+    const Geometry halo = halo_de(movida);
+    const Bounds caixa_halo = bounds(halo);
+    std::vector<Polygon> vizinhos;
+    for (const Colocada& k : colocadas)
+      if (caixas_se_tocam(k.poligono.data()->box, caixa_halo)) vizinhos.push_back(k.poligono);
     retidos.push_back({c.p, criterio.refinar(c.nota, contato_mm(halo, vizinhos))});
     if (static_cast<int>(retidos.size()) >= limite) break;
   }
@@ -237,6 +237,18 @@ bool passe_de_compressao(std::vector<Colocada>& colocadas, const Sheet& sheet,
     moveu = true;
   }
   return moveu;
+}
+
+// The shared area is at most the overlap of the two boxes; half the threshold leaves room for
+// the rounding of GEOS's own measure.
+bool pode_sobrepor(const Polygon& a, const Polygon& b) {
+  const Bounds& ba = a.data()->box;
+  const Bounds& bb = b.data()->box;
+  const double w = std::min(ba.maxx, bb.maxx) - std::max(ba.minx, bb.minx);
+  const double h = std::min(ba.maxy, bb.maxy) - std::max(ba.miny, bb.miny);
+  if (w < 0.0 || h < 0.0) return false;
+  const double limiar = std::max(TOL, TOUCH_TOL * std::sqrt(std::max(area(a), area(b))));
+  return w * h > 0.5 * limiar;
 }
 
 Placement colocada_para_placement(const Colocada& c) {

@@ -43,6 +43,11 @@ std::vector<Point> candidatos(const Bounds& ifr, const std::vector<Polygon>& nfp
 // Strictly inside one of the polygons and further than EPS_NFP from its outline.
 bool dentro_de_algum(Point p, const std::vector<Polygon>& nfps);
 
+// False when polygons_overlap can only answer no: the boxes overlap by too little area for
+// the shared area to pass its threshold. Touching parts, the usual case after a no-fit
+// position, then never reach GEOS.
+bool pode_sobrepor(const Polygon& a, const Polygon& b);
+
 std::optional<Point> melhor_posicao(const PartInstance& instancia, double angulo, const Sheet& sheet,
                                     const std::vector<Colocada>& colocadas, const NestingConfig& config,
                                     int regra, NFPCache& memo);
