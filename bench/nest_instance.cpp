@@ -174,6 +174,8 @@ void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfi
               nome.c_str(), r.total_pecas_posicionadas(), pedidas, texto_fixo(usado_mm / escala, 3).c_str(),
               texto_fixo(densidade, 4).c_str(), r.iteracoes, texto_fixo(r.tempo_s, 2).c_str(),
               valido ? "yes" : "no", aproximadas ? " orientations=approximated" : "");
+  // Parts the engine took out of the plan show only as a lower placed count; say why.
+  for (const std::string& aviso : r.avisos) std::fprintf(stderr, "aviso: %s\n", aviso.c_str());
   gravar_plano(r, saida);
 }
 
