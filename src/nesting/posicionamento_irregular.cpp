@@ -52,6 +52,7 @@ std::optional<Point> escolher_por_encaixe(const std::vector<Candidato>& ordenado
   if (colocadas.empty()) return ordenados.front().p;
   const int limite = std::max(1, config.candidatos_refinados());
   const double teto = ordenados.front().nota[0] + TOLERANCIA_ENCAIXE;
+  const double tolerancia = tolerancia_de_sobreposicao(config);
   std::vector<Candidato> retidos;
   const std::size_t n = std::min<std::size_t>(ordenados.size(), MAX_VERIFICACOES);
   for (std::size_t i = 0; i < n; ++i) {
@@ -63,8 +64,8 @@ std::optional<Point> escolher_por_encaixe(const std::vector<Candidato>& ordenado
     const Bounds& caixa = movida.data()->box;
     bool sobrepoe = false;
     for (const Colocada& k : colocadas)
-      if (caixas_se_tocam(k.poligono.data()->box, caixa) && pode_sobrepor(movida, k.poligono) &&
-          polygons_overlap(movida, k.poligono)) {
+      if (caixas_se_tocam(k.poligono.data()->box, caixa) && pode_sobrepor(movida, k.poligono, tolerancia) &&
+          polygons_overlap(movida, k.poligono, tolerancia)) {
         sobrepoe = true;
         break;
       }
@@ -241,13 +242,17 @@ bool passe_de_compressao(std::vector<Colocada>& colocadas, const Sheet& sheet,
 
 // The shared area is at most the overlap of the two boxes; half the threshold leaves room for
 // the rounding of GEOS's own measure.
-bool pode_sobrepor(const Polygon& a, const Polygon& b) {
+double tolerancia_de_sobreposicao(const NestingConfig& config) {
+  return config.inflacao_mm() < TOUCH_TOL ? 0.0 : TOUCH_TOL;
+}
+
+bool pode_sobrepor(const Polygon& a, const Polygon& b, double tolerancia_mm) {
   const Bounds& ba = a.data()->box;
   const Bounds& bb = b.data()->box;
   const double w = std::min(ba.maxx, bb.maxx) - std::max(ba.minx, bb.minx);
   const double h = std::min(ba.maxy, bb.maxy) - std::max(ba.miny, bb.miny);
   if (w < 0.0 || h < 0.0) return false;
-  const double limiar = std::max(TOL, TOUCH_TOL * std::sqrt(std::max(area(a), area(b))));
+  const double limiar = std::max(TOL, tolerancia_mm * std::sqrt(std::max(area(a), area(b))));
   return w * h > 0.5 * limiar;
 }
 

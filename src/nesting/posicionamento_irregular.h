@@ -7,6 +7,7 @@
 
 #include "core/geometry.h"
 #include "core/layout.h"
+#include "core/nesting_config.h"
 #include "core/part_instance.h"
 #include "core/placement.h"
 #include "nesting/nfp_cache.h"
@@ -43,10 +44,16 @@ std::vector<Point> candidatos(const Bounds& ifr, const std::vector<Polygon>& nfp
 // Strictly inside one of the polygons and further than EPS_NFP from its outline.
 bool dentro_de_algum(Point p, const std::vector<Polygon>& nfps);
 
-// False when polygons_overlap can only answer no: the boxes overlap by too little area for
-// the shared area to pass its threshold. Touching parts, the usual case after a no-fit
-// position, then never reach GEOS.
-bool pode_sobrepor(const Polygon& a, const Polygon& b);
+// False when polygons_overlap(a, b, tolerancia_mm) can only answer no: the boxes overlap by
+// too little area for the shared area to pass its threshold. Touching parts, the usual case
+// after a no-fit position, then never reach GEOS.
+bool pode_sobrepor(const Polygon& a, const Polygon& b, double tolerancia_mm = TOUCH_TOL);
+// The overlap tolerance of the placement test. No-fit positions may sink a part into its
+// neighbour by the grid the no-fit polygons are computed on; with kerf and gap that depth
+// stays inside the clearance, but without any (or with less than that depth) it would be a
+// real overlap of the cut outlines, which the engine would take out of the plan: then only
+// what the layout check itself ignores is allowed.
+double tolerancia_de_sobreposicao(const NestingConfig& config);
 
 std::optional<Point> melhor_posicao(const PartInstance& instancia, double angulo, const Sheet& sheet,
                                     const std::vector<Colocada>& colocadas, const NestingConfig& config,

@@ -43,19 +43,22 @@ TEST(PodeSobrepor, NuncaRecusaUmParQueOTesteExatoAceita) {
 TEST(PodeSobrepor, VarreduraDeTriangulosEncostados) {
   // A wedge slid along the hypotenuse of another, from just apart to just inside: wherever
   // the prefilter says no, the exact test agrees.
+  // Both tolerances: the relative one and the strict one of jobs without clearance.
   const Polygon fixo = make_polygon({{0, 0}, {200, 0}, {0, 200}});
-  for (double d : {-1e-3, -1e-6, 0.0, 1e-7, 1e-5, 1e-3}) {
-    for (int k = -20; k <= 20; ++k) {
-      const double t = 10.0 * k;
-      const Polygon movel = make_polygon({{200 - d + t, 0 - t}, {200 - d + t, 200 - t}, {0 - d + t, 200 - t}});
-      if (!pode_sobrepor(fixo, movel)) {
-        EXPECT_FALSE(polygons_overlap(fixo, movel)) << "d=" << d << " t=" << t;
+  for (double tol : {TOUCH_TOL, 0.0}) {
+    for (double d : {-1e-3, -1e-6, 0.0, 1e-7, 1e-5, 1e-3}) {
+      for (int k = -20; k <= 20; ++k) {
+        const double t = 10.0 * k;
+        const Polygon movel = make_polygon({{200 - d + t, 0 - t}, {200 - d + t, 200 - t}, {0 - d + t, 200 - t}});
+        if (!pode_sobrepor(fixo, movel, tol)) {
+          EXPECT_FALSE(polygons_overlap(fixo, movel, tol)) << "d=" << d << " t=" << t << " tol=" << tol;
+        }
       }
-    }
-    for (double s : {1e-6, 1e-3, 0.5}) {
-      const Polygon vizinho = triangulo(200 - s, 0, 100);
-      if (!pode_sobrepor(fixo, vizinho)) {
-        EXPECT_FALSE(polygons_overlap(fixo, vizinho)) << "s=" << s;
+      for (double s : {1e-6, 1e-3, 0.5}) {
+        const Polygon vizinho = triangulo(200 - s, 0, 100);
+        if (!pode_sobrepor(fixo, vizinho, tol)) {
+          EXPECT_FALSE(polygons_overlap(fixo, vizinho, tol)) << "s=" << s << " tol=" << tol;
+        }
       }
     }
   }

@@ -163,6 +163,23 @@ TEST(EstrategiaIrregular, PlanosAleatoriosSemSobreposicaoDentroDaChapaECompletos
   }
 }
 
+// Without kerf or gap the nesting outlines are the cut outlines: a no-fit position that
+// sinks a part into its neighbour by the no-fit polygons' grid would be a real overlap, and
+// the engine would take the part out of the plan.
+TEST(EstrategiaIrregular, SemFolgaNenhumaSobreposicaoDeGrade) {
+  // Seeds whose plans sank a part by the grid while any overlap under the relative tolerance
+  // was accepted.
+  for (std::uint64_t semente : {46u, 56u}) {
+    NestingConfig c;
+    c.kerf_mm = 0;
+    c.separacao_mm = 0;
+    c.qualidade = NestingQuality::RAPIDA;
+    c.passos_rotacao_livre = 6;
+    const Corrida a = rodar(pecas_aleatorias(semente), duas_chapas(), c);
+    for (const Layout& l : a.resultado.layouts) EXPECT_TRUE(l.sobreposicoes().empty()) << semente;
+  }
+}
+
 TEST(EstrategiaIrregular, MesmaSementeComTempoFolgadoDaPlanosIguais) {
   std::vector<PartPtr> parts = pecas_aleatorias(7);
   parts.resize(2);
