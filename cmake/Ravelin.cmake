@@ -13,13 +13,19 @@ function(ravelin_library name)
   target_link_libraries(ravelin_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# ravelin_tests(NAME DEPS dep...): one test executable per library, every .cpp in the folder.
+# ravelin_tests(NAME [OWN_MAIN] DEPS dep...): one test executable per library, every .cpp in the
+# folder; OWN_MAIN when one of them defines main (the interface tests set up Qt first).
 function(ravelin_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${name}_tests ${sources})
   target_compile_options(${name}_tests PRIVATE ${RAVELIN_WARNINGS})
-  target_link_libraries(${name}_tests PRIVATE ravelin_${name} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ravelin_${name} ${ARG_DEPS} GTest::gtest GTest::gmock)
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(${name}_tests PRIVATE GTest::gtest_main)
+  endif()
+  # GoogleTest and GoogleMock are the heaviest headers every test file reads.
+  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>)
   target_compile_definitions(${name}_tests PRIVATE
     RAVELIN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     RAVELIN_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")

@@ -9,8 +9,13 @@ PACKAGES=(
   libfmt-dev libutf8proc-dev libgeos-dev libpolyclipping-dev
   libsqlite3-dev sqlite3 nlohmann-json3-dev
   locales python3-shapely
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev mold
   linuxcnc-uspace
+  libzip-dev unzip libssl-dev libcurl4-openssl-dev openssl
+  libtomlplusplus-dev libpugixml-dev
+  python3-ezdxf librsvg2-bin hp2xx qpdf poppler-utils
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-translations-l10n
+  xvfb xauth fonts-inter fonts-jetbrains-mono fonts-dejavu-core icoutils
 )
 
 missing=()
