@@ -13,13 +13,17 @@ function(ravelin_library name)
   target_link_libraries(ravelin_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# Extra flags for the test code only (the test build compiles it at -O0: under the sanitizers
+# that halves its compile time, and the code under test keeps its own level).
+set(RAVELIN_TEST_CODE_FLAGS "" CACHE STRING "Extra compile flags for test executables")
+
 # ravelin_tests(NAME [OWN_MAIN] DEPS dep...): one test executable per library, every .cpp in the
 # folder; OWN_MAIN when one of them defines main (the interface tests set up Qt first).
 function(ravelin_tests name)
   cmake_parse_arguments(ARG "OWN_MAIN" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${name}_tests ${sources})
-  target_compile_options(${name}_tests PRIVATE ${RAVELIN_WARNINGS})
+  target_compile_options(${name}_tests PRIVATE ${RAVELIN_WARNINGS} ${RAVELIN_TEST_CODE_FLAGS})
   target_link_libraries(${name}_tests PRIVATE ravelin_${name} ${ARG_DEPS} GTest::gtest GTest::gmock)
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${name}_tests PRIVATE GTest::gtest_main)

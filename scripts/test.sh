@@ -10,10 +10,10 @@ agora() { date +%s.%N; }
 t0=$(agora)
 bash scripts/install-deps.sh
 t1=$(agora)
-# -O1 with line tables only: the sanitizers still see every fault, and the build is about
-# twice as fast as at -O2 -g.
+# -O1 with line tables only, and the test code itself at -O0: the sanitizers still see every
+# fault, and the build takes about half the time of -O2 -g.
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DRAVELIN_TEST_CODE_FLAGS=-O0 \
   -DRAVELIN_SANITIZE=ON -DRAVELIN_BENCH=OFF >/dev/null
 t2=$(agora)
 cmake --build "$BUILD" -j "$JOBS"
