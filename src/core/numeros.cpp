@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <system_error>
 
 #include "core/texto.h"
@@ -16,18 +17,10 @@ std::string nao_finito(double v) {
   return v < 0 ? "-inf" : "inf";
 }
 
-}  // namespace
-
-std::string texto_curto(double v) {
+// Shortest round-trip digits laid out by their decimal exponent; with `expoente`, the
+// exponent form below 1e-4 and from 1e16 on.
+std::string plano(double v, bool expoente) {
   if (!std::isfinite(v)) return nao_finito(v);
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
-  return std::string(buf, r.ptr);
-}
-
-std::string texto_plano(double v) {
-  if (!std::isfinite(v)) return nao_finito(v);
-  // Shortest round-trip digits in scientific form, then laid out by the exponent.
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
   std::string s(buf, r.ptr);
@@ -39,7 +32,7 @@ std::string texto_plano(double v) {
   for (char c : s.substr(0, e))
     if (c != '.') digitos += c;
   std::string out = negativo ? "-" : "";
-  if (exp10 < -4 || exp10 >= 16) {
+  if (expoente && (exp10 < -4 || exp10 >= 16)) {
     out += digitos[0];
     if (digitos.size() > 1) {
       out += '.';
@@ -67,16 +60,32 @@ std::string texto_plano(double v) {
   return out;
 }
 
+}  // namespace
+
+std::string texto_curto(double v) {
+  if (!std::isfinite(v)) return nao_finito(v);
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+  return std::string(buf, r.ptr);
+}
+
+std::string texto_plano(double v) { return plano(v, true); }
+
+std::string texto_decimal(double v) { return plano(v, false); }
+
 std::string texto_plano(std::int64_t v) { return std::to_string(v); }
 
 std::string texto_fixo(double v, int casas) {
+  if (casas < 0 || casas > CASAS_MAXIMAS)
+    throw std::invalid_argument("casas decimais fora de 0 a " + std::to_string(CASAS_MAXIMAS) + ": " +
+                                std::to_string(casas));
   if (!std::isfinite(v)) return nao_finito(v);
-  if (casas < 0) casas = 0;
-  // to_chars works on the exact binary value and breaks exact ties to even.
-  std::string buf(400, '\0');
-  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, casas);
-  buf.resize(static_cast<std::size_t>(r.ptr - buf.data()));
-  return buf;
+  // to_chars works on the exact binary value and breaks exact ties to even. The largest
+  // double has 309 digits before the point, so this buffer always holds the text.
+  char buf[16 + 309 + CASAS_MAXIMAS];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, casas);
+  if (r.ec != std::errc()) throw std::length_error("número grande demais para o texto: " + texto_plano(v));
+  return std::string(buf, r.ptr);
 }
 
 double arredondar(double v, int casas) {

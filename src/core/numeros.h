@@ -15,9 +15,14 @@ std::string texto_curto(double v);
 // Fixed notation for decimal exponents −4..15, exponent form outside ("1e+16").
 std::string texto_plano(double v);
 std::string texto_plano(std::int64_t v);
+// The plain form laid out without an exponent at every magnitude ("-0.00001", "1e17" as
+// "100000000000000000.0"): for messages that quote a number as the user typed it.
+std::string texto_decimal(double v);
 inline std::string texto_plano(int v) { return texto_plano(static_cast<std::int64_t>(v)); }
 
 // Fixed decimals: exactly `casas` decimals, the exact binary value rounded half to even.
+// `casas` outside 0..CASAS_MAXIMAS is a std::invalid_argument.
+inline constexpr int CASAS_MAXIMAS = 12;
 std::string texto_fixo(double v, int casas);
 
 // Rounding to `casas` decimals of the exact binary value, ties to even (2.5 → 2).

@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace ravelin {
 namespace {
@@ -13,30 +15,34 @@ struct CasoTexto {
   double valor;
   const char* curto;
   const char* plano;
+  const char* decimal;  // the plain form without an exponent
 };
 
 const CasoTexto CASOS_TEXTO[] = {
-    {2500000.0, "2.5e+06", "2500000.0"},
-    {1500.0, "1500", "1500.0"},
-    {3000.0, "3000", "3000.0"},
-    {1.5, "1.5", "1.5"},
-    {100000.0, "100000", "100000.0"},
-    {0.1, "0.1", "0.1"},
-    {0.0001, "0.0001", "0.0001"},
-    {0.00001, "1e-05", "1e-05"},
-    {1e16, "1e+16", "1e+16"},
-    {1234567.0, "1.23457e+06", "1234567.0"},
-    {-0.5, "-0.5", "-0.5"},
-    {0.0, "0", "0.0"},
-    {123.456789, "123.457", "123.456789"},
-    {999999.5, "1e+06", "999999.5"},
-    {1e15, "1e+15", "1000000000000000.0"},
+    {2500000.0, "2.5e+06", "2500000.0", "2500000.0"},
+    {1500.0, "1500", "1500.0", "1500.0"},
+    {3000.0, "3000", "3000.0", "3000.0"},
+    {1.5, "1.5", "1.5", "1.5"},
+    {100000.0, "100000", "100000.0", "100000.0"},
+    {0.1, "0.1", "0.1", "0.1"},
+    {0.0001, "0.0001", "0.0001", "0.0001"},
+    {0.00001, "1e-05", "1e-05", "0.00001"},
+    {1e16, "1e+16", "1e+16", "10000000000000000.0"},
+    {1234567.0, "1.23457e+06", "1234567.0", "1234567.0"},
+    {-0.5, "-0.5", "-0.5", "-0.5"},
+    {0.0, "0", "0.0", "0.0"},
+    {123.456789, "123.457", "123.456789", "123.456789"},
+    {999999.5, "1e+06", "999999.5", "999999.5"},
+    {1e15, "1e+15", "1000000000000000.0", "1000000000000000.0"},
+    {-1.5e-7, "-1.5e-07", "-1.5e-07", "-0.00000015"},
+    {1e17, "1e+17", "1e+17", "100000000000000000.0"},
 };
 
 void verificar_textos() {
   for (const auto& c : CASOS_TEXTO) {
     EXPECT_EQ(texto_curto(c.valor), c.curto) << c.valor;
     EXPECT_EQ(texto_plano(c.valor), c.plano) << c.valor;
+    EXPECT_EQ(texto_decimal(c.valor), c.decimal) << c.valor;
   }
   EXPECT_EQ(texto_plano(std::int64_t{1500}), "1500");
   EXPECT_EQ(texto_plano(0.1 + 0.2), "0.30000000000000004");
@@ -66,6 +72,20 @@ void verificar_fixos() {
 TEST(NumerosTexto, FormasCurtaPlanaEFixa) {
   verificar_textos();
   verificar_fixos();
+}
+
+// The widest double at the most decimals is a whole text with no NUL byte; a decimals
+// count outside 0..12 is refused rather than clamped or overrun.
+TEST(NumerosTexto, FixoNosExtremosERecusaCasasForaDoIntervalo) {
+  const double maximo = std::numeric_limits<double>::max();
+  for (double v : {maximo, -maximo}) {
+    const std::string t = texto_fixo(v, CASAS_MAXIMAS);
+    EXPECT_EQ(t.find('\0'), std::string::npos);
+    EXPECT_EQ(t.size(), (v < 0 ? 1u : 0u) + 309u + 1u + 12u) << t;
+    EXPECT_EQ(t.substr(t.size() - 13), ".000000000000");
+  }
+  for (int casas : {-1, 13, 100}) EXPECT_THROW(texto_fixo(1e308, casas), std::invalid_argument) << casas;
+  EXPECT_EQ(texto_fixo(std::nan(""), 3), "nan");
 }
 
 // Qt sets the C locale from the environment; a Brazilian locale must not change any text.
