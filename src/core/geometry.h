@@ -15,6 +15,8 @@
 namespace ravelin {
 
 inline constexpr double CLIPPER_SCALE = 10000.0;
+// The largest coordinate magnitude the kernel holds: Clipper's integer range at CLIPPER_SCALE.
+inline constexpr double MAX_COORD_MM = 4611686018427387903.0 / CLIPPER_SCALE;
 inline constexpr double TOL = 1e-7;
 inline constexpr double TOUCH_TOL = 1e-4;
 inline constexpr double EDGE_DIR_TOL_DEG = 0.5;

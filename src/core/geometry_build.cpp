@@ -10,10 +10,16 @@
 namespace ravelin {
 namespace {
 
+// Finite and within the kernel's range, checked before GEOS ever sees the ring: GEOS
+// spends minutes on outlines of astronomic size that Clipper would refuse anyway.
 Contour checked_ring(const Contour& ring) {
   for (const Point& p : ring)
     if (!std::isfinite(p.x) || !std::isfinite(p.y))
       throw InvalidPolygonError("Coordenada não finita no contorno.");
+  for (const Point& p : ring)
+    for (double v : {p.x, p.y})
+      if (std::abs(v) > MAX_COORD_MM)
+        throw GeometryError("Coordenada fora do intervalo suportado: " + texto_plano(v) + " mm.");
   Contour out = ring;
   close_ring(out);
   return out;

@@ -11,6 +11,8 @@
 namespace ravelin {
 namespace {
 
+static_assert(static_cast<double>(ClipperLib::hiRange) / CLIPPER_SCALE == MAX_COORD_MM);
+
 ClipperLib::cInt to_units(double mm) {
   // nearbyint under the default rounding mode: exact halves go to the even integer.
   const double scaled = std::nearbyint(mm * CLIPPER_SCALE);

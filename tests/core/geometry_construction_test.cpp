@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include "core/exceptions.h"
 #include "core/geometry.h"
+#include "core/part.h"
 
 #include "recusa.h"
 
@@ -89,6 +91,29 @@ TEST(GeometryConstruction, EntradasRecusadasComAMensagemDoSistema) {
             "Não foi possível construir um polígono válido do contorno.");
   EXPECT_THROW(make_polygon({{0, 0}, {NAN, 0}, {1, 1}}), InvalidPolygonError);
   EXPECT_THROW(bounds(Geometry()), InvalidPolygonError);
+}
+
+// Outlines past the range of Clipper's integer grid are refused when the polygon is made,
+// before GEOS validates or simplifies them; the limit itself is still an outline.
+TEST(GeometryConstruction, CoordenadasForaDoAlcanceRecusadasAoConstruir) {
+  struct Caso {
+    const char* nome;
+    std::function<void()> construir;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"retângulo 1e308 x 10", [] { rectangle(1e308, 10); }, "Coordenada fora do intervalo suportado: 1e+308 mm."},
+      {"peça 1e308 x 10", [] { Part::retangular("P", 1e308, 10); },
+       "Coordenada fora do intervalo suportado: 1e+308 mm."},
+      {"vértice negativo", [] { make_polygon({{0, 0}, {-5e14, 0}, {0, 1}}); },
+       "Coordenada fora do intervalo suportado: -500000000000000.0 mm."},
+      {"furo", [] { raw_polygon({{0, 0}, {10, 0}, {0, 10}}, {{{1, 1}, {2, 1}, {1, 1e20}}}); },
+       "Coordenada fora do intervalo suportado: 1e+20 mm."},
+      {"origem do retângulo", [] { rectangle(10, 10, {0, 4.7e14}); },
+       "Coordenada fora do intervalo suportado: 470000000000000.0 mm."},
+  };
+  for (const auto& c : casos) EXPECT_EQ(mensagem_de_recusa<GeometryError>(c.construir), c.mensagem) << c.nome;
+  EXPECT_DOUBLE_EQ(bounds(rectangle(MAX_COORD_MM, 10)).maxx, MAX_COORD_MM);
 }
 
 TEST(GeometryConstruction, RetanguloNaOrdemDosVertices) {
