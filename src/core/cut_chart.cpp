@@ -63,6 +63,9 @@ LinhaDeCorte::LinhaDeCorte(Campos campos) : c_(std::move(campos)) {
   if (!(c_.espessura_mm > 0.0)) {
     throw ValidationError("Espessura inválida na tabela de corte: " + texto_plano(c_.espessura_mm) + " mm.");
   }
+  // A floor below 0 applies to every contour like 0 does; kept as 0, it is also a value
+  // the store accepts.
+  if (c_.area_minima_mm2 < 0.0) c_.area_minima_mm2 = 0.0;
   chave_ = ravelin::chave_material(c_.material);
 }
 

@@ -77,6 +77,20 @@ TEST(CutChart, RowServesThicknessAndArea) {
   EXPECT_TRUE(linha("Aço", 3).serve(3, 1));
 }
 
+// A negative floor means the same as 0 and is kept as 0, built or read, so the store's
+// rule (floor not below 0) never refuses a row the chart accepted.
+TEST(CutChart, NegativeFloorIsKeptAsZero) {
+  const auto construida = linha("Aço", 3, Q::MEDIA, -5);
+  EXPECT_EQ(construida.area_minima_mm2(), 0.0);
+  EXPECT_TRUE(construida.serve(3, 1));
+  const auto lidas = ler_csv("material,espessura_mm,area_minima_mm2\nAço,3,-5\n");
+  ASSERT_EQ(lidas.size(), 1u);
+  EXPECT_EQ(lidas[0].area_minima_mm2(), 0.0);
+  const auto relidas = ler_csv(escrever_csv(lidas));
+  ASSERT_EQ(relidas.size(), 1u);
+  EXPECT_EQ(relidas[0].area_minima_mm2(), 0.0);
+}
+
 TEST(CutChart, Summary) {
   EXPECT_EQ(linha("Aço", 3).resumo(), "sem parâmetros cadastrados");
   LinhaDeCorte::Campos c = linha("Aço", 3).campos();

@@ -6,6 +6,7 @@
 #include "persistence/criacao_do_schema.h"
 #include "persistence/ddl.h"
 #include "persistence/padroes.h"
+#include "core/cut_chart.h"
 #include "core/texto.h"
 #include <algorithm>
 #include <ctime>
@@ -153,6 +154,19 @@ TEST_F(EsquemaNoBanco, PadroesDeInsercaoPreenchemOQueOProgramaNaoDeu) {
   auto criado = teste::coluna_de_texto(*banco, "SELECT criado_em FROM chapa");
   ASSERT_EQ(criado.size(), 1u);
   EXPECT_EQ(criado[0].size(), std::string("2026-08-07 14:30:00.000000").size()) << criado[0];
+}
+
+// A chart row read with a negative area floor goes into the table the store checks
+// (floor not below 0) and comes back as the floor that applies to every contour.
+TEST_F(EsquemaNoBanco, PisoDeAreaNegativoDaTabelaDeCorteEGravadoComoZero) {
+  const std::vector<LinhaDeCorte> lidas = ler_csv("material,espessura_mm,area_minima_mm2\nAço,3,-5\n");
+  ASSERT_EQ(lidas.size(), 1u);
+  inserir(*banco, "maquina", {{"nome", "M"}, {"tipo_processo", "plasma"}, {"dialeto_controlador", "g"}});
+  inserir(*banco, "linha_de_corte", {{"id_maquina", std::int64_t{1}},
+                                     {"material", lidas[0].material()},
+                                     {"espessura_mm", lidas[0].espessura_mm()},
+                                     {"area_minima_mm2", lidas[0].area_minima_mm2()}});
+  EXPECT_EQ(teste::linhas(*banco, "SELECT area_minima_mm2 FROM linha_de_corte"), std::vector<std::string>{"0.0"});
 }
 
 TEST(DataHora, TextoLocalComSeisDecimais) {
