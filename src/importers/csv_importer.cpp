@@ -72,8 +72,8 @@ std::shared_ptr<Part> peca_da_linha(const Registro& r, const MapaDeColunas& mapa
   auto altura = ler_numero_de_celula(celula(r, mapa, ALTURA));
   if (!largura || !altura) throw LinhaRecusada{linha + "largura/altura ausente ou não numérica."};
   if (*largura <= 0 || *altura <= 0)
-    throw LinhaRecusada{linha + "dimensões devem ser positivas (" + texto_plano(*largura) + " x " +
-                        texto_plano(*altura) + ")."};
+    throw LinhaRecusada{linha + "dimensões devem ser positivas (" + texto_decimal(*largura) + " x " +
+                        texto_decimal(*altura) + ")."};
   // A size the unit factor takes past any finite number is no number.
   if (!std::isfinite(*largura * fator) || !std::isfinite(*altura * fator))
     throw LinhaRecusada{linha + "largura/altura ausente ou não numérica."};

@@ -81,7 +81,7 @@ class LeitorDaLista {
     auto comprimento = ler_numero_de_celula(celula(r, mapa, COMPRIMENTO));
     if (!comprimento) throw LinhaRecusada{linha + "comprimento ausente ou não numérico."};
     if (*comprimento <= 0)
-      throw LinhaRecusada{linha + "comprimento deve ser positivo (" + texto_plano(*comprimento) + ")."};
+      throw LinhaRecusada{linha + "comprimento deve ser positivo (" + texto_decimal(*comprimento) + ")."};
     // A length the unit factor takes past any finite number is no number.
     if (!std::isfinite(*comprimento * fator_)) throw LinhaRecusada{linha + "comprimento ausente ou não numérico."};
     const int quantidade = quantidade_da_linha(celula(r, mapa, QUANTIDADE), opcoes_.quantidade_padrao, numero);

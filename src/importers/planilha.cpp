@@ -40,9 +40,13 @@ std::vector<Registro> ler_registros(const std::vector<LinhaDeTexto>& linhas, cha
 }
 
 int quantidade_da_linha(std::string_view celula, int padrao, std::size_t numero) {
-  auto q = ler_inteiro_de_celula(celula);
-  if (!q) return std::max(1, padrao);
-  if (*q < 0) throw LinhaRecusada{"Linha " + std::to_string(numero) + ": quantidade negativa."};
+  const auto lido = ler_numero_de_celula(celula);
+  if (!lido) return std::max(1, padrao);
+  const std::string linha = "Linha " + std::to_string(numero) + ": ";
+  const auto q = ler_inteiro_de_celula(celula);
+  if (q ? *q < 0 : *lido < 0) throw LinhaRecusada{linha + "quantidade negativa."};
+  // A count past the range of a count is a typing slip, not a request for the default.
+  if (!q) throw LinhaRecusada{linha + "quantidade grande demais (" + std::string(aparar(celula)) + ")."};
   return static_cast<int>(*q);
 }
 

@@ -33,7 +33,7 @@ struct LinhaRecusada {
 };
 
 // The quantity of row `numero`: the cell as a whole number; empty or no number gives
-// `padrao` (at least 1); a negative one refuses the row.
+// `padrao` (at least 1); a negative one, or one beyond the range of a count, refuses the row.
 int quantidade_da_linha(std::string_view celula, int padrao, std::size_t numero);
 
 // Whether two counts add up without leaving the range of a count; merged rows whose sum

@@ -90,9 +90,20 @@ TEST_F(PlanilhaDePecas, SemCabecalhoLePorPosicao) {
 TEST_F(PlanilhaDePecas, Quantidades) {
   struct Caso {
     const char* celula;
-    std::optional<int> quantidade;  // absent: the row is discarded
+    std::optional<int> quantidade;  // absent: the row is discarded with `aviso`
+    const char* aviso = "";
   };
-  const Caso casos[] = {{"abc", 3}, {"", 3}, {"2,5", 2}, {"3,5", 4}, {"0", 0}, {"-1", std::nullopt}};
+  const Caso casos[] = {{"abc", 3},
+                        {"", 3},
+                        {"2,5", 2},
+                        {"3,5", 4},
+                        {"0", 0},
+                        {"-0,4", 0},
+                        {"2147483647", 2147483647},
+                        {"-1", std::nullopt, "Linha 2: quantidade negativa."},
+                        {"-99999999999", std::nullopt, "Linha 2: quantidade negativa."},
+                        {"99999999999", std::nullopt, "Linha 2: quantidade grande demais (99999999999)."},
+                        {"2147483648", std::nullopt, "Linha 2: quantidade grande demais (2147483648)."}};
   ImportOptions opcoes;
   opcoes.quantidade_padrao = 3;
   for (const auto& c : casos) {
@@ -100,9 +111,11 @@ TEST_F(PlanilhaDePecas, Quantidades) {
     if (c.quantidade) {
       ASSERT_EQ(r.parts.size(), 2u) << c.celula;
       EXPECT_EQ(r.parts[0]->quantidade, *c.quantidade) << c.celula;
+      EXPECT_EQ(r.contornos_descartados, 0) << c.celula;
     } else {
       ASSERT_EQ(r.parts.size(), 1u) << c.celula;
-      EXPECT_EQ(r.avisos, (std::vector<std::string>{"Linha 2: quantidade negativa."}));
+      EXPECT_EQ(r.avisos, (std::vector<std::string>{c.aviso}));
+      EXPECT_EQ(r.contornos_descartados, 1) << c.celula;
     }
   }
   opcoes.quantidade_padrao = -4;  // still at least 1
@@ -110,10 +123,13 @@ TEST_F(PlanilhaDePecas, Quantidades) {
 }
 
 TEST_F(PlanilhaDePecas, DimensoesInvalidas) {
-  auto r = ler("Nome;Largura;Altura\nA;0;12,5\nB;-3;4\nC;10;10\n");
+  // Every magnitude in the plain decimal form, never with an exponent.
+  auto r = ler("Nome;Largura;Altura\nA;0;12,5\nB;-3;4\nC;-0,00001;5\nD;100000000000000000;-1\nE;10;10\n");
   EXPECT_EQ(r.avisos, (std::vector<std::string>{"Linha 2: dimensões devem ser positivas (0.0 x 12.5).",
-                                                "Linha 3: dimensões devem ser positivas (-3.0 x 4.0)."}));
-  EXPECT_EQ(r.contornos_descartados, 2);
+                                                "Linha 3: dimensões devem ser positivas (-3.0 x 4.0).",
+                                                "Linha 4: dimensões devem ser positivas (-0.00001 x 5.0).",
+                                                "Linha 5: dimensões devem ser positivas (100000000000000000.0 x -1.0)."}));
+  EXPECT_EQ(r.contornos_descartados, 4);
 }
 
 TEST_F(PlanilhaDePecas, LinhasIguaisSomamQuantidade) {

@@ -100,18 +100,21 @@ TEST_F(ListaDeCorte, UnidadeDaLista) {
 }
 
 TEST_F(ListaDeCorte, LinhasRecusadas) {
-  auto r = ler("Nome;Comprimento;Qtd\nA;0;1\nB;-2100;1\nC;;1\nD;100;-1\nE;100;0\nF;" + std::string(310, '9') + ";1\n");
+  auto r = ler("Nome;Comprimento;Qtd\nA;0;1\nB;-2100;1\nC;;1\nD;100;-1\nE;100;0\nF;" + std::string(310, '9') +
+               ";1\nG;-0,00001;1\nH;100;99999999999\n");
   EXPECT_EQ(r.avisos, (std::vector<std::string>{
                           "Linha 2: comprimento deve ser positivo (0.0).",
                           "Linha 3: comprimento deve ser positivo (-2100.0).",
                           "Linha 4: comprimento ausente ou não numérico.",
                           "Linha 5: quantidade negativa.",
                           "Linha 7: comprimento ausente ou não numérico.",
+                          "Linha 8: comprimento deve ser positivo (-0.00001).",
+                          "Linha 9: quantidade grande demais (99999999999).",
                       }));
-  EXPECT_EQ(r.linhas_descartadas, 5);
+  EXPECT_EQ(r.linhas_descartadas, 7);
   ASSERT_EQ(r.parts.size(), 1u);
   EXPECT_EQ(r.parts[0]->quantidade, 0);
-  EXPECT_EQ(r.resumo(), "1 item(ns) de corte (0 peças, 0.00 m) de lista.csv — 5 linha(s) descartada(s)");
+  EXPECT_EQ(r.resumo(), "1 item(ns) de corte (0 peças, 0.00 m) de lista.csv — 7 linha(s) descartada(s)");
 }
 
 TEST_F(ListaDeCorte, ConsolidacaoDeItensIguais) {
