@@ -126,9 +126,11 @@ NestingEngine::NestingEngine(const std::string& estrategia) : fixa_(get_strategy
 std::shared_ptr<BaseNestingStrategy> NestingEngine::escolher_estrategia(const NestingRequest& request) const {
   if (fixa_) return fixa_;
   if (request.config.estrategia && !request.config.estrategia->empty()) return get_strategy(*request.config.estrategia);
+  // The automatic choice builds the built-ins itself: a factory registered again under
+  // their names serves only the jobs that ask for it by name.
   auto retangular = std::make_shared<RectangularBinPackingStrategy>();
   if (retangular->suporta(request)) return retangular;
-  return get_strategy(std::string(IrregularNFPStrategy::NOME));
+  return std::make_shared<IrregularNFPStrategy>();
 }
 
 void validar_entrada(const std::vector<PartPtr>& parts, const std::vector<SheetPtr>& sheets,

@@ -8,6 +8,7 @@
 
 #include "core/exceptions.h"
 #include "pedidos.h"
+#include "nesting/strategies/irregular.h"
 #include "nesting/strategies/rectangular.h"
 
 namespace ravelin {
@@ -214,6 +215,26 @@ TEST(NestingEngine, RegistroDeEstrategias) {
   EXPECT_EQ(criadas, 1);
   register_strategy("retangular", [] { return std::make_shared<RectangularBinPackingStrategy>(); });
   EXPECT_EQ(available_strategies().size(), 2u);
+}
+
+// The automatic choice builds both built-ins directly: a factory registered again under
+// their names runs only in jobs that name it.
+TEST(NestingEngine, EscolhaAutomaticaNaoUsaFabricaRegistradaDeNovo) {
+  int criadas = 0;
+  for (const char* nome : {"retangular", "irregular"})
+    register_strategy(nome, [&] {
+      ++criadas;
+      return std::make_shared<RectangularBinPackingStrategy>();
+    });
+  const auto rapida = [](auto& c) { c.qualidade = NestingQuality::RAPIDA; };
+  const NestingResult irregular =
+      NestingEngine().nest({peca("A", 100, 50), com_furo("F", 1)}, {chapa(1000, 1000)}, config(rapida));
+  const NestingResult retangular = NestingEngine().nest({peca("A", 100, 50)}, {chapa(1000, 1000)}, config(rapida));
+  register_strategy("retangular", [] { return std::make_shared<RectangularBinPackingStrategy>(); });
+  register_strategy("irregular", [] { return std::make_shared<IrregularNFPStrategy>(); });
+  EXPECT_EQ(criadas, 0);
+  EXPECT_EQ(irregular.estrategia, "irregular");
+  EXPECT_EQ(retangular.estrategia, "retangular");
 }
 
 TEST(NestingEngine, CarimboDeRecuoNaoMudaAsChapasDoChamador) {
