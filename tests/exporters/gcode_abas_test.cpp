@@ -264,8 +264,8 @@ TEST(AbasNoRouter, SoOsPassesAbaixoDoTopoDaAbaSobem) {
 }
 
 // Without a lead-in the plunge is on the tab itself: it stops at the tab's top, so the first
-// move is along the profile, which is also the entry move a controller applying the radius
-// compensation needs.
+// move is along the profile. Without a lead-out the tool stays on the tab that ends the
+// profile: the retract follows, with no descent into the tab.
 TEST(AbasNoRouter, SemEntradaComecandoNaAbaMergulhaSoAteOTopo) {
   const Machine m = maquina_de("ABAS_TESTE", ProcessType::ROUTER_CNC);
   DialetoDeAbas pp;
@@ -273,8 +273,13 @@ TEST(AbasNoRouter, SemEntradaComecandoNaAbaMergulhaSoAteOTopo) {
   const Linhas bloco = pp.bloco_contorno(um.contornos[0], um, m);
   EXPECT_EQ(bloco, (Linhas{"(Caixa #1 - externo)", "G0 X0 Y0", "G1 Z-4.5 F300", "F1200", "G1 X5 Y0", "G1 X5 Y0 Z-6",
                            "G1 X100 Y0", "G1 X100 Y100", "G1 X0 Y100", "G1 X0 Y5", "G1 X0 Y5 Z-4.5", "G1 X0 Y0",
-                           "G1 X0 Y0 Z-6", "G0 Z5"}))
+                           "G0 Z5"}))
       << texto_de(bloco);
+  // A tab that ends exactly at the profile's end: the same.
+  const ToolPath ate_o_fim = caminho_de(quadrado({Aba(390, 10)}, false), usinagem(1, 1.5));
+  const Linhas fim = pp.bloco_contorno(ate_o_fim.contornos[0], ate_o_fim, m);
+  EXPECT_EQ(Linhas(fim.end() - 4, fim.end()), (Linhas{"G1 X0 Y10", "G1 X0 Y10 Z-4.5", "G1 X0 Y0", "G0 Z5"}))
+      << texto_de(fim);
 
   // Passes above the tab's top plunge to their own depth.
   const ToolPath tres = caminho_de(quadrado({Aba(395, 10)}, false), usinagem(3, 1.5));
@@ -288,8 +293,10 @@ TEST(AbasNoRouter, SemEntradaComecandoNaAbaMergulhaSoAteOTopo) {
   const Linhas l = mach3.bloco_contorno(maquina.contornos[0], maquina, maquina_de("MACH3", ProcessType::ROUTER_CNC));
   const auto compensacao = posicao(l, "G41 D1 (compensacao)");
   ASSERT_GT(compensacao, 0) << texto_de(l);
-  EXPECT_EQ(l[static_cast<std::size_t>(compensacao) - 1], "G1 Z-4.5 F500");
-  EXPECT_EQ(l[static_cast<std::size_t>(compensacao) + 2], "G1 X5 Y0") << texto_de(l);
+  const auto k = static_cast<std::size_t>(compensacao);
+  EXPECT_EQ(Linhas(l.begin() + compensacao - 1, l.begin() + compensacao + 5),
+            (Linhas{"G0 X0 Y5", l[k], "G0 X0 Y0", "G1 Z-4.5 F500", "F1500", "G1 X5 Y0"}))
+      << texto_de(l);
 }
 
 TEST(AbasNoRouter, SemUsinagemOuSemAbasOPasseEReto) {

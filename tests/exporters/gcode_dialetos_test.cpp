@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 #include "core/exceptions.h"
+#include "core/texto.h"
 #include "exporters/gcode/fanuc.h"
 #include "exporters/gcode/generico.h"
 #include "exporters/gcode/mach3.h"
@@ -94,17 +99,21 @@ TEST(Mach3, RodapeSobeTambemEmLaser) {
   EXPECT_EQ(conta(l, "M5"), 1);
 }
 
-TEST(Mach3, CompensacaoDaMaquinaDepoisDoMergulhoEAntesDoPrimeiroAvanco) {
+// The compensation is switched on at the safe height, on a move along the closing edge into
+// the contour's start, then the plunge; without a lead-out the cut goes on to the middle of
+// the first edge, so the controller turns the closing corner too.
+TEST(Mach3, CompensacaoDaMaquinaNaAproximacaoAntesDoMergulho) {
   Mach3LinuxCNCPostProcessor pp;
   const Machine m = maquina_de("MACH3", ProcessType::ROUTER_CNC, {{"registrador_kerf", std::int64_t{2}}});
   const auto l = programa(pp, m, um_retangulo(), KerfCompensationMode::MAQUINA);
-  const auto mergulho = posicao(l, "G1 Z-3.5 F500");
   const auto compensacao = posicao(l, "G41 D2 (compensacao)");
-  ASSERT_GE(mergulho, 0);
-  EXPECT_EQ(compensacao, mergulho + 1);
-  EXPECT_EQ(l[static_cast<std::size_t>(compensacao) + 1], "F1500");
-  EXPECT_EQ(l[static_cast<std::size_t>(compensacao) + 2].rfind("G1 X", 0), 0u);
-  EXPECT_EQ(posicao(l, "G40"), compensacao + 7);  // four sides, retract, then G40
+  ASSERT_GE(compensacao, 2);
+  // The rectangle runs from (10, 60) to (110, 60) and closes coming up from (10, 10); without
+  // a kerf the entry move is 5 mm long.
+  EXPECT_EQ(Linhas(l.begin() + compensacao - 2, l.begin() + compensacao + 13),
+            (Linhas{"G0 X10 Y60", "G0 X10 Y55", "G41 D2 (compensacao)", "G0 X10 Y60", "G1 Z-3.5 F500", "F1500",
+                    "G1 X110 Y60", "G1 X110 Y10", "G1 X10 Y10", "G1 X10 Y60", "G1 X60 Y60", "G0 Z5", "G40",
+                    "G0 Z5", "G40"}));
 }
 
 TEST(Mach3, GravacaoNaoRecebeCompensacao) {
@@ -203,6 +212,69 @@ TEST(Rampa, FracaoDeAvancoNaEntrada) {
     EXPECT_EQ(tem(l, "(avanco de corte cheio)"), c.rampa);
     // The opening's own full-feed word is replaced, never doubled.
     EXPECT_EQ(conta(l, "F3000"), 1);
+  }
+}
+
+// A dialect that cuts each contour at its own cut-chart feed, as the base does.
+class DialetoDoAvancoDoContorno : public BasePostProcessor {
+ public:
+  Linhas cabecalho(const ToolPath&, const Machine&) const override { return {"G21 G90"}; }
+  Linhas rodape(const ToolPath&, const Machine&) const override { return {"M2"}; }
+  Linhas iniciar_corte(const CutContour& c, const ToolPath& t, const Machine& m, std::optional<double>,
+                       int) const override {
+    return {"M3", "F" + n(avanco_do_perfil(c, t, m))};
+  }
+  Linhas finalizar_corte(const CutContour&, const ToolPath&, const Machine&, bool) const override { return {"M5"}; }
+};
+
+// The small contour's own chart row feeds 1000, the job's row 3000: the ramp starts at half
+// the feed the dialect cuts the profile at and comes back to that same feed.
+TEST(Rampa, VoltaAoAvancoQueODialetoUsaNoPerfil) {
+  auto linha = [](double area, double avanco) {
+    LinhaDeCorte::Campos c;
+    c.material = "Aço";
+    c.espessura_mm = 3.0;
+    c.area_minima_mm2 = area;
+    c.avanco_mm_min = avanco;
+    return LinhaDeCorte(std::move(c));
+  };
+  struct Caso {
+    const char* nome;
+    std::function<std::unique_ptr<BasePostProcessor>()> criar;
+    const char* entrada;
+    const char* cheio;
+  };
+  const Caso casos[] = {
+      {"MACH3", [] { return std::make_unique<Mach3LinuxCNCPostProcessor>(); }, "F1500", "F3000"},
+      {"GCODE_GENERICO", [] { return std::make_unique<GCodeGenericoPostProcessor>(); }, "F1500", "F3000"},
+      {"FANUC", [] { return std::make_unique<FanucPostProcessor>(); }, "F1500.000", "F3000.000"},
+      {"SIEMENS_840D", [] { return std::make_unique<SiemensPostProcessor>(); }, "F1500", "F3000"},
+      {"avanço do contorno", [] { return std::make_unique<DialetoDoAvancoDoContorno>(); }, "F500", "F1000"},
+  };
+  Machine m = maquina_de("MACH3", ProcessType::LASER, {{"fracao_avanco_lead", 0.5}, {"lead_in_mm", 5.0}});
+  m.velocidade_corte_mm_min = 2000;
+  const Layout l = layout(chapa(1000, 1000, "Aço"), {Placement(retangulo("P", 100, 50), 10, 10)});
+  const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::NENHUMA});
+  const OpcoesToolpath opcoes{.tabela = TabelaDeCorte({linha(0, 1000), linha(1e6, 3000)}),
+                              .qualidade = QualidadeDeCorte::MEDIA};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    auto pp = c.criar();
+    std::vector<std::string> prog = linhas_de(pp->generate(l, m, &cfg, opcoes));
+    // Block numbers aside, so the Fanuc program reads like the others.
+    for (auto& bloco : prog)
+      if (bloco.size() > 1 && bloco[0] == 'N') bloco.erase(0, bloco.find(' ') + 1);
+    const std::string texto = juntar(prog, "\n");
+    const auto e = posicao(prog, c.entrada);
+    ASSERT_GT(e, 0) << texto;
+    const auto k = static_cast<std::size_t>(e);
+    EXPECT_NE(minusculas(prog[k + 1]).find("entrada a 50% do avanco"), std::string::npos) << texto;
+    EXPECT_NE(prog[k - 1], c.cheio) << texto;  // the opening's own feed word gave way
+    // The full feed when the profile starts, and only there.
+    const auto cheio = std::find(prog.begin() + e, prog.end(), c.cheio);
+    ASSERT_NE(cheio, prog.end()) << texto;
+    EXPECT_NE(minusculas(*(cheio + 1)).find("avanco de corte cheio"), std::string::npos) << texto;
+    EXPECT_EQ(std::count(prog.begin() + e, prog.end(), c.cheio), 1) << texto;
   }
 }
 

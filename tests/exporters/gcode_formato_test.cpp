@@ -3,7 +3,9 @@
 #include <limits>
 
 #include "exporters/gcode/formato.h"
+#include "exporters/gcode/fanuc.h"
 #include "exporters/gcode/generico.h"
+#include "exporters/gcode/siemens.h"
 
 namespace ravelin {
 namespace {
@@ -40,6 +42,32 @@ TEST(Comentario, ParentesesViramColchetesEControlesViramEspacos) {
   // A name read from a file must not close the comment and start a machine block.
   EXPECT_EQ(pp.comentario("A\nG0 Z-50\r\x7F" "fim"), "(A G0 Z-50  fim)");
   EXPECT_EQ(sem_controles(std::string("a\tb\0c", 5)), "a b c");
+}
+
+// Brackets that only the fold turns into "(" and ")" (full-width, small, parenthesised and
+// superscript forms) never close the comment: the fold comes first in every comment form.
+TEST(Comentario, ParentesesQueADecomposicaoCriaNaoFechamOComentario) {
+  struct Caso {
+    const char* texto;
+    const char* base;
+    const char* fanuc;
+    const char* siemens_msg;
+  };
+  const Caso casos[] = {
+      {"Tampa\uFF09M3 S9999 G1 X500 Y500 F100\uFF08", "(Tampa]M3 S9999 G1 X500 Y500 F100[)",
+       "(TAMPA]M3 S9999 G1 X500 Y500 F100[)", "MSG(\"Tampa)M3 S9999 G1 X500 Y500 F100(\")"},
+      {"Peça \u2474", "(Peca [1])", "(PECA [1])", "MSG(\"Peca (1)\")"},
+      {"\uFE59a\uFE5A \u207Db\u207E \u208Dc\u208E", "([a] [b] [c])", "([A] [B] [C])", "MSG(\"(a) (b) (c)\")"},
+      {"\uFF02aspas\uFF02", "(\"aspas\")", "(\"ASPAS\")", "MSG(\"'aspas'\")"},
+  };
+  GCodeGenericoPostProcessor generico;
+  FanucPostProcessor fanuc;
+  SiemensPostProcessor siemens;
+  for (const auto& c : casos) {
+    EXPECT_EQ(generico.comentario(c.texto), c.base) << c.texto;
+    EXPECT_EQ(fanuc.comentario(c.texto), c.fanuc) << c.texto;
+    EXPECT_EQ(siemens.mensagem(c.texto), c.siemens_msg) << c.texto;
+  }
 }
 
 TEST(Montar, NumeraMenosFitaEProgramaEDescartaVazias) {

@@ -37,7 +37,8 @@ Saida rodar_rs274(const fs::path& tabela, const fs::path& programa, const fs::pa
   posix_spawn_file_actions_t acoes;
   posix_spawn_file_actions_init(&acoes);
   posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&acoes, 1, 2);  // its error messages beside the moves
+  posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
   const std::string t = tabela.string(), p = programa.string();
   char* argv[] = {const_cast<char*>("rs274"), const_cast<char*>("-g"), const_cast<char*>("-t"),
                   const_cast<char*>(t.c_str()), const_cast<char*>(p.c_str()), nullptr};
@@ -72,20 +73,33 @@ struct Movimento {
   double x, y, z;
 };
 
-std::vector<Movimento> avancos_retos(const std::string& saida) {
+std::vector<Movimento> movimentos(const std::string& saida, const std::regex& linha, int z) {
   std::vector<Movimento> out;
-  const std::regex linha(R"(STRAIGHT_FEED\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
   for (auto it = std::sregex_iterator(saida.begin(), saida.end(), linha); it != std::sregex_iterator(); ++it)
     out.push_back({ler_numero((*it)[1].str()).value_or(NAN), ler_numero((*it)[2].str()).value_or(NAN),
-                   ler_numero((*it)[3].str()).value_or(NAN)});
+                   ler_numero((*it)[z].str()).value_or(NAN)});
+  return out;
+}
+
+std::vector<Movimento> avancos_retos(const std::string& saida) {
+  return movimentos(saida, std::regex(R"(STRAIGHT_FEED\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)"), 3);
+}
+
+// Where every feed ends, arcs (the controller's own corners under compensation) included.
+std::vector<Movimento> fins_dos_avancos(const std::string& saida) {
+  std::vector<Movimento> out = avancos_retos(saida);
+  const auto arcos = movimentos(
+      saida, std::regex(R"(ARC_FEED\(([-0-9.]+), ([-0-9.]+), [-0-9.]+, [-0-9.]+, -?\d+, ([-0-9.]+),)"), 3);
+  out.insert(out.end(), arcos.begin(), arcos.end());
   return out;
 }
 
 // The lid's one tab, placed by hand 4 mm before its profile's end, runs across the closing
 // vertex.
-Layout chapa_de_router() {
-  return layout(chapa(600, 400, "", 6.0), {Placement(com_furo("Flange", 200, 100, 80, 30, 40, 40), 50, 50),
-                                           Placement(retangulo("Tampa", 80, 60), 350, 50).com_abas(std::vector{-4.0})});
+Layout chapa_de_router(std::string flange = "Flange", std::string tampa = "Tampa") {
+  return layout(chapa(600, 400, "", 6.0),
+                {Placement(com_furo(std::move(flange), 200, 100, 80, 30, 40, 40), 50, 50),
+                 Placement(retangulo(std::move(tampa), 80, 60), 350, 50).com_abas(std::vector{-4.0})});
 }
 
 MachiningConfig usinagem() {
@@ -99,7 +113,8 @@ MachiningConfig usinagem() {
 // The feeds of every pass in XYZ, from the plunge at the contour's first point: on a pass
 // below the tabs' top the tool climbs to that top at each tab start and comes back down to
 // the pass depth at its end; a tab across the closing vertex is left at its wrapped end and
-// climbed again at its start, and the tool comes down at the profile's last point.
+// climbed again at its start, and the tool comes down at the profile's last point only when a
+// lead-out follows (without one it stays on the tab and retracts).
 std::vector<Movimento> avancos_do_caminho(const ToolPath& caminho) {
   const double topo = caminho.usinagem->z_topo_da_aba(caminho.espessura_mm);
   std::vector<Movimento> out;
@@ -111,7 +126,11 @@ std::vector<Movimento> avancos_do_caminho(const ToolPath& caminho) {
       const bool abas = z < topo - 1e-9;
       // The height at a distance along the profile; the leads lie outside it, at z.
       auto altura = [&](double d) {
-        if (!abas || d < 0.0 || d >= perimetro) return z;
+        if (!abas || d < 0.0) return z;
+        if (d >= perimetro) {
+          if (c.tem_lead_out()) return z;
+          d = perimetro - 1e-6;
+        }
         for (const Aba& aba : c.abas)
           for (const auto& [a, b] : trechos_da_aba(aba, perimetro))
             if (a <= d && d < b) return topo;
@@ -189,7 +208,17 @@ class Rs274 : public ::testing::Test {
     fs::create_directories(pasta);
   }
   void TearDown() override { fs::remove_all(pasta); }
+
+  // The program and a tool table for it written to files, then read by rs274.
+  Saida rodar(const std::string& programa) {
+    const std::string base = "p" + std::to_string(arquivos++);
+    std::ofstream(pasta / (base + ".ngc"), std::ios::binary) << programa;
+    std::ofstream(pasta / (base + ".tbl"), std::ios::binary) << tabela_de_ferramentas(programa);
+    return rodar_rs274(pasta / (base + ".tbl"), pasta / (base + ".ngc"), pasta / (base + ".txt"));
+  }
+
   fs::path pasta;
+  int arquivos = 0;
 };
 
 TEST_F(Rs274, ProgramasPassamNoInterpretadorEAvancosSaoOsDoCaminho) {
@@ -197,7 +226,6 @@ TEST_F(Rs274, ProgramasPassamNoInterpretadorEAvancosSaoOsDoCaminho) {
                         {"MACH3", KerfCompensationMode::SOFTWARE},
                         {"LINUXCNC", KerfCompensationMode::SOFTWARE},
                         {"MACH3", KerfCompensationMode::MAQUINA}};
-  int i = 0;
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.dialeto) + (c.modo == KerfCompensationMode::MAQUINA ? " maquina" : " software"));
     const Machine m = maquina_de(c.dialeto, ProcessType::ROUTER_CNC);
@@ -205,12 +233,7 @@ TEST_F(Rs274, ProgramasPassamNoInterpretadorEAvancosSaoOsDoCaminho) {
     const OpcoesToolpath opcoes{.usinagem = usinagem()};
     const Layout l = chapa_de_router();
     const std::string programa = get_post_processor(std::string_view(c.dialeto))->generate(l, m, &cfg, opcoes);
-    const fs::path nc = pasta / ("p" + std::to_string(i) + ".ngc");
-    const fs::path tbl = pasta / ("p" + std::to_string(i) + ".tbl");
-    ++i;
-    std::ofstream(nc, std::ios::binary) << programa;
-    std::ofstream(tbl, std::ios::binary) << tabela_de_ferramentas(programa);
-    const Saida s = rodar_rs274(tbl, nc, pasta / "saida.txt");
+    const Saida s = rodar(programa);
     ASSERT_EQ(s.status, 0) << "rs274 recusou (ou não está instalado):\n" << programa << "\n" << s.texto;
     if (c.modo != KerfCompensationMode::SOFTWARE) {
       EXPECT_TRUE(std::regex_search(programa, std::regex(R"(G4[12] D\d)"))) << programa;
@@ -236,6 +259,77 @@ TEST_F(Rs274, ProgramasPassamNoInterpretadorEAvancosSaoOsDoCaminho) {
     {
       SCOPED_TRACE("XYZ: the climbs onto the tabs and the descents back to the pass depth");
       comparar(sem_repeticoes(lidos, true), esperados, true, s.texto);
+    }
+  }
+}
+
+
+// Part names whose full-width or parenthesised brackets the comment fold turns into "(" and
+// ")": the text stays inside its comment, so the controller runs no spindle speed, no feed
+// and no move of the name.
+TEST_F(Rs274, NomesComParentesesLargosFicamNoComentario) {
+  const std::pair<const char*, const char*> nomes[] = {
+      {"Tampa\uFF09M3 S9999 G1 X500 Y500 F100\uFF08", "Peça \u2474"},
+      {"\uFE59x\uFE5A G0 Z-50", "Peça \u207D2\u207E"},
+  };
+  for (const char* dialeto : {"GCODE_GENERICO", "MACH3"})
+    for (const auto& [flange, tampa] : nomes) {
+      SCOPED_TRACE(std::string(dialeto) + " " + flange);
+      const Machine m = maquina_de(dialeto, ProcessType::ROUTER_CNC);
+      const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::SOFTWARE});
+      const OpcoesToolpath opcoes{.usinagem = usinagem()};
+      const Layout l = chapa_de_router(flange, tampa);
+      const std::string programa = get_post_processor(std::string_view(dialeto))->generate(l, m, &cfg, opcoes);
+      const Saida s = rodar(programa);
+      ASSERT_EQ(s.status, 0) << programa << "\n" << s.texto;
+      EXPECT_EQ(s.texto.find("SET_SPINDLE_SPEED(0, 9999"), std::string::npos) << s.texto;
+      EXPECT_EQ(s.texto.find("SET_FEED_RATE(100.0000)"), std::string::npos) << s.texto;
+      const ToolPath caminho = gerar_toolpath(l, &m, &cfg, opcoes);
+      comparar(sem_repeticoes(avancos_retos(s.texto), true), sem_repeticoes(avancos_do_caminho(caminho), true), true,
+               s.texto);
+    }
+}
+
+// A 64-facet round hole (edges under 1 mm) and a square whose first edge is 2 mm, both
+// shorter than the cutter's 3 mm radius: the controller's compensation is entered on a move
+// of its own, and the compensated tool never stands on the part, plunges and corners included.
+TEST_F(Rs274, CompensacaoDaMaquinaEntraEmContornosDeQualquerForma) {
+  Contour circulo;
+  for (int i = 0; i < 64; ++i) {
+    const double a = 2.0 * 3.14159265358979323846 * i / 64.0;
+    circulo.push_back({50.0 + 10.0 * std::cos(a), 50.0 + 10.0 * std::sin(a)});
+  }
+  const auto flange = Part::criar({.nome = "Flange", .geometry = make_polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}},
+                                                                              {circulo})});
+  // Listed clockwise from (2, 0), as the tool path travels an outer contour: its first edge
+  // is the 2 mm to the corner.
+  const auto quadrado =
+      Part::criar({.nome = "Quadrado", .geometry = make_polygon({{2, 0}, {0, 0}, {0, 80}, {80, 80}, {80, 0}})});
+  const Layout l = layout(chapa(600, 400, "", 6.0), {Placement(flange, 50, 50), Placement(quadrado, 300, 50)});
+  const double raio = 3.0;
+  for (const char* dialeto : {"MACH3", "LINUXCNC", "MACH4", "UCCNC", "CENTROID"}) {
+    SCOPED_TRACE(dialeto);
+    const Machine m = maquina_de(dialeto, ProcessType::ROUTER_CNC);
+    const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::MAQUINA});
+    const OpcoesToolpath opcoes{.usinagem = usinagem()};
+    const ToolPath caminho = gerar_toolpath(l, &m, &cfg, opcoes);
+    ASSERT_EQ(caminho.contornos.size(), 3u);
+    EXPECT_NEAR(std::hypot(caminho.contornos.back().pontos[1].x - caminho.contornos.back().pontos[0].x,
+                           caminho.contornos.back().pontos[1].y - caminho.contornos.back().pontos[0].y),
+                2.0, 1e-9);
+    const std::string programa = get_post_processor(std::string_view(dialeto))->generate(l, m, &cfg, opcoes);
+    const Saida s = rodar(programa);
+    ASSERT_EQ(s.status, 0) << programa << "\n" << s.texto;
+    const std::vector<Movimento> cortes = fins_dos_avancos(s.texto);
+    ASSERT_GT(cortes.size(), 64u * 2u);
+    for (const Movimento& mv : cortes) {
+      if (mv.z >= 0.0) continue;
+      for (const Placement& p : l.placements) {
+        const Polygon material = p.geometry();
+        const Point ponto{mv.x, mv.y};
+        EXPECT_FALSE(contains_point(material, ponto)) << p.nome() << " em " << mv.x << " " << mv.y;
+        EXPECT_GE(boundary_distance(material, ponto), raio - 0.01) << p.nome() << " em " << mv.x << " " << mv.y;
+      }
     }
   }
 }

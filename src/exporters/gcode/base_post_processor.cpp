@@ -79,6 +79,8 @@ std::optional<double> parametro_numerico(const Machine& machine, std::string_vie
     throw std::invalid_argument("parametro '" + std::string(chave) + "' nao e um numero");
   const auto numero = como_numero(*v);
   if (!numero) throw std::invalid_argument("parametro '" + std::string(chave) + "' nao e um numero: " + como_texto(*v));
+  if (!std::isfinite(*numero))
+    throw std::invalid_argument("parametro '" + std::string(chave) + "' nao e um numero finito: " + como_texto(*v));
   if (*numero == 0.0) return std::nullopt;
   return numero;
 }
@@ -104,10 +106,22 @@ bool parametro_ligado(const Machine& machine, std::string_view chave, bool padra
   return !numero || *numero != 0.0;
 }
 
+double exigir_numero(double valor, std::string_view campo) {
+  if (!std::isfinite(valor) || std::abs(valor) > MAX_COORD_MM)
+    throw ExportError("Não foi possível gerar o programa: valor inválido em " + std::string(campo) + " (" +
+                      texto_plano(valor) + ").");
+  return valor;
+}
+
 std::string BasePostProcessor::generate(const Layout& layout, const Machine& machine, const NestingConfig* config,
                                         const OpcoesToolpath& opcoes) {
   const ToolPath caminho = gerar_toolpath(layout, &machine, config, opcoes);
   _exigir_eixo_z_para_gravacao(caminho, machine);
+  for (const CutContour& c : caminho.contornos)
+    for (const Ponto& p : c.pontos) {
+      exigir_numero(p.x, "coordenada X de '" + c.peca + "'");
+      exigir_numero(p.y, "coordenada Y de '" + c.peca + "'");
+    }
   Linhas linhas = cabecalho(caminho, machine);
   for (const CutContour& c : caminho.contornos) {
     Linhas bloco = bloco_contorno(c, caminho, machine);
@@ -192,7 +206,7 @@ std::vector<MovimentoDoPasse> BasePostProcessor::movimentos_do_passe(const CutCo
   std::vector<MovimentoDoPasse> simples;
   for (std::size_t i = 1; i < c.pontos.size(); ++i) simples.emplace_back(c.pontos[i], std::nullopt);
   if (!z || c.abas.empty() || !caminho.usinagem) return simples;
-  const double topo = caminho.usinagem->z_topo_da_aba(caminho.espessura_mm);
+  const double topo = exigir_numero(caminho.usinagem->z_topo_da_aba(caminho.espessura_mm), "topo da aba");
   if (*z >= topo - 1e-9) return simples;
 
   std::vector<MovimentoDoPasse> mov;
@@ -213,7 +227,9 @@ std::vector<MovimentoDoPasse> BasePostProcessor::movimentos_do_passe(const CutCo
         }
       },
       [&](Ponto fim) { mov.emplace_back(fim, std::nullopt); });
-  if (h != *z) mov.emplace_back(c.pontos[static_cast<std::size_t>(fim_do_perfil(c))], *z);
+  // Down to the pass depth only for a lead-out: without one the retract follows, and a
+  // descent here would plunge into the tab that ends the profile.
+  if (h != *z && c.tem_lead_out()) mov.emplace_back(c.pontos[static_cast<std::size_t>(fim_do_perfil(c))], *z);
   for (std::size_t i = static_cast<std::size_t>(fim_do_perfil(c)) + 1; i < c.pontos.size(); ++i)
     mov.emplace_back(c.pontos[i], std::nullopt);
   return mov;
@@ -278,11 +294,13 @@ std::vector<double> BasePostProcessor::_fronteiras(const CutContour& c, double p
   return d;
 }
 
+// Folded first: the fold turns full-width and parenthesised forms into "(" and ")", which
+// must not reach the program inside a comment.
 std::string BasePostProcessor::comentario(std::string_view texto) const {
-  std::string t = sem_controles(texto);
+  std::string t = sem_controles(ascii_seguro(texto));
   std::replace(t.begin(), t.end(), '(', '[');
   std::replace(t.begin(), t.end(), ')', ']');
-  return "(" + ascii_seguro(t) + ")";
+  return "(" + t + ")";
 }
 
 std::string BasePostProcessor::mover_rapido(Ponto p) const { return "G0 X" + n(p.x) + " Y" + n(p.y); }
@@ -299,21 +317,27 @@ const LinhaDeCorte* BasePostProcessor::linha_de_corte(const CutContour& c, const
 double BasePostProcessor::avanco_do_contorno(const CutContour& c, const ToolPath& caminho,
                                              const Machine& machine) const {
   const LinhaDeCorte* linha = linha_de_corte(c, caminho);
-  if (linha && linha->avanco_mm_min() && *linha->avanco_mm_min() != 0.0) return *linha->avanco_mm_min();
+  if (linha && linha->avanco_mm_min() && *linha->avanco_mm_min() != 0.0)
+    return exigir_numero(*linha->avanco_mm_min(), "avanço de corte");
   return avanco(machine, &caminho);
+}
+
+double BasePostProcessor::avanco_do_perfil(const CutContour& c, const ToolPath& caminho,
+                                           const Machine& machine) const {
+  return avanco_do_contorno(c, caminho, machine);
 }
 
 double BasePostProcessor::pierce_delay_do_contorno(const CutContour& c, const ToolPath& caminho,
                                                    const Machine& machine) const {
   const LinhaDeCorte* linha = linha_de_corte(c, caminho);
-  if (linha && linha->pierce_delay_s()) return *linha->pierce_delay_s();
+  if (linha && linha->pierce_delay_s()) return exigir_numero(*linha->pierce_delay_s(), "tempo de perfuração");
   return pierce_delay(machine);
 }
 
 double BasePostProcessor::potencia_do_contorno(const CutContour& c, const ToolPath& caminho,
                                                const Machine& machine) const {
   const LinhaDeCorte* linha = linha_de_corte(c, caminho);
-  if (linha && linha->potencia()) return *linha->potencia();
+  if (linha && linha->potencia()) return exigir_numero(*linha->potencia(), "potência");
   return potencia(machine);
 }
 
@@ -335,7 +359,7 @@ std::pair<Linhas, Linhas> BasePostProcessor::rampa_de_entrada(const CutContour& 
                                                               const Machine& machine) const {
   const auto fracao = fracao_de_avanco_na_entrada(c, caminho, machine);
   if (!fracao) return {};
-  const double cheio = avanco_do_contorno(c, caminho, machine);
+  const double cheio = avanco_do_perfil(c, caminho, machine);
   const auto antes = comando_de_avanco(std::max(1.0, cheio * *fracao));
   const auto depois = comando_de_avanco(cheio);
   if (!antes || !depois) return {};
@@ -345,8 +369,10 @@ std::pair<Linhas, Linhas> BasePostProcessor::rampa_de_entrada(const CutContour& 
 
 std::optional<std::string> BasePostProcessor::comando_de_avanco(double valor) const { return "F" + n(valor); }
 
+// Every number a dialect writes passes here: whatever was not checked where it was resolved
+// is still never written as "nan", "inf" or hundreds of digits.
 std::string BasePostProcessor::n(double valor) const {
-  return numero_gcode(valor, casas_decimais, remover_zeros_a_direita);
+  return numero_gcode(exigir_numero(valor, "um número do programa"), casas_decimais, remover_zeros_a_direita);
 }
 
 std::string BasePostProcessor::montar(const Linhas& linhas) const {
@@ -375,9 +401,10 @@ std::vector<std::optional<double>> BasePostProcessor::profundidades_do_contorno(
       m.profundidade_total_mm = profundidade;
       m.passes.reset();
     });
-    for (double z : raso.profundidades(caminho.espessura_mm)) out.emplace_back(z);
+    for (double z : raso.profundidades(caminho.espessura_mm))
+      out.emplace_back(exigir_numero(z, "profundidade do passe"));
   } else {
-    out.emplace_back(-*c.profundidade_mm);
+    out.emplace_back(exigir_numero(-*c.profundidade_mm, "profundidade do passe"));
   }
   return out;
 }
@@ -387,45 +414,47 @@ std::vector<std::optional<double>> BasePostProcessor::profundidades(const Machin
   if (!uses_z_axis(machine.tipo_processo)) return {std::nullopt};
   std::vector<std::optional<double>> out;
   if (caminho.usinagem) {
-    for (double z : caminho.usinagem->profundidades(caminho.espessura_mm)) out.emplace_back(z);
+    for (double z : caminho.usinagem->profundidades(caminho.espessura_mm))
+      out.emplace_back(exigir_numero(z, "profundidade do passe"));
     return out;
   }
   const double total = parametro_numerico(machine, "profundidade_corte_mm").value_or(caminho.espessura_mm + 0.5);
   const int k = std::max(1, static_cast<int>(std::min(1e6, std::trunc(parametro_numerico(machine, "passes").value_or(1)))));
-  for (int i = 0; i < k; ++i) out.emplace_back(-total * (i + 1) / k);
+  for (int i = 0; i < k; ++i) out.emplace_back(exigir_numero(-total * (i + 1) / k, "profundidade do passe"));
   return out;
 }
 
 double BasePostProcessor::z_seguranca(const Machine& machine, const ToolPath* caminho) const {
-  if (caminho && caminho->usinagem) return caminho->usinagem->z_seguranca_mm;
+  if (caminho && caminho->usinagem) return exigir_numero(caminho->usinagem->z_seguranca_mm, "altura de segurança");
   return parametro_numerico(machine, "z_seguranca_mm").value_or(5.0);
 }
 
 double BasePostProcessor::avanco(const Machine& machine, const ToolPath* caminho) const {
   double v = machine.velocidade_corte_mm_min != 0.0 ? machine.velocidade_corte_mm_min : 1000.0;
-  if (!caminho) return v;
-  if (const LinhaDeCorte* job = caminho->linha_do_job(); job && job->avanco_mm_min() && *job->avanco_mm_min() != 0.0)
-    v = *job->avanco_mm_min();
-  if (caminho->usinagem) v = caminho->usinagem->avanco_efetivo(v);
-  return v;
+  if (caminho) {
+    if (const LinhaDeCorte* job = caminho->linha_do_job(); job && job->avanco_mm_min() && *job->avanco_mm_min() != 0.0)
+      v = *job->avanco_mm_min();
+    if (caminho->usinagem) v = caminho->usinagem->avanco_efetivo(v);
+  }
+  return exigir_numero(v, "avanço de corte");
 }
 
 double BasePostProcessor::avanco_mergulho(const Machine& machine, const ToolPath* caminho) const {
   const double corte = machine.velocidade_corte_mm_min != 0.0 ? machine.velocidade_corte_mm_min : 1000.0;
-  const double v = parametro_numerico(machine, "velocidade_mergulho").value_or(std::max(100.0, corte / 3));
-  if (caminho && caminho->usinagem) return caminho->usinagem->mergulho_efetivo(v);
-  return v;
+  double v = parametro_numerico(machine, "velocidade_mergulho").value_or(std::max(100.0, corte / 3));
+  if (caminho && caminho->usinagem) v = caminho->usinagem->mergulho_efetivo(v);
+  return exigir_numero(v, "avanço de mergulho");
 }
 
 double BasePostProcessor::rotacao(const Machine& machine, const ToolPath* caminho) const {
-  const double v = parametro_numerico(machine, "rpm").value_or(18000.0);
-  if (caminho && caminho->usinagem) return caminho->usinagem->rpm_efetivo(v);
-  return v;
+  double v = parametro_numerico(machine, "rpm").value_or(18000.0);
+  if (caminho && caminho->usinagem) v = caminho->usinagem->rpm_efetivo(v);
+  return exigir_numero(v, "rotação do spindle");
 }
 
 double BasePostProcessor::potencia(const Machine& machine) const {
   if (auto p = parametro_numerico(machine, "potencia")) return *p;
-  return machine.potencia_padrao != 0.0 ? machine.potencia_padrao : 1000.0;
+  return exigir_numero(machine.potencia_padrao != 0.0 ? machine.potencia_padrao : 1000.0, "potência");
 }
 
 double BasePostProcessor::pierce_delay(const Machine& machine) const {
@@ -506,12 +535,14 @@ Linhas BasePostProcessor::resumo(const ToolPath& caminho, const Machine& machine
   if (!caminho.material.empty()) chapa += " - " + caminho.material;
   out.push_back(comentario(chapa));
   out.push_back(comentario("Maquina: " + machine.descricao()));
-  out.push_back(comentario("Kerf: " + texto_curto(caminho.kerf_mm) + " mm - compensacao " +
+  out.push_back(comentario("Kerf: " + texto_curto(exigir_numero(caminho.kerf_mm, "kerf")) + " mm - compensacao " +
                            std::string(valor(caminho.compensacao))));
   out.push_back(comentario("Contornos: " + std::to_string(caminho.perfuracoes()) + " - corte " +
                            texto_fixo(caminho.comprimento_corte_mm() / 1000.0, 2) + " m - deslocamento " +
                            texto_fixo(caminho.comprimento_deslocamento_mm() / 1000.0, 2) + " m"));
-  out.push_back(comentario("Tempo estimado: " + texto_fixo(caminho.tempo_estimado_s(machine) / 60.0, 1) + " min"));
+  out.push_back(comentario("Tempo estimado: " +
+                           texto_fixo(exigir_numero(caminho.tempo_estimado_s(machine), "tempo estimado") / 60.0, 1) +
+                           " min"));
   for (auto&& bloco : {resumo_da_tabela_de_corte(caminho), resumo_ferramenta(caminho)})
     out.insert(out.end(), bloco.begin(), bloco.end());
   return out;

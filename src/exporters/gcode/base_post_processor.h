@@ -81,6 +81,9 @@ class BasePostProcessor {
 
   const LinhaDeCorte* linha_de_corte(const CutContour& contorno, const ToolPath& caminho) const;
   double avanco_do_contorno(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const;
+  // The feed the dialect cuts the profile at, which the entry ramp returns to; the contour's
+  // feed unless the dialect runs every contour at the job's.
+  virtual double avanco_do_perfil(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const;
   double pierce_delay_do_contorno(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const;
   double potencia_do_contorno(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const;
   std::optional<double> fracao_de_avanco_na_entrada(const CutContour& contorno, const ToolPath& caminho,
@@ -113,9 +116,13 @@ class BasePostProcessor {
 };
 
 // Machine parameters as the dialects read them. A number: absent when the key is missing,
-// null, blank or zero; a text that is not a number fails (std::invalid_argument), which the
-// export service reports as an unexpected failure rather than cutting with a guess.
+// null, blank or zero; a text that is not a number, or a number that is not finite, fails
+// (std::invalid_argument), which the export service reports as an unexpected failure
+// rather than cutting with a guess.
 std::optional<double> parametro_numerico(const Machine& machine, std::string_view chave);
+// A number the program would write: `valor` itself, or an ExportError naming `campo` when it
+// is not finite or lies beyond the range of the geometry kernel (MAX_COORD_MM).
+double exigir_numero(double valor, std::string_view campo);
 // A whole number at least 1 (tool numbers, registers); `padrao` when absent or zero.
 int parametro_inteiro(const Machine& machine, std::string_view chave, int padrao);
 // A flag: true for any value that is not false, zero or empty; `padrao` when absent.

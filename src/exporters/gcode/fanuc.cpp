@@ -28,7 +28,7 @@ FanucPostProcessor::FanucPostProcessor() {
 }
 
 std::string FanucPostProcessor::comentario(std::string_view texto) const {
-  std::string t = sem_acentos(sem_controles(texto));
+  std::string t = sem_controles(sem_acentos(texto));
   std::replace(t.begin(), t.end(), '(', '[');
   std::replace(t.begin(), t.end(), ')', ']');
   return "(" + maiusculas(t) + ")";
@@ -64,7 +64,7 @@ Linhas FanucPostProcessor::iniciar_corte(const CutContour& contorno, const ToolP
     l.push_back("M03 S" + n(potencia(machine)));
     if (indice_passe == 0 && pierce_delay(machine) > 0) l.push_back("G04 P" + n(pierce_delay(machine)));
   }
-  l.push_back("F" + n(avanco(machine, &caminho)));
+  l.push_back("F" + n(avanco_do_perfil(contorno, caminho, machine)));
   return l;
 }
 
@@ -80,6 +80,11 @@ Linhas FanucPostProcessor::rodape(const ToolPath&, const Machine& machine) const
   if (parametro_ligado(machine, "retornar_origem", true)) l.push_back("G00 X0. Y0.");
   l.insert(l.end(), {"M30", "%"});
   return l;
+}
+
+double FanucPostProcessor::avanco_do_perfil(const CutContour&, const ToolPath& caminho,
+                                            const Machine& machine) const {
+  return avanco(machine, &caminho);
 }
 
 }  // namespace ravelin

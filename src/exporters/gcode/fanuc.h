@@ -17,6 +17,8 @@ class FanucPostProcessor : public BasePostProcessor {
                        std::optional<double> z, int indice_passe) const override;
   Linhas finalizar_corte(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
                          bool ultimo_passe) const override;
+  // Every contour at the job's feed.
+  double avanco_do_perfil(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
 };
 
 }  // namespace ravelin

@@ -39,8 +39,9 @@ Linhas GCodeGenericoPostProcessor::rodape(const ToolPath& caminho, const Machine
   return l;
 }
 
-Linhas GCodeGenericoPostProcessor::iniciar_corte(const CutContour&, const ToolPath& caminho, const Machine& machine,
-                                                 std::optional<double> z, int indice_passe) const {
+Linhas GCodeGenericoPostProcessor::iniciar_corte(const CutContour& contorno, const ToolPath& caminho,
+                                                 const Machine& machine, std::optional<double> z,
+                                                 int indice_passe) const {
   Linhas l;
   if (uses_z_axis(machine.tipo_processo)) {
     l.push_back("G1 Z" + n(z.value_or(0.0)) + " F" + n(avanco_mergulho(machine, &caminho)));
@@ -48,7 +49,7 @@ Linhas GCodeGenericoPostProcessor::iniciar_corte(const CutContour&, const ToolPa
     l.push_back("M3 S" + n(potencia(machine)));
     if (indice_passe == 0 && pierce_delay(machine) > 0) l.push_back("G4 P" + n(pierce_delay(machine)));
   }
-  l.push_back("F" + n(avanco(machine, &caminho)));
+  l.push_back("F" + n(avanco_do_perfil(contorno, caminho, machine)));
   return l;
 }
 
@@ -57,6 +58,11 @@ Linhas GCodeGenericoPostProcessor::finalizar_corte(const CutContour&, const Tool
   if (uses_z_axis(machine.tipo_processo)) return {"G0 Z" + n(z_seguranca(machine, &caminho))};
   if (ultimo_passe) return {"M5"};
   return {};
+}
+
+double GCodeGenericoPostProcessor::avanco_do_perfil(const CutContour&, const ToolPath& caminho,
+                                                    const Machine& machine) const {
+  return avanco(machine, &caminho);
 }
 
 }  // namespace ravelin

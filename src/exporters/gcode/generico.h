@@ -13,6 +13,8 @@ class GCodeGenericoPostProcessor : public BasePostProcessor {
                        std::optional<double> z, int indice_passe) const override;
   Linhas finalizar_corte(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
                          bool ultimo_passe) const override;
+  // Every contour at the job's feed.
+  double avanco_do_perfil(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
 };
 
 // The spindle speed as a whole number, the fraction cut off.

@@ -54,11 +54,11 @@ SiemensPostProcessor::SiemensPostProcessor() {
 }
 
 std::string SiemensPostProcessor::comentario(std::string_view texto) const {
-  return "; " + sem_acentos(sem_controles(texto));
+  return "; " + sem_controles(sem_acentos(texto));
 }
 
 std::string SiemensPostProcessor::mensagem(std::string_view texto) const {
-  std::string t = sem_acentos(sem_controles(texto));
+  std::string t = sem_controles(sem_acentos(texto));
   std::replace(t.begin(), t.end(), '"', '\'');
   return "MSG(\"" + t + "\")";
 }
@@ -91,7 +91,7 @@ Linhas SiemensPostProcessor::iniciar_corte(const CutContour& contorno, const Too
     l.push_back("M3 S" + n(potencia(machine)));
     if (indice_passe == 0 && pierce_delay(machine) > 0) l.push_back("G4 F" + n(pierce_delay(machine)) + " ; perfuracao");
   }
-  l.push_back("F" + n(avanco(machine, &caminho)));
+  l.push_back("F" + n(avanco_do_perfil(contorno, caminho, machine)));
   return l;
 }
 
@@ -106,6 +106,11 @@ Linhas SiemensPostProcessor::rodape(const ToolPath& caminho, const Machine& mach
   if (parametro_ligado(machine, "retornar_origem", true)) l.push_back("G0 X0 Y0");
   l.insert(l.end(), {"MSG()", "M30"});
   return l;
+}
+
+double SiemensPostProcessor::avanco_do_perfil(const CutContour&, const ToolPath& caminho,
+                                              const Machine& machine) const {
+  return avanco(machine, &caminho);
 }
 
 }  // namespace ravelin

@@ -16,6 +16,8 @@ class SiemensPostProcessor : public BasePostProcessor {
                        std::optional<double> z, int indice_passe) const override;
   Linhas finalizar_corte(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
                          bool ultimo_passe) const override;
+  // Every contour at the job's feed.
+  double avanco_do_perfil(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
 };
 
 // "SUPORTE_2_5MM_01" for the project "Suporte 2.5mm", sheet 1; "RAVELIN_01" without a name.

@@ -1,0 +1,115 @@
+// Numbers a program must never hold: not finite, or beyond any coordinate the kernel holds.
+// Each is refused with the field it came from, and no program is returned.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "../core/recusa.h"
+#include "core/exceptions.h"
+#include "exporters/gcode/generico.h"
+#include "exporters/gcode/mach3.h"
+#include "gcode_fixture.h"
+
+namespace ravelin {
+namespace {
+
+using namespace teste;
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+std::string gerar(const Machine& m, const Layout& l = um_retangulo("P"), const OpcoesToolpath& opcoes = {}) {
+  const NestingConfig cfg = sem_compensacao();
+  return Mach3LinuxCNCPostProcessor().generate(l, m, &cfg, opcoes);
+}
+
+Machine laser(std::function<void(Machine&)> mudar = {}) {
+  Machine m = maquina_de("MACH3", ProcessType::LASER);
+  if (mudar) mudar(m);
+  return m;
+}
+
+MachiningConfig usinagem(std::function<void(MachiningConfigCampos&)> mudar) {
+  MachiningConfigCampos c;
+  mudar(c);
+  return MachiningConfig(c);
+}
+
+LinhaDeCorte linha_com_avanco(double avanco) {
+  LinhaDeCorte::Campos c;
+  c.material = "Aço";
+  c.espessura_mm = 3.0;
+  c.avanco_mm_min = avanco;
+  return LinhaDeCorte(std::move(c));
+}
+
+const std::string PREFIXO = "Não foi possível gerar o programa: valor inválido em ";
+
+TEST(ValoresDoPrograma, NaoFinitosEAbsurdosRecusadosComOCampo) {
+  struct Caso {
+    const char* nome;
+    std::function<std::string()> gerar;
+    std::string mensagem;
+  };
+  const Machine router = maquina_de("MACH3", ProcessType::ROUTER_CNC);
+  const Caso casos[] = {
+      {"velocidade de corte NaN", [] { return gerar(laser([](Machine& m) { m.velocidade_corte_mm_min = NAN; })); },
+       "avanço de corte (nan)."},
+      {"potência infinita", [] { return gerar(laser([](Machine& m) { m.potencia_padrao = INF; })); },
+       "potência (inf)."},
+      {"kerf NaN", [] { return gerar(laser([](Machine& m) { m.kerf_padrao_mm = NAN; })); }, "kerf (nan)."},
+      {"altura de segurança infinita",
+       [&] { return gerar(router, um_retangulo("P"), {.usinagem = usinagem([](auto& c) { c.z_seguranca_mm = INF; })}); },
+       "altura de segurança (inf)."},
+      {"avanço da tabela de corte infinito",
+       [] {
+         return gerar(laser(), layout(chapa(1000, 1000, "Aço"), {Placement(retangulo("P", 100, 50), 10, 10)}),
+                      {.tabela = TabelaDeCorte({linha_com_avanco(INF)}), .qualidade = QualidadeDeCorte::MEDIA});
+       },
+       "avanço de corte (inf)."},
+      {"peça em x = 1e300",
+       [] { return gerar(laser(), layout(chapa(), {Placement(retangulo("P", 100, 50), 1e300, 10)})); },
+       "coordenada X de 'P' (1e+300)."},
+      {"peça em y = -1e20",
+       [] { return gerar(laser(), layout(chapa(), {Placement(retangulo("P", 100, 50), 10, -1e20)})); },
+       "coordenada Y de 'P' (-1e+20)."},
+  };
+  for (const auto& c : casos) EXPECT_EQ(mensagem_de_recusa<ExportError>(c.gerar), PREFIXO + c.mensagem) << c.nome;
+}
+
+// Stored machine parameters are read as they are; one that is not a finite number is
+// refused where it is read, like a parameter that is no number at all.
+TEST(ValoresDoPrograma, ParametroDaMaquinaNaoFinitoRecusadoNaLeitura) {
+  struct Caso {
+    const char* chave;
+    double valor;
+    const char* mensagem;
+  };
+  const Caso casos[] = {{"z_seguranca_mm", INF, "parametro 'z_seguranca_mm' nao e um numero finito: inf"},
+                        {"rpm", NAN, "parametro 'rpm' nao e um numero finito: nan"},
+                        {"profundidade_corte_mm", -INF, "parametro 'profundidade_corte_mm' nao e um numero finito: -inf"},
+                        {"velocidade_mergulho", NAN, "parametro 'velocidade_mergulho' nao e um numero finito: nan"}};
+  for (const auto& c : casos) {
+    const Machine m = maquina_de("MACH3", ProcessType::ROUTER_CNC, {{c.chave, c.valor}});
+    EXPECT_EQ(mensagem_de_recusa<std::invalid_argument>([&] { gerar(m); }), c.mensagem) << c.chave;
+  }
+}
+
+// Whatever a dialect writes goes through `n`, which holds the same line; decimals outside
+// 0..12 are no setting at all.
+TEST(ValoresDoPrograma, NumeroEscritoPorQualquerDialeto) {
+  GCodeGenericoPostProcessor pp;
+  EXPECT_EQ(pp.n(-12.5), "-12.5");
+  EXPECT_EQ(pp.n(MAX_COORD_MM), "461168601842738.812");
+  for (double v : {std::nan(""), INF, -INF, 1e300, -1e15})
+    EXPECT_EQ(mensagem_de_recusa<ExportError>([&] { pp.n(v); }).rfind(PREFIXO + "um número do programa (", 0), 0u)
+        << v;
+  pp.casas_decimais = 13;
+  EXPECT_THROW(pp.n(1.0), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace ravelin
