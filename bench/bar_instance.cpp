@@ -1,8 +1,9 @@
 // Cuts one one-dimensional cutting-stock instance (.csp) on unlimited bars of its capacity
 // and prints one line of key=value figures:
 //   bar_instance FILE [--seconds S] [--quality rapida|equilibrada|alta] [--saw MM]
-// Beside the plan's figures: ffd (first fit's bar count), overrun_s (how far the run went past
-// its time limit: the try in progress when it passed) and late_tries (tries begun after it).
+// Beside the plan's figures: ffd (first fit's bar count, "timeout" when first fit alone did
+// not end within the time limit), overrun_s (how far the run went past its time limit: the
+// try in progress when it passed) and late_tries (tries begun after it).
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -151,13 +152,24 @@ int main(int argc, char** argv) {
     };
     relogio.iniciar();
     const LinearResult r = LinearEngine().otimizar(pecas, barras, config, contar_tardias);
-    const LinearResult ffd = LinearEngine("primeiro_ajuste").otimizar(pecas, barras, config);
+    // The comparison is held to the same limit: first fit checks no clock of its own.
+    Cronometro relogio_ffd;
+    relogio_ffd.iniciar();
+    const ProgressCallback ate_o_limite = [&](const std::string&, double) {
+      return relogio_ffd.decorrido_s() < config.tempo_limite_s;
+    };
+    std::string ffd = "timeout";
+    try {
+      const LinearResult primeiro = LinearEngine("primeiro_ajuste").otimizar(pecas, barras, config, ate_o_limite);
+      ffd = std::to_string(primeiro.barras_usadas());
+    } catch (const NestingCancelledError&) {
+    }
     const double excesso = std::max(0.0, r.tempo_s - config.tempo_limite_s);
     std::printf(
-        "instance=%s bars=%d lower_bound=%d ffd=%d yield=%s uncut=%d seconds=%s overrun_s=%s late_tries=%d "
+        "instance=%s bars=%d lower_bound=%d ffd=%s yield=%s uncut=%d seconds=%s overrun_s=%s late_tries=%d "
         "iterations=%d valid=%s\n",
         inst.nome.c_str(), r.barras_usadas(), static_cast<int>(std::ceil(soma / inst.capacidade - 1e-9)),
-        ffd.barras_usadas(), texto_fixo(r.aproveitamento_global(), 4).c_str(), r.total_pecas_nao_posicionadas(),
+        ffd.c_str(), texto_fixo(r.aproveitamento_global(), 4).c_str(), r.total_pecas_nao_posicionadas(),
         texto_fixo(r.tempo_s, 3).c_str(), texto_fixo(excesso, 3).c_str(), tentativas_tardias, r.iteracoes,
         plano_valido(r, pecas, inst.capacidade, serra) ? "yes" : "no");
   } catch (const RavelinError& e) {

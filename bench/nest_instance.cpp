@@ -31,16 +31,38 @@ using nlohmann::ordered_json;
   std::exit(2);
 }
 
+// A member of an object, or none: a read of a missing member of a const JSON value is
+// undefined behaviour, and a member of a value that is no object is a type error.
+const ordered_json* membro(const ordered_json& j, const char* campo) {
+  if (!j.is_object()) return nullptr;
+  const auto it = j.find(campo);
+  return it == j.end() ? nullptr : &*it;
+}
+
+const ordered_json& objeto(const ordered_json& j, const std::string& onde) {
+  if (!j.is_object()) falhar(onde + " não é um objeto JSON");
+  return j;
+}
+
 double numero_positivo(const ordered_json& j, const char* campo) {
-  if (!j.contains(campo) || !j[campo].is_number() || !(j[campo].get<double>() > 0))
+  const ordered_json* v = membro(j, campo);
+  if (!v || !v->is_number() || !(v->get<double>() > 0) || !std::isfinite(v->get<double>()))
     falhar(std::string("campo ") + campo + " ausente ou não positivo");
-  return j[campo].get<double>();
+  return v->get<double>();
 }
 
 int inteiro_nao_negativo(const ordered_json& j, const char* campo) {
-  if (!j[campo].is_number_integer() || j[campo].get<long long>() < 0 || j[campo].get<long long>() > 10000000)
-    falhar(std::string("campo ") + campo + " inválido");
-  return static_cast<int>(j[campo].get<long long>());
+  const ordered_json* v = membro(j, campo);
+  if (!v || !v->is_number_integer() || v->get<long long>() < 0 || v->get<long long>() > 10000000)
+    falhar(std::string("campo ") + campo + " ausente ou inválido");
+  return static_cast<int>(v->get<long long>());
+}
+
+// The bound printed as a whole number: areas whose ratio leaves that range are refused.
+long long limite_inferior(double soma_areas, double area_chapa) {
+  const double razao = std::ceil(soma_areas / area_chapa - 1e-9);
+  if (!std::isfinite(razao) || razao > 1e15) falhar("áreas grandes demais para o limite inferior");
+  return static_cast<long long>(razao);
 }
 
 ordered_json anel(const Contour& c) {
@@ -88,7 +110,7 @@ void rodar_retangulos(const ordered_json& inst, const std::string& nome, const N
   int pedidas = 0;
   double soma_areas = 0.0;
   for (std::size_t i = 0; i < inst["Items"].size(); ++i) {
-    const ordered_json& it = inst["Items"][i];
+    const ordered_json& it = objeto(inst["Items"][i], "item " + std::to_string(i));
     const double w = numero_positivo(it, "Length"), h = numero_positivo(it, "Height");
     const int demanda = inteiro_nao_negativo(it, "Demand");
     parts.push_back(Part::retangular("item" + std::to_string(i + 1), w, h, {.quantidade = demanda}));
@@ -97,7 +119,9 @@ void rodar_retangulos(const ordered_json& inst, const std::string& nome, const N
   }
   std::vector<SheetPtr> sheets;
   for (const ordered_json& o : inst["Objects"]) {
-    const int estoque = o["Stock"].is_null() ? pedidas : inteiro_nao_negativo(o, "Stock");
+    const ordered_json* stock = membro(objeto(o, "chapa"), "Stock");
+    if (!stock) falhar("campo Stock ausente");
+    const int estoque = stock->is_null() ? pedidas : inteiro_nao_negativo(o, "Stock");
     sheets.push_back(Sheet::criar(
         {.largura_mm = numero_positivo(o, "Length"), .altura_mm = numero_positivo(o, "Height"), .quantidade = estoque}));
   }
@@ -106,7 +130,7 @@ void rodar_retangulos(const ordered_json& inst, const std::string& nome, const N
   bool valido = true;
   for (const Layout& l : r.layouts) valido = valido && l.eh_valido();
   const double area_chapa = sheets.front()->area_mm2();
-  const long long limite = static_cast<long long>(std::ceil(soma_areas / area_chapa - 1e-9));
+  const long long limite = limite_inferior(soma_areas, area_chapa);
   std::printf("instance=%s placed=%d/%d sheets=%d lower_bound=%lld utilisation=%s seconds=%s valid=%s\n",
               nome.c_str(), r.total_pecas_posicionadas(), pedidas, r.chapas_usadas(), limite,
               texto_fixo(r.aproveitamento_global(), 4).c_str(), texto_fixo(r.tempo_s, 2).c_str(),
@@ -128,24 +152,28 @@ void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfi
   int pedidas = 0;
   double comprimento_mm = 0.0;  // every part in one row, each at its longer side: always enough
   for (std::size_t i = 0; i < inst["items"].size(); ++i) {
-    const ordered_json& it = inst["items"][i];
+    const ordered_json& it = objeto(inst["items"][i], "item " + std::to_string(i));
     const int demanda = inteiro_nao_negativo(it, "demand");
-    if (!it.contains("shape") || !it["shape"].is_object() || !it["shape"]["data"].is_array())
-      falhar("item " + std::to_string(i) + " sem shape.data");
+    const ordered_json* shape = membro(it, "shape");
+    const ordered_json* data = shape ? membro(*shape, "data") : nullptr;
+    if (!data || !data->is_array()) falhar("item " + std::to_string(i) + " sem shape.data");
     Contour anel_externo;
-    for (const ordered_json& v : it["shape"]["data"]) {
+    for (const ordered_json& v : *data) {
       if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
         falhar("vértice inválido no item " + std::to_string(i));
       anel_externo.push_back({v[0].get<double>() * escala, v[1].get<double>() * escala});
+      if (!std::isfinite(anel_externo.back().x) || !std::isfinite(anel_externo.back().y))
+        falhar("vértice inválido no item " + std::to_string(i));
     }
     std::vector<double> orientacoes;
-    if (it.contains("allowed_orientations") && it["allowed_orientations"].is_array())
-      for (const ordered_json& a : it["allowed_orientations"])
+    if (const ordered_json* o = membro(it, "allowed_orientations"); o && o->is_array())
+      for (const ordered_json& a : *o)
         if (a.is_number()) orientacoes.push_back(a.get<double>());
     RotationPolicy politica = RotationPolicy::QUARTER;
     if (mesmas_orientacoes(orientacoes, SO_ZERO)) politica = RotationPolicy::NONE;
     else if (!mesmas_orientacoes(orientacoes, QUARTOS)) aproximadas = true;
-    const std::string id = it.contains("id") ? it["id"].dump() : std::to_string(i);
+    const ordered_json* id_lido = membro(it, "id");
+    const std::string id = id_lido ? id_lido->dump() : std::to_string(i);
     PartPtr p = Part::criar({.nome = "item" + id,
                              .geometry = make_polygon(anel_externo),
                              .quantidade = demanda,
@@ -246,6 +274,8 @@ int main(int argc, char** argv) {
     else rodar_retangulos(inst, nome, NestingConfig(cc), saida);
   } catch (const RavelinError& e) {
     falhar(e.what());
+  } catch (const nlohmann::json::exception& e) {
+    falhar("instância malformada: " + std::string(e.what()));
   }
   return 0;
 }

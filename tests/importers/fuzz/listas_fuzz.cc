@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "core/exceptions.h"
 #include "core/units.h"
@@ -21,9 +22,18 @@ const std::filesystem::path& arquivo() {
   return caminho;
 }
 
+// Removes the scratch file when one input is done, whichever way the readers left.
+struct Remover {
+  ~Remover() {
+    std::error_code erro;
+    std::filesystem::remove(arquivo(), erro);
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
+  Remover remover;
   {
     std::ofstream saida(arquivo(), std::ios::binary | std::ios::trunc);
     saida.write(reinterpret_cast<const char*>(dados), static_cast<std::streamsize>(tamanho));
