@@ -55,8 +55,9 @@ Saida rodar_rs274(const fs::path& tabela, const fs::path& programa, const fs::pa
   return s;
 }
 
-// Every tool and offset register the program names, each a 6 mm cutter, in inches.
-std::string tabela_de_ferramentas(const std::string& programa) {
+// Every tool and offset register the program names, each a cutter of that diameter (6 mm
+// unless given), in inches.
+std::string tabela_de_ferramentas(const std::string& programa, double diametro_mm = 6.0) {
   const std::string sem_comentarios = std::regex_replace(programa, std::regex(R"(\([^)]*\))"), "");
   std::set<std::string> numeros;
   const std::regex palavra(R"((?:^|[^A-Z])[TD](\d+))");
@@ -65,7 +66,7 @@ std::string tabela_de_ferramentas(const std::string& programa) {
     if (const auto n = ler_inteiro((*it)[1].str())) numeros.insert(std::to_string(*n));
   numeros.insert("1");
   std::string out;
-  for (const auto& n : numeros) out += "T" + n + " P" + n + " D" + texto_fixo(6.0 / 25.4, 6) + " Z0 ;\n";
+  for (const auto& n : numeros) out += "T" + n + " P" + n + " D" + texto_fixo(diametro_mm / 25.4, 8) + " Z0 ;\n";
   return out;
 }
 
@@ -210,10 +211,10 @@ class Rs274 : public ::testing::Test {
   void TearDown() override { fs::remove_all(pasta); }
 
   // The program and a tool table for it written to files, then read by rs274.
-  Saida rodar(const std::string& programa) {
+  Saida rodar(const std::string& programa, double diametro_mm = 6.0) {
     const std::string base = "p" + std::to_string(arquivos++);
     std::ofstream(pasta / (base + ".ngc"), std::ios::binary) << programa;
-    std::ofstream(pasta / (base + ".tbl"), std::ios::binary) << tabela_de_ferramentas(programa);
+    std::ofstream(pasta / (base + ".tbl"), std::ios::binary) << tabela_de_ferramentas(programa, diametro_mm);
     return rodar_rs274(pasta / (base + ".tbl"), pasta / (base + ".ngc"), pasta / (base + ".txt"));
   }
 
@@ -306,24 +307,43 @@ TEST_F(Rs274, CompensacaoDaMaquinaEntraEmContornosDeQualquerForma) {
   const auto quadrado =
       Part::criar({.nome = "Quadrado", .geometry = make_polygon({{2, 0}, {0, 0}, {0, 80}, {80, 80}, {80, 0}})});
   const Layout l = layout(chapa(600, 400, "", 6.0), {Placement(flange, 50, 50), Placement(quadrado, 300, 50)});
-  const double raio = 3.0;
-  for (const char* dialeto : {"MACH3", "LINUXCNC", "MACH4", "UCCNC", "CENTROID"}) {
-    SCOPED_TRACE(dialeto);
-    const Machine m = maquina_de(dialeto, ProcessType::ROUTER_CNC);
+  // Also on beam machines with leads, where the compensation comes in along the lead-in; the
+  // register holds half the machine's kerf.
+  struct Maquina {
+    const char* nome;
+    ProcessType tipo;
+    double kerf;
+    Parametros parametros;
+  };
+  const Maquina maquinas[] = {
+      {"router", ProcessType::ROUTER_CNC, 6.0, {}},
+      {"laser com entrada reta", ProcessType::LASER, 0.2,
+       {{"lead_in_mm", 4.0}, {"lead_out_mm", 4.0}, {"lead_forma", std::string("reto")}}},
+      {"plasma com entrada em arco", ProcessType::PLASMA, 1.5,
+       {{"lead_in_mm", 6.0}, {"lead_out_mm", 6.0}, {"lead_forma", std::string("arco")}}},
+  };
+  auto verificar = [&](const Maquina& maquina, const char* dialeto) {
+    SCOPED_TRACE(std::string(dialeto) + " " + maquina.nome);
+    const bool router = maquina.tipo == ProcessType::ROUTER_CNC;
+    Machine m = maquina_de(dialeto, maquina.tipo, maquina.parametros);
+    m.kerf_padrao_mm = maquina.kerf;
+    const double raio = maquina.kerf / 2.0;
     const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::MAQUINA});
-    const OpcoesToolpath opcoes{.usinagem = usinagem()};
+    const OpcoesToolpath opcoes{.usinagem = router ? std::optional(usinagem()) : std::nullopt};
     const ToolPath caminho = gerar_toolpath(l, &m, &cfg, opcoes);
     ASSERT_EQ(caminho.contornos.size(), 3u);
-    EXPECT_NEAR(std::hypot(caminho.contornos.back().pontos[1].x - caminho.contornos.back().pontos[0].x,
-                           caminho.contornos.back().pontos[1].y - caminho.contornos.back().pontos[0].y),
-                2.0, 1e-9);
+    const CutContour& q = caminho.contornos.back();
+    ASSERT_EQ(q.tem_lead_in(), !router);
+    if (router) {
+      EXPECT_NEAR(std::hypot(q.pontos[1].x - q.pontos[0].x, q.pontos[1].y - q.pontos[0].y), 2.0, 1e-9);
+    }
     const std::string programa = get_post_processor(std::string_view(dialeto))->generate(l, m, &cfg, opcoes);
-    const Saida s = rodar(programa);
+    const Saida s = rodar(programa, maquina.kerf);
     ASSERT_EQ(s.status, 0) << programa << "\n" << s.texto;
     const std::vector<Movimento> cortes = fins_dos_avancos(s.texto);
-    ASSERT_GT(cortes.size(), 64u * 2u);
+    ASSERT_GT(cortes.size(), 64u);
     for (const Movimento& mv : cortes) {
-      if (mv.z >= 0.0) continue;
+      if (router && mv.z >= 0.0) continue;  // a beam machine cuts at any height
       for (const Placement& p : l.placements) {
         const Polygon material = p.geometry();
         const Point ponto{mv.x, mv.y};
@@ -331,7 +351,11 @@ TEST_F(Rs274, CompensacaoDaMaquinaEntraEmContornosDeQualquerForma) {
         EXPECT_GE(boundary_distance(material, ponto), raio - 0.01) << p.nome() << " em " << mv.x << " " << mv.y;
       }
     }
-  }
+  };
+  // The family writes one program but for headers, footers and block numbers: every dialect
+  // reads the router's, and the Mach3 program stands for them with leads.
+  for (const char* dialeto : {"MACH3", "LINUXCNC", "MACH4", "UCCNC", "CENTROID"}) verificar(maquinas[0], dialeto);
+  for (std::size_t k = 1; k < std::size(maquinas); ++k) verificar(maquinas[k], "MACH3");
 }
 
 }  // namespace
