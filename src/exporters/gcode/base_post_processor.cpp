@@ -57,8 +57,7 @@ void percorrer_abas(const BasePostProcessor& pp, const CutContour& c, Fronteira&
 }
 
 // A router pass that begins on a tab without a lead-in plunges only to the tab's top: going
-// to the pass depth and climbing back would make that climb the first move, which a
-// controller applying the radius compensation refuses as its entry move.
+// to the pass depth would cut into the tab and then climb back out of it.
 bool entra_sobre_aba(const CutContour& c, std::optional<double> z, const ToolPath& caminho) {
   return z && caminho.usinagem && !c.abas.empty() && !c.tem_lead_in() &&
          *z < caminho.usinagem->z_topo_da_aba(caminho.espessura_mm) - 1e-9 && c.dentro_de_aba(0.0);
