@@ -33,28 +33,31 @@ class ProtocoloDePaleta {
 
 namespace theme {
 
-inline constexpr std::string_view COR_PAPEL = "#ffffff";
-inline constexpr std::string_view COR_FUNDO = "#eceff3";
-inline constexpr std::string_view COR_CHAPA = "#fcfbf9";
-inline constexpr std::string_view COR_BORDA_CHAPA = "#7d858f";
-inline constexpr std::string_view COR_SOMBRA = "#c8ccd2";
-inline constexpr std::string_view COR_MARGEM = "#b9c0c8";
-inline constexpr std::string_view COR_GRADE = "#e4e8ed";
-inline constexpr std::string_view COR_COTA = "#8b939c";
-inline constexpr std::string_view COR_COTA_TEXTO = COR_COTA;
-inline constexpr std::string_view COR_TEXTO = "#1c2733";
-inline constexpr std::string_view COR_TEXTO_FRACO = "#6b7480";
-inline constexpr std::string_view COR_TEXTO_CLARO = "#ffffff";
-inline constexpr std::string_view COR_SOBRA = "#2f9e6b";
-inline constexpr std::string_view COR_SOBRA_FUNDO = "#eaf7f0";
-inline constexpr std::string_view COR_INVALIDO = "#d64b46";
-inline constexpr std::string_view COR_INVALIDO_FUNDO = "#f7d9d8";
-inline constexpr std::string_view COR_SELECAO = "#e98b21";
-inline constexpr std::string_view COR_DESTAQUE = "#2f6fb0";
-inline constexpr std::string_view COR_REGUA = "#c3cad2";
+// Character arrays, so that a colour name is at once a default of a std::string option.
+
+inline constexpr char COR_PAPEL[] = "#ffffff";
+inline constexpr char COR_FUNDO[] = "#eceff3";
+inline constexpr char COR_CHAPA[] = "#fcfbf9";
+inline constexpr char COR_BORDA_CHAPA[] = "#7d858f";
+inline constexpr char COR_SOMBRA[] = "#c8ccd2";
+inline constexpr char COR_MARGEM[] = "#b9c0c8";
+inline constexpr char COR_GRADE[] = "#e4e8ed";
+inline constexpr char COR_COTA[] = "#8b939c";
+inline constexpr char COR_COTA_TEXTO[] = "#8b939c";
+static_assert(std::string_view(COR_COTA_TEXTO) == COR_COTA);
+inline constexpr char COR_TEXTO[] = "#1c2733";
+inline constexpr char COR_TEXTO_FRACO[] = "#6b7480";
+inline constexpr char COR_TEXTO_CLARO[] = "#ffffff";
+inline constexpr char COR_SOBRA[] = "#2f9e6b";
+inline constexpr char COR_SOBRA_FUNDO[] = "#eaf7f0";
+inline constexpr char COR_INVALIDO[] = "#d64b46";
+inline constexpr char COR_INVALIDO_FUNDO[] = "#f7d9d8";
+inline constexpr char COR_SELECAO[] = "#e98b21";
+inline constexpr char COR_DESTAQUE[] = "#2f6fb0";
+inline constexpr char COR_REGUA[] = "#c3cad2";
 
 // A part's colour index comes from the job's colour map, so it keeps one colour everywhere.
-inline constexpr std::array<std::string_view, 10> PALETA_PECAS = {
+inline constexpr std::array<const char*, 10> PALETA_PECAS = {
     "#8fbcd9", "#f2b45c", "#93cba2", "#c4a3dd", "#ef9d9d",
     "#7fcfcb", "#e3cd6f", "#a9b6e2", "#e6a4c6", "#bfae90"};
 
