@@ -28,7 +28,9 @@ std::string mapear(std::string_view utf8, int opcoes) {
   return out;
 }
 
-bool espaco(char32_t c) {
+}  // namespace
+
+bool espaco_em_branco(char32_t c) {
   // str.isspace: the Unicode white space characters plus the ASCII separators.
   switch (c) {
     case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x1C: case 0x1D: case 0x1E:
@@ -39,8 +41,6 @@ bool espaco(char32_t c) {
       return c >= 0x2000 && c <= 0x200A;
   }
 }
-
-}  // namespace
 
 std::string minusculas(std::string_view utf8) { return por_ponto(utf8, utf8proc_tolower); }
 std::string maiusculas(std::string_view utf8) { return por_ponto(utf8, utf8proc_toupper); }
@@ -64,14 +64,14 @@ std::string_view aparar(std::string_view texto) {
   std::size_t inicio = 0, fim = texto.size();
   while (inicio < fim) {
     std::u32string c = para_u32(texto.substr(inicio, std::min<std::size_t>(fim - inicio, 4)));
-    if (c.empty() || !espaco(c[0])) break;
+    if (c.empty() || !espaco_em_branco(c[0])) break;
     inicio += para_utf8(c[0]).size();
   }
   while (fim > inicio) {
     std::size_t p = fim - 1;
     while (p > inicio && (static_cast<unsigned char>(texto[p]) & 0xC0) == 0x80) --p;
     std::u32string c = para_u32(texto.substr(p, fim - p));
-    if (c.size() != 1 || !espaco(c[0])) break;
+    if (c.size() != 1 || !espaco_em_branco(c[0])) break;
     fim = p;
   }
   return texto.substr(inicio, fim - inicio);

@@ -13,6 +13,7 @@ std::string sem_acentos(std::string_view utf8);  // NFKD with combining marks re
 
 // Leading and trailing white space removed (Unicode white space, as str.strip does).
 std::string_view aparar(std::string_view texto);
+bool espaco_em_branco(char32_t c);  // what str.isspace calls white space
 
 // Sorted by character code: byte order of UTF-8 is code-point order.
 void ordenar_por_codigo(std::vector<std::string>& textos);

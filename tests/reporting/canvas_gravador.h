@@ -1,0 +1,65 @@
+#pragma once
+// A page canvas that records what reaches the surface, with a simple width rule: each
+// character is a tenth of the size in millimetres (12 % more in bold), so fitting cases
+// can be worked out by hand.
+#include <string>
+#include <vector>
+
+#include "core/texto.h"
+#include "reporting/canvas.h"
+
+namespace ravelin::teste {
+
+struct Pintura {
+  enum Tipo { LINHA, RETANGULO, CAMINHO, TEXTO } tipo;
+  int pagina = 0;
+  double x = 0, y = 0;
+  double x2 = 0, y2 = 0;           // LINHA: the other end
+  double largura = 0, altura = 0;  // RETANGULO
+  std::vector<Anel> aneis{};
+  std::string texto{};
+  OpcoesLinha linha{};
+  OpcoesForma forma{};
+  OpcoesTexto opcoes_texto{};
+};
+
+class CanvasGravador : public Canvas {
+ public:
+  explicit CanvasGravador(double largura_mm = 297.0, double altura_mm = 210.0) : Canvas(largura_mm, altura_mm) {}
+
+  std::vector<Pintura> pinturas;
+  int pagina = 0;
+
+  void nova_pagina() override { ++pagina; }
+  double largura_texto(std::string_view texto, double tamanho_pt, bool negrito = false) const override {
+    return static_cast<double>(para_u32(texto).size()) * tamanho_pt * (negrito ? 0.112 : 0.1);
+  }
+
+  std::vector<Pintura> do_tipo(Pintura::Tipo tipo) const {
+    std::vector<Pintura> out;
+    for (const auto& p : pinturas)
+      if (p.tipo == tipo) out.push_back(p);
+    return out;
+  }
+  std::vector<std::string> textos() const {
+    std::vector<std::string> out;
+    for (const auto& p : do_tipo(Pintura::TEXTO)) out.push_back(p.texto);
+    return out;
+  }
+
+ protected:
+  void pintar_linha(double x1, double y1, double x2, double y2, const OpcoesLinha& o) override {
+    pinturas.push_back({.tipo = Pintura::LINHA, .pagina = pagina, .x = x1, .y = y1, .x2 = x2, .y2 = y2, .linha = o});
+  }
+  void pintar_retangulo(double x, double y, double l, double a, const OpcoesForma& o) override {
+    pinturas.push_back({.tipo = Pintura::RETANGULO, .pagina = pagina, .x = x, .y = y, .largura = l, .altura = a, .forma = o});
+  }
+  void pintar_caminho(const std::vector<Anel>& aneis, const OpcoesForma& o) override {
+    pinturas.push_back({.tipo = Pintura::CAMINHO, .pagina = pagina, .aneis = aneis, .forma = o});
+  }
+  void pintar_texto(double x, double y, std::string_view t, const OpcoesTexto& o) override {
+    pinturas.push_back({.tipo = Pintura::TEXTO, .pagina = pagina, .x = x, .y = y, .texto = std::string(t), .opcoes_texto = o});
+  }
+};
+
+}  // namespace ravelin::teste
