@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "core/numeros.h"
@@ -39,6 +40,24 @@ std::string coordenada(double v) { return texto_fixo(v, 3); }
 std::string linha_de_cor(const std::string& cor, const char* operador) {
   const theme::Rgb c = theme::rgb(cor);
   return texto_fixo(c.r, 4) + " " + texto_fixo(c.g, 4) + " " + texto_fixo(c.b, 4) + " " + operador;
+}
+
+using Linhas = std::vector<std::string>;
+
+void tracado(Linhas& l, const std::string& cor, double espessura_mm, const std::optional<Tracejado>& tracejado) {
+  l.push_back(linha_de_cor(cor, "RG"));
+  l.push_back(coordenada(espessura_mm * PT_POR_MM) + " w");
+  l.push_back("1 J 1 j");
+  if (tracejado)
+    l.push_back("[" + coordenada(tracejado->traco_mm * PT_POR_MM) + " " + coordenada(tracejado->vao_mm * PT_POR_MM) +
+                "] 0 d");
+}
+
+Linhas abrir_forma(const OpcoesForma& opcoes) {
+  Linhas l = {"q"};
+  if (opcoes.preenchimento) l.push_back(linha_de_cor(*opcoes.preenchimento, "rg"));
+  if (opcoes.traco) tracado(l, *opcoes.traco, opcoes.espessura_mm, opcoes.tracejado);
+  return l;
 }
 
 std::string operador_de_pintura(const OpcoesForma& opcoes, bool par_impar) {
@@ -141,60 +160,44 @@ std::string PdfCanvas::ponto(double x_mm, double y_mm) const {
   return coordenada(x_mm * PT_POR_MM) + " " + coordenada((altura_mm - y_mm) * PT_POR_MM);
 }
 
-void PdfCanvas::tracado(const std::string& cor, double espessura_mm, const std::optional<Tracejado>& tracejado) {
-  auto& p = pagina();
-  p.push_back(linha_de_cor(cor, "RG"));
-  p.push_back(coordenada(espessura_mm * PT_POR_MM) + " w");
-  p.push_back("1 J 1 j");
-  if (tracejado)
-    p.push_back("[" + coordenada(tracejado->traco_mm * PT_POR_MM) + " " + coordenada(tracejado->vao_mm * PT_POR_MM) +
-                "] 0 d");
-}
-
 void PdfCanvas::pintar_linha(double x1, double y1, double x2, double y2, const OpcoesLinha& opcoes) {
-  pagina().push_back("q");
-  tracado(opcoes.cor, opcoes.espessura_mm, opcoes.tracejado);
-  pagina().push_back(ponto(x1, y1) + " m " + ponto(x2, y2) + " l S");
-  pagina().push_back("Q");
+  Linhas l = {"q"};
+  tracado(l, opcoes.cor, opcoes.espessura_mm, opcoes.tracejado);
+  l.push_back(ponto(x1, y1) + " m " + ponto(x2, y2) + " l S");
+  l.push_back("Q");
+  acrescentar(l);
 }
 
 void PdfCanvas::pintar_retangulo(double x, double y, double largura, double altura, const OpcoesForma& opcoes) {
-  auto& p = pagina();
-  p.push_back("q");
-  if (opcoes.preenchimento) p.push_back(linha_de_cor(*opcoes.preenchimento, "rg"));
-  if (opcoes.traco) tracado(*opcoes.traco, opcoes.espessura_mm, opcoes.tracejado);
-  p.push_back(ponto(x, y + altura) + " " + coordenada(largura * PT_POR_MM) + " " + coordenada(altura * PT_POR_MM) +
+  Linhas l = abrir_forma(opcoes);
+  l.push_back(ponto(x, y + altura) + " " + coordenada(largura * PT_POR_MM) + " " + coordenada(altura * PT_POR_MM) +
               " re");
-  p.push_back(operador_de_pintura(opcoes, false));
-  p.push_back("Q");
+  l.push_back(operador_de_pintura(opcoes, false));
+  l.push_back("Q");
+  acrescentar(l);
 }
 
 void PdfCanvas::pintar_caminho(const std::vector<Anel>& aneis, const OpcoesForma& opcoes) {
-  auto& p = pagina();
-  p.push_back("q");
-  if (opcoes.preenchimento) p.push_back(linha_de_cor(*opcoes.preenchimento, "rg"));
-  if (opcoes.traco) tracado(*opcoes.traco, opcoes.espessura_mm, opcoes.tracejado);
+  Linhas l = abrir_forma(opcoes);
   for (const auto& anel : aneis) {
-    p.push_back(ponto(anel[0].x, anel[0].y) + " m");
-    for (std::size_t i = 1; i < anel.size(); ++i) p.push_back(ponto(anel[i].x, anel[i].y) + " l");
-    p.push_back("h");
+    l.push_back(ponto(anel[0].x, anel[0].y) + " m");
+    for (std::size_t i = 1; i < anel.size(); ++i) l.push_back(ponto(anel[i].x, anel[i].y) + " l");
+    l.push_back("h");
   }
-  p.push_back(operador_de_pintura(opcoes, true));
-  p.push_back("Q");
+  l.push_back(operador_de_pintura(opcoes, true));
+  l.push_back("Q");
+  acrescentar(l);
 }
 
 void PdfCanvas::pintar_texto(double x, double y, std::string_view texto, const OpcoesTexto& opcoes) {
-  auto& p = pagina();
-  p.push_back("q");
-  p.push_back(linha_de_cor(opcoes.cor, "rg"));
-  p.push_back("BT");
-  p.push_back(std::string(opcoes.negrito ? "/F2 " : "/F1 ") + texto_fixo(opcoes.tamanho_pt, 2) + " Tf");
+  Linhas l = {"q", linha_de_cor(opcoes.cor, "rg"), "BT",
+              std::string(opcoes.negrito ? "/F2 " : "/F1 ") + texto_fixo(opcoes.tamanho_pt, 2) + " Tf"};
   if (opcoes.rotacao_graus == 0.0) {
-    p.push_back("1 0 0 1 " + ponto(x, y) + " Tm");
+    l.push_back("1 0 0 1 " + ponto(x, y) + " Tm");
   } else {
     const double angulo = opcoes.rotacao_graus * (std::numbers::pi / 180.0);
     const double c = std::cos(angulo), s = std::sin(angulo);
-    p.push_back(texto_fixo(c, 6) + " " + texto_fixo(s, 6) + " " + texto_fixo(-s, 6) + " " + texto_fixo(c, 6) + " " +
+    l.push_back(texto_fixo(c, 6) + " " + texto_fixo(s, 6) + " " + texto_fixo(-s, 6) + " " + texto_fixo(c, 6) + " " +
                 ponto(x, y) + " Tm");
   }
   double deslocamento_mm = 0.0;
@@ -202,10 +205,17 @@ void PdfCanvas::pintar_texto(double x, double y, std::string_view texto, const O
     const double largura = largura_texto(texto, opcoes.tamanho_pt, opcoes.negrito);
     deslocamento_mm = opcoes.alinhamento == AlinhamentoTexto::centro ? -largura / 2.0 : -largura;
   }
-  if (deslocamento_mm != 0.0) p.push_back(coordenada(deslocamento_mm * PT_POR_MM) + " 0 Td");
-  p.push_back("(" + escapar(texto) + ") Tj");
-  p.push_back("ET");
-  p.push_back("Q");
+  if (deslocamento_mm != 0.0) l.push_back(coordenada(deslocamento_mm * PT_POR_MM) + " 0 Td");
+  l.push_back("(" + escapar(texto) + ") Tj");
+  l.push_back("ET");
+  l.push_back("Q");
+  acrescentar(l);
+}
+
+// Lines are gathered first and added whole: a colour that fails leaves the page unchanged.
+void PdfCanvas::acrescentar(Linhas& linhas) {
+  auto& pagina = paginas_.back();
+  pagina.insert(pagina.end(), std::make_move_iterator(linhas.begin()), std::make_move_iterator(linhas.end()));
 }
 
 std::string PdfCanvas::finalizar() const {

@@ -50,8 +50,7 @@ class PdfCanvas : public Canvas {
   void pintar_texto(double x, double y, std::string_view texto, const OpcoesTexto& opcoes) override;
 
  private:
-  std::vector<std::string>& pagina() { return paginas_.back(); }
-  void tracado(const std::string& cor, double espessura_mm, const std::optional<Tracejado>& tracejado);
+  void acrescentar(std::vector<std::string>& linhas);
   std::string ponto(double x_mm, double y_mm) const;
 
   std::vector<std::vector<std::string>> paginas_{1};

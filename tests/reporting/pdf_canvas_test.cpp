@@ -90,6 +90,10 @@ TEST(PdfCanvas, CorInvalidaFalhaNaOperacao) {
   EXPECT_EQ(mensagem_de_recusa([&] { c.retangulo(0, 0, 10, 10, {.preenchimento = "#12345"}); }),
             "Cor hexadecimal inválida: '#12345'");
   EXPECT_EQ(mensagem_de_recusa([&] { c.texto(0, 0, "a", {.cor = "azul"}); }), "Cor hexadecimal inválida: 'azul'");
+  EXPECT_EQ(mensagem_de_recusa([&] { c.caminho({{{0, 0}, {1, 1}}}, {.traco = "#12", .preenchimento = "#000"}); }),
+            "Cor hexadecimal inválida: '#12'");
+  // Nothing half-written: the page keeps no opened "q" of a failed drawing.
+  EXPECT_TRUE(c.paginas()[0].empty());
 }
 
 TEST(PdfCanvas, LarguraPelasMetricasDaHelvetica) {

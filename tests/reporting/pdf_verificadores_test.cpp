@@ -13,6 +13,7 @@
 
 #include "core/numeros.h"
 #include "pdf_fixture.h"
+#include "reporting/reporting.h"
 
 extern char** environ;
 
