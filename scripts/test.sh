@@ -33,5 +33,5 @@ echo "Tempo (s): instalar $(segundos "$t0" "$t1"), configurar $(segundos "$t1" "
 echo "Dez testes mais lentos:"
 grep -E 'Test +#[0-9]+: ' "$BUILD/ctest.log" \
   | sed -E 's/^.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' \
-  | sort -rn | head -10 | awk '{ printf "  %8.2f s  %s\n", $1, $2 }'
+  | sort -rn | awk 'NR <= 10 { printf "  %8.2f s  %s\n", $1, $2 }' || true
 exit "$status"
