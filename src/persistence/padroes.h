@@ -4,7 +4,9 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "core/data_hora.h"
 #include "persistence/esquema.h"
 #include "persistence/sqlite/conexao.h"
 
@@ -12,6 +14,11 @@ namespace ravelin::esquema {
 
 // Local time without a zone, six decimals of the second: "2026-08-07 14:30:00.000000".
 std::string texto_de_data_hora(std::chrono::system_clock::time_point quando);
+// The same layout for a time that already is local.
+std::string texto_de_data_hora(DataHora quando);
+// A stored time back: the layout above, with any number of decimals of the second (none
+// included) and "T" also accepted between date and time; std::invalid_argument otherwise.
+DataHora data_hora_de_texto(std::string_view texto);
 
 // The column's insert default as a stored value (a truth value as 1 or 0, the current time
 // as text); absent when the column has none.

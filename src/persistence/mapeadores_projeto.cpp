@@ -1,0 +1,161 @@
+// Rows of a saved job: project, parts, layouts and placements.
+#include <stdexcept>
+
+#include "persistence/formas_json.h"
+#include "persistence/mapeadores.h"
+#include "persistence/mapeadores_apoio.h"
+#include "persistence/padroes.h"
+
+namespace ravelin {
+
+namespace {
+
+using detalhe::real_ou_zero;
+using detalhe::texto_ou_vazio;
+
+// NULL and zero both stand for a value that was never given.
+std::optional<double> dado(const LinhaDoBanco& l, std::string_view coluna) {
+  auto v = l.real(coluna);
+  if (v && *v != 0.0) return v;
+  return std::nullopt;
+}
+
+Polygon contorno_lido(const LinhaDoBanco& l) {
+  sqlite::Blob wkb = l.bytes("geometria_wkb");
+  if (wkb.empty()) return rectangle(dado(l, "largura_mm").value_or(1.0), dado(l, "altura_mm").value_or(1.0));
+  Geometry g = geometry_from_wkb(wkb);
+  if (g.polygons().size() == 1) return g.polygons().front();
+  return sanitize(g);
+}
+
+void ler_data_hora(const LinhaDoBanco& l, std::string_view coluna, DataHora& destino) {
+  if (auto t = l.texto(coluna)) destino = esquema::data_hora_de_texto(*t);
+}
+
+}  // namespace
+
+LinhaDoBanco peca_para_orm(const Part& p, std::int64_t id_projeto, LinhaDoBanco l) {
+  exigir_tabela(l, "peca");
+  l.definir("id_projeto", id_projeto);
+  l.definir("nome", valor_texto(p.nome));
+  l.definir("tipo_geometria", valor_texto(p.tipo_geometria()));
+  l.definir("largura_mm", p.largura_mm());
+  l.definir("altura_mm", p.altura_mm());
+  l.definir("geometria_wkb", to_wkb(p.geometry()));
+  l.definir("quantidade", std::int64_t{p.quantidade});
+  l.definir("rotacao_permitida", valor_texto(std::string(valor(p.rotacao_permitida))));
+  l.definir("prioridade", std::int64_t{p.prioridade});
+  l.definir("origem", valor_texto_ou_nulo(p.origem));
+  l.definir("observacoes", valor_texto_ou_nulo(p.observacoes));
+  l.definir("incluida", valor_verdade(p.incluida));
+  l.definir("tipo", valor_texto(std::string(valor(p.tipo))));
+  l.definir("profundidade_mm", p.profundidade_mm);
+  return l;
+}
+
+PartPtr peca_de_orm(const LinhaDoBanco& l) {
+  exigir_tabela(l, "peca");
+  std::string tipo = texto_ou_vazio(l, "tipo");
+  return Part::criar({.nome = texto_ou_vazio(l, "nome"),
+                      .geometry = contorno_lido(l),
+                      .quantidade = l.inteiro_int("quantidade").value_or(0),
+                      .rotacao_permitida = de_texto<RotationPolicy>(texto_ou_vazio(l, "rotacao_permitida")),
+                      .prioridade = l.inteiro_int("prioridade").value_or(0),
+                      .observacoes = texto_ou_vazio(l, "observacoes"),
+                      .tipo = tipo.empty() ? PartType::CORTE : de_texto<PartType>(tipo),
+                      .profundidade_mm = real_ou_zero(l, "profundidade_mm"),
+                      .origem = texto_ou_vazio(l, "origem"),
+                      .incluida = l.verdade("incluida"),
+                      .id = l.id()});
+}
+
+LinhaDoBanco projeto_para_orm(const Project& p, LinhaDoBanco l) {
+  exigir_tabela(l, "projeto");
+  l.definir("nome", valor_texto(p.nome));
+  l.definir("id_maquina", valor_inteiro(p.machine ? p.machine->id : std::nullopt));
+  l.definir("configuracao_json", config_para_json(p.config));
+  l.definir("observacoes", valor_texto_ou_nulo(p.observacoes));
+  return l;
+}
+
+Project projeto_de_orm(const LinhaDoBanco& l, std::optional<std::vector<SheetPtr>> chapas) {
+  exigir_tabela(l, "projeto");
+  Project p;
+  p.nome = texto_ou_vazio(l, "nome");
+  if (const LinhaDoBanco* m = l.ligada("maquina")) p.machine = maquina_de_orm(*m);
+  p.config = config_de_json(texto_ou_vazio(l, "configuracao_json"));
+  p.observacoes = texto_ou_vazio(l, "observacoes");
+  ler_data_hora(l, "criado_em", p.criado_em);
+  ler_data_hora(l, "atualizado_em", p.atualizado_em);
+  for (const auto& peca : l.filhas("peca")) p.parts.push_back(peca_de_orm(peca));
+  p.sheets = chapas.value_or(std::vector<SheetPtr>{});
+  p.id = l.id();
+  return p;
+}
+
+LinhaDoBanco layout_para_orm(const Layout& layout, std::int64_t id_projeto, LinhaDoBanco l) {
+  exigir_tabela(l, "layout");
+  if (!layout.sheet) throw std::invalid_argument("layout sem chapa");
+  const Sheet& s = *layout.sheet;
+  l.definir("id_projeto", id_projeto);
+  l.definir("id_chapa", valor_inteiro(s.id));
+  l.definir("numero", std::int64_t{layout.numero});
+  l.definir("percentual_aproveitamento", layout.aproveitamento() * 100.0);
+  l.definir("gerado_em", esquema::texto_de_data_hora(layout.gerado_em));
+  l.definir("chapa_largura_mm", s.largura_mm);
+  l.definir("chapa_altura_mm", s.altura_mm);
+  l.definir("chapa_espessura_mm", s.espessura_mm);
+  l.definir("chapa_margem_mm", s.margem_mm);
+  l.definir("chapa_recuo_borda_mm", s.recuo_borda_mm);
+  return l;
+}
+
+LinhaDoBanco placement_para_orm(const Placement& p, std::int64_t id_layout, std::int64_t id_peca) {
+  LinhaDoBanco l("layout_peca");
+  l.definir("id_layout", id_layout);
+  l.definir("id_peca", id_peca);
+  l.definir("instancia", std::int64_t{p.instancia});
+  l.definir("pos_x_mm", p.x_mm);
+  l.definir("pos_y_mm", p.y_mm);
+  l.definir("angulo_rotacao_graus", p.angulo_graus);
+  return l;
+}
+
+Layout layout_de_orm(const LinhaDoBanco& l, const std::map<std::int64_t, PartPtr>& pecas_por_id) {
+  exigir_tabela(l, "layout");
+  auto largura = dado(l, "chapa_largura_mm"), altura = dado(l, "chapa_altura_mm");
+  auto espessura = dado(l, "chapa_espessura_mm"), margem = dado(l, "chapa_margem_mm");
+  auto recuo = dado(l, "chapa_recuo_borda_mm");
+  SheetPtr chapa;
+  if (const LinhaDoBanco* catalogo = l.ligada("chapa")) {
+    chapa = chapa_de_orm(*catalogo)->copy([&](SheetCampos& c) {
+      c.largura_mm = largura.value_or(c.largura_mm);
+      c.altura_mm = altura.value_or(c.altura_mm);
+      c.espessura_mm = espessura.value_or(c.espessura_mm);
+      c.margem_mm = margem.value_or(c.margem_mm);
+      c.recuo_borda_mm = recuo.value_or(c.recuo_borda_mm);
+      c.quantidade = 1;
+    });
+  } else {
+    chapa = Sheet::criar({.largura_mm = largura.value_or(1000.0),
+                          .altura_mm = altura.value_or(1000.0),
+                          .espessura_mm = espessura.value_or(1.0),
+                          .quantidade = 1,
+                          .margem_mm = margem.value_or(0.0),
+                          .recuo_borda_mm = recuo.value_or(0.0)});
+  }
+  Layout layout{.sheet = chapa, .numero = l.inteiro_int("numero").value_or(1), .id = l.id()};
+  ler_data_hora(l, "gerado_em", layout.gerado_em);
+  for (const auto& linha : l.filhas("layout_peca")) {
+    auto id_peca = linha.inteiro("id_peca");
+    auto peca = id_peca ? pecas_por_id.find(*id_peca) : pecas_por_id.end();
+    if (peca == pecas_por_id.end()) continue;
+    Placement p(peca->second, real_ou_zero(linha, "pos_x_mm"), real_ou_zero(linha, "pos_y_mm"),
+                real_ou_zero(linha, "angulo_rotacao_graus"), linha.inteiro_int("instancia").value_or(0));
+    p.id = linha.id();
+    layout.placements.push_back(std::move(p));
+  }
+  return layout;
+}
+
+}  // namespace ravelin

@@ -1,0 +1,139 @@
+// Saved sheet jobs: the project row, its parts and the layouts of its result.
+#include <fmt/format.h>
+
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "core/numeros.h"
+#include "persistence/mapeadores.h"
+#include "persistence/padroes.h"
+#include "persistence/repositorios_apoio.h"
+
+namespace ravelin {
+
+namespace {
+
+constexpr std::string_view PROJETO = "Projeto";
+constexpr std::string_view ESTRATEGIA_CARREGADA = "carregado do banco";
+
+void salvar_pecas(Sessao& sessao, const Project& projeto, std::int64_t id_projeto) {
+  std::map<std::int64_t, LinhaDoBanco> anteriores;
+  for (auto& l : selecionar(sessao, "peca", "id_projeto = ?", {id_projeto})) anteriores.emplace(*l.id(), std::move(l));
+  std::set<std::int64_t> escritas;
+  for (const PartPtr& peca : projeto.parts) {
+    auto anterior = peca->id ? anteriores.find(*peca->id) : anteriores.end();
+    LinhaDoBanco l = anterior != anteriores.end() ? anterior->second : LinhaDoBanco("peca");
+    l = peca_para_orm(*peca, id_projeto, std::move(l));
+    std::int64_t id_peca = gravar(sessao, l);
+    if (anterior != anteriores.end()) anterior->second = l;
+    escritas.insert(id_peca);
+    registrar_id(sessao, peca->id, detalhe::escrever_id(peca), id_peca);
+  }
+  for (const auto& [id_peca, l] : anteriores)
+    if (!escritas.contains(id_peca)) apagar(sessao, "peca", id_peca);
+}
+
+void salvar_layouts(Sessao& sessao, Project& projeto, std::int64_t id_projeto) {
+  apagar(sessao, "layout", "id_projeto = ?", {id_projeto});
+  if (!projeto.result) return;
+  for (Layout& layout : projeto.result->layouts) {
+    LinhaDoBanco l = layout_para_orm(layout, id_projeto);
+    std::int64_t id_layout = gravar(sessao, l);
+    registrar_id(sessao, layout.id, [registro = &layout](Identificador v) { registro->id = v; }, id_layout);
+    for (const Placement& p : layout.placements) {
+      if (!p.part || !p.part->id) continue;
+      LinhaDoBanco lp = placement_para_orm(p, id_layout, *p.part->id);
+      gravar(sessao, lp);
+    }
+  }
+}
+
+// One copy per distinct sheet of the layouts, in order of first appearance, counting the
+// layouts on it.
+std::vector<SheetPtr> chapas_distintas(const std::vector<Layout>& layouts) {
+  using Chave = std::tuple<Identificador, double, double, double>;
+  std::vector<std::pair<Chave, SheetPtr>> vistas;
+  for (const Layout& layout : layouts) {
+    const Sheet& s = *layout.sheet;
+    Chave chave{s.id, arredondar(s.largura_mm, 3), arredondar(s.altura_mm, 3), arredondar(s.espessura_mm, 3)};
+    auto vista = std::find_if(vistas.begin(), vistas.end(), [&](const auto& v) { return v.first == chave; });
+    if (vista != vistas.end())
+      ++vista->second->quantidade;
+    else
+      vistas.emplace_back(chave, s.copy([](SheetCampos& c) { c.quantidade = 1; }));
+  }
+  std::vector<SheetPtr> out;
+  for (auto& [chave, chapa] : vistas) out.push_back(std::move(chapa));
+  return out;
+}
+
+Layout ler_layout(Sessao& sessao, LinhaDoBanco& l, const std::map<std::int64_t, PartPtr>& pecas_por_id) {
+  if (auto id_chapa = l.inteiro("id_chapa"))
+    if (auto chapa = carregar(sessao, "chapa", *id_chapa)) {
+      detalhe::ligar_material(sessao, *chapa);
+      l.ligar(std::move(*chapa));
+    }
+  l.definir_filhas("layout_peca", selecionar(sessao, "layout_peca", "id_layout = ?", {*l.id()}, "id_layout_peca"));
+  return layout_de_orm(l, pecas_por_id);
+}
+
+// "05/03/2026 14:07".
+std::string dia_e_hora(const std::string& guardado) {
+  using namespace std::chrono;
+  DataHora quando = esquema::data_hora_de_texto(guardado);
+  auto dia = floor<days>(quando);
+  year_month_day data{dia};
+  hh_mm_ss hora{floor<minutes>(quando - dia)};
+  return fmt::format("{:02d}/{:02d}/{:04d} {:02d}:{:02d}", static_cast<unsigned>(data.day()),
+                     static_cast<unsigned>(data.month()), static_cast<int>(data.year()), hora.hours().count(),
+                     hora.minutes().count());
+}
+
+}  // namespace
+
+Project& ProjectRepository::salvar(Project& projeto) {
+  LinhaDoBanco l = detalhe::salvar_registro(
+      sessao_, "projeto", PROJETO, projeto.id,
+      [&](LinhaDoBanco linha) { return projeto_para_orm(projeto, std::move(linha)); },
+      [registro = &projeto](Identificador v) { registro->id = v; });
+  const std::int64_t id_projeto = *l.id();
+  salvar_pecas(sessao_, projeto, id_projeto);
+  salvar_layouts(sessao_, projeto, id_projeto);
+  return projeto;
+}
+
+Project ProjectRepository::obter(std::int64_t id_projeto) {
+  LinhaDoBanco l = detalhe::carregar_ou_falhar(sessao_, "projeto", PROJETO, id_projeto);
+  if (auto id_maquina = l.inteiro("id_maquina"))
+    if (auto maquina = carregar(sessao_, "maquina", *id_maquina)) l.ligar(std::move(*maquina));
+  l.definir_filhas("peca", selecionar(sessao_, "peca", "id_projeto = ?", {id_projeto}, "id_peca"));
+  Project projeto = projeto_de_orm(l);
+
+  std::map<std::int64_t, PartPtr> pecas_por_id;
+  for (const PartPtr& p : projeto.parts) pecas_por_id.emplace(*p->id, p);
+  std::vector<Layout> layouts;
+  for (auto& linha : selecionar(sessao_, "layout", "id_projeto = ?", {id_projeto}, "numero, id_layout"))
+    layouts.push_back(ler_layout(sessao_, linha, pecas_por_id));
+  if (layouts.empty()) return projeto;
+
+  projeto.sheets = chapas_distintas(layouts);
+  NestingResult resultado;
+  resultado.layouts = std::move(layouts);
+  resultado.estrategia = ESTRATEGIA_CARREGADA;
+  resultado.config = projeto.config;
+  projeto.result = std::move(resultado);
+  return projeto;
+}
+
+std::vector<ResumoDeProjeto> ProjectRepository::listar() {
+  auto cmd = sessao_.conexao().preparar(
+      "SELECT id_projeto, nome, atualizado_em FROM projeto ORDER BY atualizado_em DESC, id_projeto DESC");
+  std::vector<ResumoDeProjeto> out;
+  while (cmd.passo()) out.push_back({cmd.inteiro(0), cmd.texto(1), dia_e_hora(cmd.texto(2))});
+  return out;
+}
+
+void ProjectRepository::excluir(std::int64_t id_projeto) { apagar(sessao_, "projeto", id_projeto); }
+
+}  // namespace ravelin

@@ -1,0 +1,264 @@
+#include "persistence/mapeadores.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/exceptions.h"
+
+namespace ravelin {
+namespace {
+
+// A polygon with a hole, and the same outline turned into big-endian WKB field by field.
+Polygon flange() {
+  return make_polygon({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, {{{20, 10}, {20, 30}, {40, 30}, {40, 10}}});
+}
+
+sqlite::Blob para_big_endian(const sqlite::Blob& le) {
+  sqlite::Blob be(le);
+  std::size_t i = 1;
+  auto virar = [&](std::size_t n) {
+    std::reverse(be.begin() + static_cast<long>(i), be.begin() + static_cast<long>(i + n));
+    i += n;
+  };
+  auto u32 = [&](std::size_t pos) {
+    return std::uint32_t(le[pos]) | std::uint32_t(le[pos + 1]) << 8 | std::uint32_t(le[pos + 2]) << 16 |
+           std::uint32_t(le[pos + 3]) << 24;
+  };
+  be[0] = 0;
+  virar(4);  // type
+  std::uint32_t aneis = u32(i);
+  virar(4);
+  for (std::uint32_t a = 0; a < aneis; ++a) {
+    std::uint32_t pontos = u32(i);
+    virar(4);
+    for (std::uint32_t p = 0; p < 2 * pontos; ++p) virar(8);
+  }
+  return be;
+}
+
+LinhaDoBanco linha_de_peca() {
+  LinhaDoBanco l("peca");
+  l.definir("id_peca", std::int64_t{4});
+  l.definir("id_projeto", std::int64_t{1});
+  l.definir("nome", "P");
+  l.definir("tipo_geometria", "retangular");
+  l.definir("quantidade", std::int64_t{2});
+  l.definir("rotacao_permitida", "90_graus");
+  l.definir("prioridade", std::int64_t{0});
+  l.definir("incluida", std::int64_t{1});
+  return l;
+}
+
+TEST(MapeadorDePeca, ContornoEmWkbComFuros) {
+  auto peca = Part::criar({.nome = "Flange", .geometry = flange(), .avisos = {"aviso de importação"}});
+  LinhaDoBanco l = peca_para_orm(*peca, 7);
+  const sqlite::Blob wkb = l.bytes("geometria_wkb");
+  ASSERT_GE(wkb.size(), 5u);
+  EXPECT_EQ(sqlite::Blob(wkb.begin(), wkb.begin() + 5), (sqlite::Blob{0x01, 0x03, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(*l.inteiro("id_projeto"), 7);
+  EXPECT_EQ(*l.texto("tipo_geometria"), "irregular");
+  EXPECT_EQ(*l.real("largura_mm"), 100.0);
+  EXPECT_TRUE(l.nulo("origem"));
+  EXPECT_TRUE(l.nulo("geometria_dxf_svg"));
+
+  for (const sqlite::Blob& bytes : {wkb, para_big_endian(wkb)}) {
+    l.definir("geometria_wkb", bytes);
+    PartPtr lida = peca_de_orm(l);
+    EXPECT_EQ(lida->geometry(), peca->geometry());
+    EXPECT_EQ(lida->furos(), 1);
+    EXPECT_TRUE(lida->avisos.empty());
+  }
+  l.definir("geometria_wkb", sqlite::Blob{0x01, 0x03, 0x00});
+  EXPECT_THROW(peca_de_orm(l), GeometryError);
+}
+
+TEST(MapeadorDePeca, LinhasSemContornoOuDeVersaoAntiga) {
+  struct Caso {
+    sqlite::Valor largura, altura;
+    double w, h;
+  };
+  const Caso casos[] = {
+      {200.0, {}, 200, 1},
+      {{}, 0.0, 1, 1},
+      {120.0, 80.0, 120, 80},
+  };
+  for (const auto& c : casos) {
+    LinhaDoBanco l = linha_de_peca();
+    l.definir("largura_mm", c.largura);
+    l.definir("altura_mm", c.altura);
+    PartPtr p = peca_de_orm(l);
+    EXPECT_EQ(p->largura_mm(), c.w);
+    EXPECT_EQ(p->altura_mm(), c.h);
+    EXPECT_TRUE(p->eh_retangular());
+    // NULL tipo and depth: an older row, a through cut.
+    EXPECT_EQ(p->tipo, PartType::CORTE);
+    EXPECT_EQ(p->profundidade_mm, 0.0);
+    EXPECT_EQ(p->id, 4);
+    EXPECT_EQ(p->rotacao_permitida, RotationPolicy::QUARTER);
+  }
+  LinhaDoBanco l = linha_de_peca();
+  l.definir("rotacao_permitida", "diagonal");
+  EXPECT_THROW(peca_de_orm(l), std::invalid_argument);
+}
+
+TEST(MapeadorDeCatalogo, RegrasDeNulo) {
+  // Empty notes are NULL, and NULL reads as empty.
+  LinhaDoBanco m = material_para_orm(Material{.nome = "Aço", .custo_por_m2 = 95});
+  EXPECT_TRUE(m.nulo("observacoes"));
+  EXPECT_TRUE(m.nulo("densidade_kg_m3"));
+  EXPECT_EQ(material_de_orm(m)->observacoes, "");
+  EXPECT_EQ(material_de_orm(m)->custo_por_m2, 95.0);
+
+  // The material column is written only for a material with an identifier.
+  auto sem_material = Sheet::criar({.largura_mm = 100, .altura_mm = 50});
+  EXPECT_TRUE(chapa_para_orm(*sem_material).nulo("id_material"));
+  auto sem_id = Sheet::criar({.largura_mm = 100, .altura_mm = 50, .material = std::make_shared<Material>()});
+  EXPECT_TRUE(chapa_para_orm(*sem_id).nulo("id_material"));
+  LinhaDoBanco guardada("chapa");
+  guardada.definir("id_material", std::int64_t{7});
+  EXPECT_EQ(chapa_para_orm(*sem_material, guardada).inteiro("id_material"), 7);
+  auto com_id = Sheet::criar({.largura_mm = 100, .altura_mm = 50, .material = std::make_shared<Material>(Material{.id = 3})});
+  EXPECT_EQ(chapa_para_orm(*com_id, guardada).inteiro("id_material"), 3);
+
+  // A project's machine column, unlike a sheet's, is cleared with the machine.
+  Project p;
+  LinhaDoBanco projeto("projeto");
+  projeto.definir("id_maquina", std::int64_t{5});
+  EXPECT_TRUE(projeto_para_orm(p, projeto).nulo("id_maquina"));
+
+  // Parameters: never NULL in the column; NULL and empty both read as none.
+  LinhaDoBanco maquina = maquina_para_orm(Machine{.nome = "Laser"});
+  EXPECT_EQ(*maquina.texto("parametros_json"), "{}");
+  EXPECT_TRUE(maquina.nulo("fabricante"));
+  for (const sqlite::Valor& v : {sqlite::Valor{}, sqlite::Valor(std::string())}) {
+    maquina.definir("parametros_json", v);
+    EXPECT_TRUE(maquina_de_orm(maquina)->parametros.empty());
+  }
+
+  // NULL → 0.0 columns, and truth values of any integer.
+  LinhaDoBanco barra("barra");
+  barra.definir("comprimento_mm", 6000.0);
+  barra.definir("quantidade_estoque", std::int64_t{3});
+  barra.definir("eh_sobra", std::int64_t{2});
+  BarPtr b = barra_de_orm(barra);
+  EXPECT_EQ(b->refile_inicial_mm, 0.0);
+  EXPECT_TRUE(b->eh_sobra);
+  EXPECT_EQ(b->nome, "6000 mm");
+}
+
+TEST(MapeadorDeCatalogo, LinhaDeOutraTabelaERecusada) {
+  EXPECT_THROW(material_para_orm(Material{}, LinhaDoBanco("chapa")), std::invalid_argument);
+  EXPECT_THROW(chapa_de_orm(LinhaDoBanco("material")), std::invalid_argument);
+  EXPECT_THROW(LinhaDoBanco("tabela_que_nao_existe"), std::out_of_range);
+  EXPECT_THROW(LinhaDoBanco("material").definir("coluna_que_nao_existe", {}), std::out_of_range);
+}
+
+// ---- Layouts ----
+
+class MapeadorDeLayout : public ::testing::Test {
+ protected:
+  LinhaDoBanco linha(bool com_chapa) {
+    LinhaDoBanco l("layout");
+    l.definir("id_layout", std::int64_t{9});
+    l.definir("id_projeto", std::int64_t{1});
+    l.definir("numero", std::int64_t{2});
+    l.definir("gerado_em", "2026-08-07 14:30:00.250000");
+    if (com_chapa) {
+      LinhaDoBanco chapa("chapa");
+      chapa.definir("id_chapa", std::int64_t{3});
+      chapa.definir("nome", "Estoque");
+      chapa.definir("largura_mm", 2000.0);
+      chapa.definir("altura_mm", 1000.0);
+      chapa.definir("espessura_mm", 3.0);
+      chapa.definir("margem_mm", 10.0);
+      chapa.definir("quantidade_estoque", std::int64_t{8});
+      l.definir("id_chapa", std::int64_t{3});
+      l.ligar(chapa);
+    }
+    return l;
+  }
+  PartPtr a = Part::retangular("A", 100, 50);
+  PartPtr b = Part::retangular("B", 30, 30);
+  std::map<std::int64_t, PartPtr> pecas{{11, a}};
+};
+
+TEST_F(MapeadorDeLayout, InstantaneoSubstituiOCatalogoQuandoDado) {
+  struct Caso {
+    sqlite::Valor margem_instantanea;
+    double margem;
+  };
+  const Caso casos[] = {{0.0, 10.0}, {{}, 10.0}, {5.0, 5.0}};
+  for (const auto& c : casos) {
+    LinhaDoBanco l = linha(true);
+    l.definir("chapa_margem_mm", c.margem_instantanea);
+    l.definir("chapa_largura_mm", 1500.0);
+    l.definir("chapa_recuo_borda_mm", 2.0);
+    Layout lido = layout_de_orm(l, pecas);
+    EXPECT_EQ(lido.sheet->margem_mm, c.margem);
+    EXPECT_EQ(lido.sheet->largura_mm, 1500.0);
+    EXPECT_EQ(lido.sheet->altura_mm, 1000.0);
+    EXPECT_EQ(lido.sheet->recuo_borda_mm, 2.0);
+    EXPECT_EQ(lido.sheet->quantidade, 1);
+    EXPECT_EQ(lido.sheet->id, 3);
+    EXPECT_EQ(lido.sheet->nome, "Estoque");
+  }
+}
+
+TEST_F(MapeadorDeLayout, SemChapaNemInstantaneo) {
+  Layout lido = layout_de_orm(linha(false), pecas);
+  EXPECT_EQ(lido.sheet->largura_mm, 1000.0);
+  EXPECT_EQ(lido.sheet->altura_mm, 1000.0);
+  EXPECT_EQ(lido.sheet->espessura_mm, 1.0);
+  EXPECT_EQ(lido.sheet->margem_mm, 0.0);
+  EXPECT_EQ(lido.sheet->quantidade, 1);
+  EXPECT_FALSE(lido.sheet->material);
+  EXPECT_FALSE(lido.sheet->id);
+  EXPECT_EQ(lido.sheet->nome, "1000x1000x1mm");
+  EXPECT_EQ(lido.numero, 2);
+  EXPECT_EQ(lido.id, 9);
+  EXPECT_EQ(lido.gerado_em, std::chrono::local_days(std::chrono::year(2026) / 8 / 7) + std::chrono::hours(14) +
+                                std::chrono::minutes(30) + std::chrono::milliseconds(250));
+}
+
+TEST_F(MapeadorDeLayout, PosicoesNaOrdemSemAsDePecasAlheiasESemAbas) {
+  Placement com_abas = Placement(a, 10, 20, 90, 1).com_abas(std::vector<double>{5.0, 40.0});
+  std::vector<LinhaDoBanco> posicoes;
+  for (auto [id, instancia] : std::vector<std::pair<int, int>>{{11, 1}, {12, 0}, {11, 0}}) {
+    LinhaDoBanco p = placement_para_orm(com_abas, 9, id);
+    p.definir("id_layout_peca", std::int64_t{100 + static_cast<int>(posicoes.size())});
+    p.definir("instancia", std::int64_t{instancia});
+    posicoes.push_back(p);
+  }
+  LinhaDoBanco l = linha(false);
+  l.definir_filhas("layout_peca", posicoes);
+  Layout lido = layout_de_orm(l, pecas);
+  ASSERT_EQ(lido.placements.size(), 2u);
+  EXPECT_EQ(lido.placements[0].id, 100);
+  EXPECT_EQ(lido.placements[0].instancia, 1);
+  EXPECT_EQ(lido.placements[1].id, 102);
+  for (const auto& p : lido.placements) {
+    EXPECT_EQ(p.part, a);
+    EXPECT_EQ(p.x_mm, 10.0);
+    EXPECT_EQ(p.y_mm, 20.0);
+    EXPECT_EQ(p.angulo_graus, 90.0);
+    EXPECT_FALSE(p.abas_mm);
+  }
+}
+
+TEST_F(MapeadorDeLayout, EscritaGuardaInstantaneoEAproveitamento) {
+  auto chapa = Sheet::criar({.largura_mm = 200, .altura_mm = 100, .espessura_mm = 2, .margem_mm = 1, .recuo_borda_mm = 3});
+  Layout layout{.sheet = chapa, .placements = {Placement(a, 0, 0)}, .numero = 3};
+  LinhaDoBanco l = layout_para_orm(layout, 5);
+  EXPECT_TRUE(l.nulo("id_chapa"));
+  EXPECT_EQ(l.inteiro("numero"), 3);
+  EXPECT_DOUBLE_EQ(*l.real("percentual_aproveitamento"), 25.0);
+  EXPECT_EQ(l.real("chapa_recuo_borda_mm"), 3.0);
+  EXPECT_EQ(l.real("chapa_margem_mm"), 1.0);
+  chapa->id = 4;
+  EXPECT_EQ(layout_para_orm(layout, 5).inteiro("id_chapa"), 4);
+}
+
+}  // namespace
+}  // namespace ravelin
