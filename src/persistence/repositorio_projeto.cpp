@@ -17,7 +17,8 @@ namespace {
 constexpr std::string_view PROJETO = "Projeto";
 constexpr std::string_view ESTRATEGIA_CARREGADA = "carregado do banco";
 
-void salvar_pecas(Sessao& sessao, const Project& projeto, std::int64_t id_projeto) {
+// Returns the identifiers of the part rows the project now has.
+std::set<std::int64_t> salvar_pecas(Sessao& sessao, const Project& projeto, std::int64_t id_projeto) {
   std::map<std::int64_t, LinhaDoBanco> anteriores;
   for (auto& l : selecionar(sessao, "peca", "id_projeto = ?", {id_projeto})) anteriores.emplace(*l.id(), std::move(l));
   std::set<std::int64_t> escritas;
@@ -32,9 +33,12 @@ void salvar_pecas(Sessao& sessao, const Project& projeto, std::int64_t id_projet
   }
   for (const auto& [id_peca, l] : anteriores)
     if (!escritas.contains(id_peca)) apagar(sessao, "peca", id_peca);
+  return escritas;
 }
 
-void salvar_layouts(Sessao& sessao, Project& projeto, std::int64_t id_projeto) {
+// A placement is stored only for a part of this project: a part taken out of the project
+// but still in its plan has lost its row, and one of another project is not this job's.
+void salvar_layouts(Sessao& sessao, Project& projeto, std::int64_t id_projeto, const std::set<std::int64_t>& pecas) {
   apagar(sessao, "layout", "id_projeto = ?", {id_projeto});
   if (!projeto.result) return;
   for (Layout& layout : projeto.result->layouts) {
@@ -42,7 +46,7 @@ void salvar_layouts(Sessao& sessao, Project& projeto, std::int64_t id_projeto) {
     std::int64_t id_layout = gravar(sessao, l);
     registrar_id(sessao, layout.id, [registro = &layout](Identificador v) { registro->id = v; }, id_layout);
     for (const Placement& p : layout.placements) {
-      if (!p.part || !p.part->id) continue;
+      if (!p.part || !p.part->id || !pecas.contains(*p.part->id)) continue;
       LinhaDoBanco lp = placement_para_orm(p, id_layout, *p.part->id);
       gravar(sessao, lp);
     }
@@ -98,8 +102,7 @@ Project& ProjectRepository::salvar(Project& projeto) {
       [&](LinhaDoBanco linha) { return projeto_para_orm(projeto, std::move(linha)); },
       [registro = &projeto](Identificador v) { registro->id = v; });
   const std::int64_t id_projeto = *l.id();
-  salvar_pecas(sessao_, projeto, id_projeto);
-  salvar_layouts(sessao_, projeto, id_projeto);
+  salvar_layouts(sessao_, projeto, id_projeto, salvar_pecas(sessao_, projeto, id_projeto));
   return projeto;
 }
 

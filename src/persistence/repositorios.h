@@ -170,7 +170,8 @@ class ProjectRepository {
   explicit ProjectRepository(Sessao& sessao) : sessao_(sessao) {}
   // Parts are updated in their rows (or inserted), former parts the project no longer has
   // are deleted with their placements, and the layouts are written anew. A layout links its
-  // sheet only when the sheet has an identifier; placements of parts without one are dropped.
+  // sheet only when the sheet has an identifier; a placement is stored only when its part is
+  // one of the project's parts.
   Project& salvar(Project& projeto);
   Project obter(std::int64_t id_projeto);
   std::vector<ResumoDeProjeto> listar();  // last updated first

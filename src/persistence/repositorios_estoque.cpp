@@ -21,6 +21,11 @@ constexpr std::string_view BARRA = "Barra";
 
 bool dentro_da_tolerancia(double a, double b) { return std::abs(a - b) <= TOLERANCIA_SOBRA_MM; }
 
+// Smaller side first, so that a remnant turned a quarter is the same item.
+std::pair<double, double> lados(double largura, double altura) {
+  return {std::min(largura, altura), std::max(largura, altura)};
+}
+
 }  // namespace
 
 // ---- Sheets ----
@@ -56,12 +61,12 @@ std::vector<SheetPtr> SheetRepository::listar_sobras(double area_minima_mm2) {
 
 SheetPtr SheetRepository::registrar_sobra(const Sheet& sobra) {
   const Identificador id_material = sobra.material ? sobra.material->id : std::nullopt;
-  const auto [menor, maior] = std::minmax(sobra.largura_mm, sobra.altura_mm);
+  const auto [menor, maior] = lados(sobra.largura_mm, sobra.altura_mm);
   auto candidatas = selecionar(sessao_, "chapa", "eh_sobra <> 0 AND espessura_mm >= ? AND espessura_mm <= ?",
                                {sobra.espessura_mm - TOLERANCIA_SOBRA_MM, sobra.espessura_mm + TOLERANCIA_SOBRA_MM});
   for (auto& l : candidatas) {
     if (l.inteiro("id_material") != id_material) continue;
-    const auto [a, b] = std::minmax(l.real("largura_mm").value_or(0.0), l.real("altura_mm").value_or(0.0));
+    const auto [a, b] = lados(l.real("largura_mm").value_or(0.0), l.real("altura_mm").value_or(0.0));
     if (!dentro_da_tolerancia(a, menor) || !dentro_da_tolerancia(b, maior)) continue;
     detalhe::somar_sobra(sessao_, l, sobra.quantidade);
     ligar_material(sessao_, l);

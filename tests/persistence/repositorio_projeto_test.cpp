@@ -1,0 +1,254 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "com_banco.h"
+#include "core/exceptions.h"
+#include "persistence/repositorios.h"
+
+namespace ravelin {
+namespace {
+
+class RepositorioDeProjeto : public teste::ComBanco {
+ protected:
+  template <class F>
+  auto em(F&& corpo) {
+    return banco.transacao(std::forward<F>(corpo));
+  }
+  SheetPtr chapa_guardada(double largura, double altura, double espessura, const std::string& nome) {
+    auto c = Sheet::criar({.largura_mm = largura, .altura_mm = altura, .espessura_mm = espessura, .material = aco,
+                           .quantidade = 5, .margem_mm = 10, .nome = nome});
+    em([&](Sessao& s) {
+      MaterialRepository(s).salvar(aco);
+      SheetRepository(s).salvar(c);
+    });
+    return c;
+  }
+  void guardar(Project& p) {
+    em([&](Sessao& s) { ProjectRepository(s).salvar(p); });
+  }
+  Project ler(std::int64_t id) {
+    return em([&](Sessao& s) { return ProjectRepository(s).obter(id); });
+  }
+  // The layout of `chapa` (as a job sees it, with its set-back) holding the given placements.
+  static Layout layout(const SheetPtr& chapa, int numero, std::vector<Placement> placements) {
+    return Layout{.sheet = chapa->copy([](SheetCampos& c) { c.recuo_borda_mm = 2; }),
+                  .placements = std::move(placements),
+                  .numero = numero};
+  }
+  std::vector<std::string> nomes_listados() {
+    std::vector<std::string> out;
+    for (const auto& r : em([](Sessao& s) { return ProjectRepository(s).listar(); })) out.push_back(r.nome);
+    return out;
+  }
+
+  MaterialPtr aco = std::make_shared<Material>(Material{.nome = "Aço 1020", .densidade_kg_m3 = 7850});
+  PartPtr a = Part::retangular("A", 100, 50, {.quantidade = 2, .origem = "pecas.csv"});
+  PartPtr b = Part::criar({.nome = "B 'gravada'; --",
+                           .geometry = make_polygon({{0, 0}, {80, 0}, {80, 40}, {0, 40}}, {{{10, 10}, {10, 20}, {20, 20}, {20, 10}}}),
+                           .quantidade = 1,
+                           .rotacao_permitida = RotationPolicy::FREE,
+                           .prioridade = 3,
+                           .observacoes = "nota",
+                           .tipo = PartType::GRAVACAO,
+                           .profundidade_mm = 1.5,
+                           .incluida = false,
+                           .avisos = {"aviso"}});
+};
+
+TEST_F(RepositorioDeProjeto, IdaEVoltaComResultado) {
+  auto maquina = std::make_shared<Machine>(Machine{.nome = "Laser", .parametros = {{"laser_dinamico", true}}});
+  em([&](Sessao& s) { MachineRepository(s).salvar(maquina); });
+  SheetPtr s = chapa_guardada(2000, 1000, 3, "S");
+  PartPtr fora = Part::retangular("fora do projeto", 10, 10);
+
+  Project p;
+  p.nome = "Mesa \"1\"; DELETE FROM projeto";
+  p.machine = maquina;
+  p.config = NestingConfig({.kerf_mm = 0.15, .qualidade = NestingQuality::ALTA, .semente = std::nullopt});
+  p.observacoes = "obs";
+  p.parts = {a, b};
+  p.sheets = {s};
+  p.result = NestingResult{.layouts = {layout(s, 1,
+                                              {Placement(a, 10, 20, 90, 1).com_abas(std::vector<double>{5.0}),
+                                               Placement(b, 200, 30, 45), Placement(fora, 500, 500)})},
+                           .nao_posicionadas = {{a, 1, "sem lugar"}},
+                           .estrategia = "retangular",
+                           .tempo_s = 3,
+                           .avisos = {"aviso"}};
+  guardar(p);
+  ASSERT_TRUE(p.id && a->id && b->id && p.result->layouts[0].id);
+  EXPECT_FALSE(fora->id);
+
+  Project lido = ler(*p.id);
+  EXPECT_EQ(lido.nome, p.nome);
+  EXPECT_EQ(*lido.machine, *maquina);
+  EXPECT_EQ(lido.config.campos(), p.config.campos());
+  EXPECT_EQ(lido.observacoes, "obs");
+  ASSERT_EQ(lido.parts.size(), 2u);
+  EXPECT_EQ(*lido.parts[0], *a);
+  EXPECT_EQ(*lido.parts[1], *b);
+  EXPECT_TRUE(lido.parts[1]->avisos.empty());
+  EXPECT_FALSE(lido.caminho_arquivo);
+
+  ASSERT_TRUE(lido.result);
+  const NestingResult& r = *lido.result;
+  EXPECT_EQ(r.estrategia, "carregado do banco");
+  EXPECT_TRUE(r.nao_posicionadas.empty());
+  EXPECT_TRUE(r.avisos.empty());
+  EXPECT_EQ(r.tempo_s, 0.0);
+  EXPECT_EQ(r.iteracoes, 0);
+  EXPECT_EQ(r.config->campos(), p.config.campos());
+  ASSERT_EQ(r.layouts.size(), 1u);
+  const Layout& l = r.layouts[0];
+  EXPECT_EQ(l.id, p.result->layouts[0].id);
+  EXPECT_EQ(l.gerado_em, p.result->layouts[0].gerado_em);
+  EXPECT_EQ(l.sheet->id, s->id);
+  EXPECT_EQ(l.sheet->recuo_borda_mm, 2.0);
+  EXPECT_EQ(*l.sheet->material, *aco);
+  // The placement of a part without identifier is not stored; manual tabs come back automatic.
+  ASSERT_EQ(l.placements.size(), 2u);
+  EXPECT_EQ(l.placements[0].part, lido.parts[0]);
+  EXPECT_EQ(l.placements[0].x_mm, 10.0);
+  EXPECT_EQ(l.placements[0].y_mm, 20.0);
+  EXPECT_EQ(l.placements[0].angulo_graus, 90.0);
+  EXPECT_EQ(l.placements[0].instancia, 1);
+  EXPECT_FALSE(l.placements[0].abas_mm);
+  EXPECT_EQ(l.placements[1].part, lido.parts[1]);
+  ASSERT_EQ(lido.sheets.size(), 1u);
+  EXPECT_EQ(lido.sheets[0]->id, s->id);
+  EXPECT_EQ(lido.sheets[0]->quantidade, 1);
+}
+
+TEST_F(RepositorioDeProjeto, ChapasDistintasDosLayouts) {
+  SheetPtr s = chapa_guardada(2000, 1000, 3, "S");
+  SheetPtr t = chapa_guardada(1500, 1000, 3, "T");
+  Project p;
+  p.parts = {a};
+  // Saved out of number order: the layouts come back by number.
+  p.result = NestingResult{.layouts = {layout(s, 1, {Placement(a, 0, 0)}), layout(t, 3, {Placement(a, 0, 0)}),
+                                       layout(s, 2, {Placement(a, 0, 0, 0, 1)})}};
+  guardar(p);
+  Project lido = ler(*p.id);
+  ASSERT_EQ(lido.sheets.size(), 2u);
+  EXPECT_EQ(lido.sheets[0]->nome, "S");
+  EXPECT_EQ(lido.sheets[0]->quantidade, 2);
+  EXPECT_EQ(lido.sheets[1]->nome, "T");
+  EXPECT_EQ(lido.sheets[1]->quantidade, 1);
+  EXPECT_EQ(lido.result->estrategia, "carregado do banco");
+  EXPECT_TRUE(lido.result->nao_posicionadas.empty());
+  std::vector<int> numeros;
+  for (const auto& l : lido.result->layouts) {
+    numeros.push_back(l.numero);
+    EXPECT_EQ(l.sheet->quantidade, 1);
+  }
+  EXPECT_EQ(numeros, (std::vector<int>{1, 2, 3}));
+
+  // Without a result: none back, and no sheets.
+  p.result.reset();
+  guardar(p);
+  Project sem = ler(*p.id);
+  EXPECT_FALSE(sem.result);
+  EXPECT_TRUE(sem.sheets.empty());
+  EXPECT_EQ(quantas("layout"), 0);
+}
+
+TEST_F(RepositorioDeProjeto, PecaRetiradaSaiComSuasPosicoes) {
+  SheetPtr s = chapa_guardada(2000, 1000, 3, "S");
+  Project p;
+  p.parts = {a, b};
+  p.result = NestingResult{.layouts = {layout(s, 1, {Placement(a, 0, 0), Placement(b, 200, 0)})}};
+  guardar(p);
+  const auto id_a = a->id, id_b = b->id;
+
+  a->quantidade = 7;
+  p.parts = {a};
+  p.result->layouts[0].placements = {Placement(a, 0, 0), Placement(b, 200, 0)};
+  guardar(p);
+  EXPECT_EQ(a->id, id_a);
+  EXPECT_EQ(consultar("SELECT id_peca, quantidade FROM peca"),
+            (std::vector<std::string>{std::to_string(*id_a) + "|7"}));
+  EXPECT_EQ(consultar("SELECT count(*) FROM layout_peca WHERE id_peca = " + std::to_string(*id_b)),
+            (std::vector<std::string>{"0"}));
+  EXPECT_EQ(quantas("layout_peca"), 1);
+  EXPECT_EQ(quantas("layout"), 1);
+
+  // A part of another project is given a row of its own here.
+  Project outro;
+  outro.nome = "Outro";
+  outro.parts = {a};
+  guardar(outro);
+  EXPECT_NE(a->id, id_a);
+  EXPECT_EQ(quantas("peca"), 2);
+}
+
+TEST_F(RepositorioDeProjeto, FalhaDevolveOsIdentificadores) {
+  SheetPtr s = chapa_guardada(2000, 1000, 3, "S");
+  Project p;
+  p.parts = {a, b};
+  p.result = NestingResult{.layouts = {layout(s, 1, {Placement(a, 0, 0)})}};
+  EXPECT_THROW(em([&](Sessao& sessao) {
+                 ProjectRepository(sessao).salvar(p);
+                 throw std::runtime_error("queda no meio");
+               }),
+               PersistenceError);
+  EXPECT_FALSE(p.id);
+  EXPECT_FALSE(a->id);
+  EXPECT_FALSE(b->id);
+  EXPECT_FALSE(p.result->layouts[0].id);
+  EXPECT_TRUE(s->id);
+  guardar(p);
+  EXPECT_EQ(quantas("projeto"), 1);
+  EXPECT_EQ(quantas("peca"), 2);
+}
+
+TEST_F(RepositorioDeProjeto, AtualizadoEmSoMudaComAsColunasDoProjeto) {
+  using namespace std::chrono_literals;
+  Project primeiro, segundo;
+  primeiro.nome = "Primeiro";
+  primeiro.parts = {a};
+  segundo.nome = "Segundo";
+  guardar(primeiro);
+  std::this_thread::sleep_for(2ms);
+  guardar(segundo);
+  EXPECT_EQ(nomes_listados(), (std::vector<std::string>{"Segundo", "Primeiro"}));
+  auto hora = [&] { return consultar("SELECT atualizado_em FROM projeto WHERE id_projeto = " + std::to_string(*primeiro.id)); };
+  const auto antes = hora();
+
+  std::this_thread::sleep_for(2ms);
+  a->quantidade = 9;
+  guardar(primeiro);
+  EXPECT_EQ(hora(), antes);
+  EXPECT_EQ(nomes_listados(), (std::vector<std::string>{"Segundo", "Primeiro"}));
+
+  primeiro.nome = "Primeiro, renomeado";
+  guardar(primeiro);
+  EXPECT_NE(hora(), antes);
+  EXPECT_EQ(nomes_listados(), (std::vector<std::string>{"Primeiro, renomeado", "Segundo"}));
+
+  auto lista = em([](Sessao& s) { return ProjectRepository(s).listar(); });
+  EXPECT_EQ(lista[0].id, *primeiro.id);
+  EXPECT_THAT(lista[0].atualizado_em, ::testing::MatchesRegex("[0-3][0-9]/[01][0-9]/20[0-9][0-9] [0-2][0-9]:[0-5][0-9]"));
+  executar("UPDATE projeto SET atualizado_em = '2026-03-05 14:07:59.999999' WHERE id_projeto = " +
+           std::to_string(*segundo.id));
+  lista = em([](Sessao& s) { return ProjectRepository(s).listar(); });
+  EXPECT_EQ(lista.back(), (ResumoDeProjeto{*segundo.id, "Segundo", "05/03/2026 14:07"}));
+}
+
+TEST_F(RepositorioDeProjeto, ExcluirLevaPecasLayoutsEPosicoes) {
+  SheetPtr s = chapa_guardada(2000, 1000, 3, "S");
+  Project p;
+  p.parts = {a, b};
+  p.result = NestingResult{.layouts = {layout(s, 1, {Placement(a, 0, 0), Placement(b, 200, 0)})}};
+  guardar(p);
+  em([&](Sessao& sessao) {
+    ProjectRepository(sessao).excluir(*p.id);
+    ProjectRepository(sessao).excluir(4242);
+  });
+  for (const char* tabela : {"projeto", "peca", "layout", "layout_peca"}) EXPECT_EQ(quantas(tabela), 0) << tabela;
+  EXPECT_EQ(quantas("chapa"), 1);
+}
+
+}  // namespace
+}  // namespace ravelin
