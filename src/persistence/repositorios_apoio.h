@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "persistence/consultas.h"
 #include "persistence/repositorios.h"
@@ -30,6 +32,38 @@ LinhaDoBanco salvar_registro(Sessao& sessao, std::string_view tabela, std::strin
 // Links the row that the identifier column refers to, when it is set and the row exists.
 void ligar_material(Sessao& sessao, LinhaDoBanco& linha);
 void ligar_perfil(Sessao& sessao, LinhaDoBanco& linha);  // with the profile's material
+using Ligacao = void (*)(Sessao&, LinhaDoBanco&);
+inline void sem_ligacao(Sessao&, LinhaDoBanco&) {}
+
+// The common save of a shared record through its table's writer; returns the record.
+template <class P, class Escritor>
+P salvar_compartilhado(Sessao& sessao, std::string_view tabela, std::string_view entidade, const P& registro,
+                       Escritor escritor) {
+  salvar_registro(
+      sessao, tabela, entidade, registro->id, [&](LinhaDoBanco l) { return escritor(*registro, std::move(l)); },
+      escrever_id(registro));
+  return registro;
+}
+
+// The row of that identifier (not found: EntityNotFoundError), with its linked rows, read.
+template <class Leitor>
+auto obter_registro(Sessao& sessao, std::string_view tabela, std::string_view entidade, std::int64_t id,
+                    Leitor leitor, Ligacao ligar = sem_ligacao) {
+  LinhaDoBanco l = carregar_ou_falhar(sessao, tabela, entidade, id);
+  ligar(sessao, l);
+  return leitor(l);
+}
+
+// Each row, with its linked rows, read in order.
+template <class Leitor>
+auto ler_registros(Sessao& sessao, std::vector<LinhaDoBanco> linhas, Leitor leitor, Ligacao ligar = sem_ligacao) {
+  std::vector<std::invoke_result_t<Leitor&, const LinhaDoBanco&>> out;
+  for (auto& l : linhas) {
+    ligar(sessao, l);
+    out.push_back(leitor(l));
+  }
+  return out;
+}
 
 // The WHERE text of a stock listing (empty for none); `disponivel` is the test of stock.
 std::string condicao_de_estoque(const FiltroDeEstoque& filtro, std::string_view disponivel);

@@ -6,7 +6,9 @@
 namespace ravelin {
 
 using detalhe::carregar_ou_falhar;
-using detalhe::escrever_id;
+using detalhe::ler_registros;
+using detalhe::obter_registro;
+using detalhe::salvar_compartilhado;
 using detalhe::salvar_registro;
 using detalhe::tem_id;
 
@@ -22,21 +24,16 @@ constexpr std::string_view LINHA_DE_CORTE = "Linha da tabela de corte";
 // ---- Materials ----
 
 MaterialPtr MaterialRepository::salvar(const MaterialPtr& material) {
-  salvar_registro(
-      sessao_, "material", MATERIAL, material->id,
-      [&](LinhaDoBanco l) { return material_para_orm(*material, std::move(l)); }, escrever_id(material));
-  return material;
+  return salvar_compartilhado(sessao_, "material", MATERIAL, material, material_para_orm);
 }
 
 MaterialPtr MaterialRepository::obter(std::int64_t id_material) {
-  return material_de_orm(carregar_ou_falhar(sessao_, "material", MATERIAL, id_material));
+  return obter_registro(sessao_, "material", MATERIAL, id_material, material_de_orm);
 }
 
 std::vector<MaterialPtr> MaterialRepository::listar() {
-  std::vector<MaterialPtr> out;
-  for (const auto& l : selecionar(sessao_, "material", {}, {}, "nome COLLATE BINARY, id_material"))
-    out.push_back(material_de_orm(l));
-  return out;
+  return ler_registros(sessao_, selecionar(sessao_, "material", {}, {}, "nome COLLATE BINARY, id_material"),
+                       material_de_orm);
 }
 
 MaterialPtr MaterialRepository::buscar_por_nome(std::string_view nome) {
@@ -53,21 +50,16 @@ void MaterialRepository::excluir(std::int64_t id_material) {
 // ---- Machines ----
 
 MachinePtr MachineRepository::salvar(const MachinePtr& maquina) {
-  salvar_registro(
-      sessao_, "maquina", MAQUINA, maquina->id,
-      [&](LinhaDoBanco l) { return maquina_para_orm(*maquina, std::move(l)); }, escrever_id(maquina));
-  return maquina;
+  return salvar_compartilhado(sessao_, "maquina", MAQUINA, maquina, maquina_para_orm);
 }
 
 MachinePtr MachineRepository::obter(std::int64_t id_maquina) {
-  return maquina_de_orm(carregar_ou_falhar(sessao_, "maquina", MAQUINA, id_maquina));
+  return obter_registro(sessao_, "maquina", MAQUINA, id_maquina, maquina_de_orm);
 }
 
 std::vector<MachinePtr> MachineRepository::listar() {
-  std::vector<MachinePtr> out;
-  for (const auto& l : selecionar(sessao_, "maquina", {}, {}, "nome COLLATE BINARY, id_maquina"))
-    out.push_back(maquina_de_orm(l));
-  return out;
+  return ler_registros(sessao_, selecionar(sessao_, "maquina", {}, {}, "nome COLLATE BINARY, id_maquina"),
+                       maquina_de_orm);
 }
 
 void MachineRepository::excluir(std::int64_t id_maquina) { apagar(sessao_, "maquina", id_maquina); }
@@ -75,11 +67,10 @@ void MachineRepository::excluir(std::int64_t id_maquina) { apagar(sessao_, "maqu
 // ---- Cut charts ----
 
 TabelaDeCorte CutChartRepository::tabela(std::int64_t id_maquina) {
-  std::vector<LinhaDeCorte> linhas;
-  for (const auto& l : selecionar(sessao_, "linha_de_corte", "id_maquina = ?", {id_maquina},
-                                  "material COLLATE BINARY, espessura_mm, area_minima_mm2, id_linha"))
-    linhas.push_back(linha_de_corte_de_orm(l));
-  return TabelaDeCorte(std::move(linhas));
+  return TabelaDeCorte(ler_registros(sessao_,
+                                     selecionar(sessao_, "linha_de_corte", "id_maquina = ?", {id_maquina},
+                                                "material COLLATE BINARY, espessura_mm, area_minima_mm2, id_linha"),
+                                     linha_de_corte_de_orm));
 }
 
 LinhaDeCorte CutChartRepository::salvar(const LinhaDeCorte& linha) {
@@ -114,15 +105,14 @@ Tool& ToolRepository::salvar(Tool& ferramenta) {
 }
 
 Tool ToolRepository::obter(std::int64_t id_ferramenta) {
-  return ferramenta_de_orm(carregar_ou_falhar(sessao_, "ferramenta", FERRAMENTA, id_ferramenta));
+  return obter_registro(sessao_, "ferramenta", FERRAMENTA, id_ferramenta, ferramenta_de_orm);
 }
 
 std::vector<Tool> ToolRepository::listar() {
-  std::vector<Tool> out;
-  for (const auto& l : selecionar(sessao_, "ferramenta", {}, {},
-                                  "tipo COLLATE BINARY, diametro_mm, nome COLLATE BINARY, id_ferramenta"))
-    out.push_back(ferramenta_de_orm(l));
-  return out;
+  return ler_registros(
+      sessao_,
+      selecionar(sessao_, "ferramenta", {}, {}, "tipo COLLATE BINARY, diametro_mm, nome COLLATE BINARY, id_ferramenta"),
+      ferramenta_de_orm);
 }
 
 std::optional<Tool> ToolRepository::buscar_por_nome(std::string_view nome) {

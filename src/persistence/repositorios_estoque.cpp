@@ -7,11 +7,11 @@
 
 namespace ravelin {
 
-using detalhe::carregar_ou_falhar;
-using detalhe::escrever_id;
+using detalhe::ler_registros;
 using detalhe::ligar_material;
 using detalhe::ligar_perfil;
-using detalhe::salvar_registro;
+using detalhe::obter_registro;
+using detalhe::salvar_compartilhado;
 
 namespace {
 
@@ -26,31 +26,31 @@ std::pair<double, double> lados(double largura, double altura) {
   return {std::min(largura, altura), std::max(largura, altura)};
 }
 
+// A remnant that joins the stock as an item of its own: no identifier, no origin.
+template <class Campos>
+void como_sobra_nova(Campos& c) {
+  c.eh_sobra = true;
+  c.id.reset();
+  c.id_sobra_origem.reset();
+}
+
 }  // namespace
 
 // ---- Sheets ----
 
 SheetPtr SheetRepository::salvar(const SheetPtr& chapa) {
-  salvar_registro(
-      sessao_, "chapa", CHAPA, chapa->id, [&](LinhaDoBanco l) { return chapa_para_orm(*chapa, std::move(l)); },
-      escrever_id(chapa));
-  return chapa;
+  return salvar_compartilhado(sessao_, "chapa", CHAPA, chapa, chapa_para_orm);
 }
 
 SheetPtr SheetRepository::obter(std::int64_t id_chapa) {
-  LinhaDoBanco l = carregar_ou_falhar(sessao_, "chapa", CHAPA, id_chapa);
-  ligar_material(sessao_, l);
-  return chapa_de_orm(l);
+  return obter_registro(sessao_, "chapa", CHAPA, id_chapa, chapa_de_orm, ligar_material);
 }
 
 std::vector<SheetPtr> SheetRepository::listar(FiltroDeEstoque filtro) {
-  std::vector<SheetPtr> out;
-  for (auto& l : selecionar(sessao_, "chapa", detalhe::condicao_de_estoque(filtro, "quantidade_estoque > 0"), {},
-                            "eh_sobra <> 0 DESC, largura_mm * altura_mm, id_chapa")) {
-    ligar_material(sessao_, l);
-    out.push_back(chapa_de_orm(l));
-  }
-  return out;
+  return ler_registros(sessao_,
+                       selecionar(sessao_, "chapa", detalhe::condicao_de_estoque(filtro, "quantidade_estoque > 0"), {},
+                                  "eh_sobra <> 0 DESC, largura_mm * altura_mm, id_chapa"),
+                       chapa_de_orm, ligar_material);
 }
 
 std::vector<SheetPtr> SheetRepository::listar_sobras(double area_minima_mm2) {
@@ -72,11 +72,7 @@ SheetPtr SheetRepository::registrar_sobra(const Sheet& sobra) {
     ligar_material(sessao_, l);
     return chapa_de_orm(l);
   }
-  return salvar(sobra.copy([](SheetCampos& c) {
-    c.eh_sobra = true;
-    c.id.reset();
-    c.id_sobra_origem.reset();
-  }));
+  return salvar(sobra.copy(como_sobra_nova<SheetCampos>));
 }
 
 void SheetRepository::baixar_estoque(std::int64_t id_chapa, int quantidade) {
@@ -88,25 +84,16 @@ void SheetRepository::excluir(std::int64_t id_chapa) { apagar(sessao_, "chapa", 
 // ---- Profiles ----
 
 ProfilePtr ProfileRepository::salvar(const ProfilePtr& perfil) {
-  salvar_registro(
-      sessao_, "perfil", PERFIL, perfil->id, [&](LinhaDoBanco l) { return perfil_para_orm(*perfil, std::move(l)); },
-      escrever_id(perfil));
-  return perfil;
+  return salvar_compartilhado(sessao_, "perfil", PERFIL, perfil, perfil_para_orm);
 }
 
 ProfilePtr ProfileRepository::obter(std::int64_t id_perfil) {
-  LinhaDoBanco l = carregar_ou_falhar(sessao_, "perfil", PERFIL, id_perfil);
-  ligar_material(sessao_, l);
-  return perfil_de_orm(l);
+  return obter_registro(sessao_, "perfil", PERFIL, id_perfil, perfil_de_orm, ligar_material);
 }
 
 std::vector<ProfilePtr> ProfileRepository::listar() {
-  std::vector<ProfilePtr> out;
-  for (auto& l : selecionar(sessao_, "perfil", {}, {}, "nome COLLATE BINARY, id_perfil")) {
-    ligar_material(sessao_, l);
-    out.push_back(perfil_de_orm(l));
-  }
-  return out;
+  return ler_registros(sessao_, selecionar(sessao_, "perfil", {}, {}, "nome COLLATE BINARY, id_perfil"),
+                       perfil_de_orm, ligar_material);
 }
 
 ProfilePtr ProfileRepository::obter_ou_criar(const ProfilePtr& perfil) {
@@ -122,26 +109,18 @@ void ProfileRepository::excluir(std::int64_t id_perfil) { apagar(sessao_, "perfi
 // ---- Bars ----
 
 BarPtr BarRepository::salvar(const BarPtr& barra) {
-  salvar_registro(
-      sessao_, "barra", BARRA, barra->id, [&](LinhaDoBanco l) { return barra_para_orm(*barra, std::move(l)); },
-      escrever_id(barra));
-  return barra;
+  return salvar_compartilhado(sessao_, "barra", BARRA, barra, barra_para_orm);
 }
 
 BarPtr BarRepository::obter(std::int64_t id_barra) {
-  LinhaDoBanco l = carregar_ou_falhar(sessao_, "barra", BARRA, id_barra);
-  ligar_perfil(sessao_, l);
-  return barra_de_orm(l);
+  return obter_registro(sessao_, "barra", BARRA, id_barra, barra_de_orm, ligar_perfil);
 }
 
 std::vector<BarPtr> BarRepository::listar(FiltroDeEstoque filtro) {
-  std::vector<BarPtr> out;
-  for (auto& l : selecionar(sessao_, "barra", detalhe::condicao_de_estoque(filtro, "quantidade_estoque <> 0"), {},
-                            "eh_sobra <> 0 DESC, comprimento_mm, id_barra")) {
-    ligar_perfil(sessao_, l);
-    out.push_back(barra_de_orm(l));
-  }
-  return out;
+  return ler_registros(sessao_,
+                       selecionar(sessao_, "barra", detalhe::condicao_de_estoque(filtro, "quantidade_estoque <> 0"), {},
+                                  "eh_sobra <> 0 DESC, comprimento_mm, id_barra"),
+                       barra_de_orm, ligar_perfil);
 }
 
 std::vector<BarPtr> BarRepository::listar_sobras(double comprimento_minimo_mm, const std::optional<std::string>& perfil) {
@@ -166,11 +145,7 @@ BarPtr BarRepository::registrar_sobra(const Bar& sobra) {
     detalhe::somar_sobra(sessao_, l, sobra.quantidade);
     return barra_de_orm(l);
   }
-  return salvar(sobra.copy([](BarCampos& c) {
-    c.eh_sobra = true;
-    c.id.reset();
-    c.id_sobra_origem.reset();
-  }));
+  return salvar(sobra.copy(como_sobra_nova<BarCampos>));
 }
 
 void BarRepository::baixar_estoque(std::int64_t id_barra, int quantidade) {

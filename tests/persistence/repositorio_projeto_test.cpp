@@ -37,6 +37,15 @@ class RepositorioDeProjeto : public teste::ComBanco {
                   .placements = std::move(placements),
                   .numero = numero};
   }
+  // A stored job with parts A and B placed on one layout of a stored sheet.
+  Project guardado_com_a_e_b() {
+    SheetPtr s = chapa_guardada(2000, 1000, 3, "S");
+    Project p;
+    p.parts = {a, b};
+    p.result = NestingResult{.layouts = {layout(s, 1, {Placement(a, 0, 0), Placement(b, 200, 0)})}};
+    guardar(p);
+    return p;
+  }
   std::vector<std::string> nomes_listados() {
     std::vector<std::string> out;
     for (const auto& r : em([](Sessao& s) { return ProjectRepository(s).listar(); })) out.push_back(r.nome);
@@ -155,11 +164,7 @@ TEST_F(RepositorioDeProjeto, ChapasDistintasDosLayouts) {
 }
 
 TEST_F(RepositorioDeProjeto, PecaRetiradaSaiComSuasPosicoes) {
-  SheetPtr s = chapa_guardada(2000, 1000, 3, "S");
-  Project p;
-  p.parts = {a, b};
-  p.result = NestingResult{.layouts = {layout(s, 1, {Placement(a, 0, 0), Placement(b, 200, 0)})}};
-  guardar(p);
+  Project p = guardado_com_a_e_b();
   const auto id_a = a->id, id_b = b->id;
 
   a->quantidade = 7;
@@ -237,11 +242,7 @@ TEST_F(RepositorioDeProjeto, AtualizadoEmSoMudaComAsColunasDoProjeto) {
 }
 
 TEST_F(RepositorioDeProjeto, ExcluirLevaPecasLayoutsEPosicoes) {
-  SheetPtr s = chapa_guardada(2000, 1000, 3, "S");
-  Project p;
-  p.parts = {a, b};
-  p.result = NestingResult{.layouts = {layout(s, 1, {Placement(a, 0, 0), Placement(b, 200, 0)})}};
-  guardar(p);
+  Project p = guardado_com_a_e_b();
   em([&](Sessao& sessao) {
     ProjectRepository(sessao).excluir(*p.id);
     ProjectRepository(sessao).excluir(4242);

@@ -20,6 +20,15 @@ using ::testing::StartsWith;
 // Names that would break a statement built by pasting text.
 const std::string NOME_HOSTIL = "Aço 'inox'; DROP TABLE chapa; -- \"SELECT\" OR 1=1";
 
+using Nomes = std::vector<std::string>;
+
+template <class P>
+Nomes nomes(const std::vector<P>& registros) {
+  Nomes out;
+  for (const auto& r : registros) out.push_back(r->nome);
+  return out;
+}
+
 MaterialPtr aluminio() { return std::make_shared<Material>(Material{.nome = "Alumínio 5052", .densidade_kg_m3 = 2680}); }
 
 class Repositorios : public teste::ComBanco {
@@ -218,9 +227,8 @@ TEST_F(Repositorios, SegundoSalvarAtualizaAMesmaLinhaEFalhaDevolveOId) {
 
 TEST_F(Repositorios, ListasEmOrdemDeCodigoDeCaractere) {
   for (const char* nome : {"aço", "Zinco", "Aço", "Alumínio", "Aluminio"}) guardar(std::make_shared<Material>(Material{.nome = nome}));
-  std::vector<std::string> nomes;
-  for (const auto& m : em([](Sessao& s) { return MaterialRepository(s).listar(); })) nomes.push_back(m->nome);
-  EXPECT_EQ(nomes, (std::vector<std::string>{"Aluminio", "Alumínio", "Aço", "Zinco", "aço"}));
+  EXPECT_EQ(nomes(em([](Sessao& s) { return MaterialRepository(s).listar(); })),
+            (Nomes{"Aluminio", "Alumínio", "Aço", "Zinco", "aço"}));
   EXPECT_EQ(em([](Sessao& s) { return MaterialRepository(s).buscar_por_nome("Aço"); })->nome, "Aço");
   EXPECT_FALSE(em([](Sessao& s) { return MaterialRepository(s).buscar_por_nome("aco"); }));
 
@@ -233,9 +241,9 @@ TEST_F(Repositorios, ListasEmOrdemDeCodigoDeCaractere) {
     Tool t({.nome = nome, .tipo = tipo, .diametro_mm = diametro, .angulo_v_graus = 90});
     em([&](Sessao& s) { ToolRepository(s).salvar(t); });
   }
-  nomes.clear();
-  for (const auto& t : em([](Sessao& s) { return ToolRepository(s).listar(); })) nomes.push_back(t.nome);
-  EXPECT_EQ(nomes, (std::vector<std::string>{"esfera", "B", "b", "a", "v"}));
+  Nomes ferramentas;
+  for (const auto& t : em([](Sessao& s) { return ToolRepository(s).listar(); })) ferramentas.push_back(t.nome);
+  EXPECT_EQ(ferramentas, (Nomes{"esfera", "B", "b", "a", "v"}));
   EXPECT_EQ(em([](Sessao& s) { return ToolRepository(s).buscar_por_nome("b"); })->diametro_mm, 3.0);
   EXPECT_FALSE(em([](Sessao& s) { return ToolRepository(s).buscar_por_nome("b "); }));
 }
@@ -260,6 +268,7 @@ TEST_F(Repositorios, ExcluirMaterial) {
 }
 
 // ---- Remnants and stock ----
+
 
 TEST(RegistroDeSobra, MesmaMedidaSomaAoEstoque) {
   struct Caso {
@@ -388,12 +397,6 @@ TEST_F(Repositorios, ListagensDeChapas) {
   guardar(Sheet::criar({.largura_mm = 200, .altura_mm = 200, .quantidade = 0, .eh_sobra = true, .nome = "R2"}));
   guardar(Sheet::criar(
       {.largura_mm = 400, .altura_mm = 400, .quantidade = 1, .margem_mm = 100, .eh_sobra = true, .nome = "R3"}));
-  auto nomes = [&](const std::vector<SheetPtr>& chapas) {
-    std::vector<std::string> out;
-    for (const auto& c : chapas) out.push_back(c->nome);
-    return out;
-  };
-  using Nomes = std::vector<std::string>;
   em([&](Sessao& s) {
     SheetRepository r(s);
     EXPECT_EQ(nomes(r.listar()), (Nomes{"R2", "R1", "R3", "B", "A"}));
@@ -415,12 +418,6 @@ TEST_F(Repositorios, ListagensDeBarrasEPerfis) {
   guardar(Bar::criar({.comprimento_mm = 400, .quantidade = 1, .eh_sobra = true, .nome = "sem perfil"}));
   guardar(Bar::criar({.comprimento_mm = 700, .perfil = cantoneira, .quantidade = 2, .eh_sobra = true, .nome = "cant"}));
   guardar(Bar::criar({.comprimento_mm = 100, .perfil = tubo, .quantidade = 0, .eh_sobra = true, .nome = "gasto"}));
-  auto nomes = [&](const std::vector<BarPtr>& barras) {
-    std::vector<std::string> out;
-    for (const auto& b : barras) out.push_back(b->nome);
-    return out;
-  };
-  using Nomes = std::vector<std::string>;
   em([&](Sessao& s) {
     BarRepository r(s);
     EXPECT_EQ(nomes(r.listar()), (Nomes{"gasto", "sem perfil", "cant", "tubo", "zerada", "estoque"}));
@@ -438,9 +435,7 @@ TEST_F(Repositorios, ListagensDeBarrasEPerfis) {
     // A name without letters or digits has no key: every call stores a new profile.
     perfis.obter_ou_criar(Profile::criar({.nome = "--"}));
     perfis.obter_ou_criar(Profile::criar({.nome = "--"}));
-    std::vector<std::string> lista;
-    for (const auto& p : perfis.listar()) lista.push_back(p->nome);
-    EXPECT_EQ(lista, (Nomes{"--", "--", "Barra chata", "Cantoneira", "Tubo 40x40x2"}));
+    EXPECT_EQ(nomes(perfis.listar()), (Nomes{"--", "--", "Barra chata", "Cantoneira", "Tubo 40x40x2"}));
   });
 }
 
