@@ -1,6 +1,8 @@
 #include "persistence/consultas.h"
 
+#include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 #include "persistence/esquema.h"
 #include "persistence/padroes.h"
@@ -30,11 +32,13 @@ std::int64_t inserir(sqlite::Conexao& c, LinhaDoBanco& linha) {
   const esquema::Tabela& t = linha.tabela();
   std::string colunas, marcas;
   std::vector<sqlite::Valor> valores;
+  // One instant for the whole row: a row just made was created and last updated at once.
+  const auto agora = std::chrono::system_clock::now();
   for (std::size_t i = 0; i < t.colunas.size(); ++i) {
     const esquema::Coluna& col = t.colunas[i];
     if (col.chave_primaria) continue;
     if (!linha.definida_em(i)) {
-      auto padrao = esquema::valor_de_insercao(col);
+      auto padrao = esquema::valor_de_insercao(col, agora);
       if (!padrao) continue;
       linha.definir_em(i, *padrao);
     }

@@ -86,6 +86,8 @@ TEST_F(RepositorioDeProjeto, IdaEVoltaComResultado) {
                            .estrategia = "retangular",
                            .tempo_s = 3,
                            .avisos = {"aviso"}};
+  // The times are the store's: the insert sets both.
+  p.criado_em = p.atualizado_em = std::chrono::local_days(std::chrono::year(2020) / 1 / 1);
   guardar(p);
   ASSERT_TRUE(p.id && a->id && b->id && p.result->layouts[0].id);
   EXPECT_FALSE(fora->id);
@@ -100,6 +102,14 @@ TEST_F(RepositorioDeProjeto, IdaEVoltaComResultado) {
   EXPECT_EQ(*lido.parts[1], *b);
   EXPECT_TRUE(lido.parts[1]->avisos.empty());
   EXPECT_FALSE(lido.caminho_arquivo);
+  EXPECT_GT(lido.criado_em, p.criado_em);
+  EXPECT_EQ(lido.atualizado_em, lido.criado_em);
+
+  // A remnant cut from this layout keeps it as its origin.
+  auto sobra = Sheet::criar({.largura_mm = 300, .altura_mm = 200, .eh_sobra = true,
+                             .id_sobra_origem = p.result->layouts[0].id});
+  em([&](Sessao& sessao) { SheetRepository(sessao).salvar(sobra); });
+  EXPECT_EQ(*em([&](Sessao& sessao) { return SheetRepository(sessao).obter(*sobra->id); }), *sobra);
 
   ASSERT_TRUE(lido.result);
   const NestingResult& r = *lido.result;
