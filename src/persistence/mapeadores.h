@@ -50,6 +50,10 @@ LinhaDeCorte linha_de_corte_de_orm(const LinhaDoBanco& linha);
 LinhaDoBanco ferramenta_para_orm(const Tool& ferramenta, LinhaDoBanco linha = LinhaDoBanco("ferramenta"));
 Tool ferramenta_de_orm(const LinhaDoBanco& linha);
 
+// A part's outline from its WKB (either byte order, holes kept): one polygon as it is, several
+// through the repair, which keeps the largest; GeometryError for bytes that are no WKB.
+Polygon contorno_de_wkb(const std::vector<std::uint8_t>& wkb);
+
 // The outline as WKB; import warnings are not stored. Without a stored outline the reader
 // builds a rectangle of the stored sizes (1.0 for a size that is NULL or zero).
 LinhaDoBanco peca_para_orm(const Part& peca, std::int64_t id_projeto, LinhaDoBanco linha = LinhaDoBanco("peca"));

@@ -23,9 +23,7 @@ std::optional<double> dado(const LinhaDoBanco& l, std::string_view coluna) {
 Polygon contorno_lido(const LinhaDoBanco& l) {
   sqlite::Blob wkb = l.bytes("geometria_wkb");
   if (wkb.empty()) return rectangle(dado(l, "largura_mm").value_or(1.0), dado(l, "altura_mm").value_or(1.0));
-  Geometry g = geometry_from_wkb(wkb);
-  if (g.polygons().size() == 1) return g.polygons().front();
-  return sanitize(g);
+  return contorno_de_wkb(wkb);
 }
 
 void ler_data_hora(const LinhaDoBanco& l, std::string_view coluna, DataHora& destino) {
@@ -33,6 +31,12 @@ void ler_data_hora(const LinhaDoBanco& l, std::string_view coluna, DataHora& des
 }
 
 }  // namespace
+
+Polygon contorno_de_wkb(const std::vector<std::uint8_t>& wkb) {
+  Geometry g = geometry_from_wkb(wkb);
+  if (g.polygons().size() == 1) return g.polygons().front();
+  return sanitize(g);
+}
 
 LinhaDoBanco peca_para_orm(const Part& p, std::int64_t id_projeto, LinhaDoBanco l) {
   exigir_tabela(l, "peca");
