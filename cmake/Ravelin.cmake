@@ -36,3 +36,13 @@ function(ravelin_tests name)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
 endfunction()
+
+# ravelin_qt(TARGET): moc for the target's Q_OBJECT classes and the Qt headers every
+# interface file reads precompiled (moc output and Qt headers dominate their build time).
+set(RAVELIN_QT_PCH <QApplication> <QWidget> <QObject> <QString> <QStringList> <QVariant> <QColor> <QFont>
+    <QPalette> <QPixmap> <QImage> <QPainter> <QLabel> <QPushButton> <QDialog> <QBoxLayout> <QMessageBox> <QTimer>
+    <string> <vector> <memory> <functional> <optional>)
+function(ravelin_qt target)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_precompile_headers(${target} PRIVATE ${RAVELIN_QT_PCH})
+endfunction()
