@@ -1,0 +1,53 @@
+#pragma once
+// Test utilities of the interface: answer the next modal box, read a pixel of a widget.
+#include <QColor>
+#include <QMessageBox>
+#include <QPoint>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace ravelin::teste {
+
+// Answers the next modal box that opens while it lives: a zero-delay timer takes
+// QApplication::activeModalWidget(), runs the checks, then clicks the button (a standard
+// button, or the one with that text) or sends the key. A box that never opens is reported by
+// atendida(); the timer stops with the object.
+class RespostaDeCaixa {
+ public:
+  using Verificacao = std::function<void(QWidget& caixa)>;
+  explicit RespostaDeCaixa(QMessageBox::StandardButton botao, Verificacao verificar = {});
+  explicit RespostaDeCaixa(const QString& texto_do_botao, Verificacao verificar = {});
+  explicit RespostaDeCaixa(Qt::Key tecla, Verificacao verificar = {});
+  RespostaDeCaixa(const RespostaDeCaixa&) = delete;
+  RespostaDeCaixa& operator=(const RespostaDeCaixa&) = delete;
+
+  bool atendida() const { return atendida_; }
+  // Title and text of the box answered (the text of a message box; empty for other dialogs).
+  const QString& titulo() const { return titulo_; }
+  const QString& texto() const { return texto_; }
+
+ private:
+  void armar();
+  void responder(QWidget& caixa);
+
+  std::optional<QMessageBox::StandardButton> botao_;
+  QString texto_do_botao_;
+  std::optional<Qt::Key> tecla_;
+  Verificacao verificar_;
+  QTimer timer_;
+  bool atendida_ = false;
+  QString titulo_;
+  QString texto_;
+};
+
+// The colour of one pixel of the widget's grab().
+QColor pixel_de(QWidget& widget, QPoint ponto);
+// "#rrggbb" of that pixel, for comparison with the theme's colour texts.
+std::string cor_em(QWidget& widget, QPoint ponto);
+
+}  // namespace ravelin::teste

@@ -1,0 +1,44 @@
+#pragma once
+// The capture program: every scene is built and saved once per theme and text size.
+// A window's engineer adds a file here with its registration function and one line in main.
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPixmap;
+class QWidget;
+
+namespace ravelin::captura {
+
+struct Cena {
+  std::string nome;
+  // Builds the window for the current theme and text size.
+  std::function<std::unique_ptr<QWidget>()> construir;
+  // Runs once the window is shown and active (to give focus, open a list...).
+  std::function<void(QWidget&)> depois_de_mostrar = {};
+};
+
+// Writes PNG files into one folder and remembers which could not be written.
+class Capturador {
+ public:
+  explicit Capturador(std::filesystem::path pasta);
+  void salvar(const QPixmap& imagem, const std::string& nome);
+  // Shows the window, lets it settle, grabs and saves it.
+  void janela(QWidget& janela, const std::string& nome, const std::function<void(QWidget&)>& depois_de_mostrar = {});
+  int escritos() const { return escritos_; }
+  const std::vector<std::string>& falhas() const { return falhas_; }
+
+ private:
+  std::filesystem::path pasta_;
+  int escritos_ = 0;
+  std::vector<std::string> falhas_;
+};
+
+void registrar_cenas_do_tema(std::vector<Cena>& cenas);
+// Icon and logo, captured once each (the logo in both themes).
+void capturar_marca(Capturador& capturador);
+
+}  // namespace ravelin::captura
