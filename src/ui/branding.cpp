@@ -86,9 +86,15 @@ void u32(std::vector<std::uint8_t>& b, std::uint32_t v) {
   u16(b, v >> 16);
 }
 
+// Size rows of whole 32-bit words, one bit per pixel.
+std::size_t bytes_da_mascara(int tamanho) {
+  auto s = static_cast<std::size_t>(tamanho);
+  return s * ((s + 31) / 32) * 4;
+}
+
 std::size_t bytes_da_imagem(int tamanho) {
   auto s = static_cast<std::size_t>(tamanho);
-  return 40 + s * s * 4 + s * ((s + 31) / 32) * 4;
+  return 40 + s * s * 4 + bytes_da_mascara(tamanho);
 }
 
 // One image in device-independent bitmap form: header, colour rows bottom first, then an
@@ -110,7 +116,7 @@ void bitmap(std::vector<std::uint8_t>& b, const QImage& imagem, int tamanho) {
       b.push_back(static_cast<std::uint8_t>(qAlpha(linha[x])));
     }
   }
-  b.insert(b.end(), static_cast<std::size_t>(tamanho) * ((static_cast<std::size_t>(tamanho) + 31) / 32) * 4, 0);
+  b.insert(b.end(), bytes_da_mascara(tamanho), 0);
 }
 
 }  // namespace

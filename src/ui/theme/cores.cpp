@@ -109,7 +109,7 @@ std::string mistura(std::string_view cor_a, std::string_view cor_b, double fator
 
 std::string transparente(std::string_view cor, double alfa) {
   auto c = canais(cor);
-  return "rgba(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ", " +
+  return "rgba(" + texto_plano(c[0]) + ", " + texto_plano(c[1]) + ", " + texto_plano(c[2]) + ", " +
          texto_fixo(limitar(alfa), 3) + ")";
 }
 

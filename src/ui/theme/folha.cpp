@@ -12,7 +12,7 @@ namespace {
 
 std::string cor_da_mesa() { return tema_atual().escuro ? mistura(ESCURO.FUNDO, "#000000", 0.45) : "#eceff3"; }
 
-std::string px(int v) { return std::to_string(v) + "px"; }
+std::string px(int v) { return texto_plano(v) + "px"; }
 
 std::string arte(std::string_view nome) { return "image: url(" + std::string(PREFIXO_ARTE) + ":" + std::string(nome) + ")"; }
 
