@@ -9,11 +9,13 @@
 
 namespace {
 
-// Theme and text size are process-wide: each test starts from the defaults.
+// Theme and text size are process-wide: each test starts from the defaults, and a theme
+// a test installed is replaced by the default one.
 class VoltaAoTemaPadrao : public testing::EmptyTestEventListener {
   void OnTestEnd(const testing::TestInfo&) override {
-    ravelin::tema::definir_tema(ravelin::tema::ESCURO);
     ravelin::tema::aplicar_escala_de_fonte("normal");
+    if (qApp->styleSheet().isEmpty()) ravelin::tema::definir_tema(ravelin::tema::ESCURO);
+    else ravelin::tema::aplicar_tema(*qApp, ravelin::tema::ESCURO);
   }
 };
 
