@@ -44,7 +44,7 @@ void Capturador::janela(QWidget& janela, const std::string& nome, const std::fun
     return;
   }
   if (depois_de_mostrar) depois_de_mostrar(janela);
-  QTest::qWait(150);
+  QTest::qWait(30);
   salvar(janela.grab(), nome);
   janela.close();
 }
