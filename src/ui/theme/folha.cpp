@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "core/numeros.h"
+#include "ui/canvas_theme.h"
 #include "ui/theme.h"
 
 namespace ravelin::tema {
 
 namespace {
-
-std::string cor_da_mesa() { return tema_atual().escuro ? mistura(ESCURO.FUNDO, "#000000", 0.45) : "#eceff3"; }
 
 std::string px(int v) { return texto_plano(v) + "px"; }
 
@@ -92,7 +91,7 @@ void caixas(Folha& f, const Paleta& t) {
   f.regra("QFrame#faixa", {d("background", t.FUNDO_2), "border: none", d("border-top", linha)});
   f.regra("QScrollArea", {"background: transparent", "border: none"});
   f.regra("QScrollArea#mesaDesenho, QScrollArea#mesaDesenho > QWidget > QWidget",
-          {d("background", cor_da_mesa()), "border: none"});
+          {d("background", canvas_theme::paleta_atual().COR_FUNDO), "border: none"});
 }
 
 void rotulos(Folha& f, const Paleta& t) {
