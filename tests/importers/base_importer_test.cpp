@@ -177,8 +177,10 @@ TEST(EntradaDoPacote, RegistraOsLeitoresUmaVez) {
   registrar_importadores();
   auto lista = available_importers();
   substituir_importadores(anteriores);
-  ASSERT_EQ(lista.size(), 1u);
+  ASSERT_EQ(lista.size(), 3u);
   EXPECT_EQ(lista[0].first, "Planilha de cortes (CSV/TSV)");
+  EXPECT_EQ(lista[1].first, "AutoCAD DXF");
+  EXPECT_EQ(lista[2].first, "SVG (Inkscape/Illustrator)");
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// Runs a checker program (a fixed argv, no shell: file names never pass through one) and
+// returns its exit status and what it printed on standard output and standard error.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace ravelin::teste {
+
+struct SaidaDoPrograma {
+  int status = -1;  // -1: the program could not be run
+  std::string texto;
+};
+
+inline SaidaDoPrograma rodar_programa(const std::vector<std::string>& argv, const std::filesystem::path& saida) {
+  posix_spawn_file_actions_t acoes;
+  posix_spawn_file_actions_init(&acoes);
+  posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&acoes, 1, 2);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int erro = posix_spawnp(&pid, args[0], &acoes, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&acoes);
+  SaidaDoPrograma s;
+  if (erro != 0) return s;
+  int estado = 0;
+  if (waitpid(pid, &estado, 0) != pid) return s;
+  s.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+  std::ifstream f(saida, std::ios::binary);
+  s.texto.assign(std::istreambuf_iterator<char>(f), {});
+  return s;
+}
+
+// The system interpreter, whose modules are Debian's (python3-ezdxf); not the first on PATH.
+inline constexpr const char* PYTHON_DO_SISTEMA = "/usr/bin/python3";
+
+}  // namespace ravelin::teste

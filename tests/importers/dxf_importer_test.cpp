@@ -1,0 +1,308 @@
+#include "importers/dxf_importer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../core/recusa.h"
+#include "core/exceptions.h"
+#include "core/part.h"
+#include "desenho_dxf.h"
+#include "pasta_temporaria.h"
+
+namespace ravelin {
+namespace {
+
+using namespace teste;
+
+class LeitorDXF : public PastaTemporaria {
+ protected:
+  ImportResult ler(const std::string& texto, const ImportOptions& opcoes = {}, const std::string& nome = "peca.dxf") {
+    return importar_dxf(escrever(nome, texto), opcoes);
+  }
+  std::string falha(const std::string& texto, const ImportOptions& opcoes = {}) {
+    return mensagem_de_recusa<ImportFailure>([&] { ler(texto, opcoes); });
+  }
+};
+
+const std::string QUADRADO = retangulo(0, 0, 100, 100);
+
+TEST_F(LeitorDXF, UnidadeDoCabecalhoOuDaOpcao) {
+  struct Caso {
+    const char* insunits;  // nullptr: no $INSUNITS
+    std::optional<Unit> opcao;
+    Unit unidade;
+    double largura;
+    std::vector<std::string> avisos;
+  };
+  const std::string nao_declara =
+      "O DXF não declara unidade ($INSUNITS=0); assumindo milímetros. Confira as dimensões das peças importadas "
+      "antes de cortar.";
+  const Caso casos[] = {
+      {"1", {}, Unit::INCH, 254, {}},
+      {"4", {}, Unit::MM, 10, {}},
+      {"5", {}, Unit::CM, 100, {}},
+      {"6", {}, Unit::M, 10000, {}},
+      {"0", {}, Unit::MM, 10, {nao_declara}},
+      {nullptr, {}, Unit::MM, 10, {nao_declara}},
+      {"", {}, Unit::MM, 10, {nao_declara}},
+      {"2", {}, Unit::MM, 10, {"Código de unidade $INSUNITS=2 não reconhecido; assumindo milímetros."}},
+      {"0", Unit::CM, Unit::CM, 100, {}},
+      {"2", Unit::MM, Unit::MM, 10, {}},
+  };
+  for (const auto& c : casos) {
+    DXF d;
+    if (c.insunits) d.unidades(c.insunits);
+    ImportOptions o;
+    o.unidade = c.opcao;
+    auto r = ler(d.com(retangulo(0, 0, 10, 5)).texto(), o);
+    SCOPED_TRACE(c.insunits ? c.insunits : "ausente");
+    ASSERT_EQ(r.parts.size(), 1u);
+    EXPECT_EQ(r.unidade_detectada, c.unidade);
+    EXPECT_NEAR(r.parts[0]->largura_mm(), c.largura, 1e-9);
+    EXPECT_NEAR(r.parts[0]->altura_mm(), c.largura / 2, 1e-9);
+    EXPECT_EQ(r.avisos, c.avisos);
+  }
+  auto polegadas = ler(DXF().unidades("1").com(retangulo(0, 0, 10, 5)).texto());
+  EXPECT_EQ(polegadas.resumo(), "1 peça(s) distintas (1 unidades) de peca.dxf — unidade original: polegada");
+}
+
+TEST_F(LeitorDXF, LinhasEArcosSoltosFormamUmaPeca) {
+  // A slot: two lines and two half circles of radius 10, drawn in no particular order.
+  auto r = ler(DXF().unidades("4")
+                   .com(linha(0, 0, 50, 0) + arco(0, 10, 10, 90, 270) + linha(50, 20, 0, 20) + arco(50, 10, 10, 270, 90))
+                   .texto());
+  ASSERT_EQ(r.parts.size(), 1u);
+  EXPECT_EQ(r.parts[0]->nome, "peca");
+  EXPECT_NEAR(r.parts[0]->area_mm2(), 50 * 20 + M_PI * 100, M_PI * 100 * 0.01);
+  EXPECT_NEAR(r.parts[0]->largura_mm(), 70, 1e-9);
+  EXPECT_TRUE(r.avisos.empty());
+}
+
+TEST_F(LeitorDXF, FiltrosDeCamadaSemDistinguirCaixa) {
+  const std::string desenho = DXF().unidades("4")
+                                  .com(retangulo(0, 0, 10, 10, "corte") + retangulo(20, 0, 30, 30, "cotas") +
+                                       retangulo(60, 0, 50, 50, "Furacao"))
+                                  .texto();
+  struct Caso {
+    std::vector<std::string> camadas, ignoradas;
+    std::vector<double> larguras;
+  };
+  const std::vector<std::string> padrao = ImportOptions{}.camadas_ignoradas;
+  const Caso casos[] = {
+      {{}, padrao, {10, 50}},
+      {{"CORTE"}, padrao, {10}},
+      {{"Corte", "furacao"}, {"FURACAO"}, {10}},
+      {{}, {}, {10, 30, 50}},
+  };
+  for (const auto& c : casos) {
+    ImportOptions o;
+    o.camadas = c.camadas;
+    o.camadas_ignoradas = c.ignoradas;
+    auto r = ler(desenho, o);
+    std::vector<double> larguras;
+    for (const auto& p : r.parts) larguras.push_back(p->largura_mm());
+    EXPECT_EQ(larguras, c.larguras);
+    EXPECT_TRUE(r.avisos.empty());  // skipped for their layer: counted nowhere
+  }
+}
+
+TEST_F(LeitorDXF, EntidadesIgnoradasContadasPorTipo) {
+  const std::string hachura = entidade("HATCH", "0", {{2, "SOLID"}, {91, "1"}});
+  const std::string mtext = entidade("MTEXT", "0", {{10, "1"}, {20, "1"}, {1, "Porta"}});
+  auto r = ler(DXF().unidades("4").com(hachura + mtext + mtext + QUADRADO).texto());
+  ASSERT_EQ(r.parts.size(), 1u);
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{"Entidades ignoradas na importação: HATCH x1."}));
+
+  const std::string polyface = entidade("POLYLINE", "0", {{66, "1"}, {70, "64"}}) +
+                               entidade("VERTEX", "0", {{10, "0"}, {20, "0"}, {70, "192"}}) +
+                               entidade("SEQEND", "0", {});
+  auto mistura = ler(DXF().unidades("4")
+                         .com(entidade("POINT", "0", {{10, "1"}, {20, "1"}}) + entidade("TEXT", "0", {{1, "x"}}) +
+                              entidade("SOLID", "0", {}) + hachura + hachura + hachura + polyface +
+                              circulo(0, 0, -1) + QUADRADO)
+                         .texto());
+  EXPECT_EQ(mistura.avisos, (std::vector<std::string>{"Entidades ignoradas na importação: CIRCLE (falha: raio) x1, "
+                                                      "HATCH x3, POLYLINE (falha: malha) x1, SOLID x1."}));
+}
+
+TEST_F(LeitorDXF, BlocoColocadoVariasVezes) {
+  const std::string bloco_l = polilinha({{5, 5, 0}, {45, 5, 0}, {45, 15, 0}, {15, 15, 0}, {15, 35, 0}, {5, 35, 0}});
+  DXF d;
+  d.unidades("4").bloco("Suporte", 5, 5, bloco_l);
+  auto duas = ler(DXF(d).com(insert("Suporte", 0, 0) + insert("Suporte", 100, 0)).texto());
+  ASSERT_EQ(duas.parts.size(), 1u);
+  EXPECT_EQ(duas.parts[0]->quantidade, 2);
+  auto tres = ler(DXF(d).com(insert("Suporte", 0, 0) + insert("Suporte", 100, 0) + insert("Suporte", 200, 0, 1, 90)).texto());
+  ASSERT_EQ(tres.parts.size(), 2u);
+  EXPECT_EQ(tres.parts[0]->quantidade, 2);
+  EXPECT_EQ(tres.parts[1]->quantidade, 1);
+  EXPECT_NEAR(tres.parts[1]->largura_mm(), 30, 1e-9);
+  EXPECT_NEAR(tres.parts[1]->altura_mm(), 40, 1e-9);
+  EXPECT_EQ(tres.parts[0]->nome, "peca-01");
+  // Scaled by 2 about the base point: the same L twice as large.
+  auto dobro = ler(DXF(d).com(insert("suporte", 0, 0, 2)).texto());
+  ASSERT_EQ(dobro.parts.size(), 1u);
+  EXPECT_NEAR(dobro.parts[0]->area_mm2(), 4 * (40 * 10 + 10 * 20), 1e-6);
+}
+
+TEST_F(LeitorDXF, ExpansaoDeUmNivelEBlocosQueFalham) {
+  DXF d;
+  d.unidades("4").bloco("Interno", 0, 0, QUADRADO).bloco("Externo", 0, 0, retangulo(0, 0, 50, 50) + insert("Interno", 0, 0));
+  auto r = ler(DXF(d).com(insert("Externo", 0, 0) + insert("Faltando", 0, 0) +
+                          entidade("INSERT", "0", {{10, "0"}, {20, "0"}}))
+                   .texto());
+  ASSERT_EQ(r.parts.size(), 1u);
+  EXPECT_NEAR(r.parts[0]->largura_mm(), 50, 1e-9);
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{
+                          "Bloco 'Faltando' não pode ser expandido: o bloco não está definido no desenho",
+                          "Bloco '?' não pode ser expandido: a referência não nomeia o bloco",
+                          "Entidades ignoradas na importação: INSERT x1.",
+                      }));
+}
+
+TEST_F(LeitorDXF, EntidadesDoBlocoGuardamSuaCamada) {
+  DXF d;
+  d.unidades("4").bloco("B", 0, 0, retangulo(0, 0, 10, 10, "COTA") + retangulo(20, 0, 30, 30, "CORTE"));
+  auto r = ler(DXF(d).com(insert("B", 0, 0, 1, 0, "COTA")).texto());
+  ASSERT_EQ(r.parts.size(), 1u);
+  EXPECT_NEAR(r.parts[0]->largura_mm(), 30, 1e-9);
+}
+
+TEST_F(LeitorDXF, EspacoDoPapelNaoEhLido) {
+  const std::string papel = entidade("LWPOLYLINE", "0", {{67, "1"}, {90, "4"}, {70, "1"}, {10, "0"}, {20, "0"},
+                                                         {10, "500"}, {20, "0"}, {10, "500"}, {20, "500"}, {10, "0"},
+                                                         {20, "500"}});
+  auto r = ler(DXF().unidades("4").com(papel + QUADRADO).texto());
+  ASSERT_EQ(r.parts.size(), 1u);
+  EXPECT_NEAR(r.parts[0]->largura_mm(), 100, 1e-9);
+}
+
+TEST_F(LeitorDXF, AgrupamentoArquivoMantemOMaior) {
+  ImportOptions o;
+  o.agrupamento = "arquivo";
+  auto r = ler(DXF().unidades("4").com(retangulo(0, 0, 300, 200) + retangulo(400, 0, 120, 200)).texto(), o);
+  ASSERT_EQ(r.parts.size(), 1u);
+  EXPECT_NEAR(r.parts[0]->largura_mm(), 300, 1e-9);
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{"Agrupamento 'arquivo': apenas o maior contorno foi mantido como peça."}));
+}
+
+TEST_F(LeitorDXF, AvisosNaOrdemEmQueSurgem) {
+  ImportOptions o;
+  o.agrupamento = "arquivo";
+  auto r = ler(DXF()
+                   .bloco("B", 0, 0, QUADRADO)
+                   .com(entidade("HATCH", "0", {}) + insert("X", 0, 0) + linha(500, 0, 600, 0) + QUADRADO +
+                        retangulo(200, 0, 10, 10))
+                   .texto(),
+               o);
+  ASSERT_EQ(r.avisos.size(), 5u);
+  EXPECT_EQ(r.avisos[0].rfind("O DXF não declara unidade", 0), 0u);
+  EXPECT_EQ(r.avisos[1].rfind("Bloco 'X'", 0), 0u);
+  EXPECT_EQ(r.avisos[2], "Entidades ignoradas na importação: HATCH x1.");
+  EXPECT_EQ(r.avisos[3],
+            "1 contorno(s) aberto(s) ignorado(s) — não formam peça fechada. Aumente a tolerância de junção (atual: "
+            "0.05 mm) se o desenho tiver pequenas frestas nos cantos.");
+  EXPECT_EQ(r.avisos[4].rfind("Agrupamento 'arquivo'", 0), 0u);
+}
+
+TEST_F(LeitorDXF, FalhasDoArquivoInteiro) {
+  EXPECT_EQ(falha(DXF().com(entidade("TEXT", "0", {{1, "só texto"}})).texto()),
+            "Nenhuma geometria utilizável em 'peca.dxf'. Verifique se o desenho tem linhas/polilinhas nas camadas "
+            "selecionadas.");
+  EXPECT_EQ(falha(DXF().com(linha(0, 0, 10, 0) + linha(10, 0, 10, 10)).texto()),
+            "'peca.dxf' não tem nenhum contorno fechado. Feche os contornos no CAD ou aumente a tolerância de "
+            "junção.");
+  // Every closed contour discarded: no part, not a failure.
+  auto r = ler(DXF().unidades("4").com(retangulo(0, 0, 0.5, 0.5)).texto());
+  EXPECT_TRUE(r.parts.empty());
+  EXPECT_EQ(r.contornos_descartados, 1);
+}
+
+TEST_F(LeitorDXF, ArquivoQueNaoEhDXFEhRecusado) {
+  const std::string valido = DXF().com(QUADRADO).texto();
+  struct Caso {
+    std::string bytes;
+    std::string erro;
+  };
+  const Caso casos[] = {
+      {std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "xx",
+       "DXF binário não é lido; salve o desenho como DXF ASCII (texto)"},
+      {"<?xml version=\"1.0\"?>\n<svg/>\n", "código de grupo inválido '<?xml version=\"1.0\"?>' na linha 1"},
+      {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "código de grupo inválido '?PNG' na linha 1"},
+      {"   \n\n", "código de grupo inválido '   ' na linha 1"},
+      {valido.substr(0, valido.size() - 6), "o arquivo termina sem EOF (arquivo truncado)"},
+      {valido.substr(0, valido.find("ENTITIES") + 9), "a seção ENTITIES não termina (arquivo truncado)"},
+      {"0\nSECTION\n2\nENTITIES\n0\n", "o arquivo termina sem o valor do código 0 na linha 5 (arquivo truncado)"},
+      {"0\nSECTION\n2\nHEADER\n0\nSECTION\n", "a seção HEADER não tem ENDSEC na linha 6"},
+      {"0\nLINE\n0\nEOF\n", "esperado SECTION ou EOF na linha 2, encontrado 'LINE'"},
+      {"0\nSECTION\n8\nX\n", "seção sem nome na linha 4"},
+      {"0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nabc\n0\nENDSEC\n0\nEOF\n", "valor numérico inválido 'abc' na linha 8"},
+      {"0\nSECTION\n2\nENTITIES\n0\nLINE\n1x\n5\n0\nENDSEC\n0\nEOF\n", "código de grupo inválido '1x' na linha 7"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(falha(c.bytes), "'peca.dxf' não é um DXF válido ou está corrompido: " + c.erro) << c.erro;
+  EXPECT_EQ(falha(""), "'peca.dxf' está vazio.");
+}
+
+TEST_F(LeitorDXF, ContagensDoArquivoNaoReservamMemoria) {
+  // Count fields claiming billions of items, followed by three vertices or a handful of knots.
+  const std::string polilinha_mentirosa =
+      entidade("LWPOLYLINE", "0", {{90, "2000000000"}, {70, "1"}, {10, "0"}, {20, "0"}, {10, "10"}, {20, "0"}, {10, "10"}, {20, "10"}});
+  const std::string spline_mentirosa = entidade(
+      "SPLINE", "0", {{70, "8"}, {71, "3"}, {72, "2147483647"}, {73, "2147483647"}, {74, "2147483647"}, {40, "0"}, {10, "0"}, {20, "0"}});
+  auto r = ler(DXF().unidades("4").com(polilinha_mentirosa + spline_mentirosa).texto());
+  ASSERT_EQ(r.parts.size(), 1u);
+  EXPECT_NEAR(r.parts[0]->area_mm2(), 50, 1e-9);
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{"Entidades ignoradas na importação: SPLINE (falha: pontos) x1."}));
+}
+
+TEST_F(LeitorDXF, LimitesContadosDuranteALeitura) {
+  // One path per copy of a grid insert: the 200001st path stops the walk.
+  const std::string grade = [](int colunas, int linhas) {
+    return insert("B", 0, 0, 1, 0, "0", {{70, std::to_string(colunas)}, {71, std::to_string(linhas)}, {44, "1"}, {45, "1"}});
+  }(1000, 1000);
+  EXPECT_EQ(falha(DXF().bloco("B", 0, 0, linha(0, 0, 0.5, 0)).com(grade).texto()),
+            "'peca.dxf' gerou 200001 contornos, acima do limite de 200000. Verifique se o arquivo não está corrompido "
+            "ou se não há hachuras e textos explodidos em vez de geometria de corte.");
+  // Exactly 200000 paths pass the check (points on one spot: cleaned away, nothing closes).
+  const std::string ponto = polilinha({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, false);
+  const std::string exata = insert("B", 0, 0, 1, 0, "0", {{70, "400"}, {71, "500"}});
+  EXPECT_EQ(falha(DXF().bloco("B", 0, 0, ponto).com(exata).texto()),
+            "'peca.dxf' não tem nenhum contorno fechado. Feche os contornos no CAD ou aumente a tolerância de junção.");
+}
+
+TEST_F(LeitorDXF, EntidadesEPontosContadosContraOsLimites) {
+  DXFImporter leitor;
+  leitor.limites = {.entidades = 1000, .pontos = 5000};
+  auto falha_com_limites = [&](const std::string& texto, const ImportOptions& o = {}) {
+    return mensagem_de_recusa<ImportFailure>([&] { leitor.importar(escrever("peca.dxf", texto), o); });
+  };
+  // Entities that make no path still count: a block of one text inserted a million times.
+  const std::string textos = insert("T", 0, 0, 1, 0, "0", {{70, "1000"}, {71, "1000"}});
+  EXPECT_EQ(falha_com_limites(DXF().bloco("T", 0, 0, entidade("TEXT", "0", {{1, "x"}})).com(textos).texto()),
+            "'peca.dxf' gerou 1001 entidades, acima do limite de 1000. Verifique se o arquivo não está "
+            "corrompido ou se não há blocos e referências repetidos em excesso.");
+  // A circle of a kilometre-scale radius at a micrometre deviation takes the most segments a curve may.
+  ImportOptions fina;
+  fina.tolerancia_curva_mm = 1e-6;
+  EXPECT_EQ(falha_com_limites(DXF().unidades("4").com(circulo(0, 0, 1e9)).texto(), fina),
+            "'peca.dxf' gerou mais de 5000 pontos ao aproximar as curvas. Verifique se o arquivo não está "
+            "corrompido ou aumente a tolerância de curva.");
+  EXPECT_NO_THROW(leitor.importar(escrever("peca.dxf", DXF().unidades("4").com(circulo(0, 0, 100)).texto())));
+}
+
+TEST_F(LeitorDXF, NomesEmCodificacoesAntigas) {
+  // "\U+00C7" escapes of older releases and Windows-1252 bytes name the same layer.
+  ImportOptions o;
+  o.camadas = {"FURAÇÃO"};
+  auto r = ler(DXF().unidades("4")
+                   .com(retangulo(0, 0, 10, 10, "FURA\\U+00C7\\U+00C3O") + retangulo(20, 0, 20, 20, "FURA\xC7\xC3O") +
+                        retangulo(50, 0, 30, 30, "CORTE"))
+                   .texto(),
+               o);
+  ASSERT_EQ(r.parts.size(), 2u);
+}
+
+}  // namespace
+}  // namespace ravelin
