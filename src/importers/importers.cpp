@@ -5,6 +5,7 @@
 #include "importers/base_importer.h"
 #include "importers/csv_importer.h"
 #include "importers/dxf_importer.h"
+#include "importers/svg_importer.h"
 
 namespace ravelin {
 
@@ -13,6 +14,7 @@ void registrar_importadores() {
   std::call_once(uma_vez, [] {
     register_importer<CSVImporter>();
     register_importer<DXFImporter>();
+    register_importer<SVGImporter>();
   });
 }
 

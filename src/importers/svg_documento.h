@@ -1,0 +1,44 @@
+#pragma once
+// The SVG parser the part reader asks for: the document read at 96 pixels per inch, the
+// root's size and view box and every transform applied to the geometry, <use> expanded,
+// elements whose display is none left out, and the elements handed over in document order.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "importers/svg_geometria.h"
+
+namespace ravelin {
+
+inline constexpr double PPI_PADRAO = 96.0;
+
+// The document is malformed; the text says why (in the system's words).
+class ErroDeSVG : public std::runtime_error {
+ public:
+  explicit ErroDeSVG(const std::string& texto) : std::runtime_error(texto) {}
+};
+
+enum class TipoDeElemento { FORMA, TEXTO, IMAGEM, OUTRO };
+
+struct ElementoSVG {
+  TipoDeElemento tipo = TipoDeElemento::OUTRO;
+  // A shape hands its segments, in document pixels, to the function; false when the shape
+  // cannot be turned into a path.
+  std::function<bool(const EmissorDeSegmentos&)> caminho;
+};
+
+class AnalisadorSVG {
+ public:
+  virtual ~AnalisadorSVG() = default;
+  // Calls `cada` with every element met in document order, <use> copies included (so a
+  // caller can bound the walk), shapes with their paths. ErroDeSVG when malformed.
+  virtual void percorrer(const std::filesystem::path& caminho, const std::function<void(const ElementoSVG&)>& cada) = 0;
+};
+
+// The parser on the XML library the program links; absent when it cannot be loaded.
+std::unique_ptr<AnalisadorSVG> carregar_analisador_svg();
+
+}  // namespace ravelin
