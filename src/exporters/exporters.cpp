@@ -2,8 +2,11 @@
 
 #include <mutex>
 
+#include "exporters/dxf_aama_exporter.h"
+#include "exporters/dxf_exporter.h"
 #include "exporters/gcode/gcode.h"
 #include "exporters/gcode_exporter.h"
+#include "exporters/svg_exporter.h"
 
 namespace ravelin {
 
@@ -31,8 +34,11 @@ void registrar_exportadores() {
     c.carregado = true;
     pdf = c.registrar_pdf;
   }
+  register_exporter<DXFAAMAExporter>();
+  register_exporter<DXFExporter>();
   register_exporter<GCodeExporter>();
   if (pdf) pdf();
+  register_exporter<SVGExporter>();
   registrar_dialetos();
 }
 

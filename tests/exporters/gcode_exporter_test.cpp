@@ -173,7 +173,7 @@ TEST(RegistroDeExportadores, NomeExatoExtensaoEPdfDeFora) {
     get_exporter("GCODE");
     FAIL();
   } catch (const UnsupportedFormatError& e) {
-    EXPECT_STREQ(e.what(), "Formato de exportação desconhecido: 'GCODE'. Disponíveis: gcode, pdf.");
+    EXPECT_STREQ(e.what(), "Formato de exportação desconhecido: 'GCODE'. Disponíveis: dxf, dxf_aama, gcode, pdf, svg.");
   }
 }
 
