@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
+#include <unordered_map>
 #include <tuple>
 
 #include "core/exceptions.h"
@@ -51,11 +53,75 @@ bool juntar_ao(Contour& cadeia, const Contour& outro, double tol) {
 
 }  // namespace
 
-ContornosEncadeados encadear_segmentos(const std::vector<Contour>& caminhos, double tolerancia_mm) {
+namespace {
+
+// Ends of the pending paths by grid cell (side: the tolerance), so that finding the first
+// pending path that meets a chain looks only at the paths whose ends are near the chain's.
+class PontasPendentes {
+ public:
+  PontasPendentes(const std::vector<Contour>& pendentes, double tolerancia)
+      : pendentes_(pendentes), lado_(tolerancia > 0 ? tolerancia : 1.0), vivo_(pendentes.size(), true) {
+    for (std::size_t i = 0; i < pendentes.size(); ++i) {
+      celulas_[celula(pendentes[i].front())].push_back(i);
+      celulas_[celula(pendentes[i].back())].push_back(i);
+    }
+  }
+
+  void remover(std::size_t i) { vivo_[i] = false; }
+  bool vivo(std::size_t i) const { return vivo_[i]; }
+
+  // The first pending path, in pending order, with an end in the cells around either end
+  // of the chain and that meets it; none when no path does.
+  std::optional<std::size_t> primeiro_que_encontra(const Contour& cadeia, double tol) const {
+    std::optional<std::size_t> melhor;
+    for (const Point& ponta : {cadeia.back(), cadeia.front()}) {
+      const auto [cx, cy] = celula(ponta);
+      for (std::int64_t dx = -1; dx <= 1; ++dx)
+        for (std::int64_t dy = -1; dy <= 1; ++dy) {
+          auto it = celulas_.find({cx + dx, cy + dy});
+          if (it == celulas_.end()) continue;
+          for (std::size_t i : it->second)
+            if (vivo_[i] && (!melhor || i < *melhor) && encontra(cadeia, pendentes_[i], tol)) melhor = i;
+        }
+    }
+    return melhor;
+  }
+
+ private:
+  using Celula = std::pair<std::int64_t, std::int64_t>;
+  struct Espalhar {
+    std::size_t operator()(const Celula& c) const {
+      return std::hash<std::int64_t>()(c.first) ^ (std::hash<std::int64_t>()(c.second) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+
+  Celula celula(Point p) const {
+    auto indice = [&](double v) {
+      const double f = std::floor(v / lado_);
+      return static_cast<std::int64_t>(std::clamp(std::isfinite(f) ? f : 0.0, -4e18, 4e18));
+    };
+    return {indice(p.x), indice(p.y)};
+  }
+
+  static bool encontra(const Contour& cadeia, const Contour& outro, double tol) {
+    return distancia(cadeia.back(), outro.front()) <= tol || distancia(cadeia.back(), outro.back()) <= tol ||
+           distancia(cadeia.front(), outro.back()) <= tol || distancia(cadeia.front(), outro.front()) <= tol;
+  }
+
+  const std::vector<Contour>& pendentes_;
+  double lado_;
+  std::vector<bool> vivo_;
+  std::unordered_map<Celula, std::vector<std::size_t>, Espalhar> celulas_;
+};
+
+}  // namespace
+
+ContornosEncadeados encadear_segmentos(std::vector<Contour> caminhos, double tolerancia_mm) {
   ContornosEncadeados saida;
   std::vector<Contour> pendentes;
-  for (const auto& bruto : caminhos) {
+  for (auto& bruto : caminhos) {
     Contour c = limpar(bruto, tolerancia_mm);
+    bruto = Contour();  // a large drawing is not held twice
     if (c.size() < 2) continue;
     if (pontas_juntas(c, tolerancia_mm)) {
       if (distancia(c.front(), c.back()) <= TOL) c.pop_back();
@@ -64,14 +130,18 @@ ContornosEncadeados encadear_segmentos(const std::vector<Contour>& caminhos, dou
       pendentes.push_back(std::move(c));
     }
   }
-  while (!pendentes.empty()) {
-    Contour cadeia = std::move(pendentes.back());
-    pendentes.pop_back();
+  PontasPendentes pontas(pendentes, tolerancia_mm);
+  // Chains start from the last pending path and take the first pending path that meets them.
+  for (std::size_t fim = pendentes.size(); fim-- > 0;) {
+    if (!pontas.vivo(fim)) continue;
+    pontas.remover(fim);
+    Contour cadeia = std::move(pendentes[fim]);
     while (!pontas_juntas(cadeia, tolerancia_mm)) {
-      auto achado = std::find_if(pendentes.begin(), pendentes.end(),
-                                 [&](const Contour& outro) { return juntar_ao(cadeia, outro, tolerancia_mm); });
-      if (achado == pendentes.end()) break;
-      pendentes.erase(achado);
+      const auto achado = pontas.primeiro_que_encontra(cadeia, tolerancia_mm);
+      if (!achado) break;
+      juntar_ao(cadeia, pendentes[*achado], tolerancia_mm);
+      pontas.remover(*achado);
+      pendentes[*achado] = Contour();
     }
     if (pontas_juntas(cadeia, tolerancia_mm)) {
       cadeia.pop_back();
@@ -89,6 +159,7 @@ struct Candidato {
   Polygon poligono;
   double area = 0.0;
   std::size_t ordem = 0;  // contour order
+  Point dentro{};         // a point inside it
   int profundidade = 0;
   std::optional<std::size_t> pai;  // contour order of the parent
 };
@@ -101,20 +172,86 @@ std::optional<Polygon> reparado(const Polygon& bruto) {
   }
 }
 
+// The same rings without the GEOS form the checks built: thousands of outlines wait here
+// for the nesting test, and only their coordinates are needed for it.
+Polygon so_coordenadas(const Polygon& p) { return raw_polygon(p.exterior(), p.holes()); }
+
+// Boxes by grid cell, to find the boxes that can hold a point without testing them all.
+// A box over many cells goes to one list of large boxes that every query also walks.
+class GradeDeCaixas {
+ public:
+  explicit GradeDeCaixas(const std::vector<Bounds>& caixas) {
+    if (caixas.empty()) return;
+    total_ = caixas[0];
+    for (const Bounds& b : caixas) {
+      total_.minx = std::min(total_.minx, b.minx);
+      total_.miny = std::min(total_.miny, b.miny);
+      total_.maxx = std::max(total_.maxx, b.maxx);
+      total_.maxy = std::max(total_.maxy, b.maxy);
+    }
+    const auto lado = static_cast<std::size_t>(std::clamp(std::ceil(std::sqrt(static_cast<double>(caixas.size()))), 1.0, 2048.0));
+    nx_ = total_.width() > 0 ? lado : 1;
+    ny_ = total_.height() > 0 ? lado : 1;
+    celulas_.resize(nx_ * ny_);
+    for (std::size_t j = 0; j < caixas.size(); ++j) {
+      const std::size_t x0 = coluna(caixas[j].minx), x1 = coluna(caixas[j].maxx);
+      const std::size_t y0 = linha(caixas[j].miny), y1 = linha(caixas[j].maxy);
+      if ((x1 - x0 + 1) * (y1 - y0 + 1) > 64) {
+        grandes_.push_back(j);
+        continue;
+      }
+      for (std::size_t x = x0; x <= x1; ++x)
+        for (std::size_t y = y0; y <= y1; ++y) celulas_[x * ny_ + y].push_back(j);
+    }
+  }
+
+  // Calls `f` with every box below `limite` whose cell holds `p`, largest index first,
+  // until `f` answers true.
+  template <class F>
+  void de_tras_para_frente(Point p, std::size_t limite, F f) const {
+    if (celulas_.empty() || !(p.x >= total_.minx && p.x <= total_.maxx && p.y >= total_.miny && p.y <= total_.maxy))
+      return;
+    const std::vector<std::size_t>& a = celulas_[coluna(p.x) * ny_ + linha(p.y)];
+    auto i = std::lower_bound(a.begin(), a.end(), limite);
+    auto k = std::lower_bound(grandes_.begin(), grandes_.end(), limite);
+    while (i != a.begin() || k != grandes_.begin()) {
+      std::size_t j;
+      if (k == grandes_.begin() || (i != a.begin() && *(i - 1) > *(k - 1))) j = *--i;
+      else j = *--k;
+      if (f(j)) return;
+    }
+  }
+
+ private:
+  std::size_t indice(double v, double de, double ate, std::size_t n) const {
+    if (n <= 1) return 0;
+    const double f = std::floor((v - de) / (ate - de) * static_cast<double>(n));
+    return static_cast<std::size_t>(std::clamp(f, 0.0, static_cast<double>(n - 1)));
+  }
+  std::size_t coluna(double x) const { return indice(x, total_.minx, total_.maxx, nx_); }
+  std::size_t linha(double y) const { return indice(y, total_.miny, total_.maxy, ny_); }
+
+  Bounds total_;
+  std::size_t nx_ = 1, ny_ = 1;
+  std::vector<std::vector<std::size_t>> celulas_;  // each in increasing index
+  std::vector<std::size_t> grandes_;
+};
+
 }  // namespace
 
-PoligonosMontados montar_poligonos(const std::vector<Contour>& fechados, bool furos_como_furos,
-                                   double area_minima_mm2) {
+PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_como_furos, double area_minima_mm2) {
   PoligonosMontados saida;
   std::vector<Candidato> candidatos;
-  for (const auto& c : fechados) {
+  for (auto& c : fechados) {
     std::optional<Polygon> p;
     if (c.size() >= 3) p = reparado(raw_polygon(c));
+    c = Contour();
     if (!p || area(*p) < area_minima_mm2) {
       ++saida.descartados;
       continue;
     }
-    candidatos.push_back({*p, area(*p), candidatos.size(), 0, std::nullopt});
+    const Point dentro = furos_como_furos ? representative_point(*p) : Point{};
+    candidatos.push_back({so_coordenadas(*p), area(*p), candidatos.size(), dentro, 0, std::nullopt});
   }
   if (!furos_como_furos) {
     for (auto& c : candidatos) saida.contornos.push_back(std::move(c.poligono));
@@ -124,27 +261,33 @@ PoligonosMontados montar_poligonos(const std::vector<Contour>& fechados, bool fu
   for (std::size_t i = 0; i < por_area.size(); ++i) por_area[i] = i;
   std::stable_sort(por_area.begin(), por_area.end(),
                    [&](std::size_t a, std::size_t b) { return candidatos[a].area > candidatos[b].area; });
+  // The parent is the smallest larger candidate that holds the point: the last one before
+  // it in area order. Only those whose box can hold the point are tested.
+  std::vector<Bounds> caixas;
+  caixas.reserve(por_area.size());
+  for (std::size_t i : por_area) caixas.push_back(bounds(candidatos[i].poligono));
+  const GradeDeCaixas grade(caixas);
   for (std::size_t k = 0; k < por_area.size(); ++k) {
     Candidato& c = candidatos[por_area[k]];
-    const Point dentro = representative_point(c.poligono);
-    for (std::size_t j = k; j-- > 0;) {
+    grade.de_tras_para_frente(c.dentro, k, [&](std::size_t j) {
       const Candidato& maior = candidatos[por_area[j]];
-      if (contains_point(maior.poligono, dentro)) {
-        c.pai = maior.ordem;
-        c.profundidade = maior.profundidade + 1;
-        break;
-      }
-    }
+      if (!contains_point(maior.poligono, c.dentro)) return false;
+      c.pai = maior.ordem;
+      c.profundidade = maior.profundidade + 1;
+      return true;
+    });
   }
-  for (const auto& c : candidatos) {
+  std::vector<std::vector<std::size_t>> furos_de(candidatos.size());  // in contour order
+  for (const auto& f : candidatos)
+    if (f.pai && f.profundidade % 2 != 0) furos_de[*f.pai].push_back(f.ordem);
+  for (auto& c : candidatos) {
     if (c.profundidade % 2 != 0) continue;
-    std::vector<Contour> furos;
-    for (const auto& f : candidatos)
-      if (f.pai == c.ordem && f.profundidade % 2 != 0) furos.push_back(f.poligono.exterior());
-    if (furos.empty()) {
-      saida.contornos.push_back(c.poligono);
+    if (furos_de[c.ordem].empty()) {
+      saida.contornos.push_back(std::move(c.poligono));
       continue;
     }
+    std::vector<Contour> furos;
+    for (std::size_t f : furos_de[c.ordem]) furos.push_back(candidatos[f].poligono.exterior());
     auto com_furos = reparado(raw_polygon(c.poligono.exterior(), furos));
     saida.contornos.push_back(com_furos ? *com_furos : c.poligono);
   }
@@ -168,7 +311,7 @@ std::string numero_de_grupo(std::size_t n) {
 
 }  // namespace
 
-std::vector<std::shared_ptr<Part>> montar_pecas(const std::vector<Polygon>& contornos, const ImportOptions& opcoes,
+std::vector<std::shared_ptr<Part>> montar_pecas(std::vector<Polygon> contornos, const ImportOptions& opcoes,
                                                 const std::string& prefixo, const std::string& origem) {
   struct Grupo {
     Polygon contorno;
@@ -176,8 +319,9 @@ std::vector<std::shared_ptr<Part>> montar_pecas(const std::vector<Polygon>& cont
   };
   std::vector<Grupo> grupos;
   std::map<Assinatura, std::size_t> por_assinatura;
-  for (const auto& bruto : contornos) {
+  for (auto& bruto : contornos) {
     Polygon p = move_to_origin(bruto).first;
+    bruto = Polygon();  // copies dropped as they are grouped
     if (opcoes.simplificacao_mm > 0) p = simplify(p, opcoes.simplificacao_mm);
     auto [it, novo] = por_assinatura.try_emplace(assinatura_de(p), grupos.size());
     if (novo) grupos.push_back({p, 1});

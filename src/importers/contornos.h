@@ -17,8 +17,8 @@ struct ContornosEncadeados {
 };
 
 // Joins paths end to end (ends within `tolerancia_mm` meet) into closed contours; what
-// never closes comes back as open chains.
-ContornosEncadeados encadear_segmentos(const std::vector<Contour>& caminhos, double tolerancia_mm);
+// never closes comes back as open chains. Taken by value: a reader hands its paths over.
+ContornosEncadeados encadear_segmentos(std::vector<Contour> caminhos, double tolerancia_mm);
 
 struct PoligonosMontados {
   std::vector<Polygon> contornos;
@@ -28,13 +28,12 @@ struct PoligonosMontados {
 // Closed contours to outlines: by nesting depth, odd levels are holes of the level above
 // (unless `furos_como_furos` is false); degenerate contours and those below the least
 // area are discarded and counted.
-PoligonosMontados montar_poligonos(const std::vector<Contour>& fechados, bool furos_como_furos = true,
+PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_como_furos = true,
                                    double area_minima_mm2 = 1.0);
 
 // Outlines to parts: moved to the origin, simplified when asked, identical shapes merged
 // into one part with a quantity; named after the prefix ("porta", or "porta-01", ...).
-std::vector<std::shared_ptr<Part>> montar_pecas(const std::vector<Polygon>& contornos,
-                                                const ImportOptions& opcoes, const std::string& prefixo,
-                                                const std::string& origem);
+std::vector<std::shared_ptr<Part>> montar_pecas(std::vector<Polygon> contornos, const ImportOptions& opcoes,
+                                                const std::string& prefixo, const std::string& origem);
 
 }  // namespace ravelin
