@@ -49,24 +49,29 @@ std::size_t segmentos_do_arco(double raio, double varredura, double desvio) {
   return segmentos(varredura / passo);
 }
 
-// Points go through the map into the path, and are counted against the file's budget.
+Contour& rascunho() {
+  thread_local Contour c;
+  return c;
+}
+
+// Points go through the map into the scratch path, and are counted against the file's budget.
 class Saida {
  public:
-  Saida(CaminhoAchatado& c, const Transformacao& m, OrcamentoDePontos& o) : c_(c), m_(m), o_(o) {}
+  Saida(CaminhoAchatado&, const Transformacao& m, OrcamentoDePontos& o) : c_(rascunho()), m_(m), o_(o) {}
   void ponto(Vec3 p) {
     o_.gastar(1);
     const Vec3 q = m_.aplicar(p);
     if (!std::isfinite(q.x) || !std::isfinite(q.y)) finito_ = false;
-    c_.pontos.push_back({q.x, q.y});
+    c_.push_back({q.x, q.y});
   }
   // The path ends exactly where it began.
   void fechar() {
-    if (c_.pontos.size() >= 2) c_.pontos.back() = c_.pontos.front();
+    if (c_.size() >= 2) c_.back() = c_.front();
   }
   bool finito() const { return finito_; }
 
  private:
-  CaminhoAchatado& c_;
+  Contour& c_;
   const Transformacao& m_;
   OrcamentoDePontos& o_;
   bool finito_ = true;
@@ -448,10 +453,10 @@ double esticamento_do_insert(const EntidadeDXF& insert) {
 CaminhoAchatado achatar_entidade(const EntidadeDXF& e, const Transformacao& m, double desvio,
                                  OrcamentoDePontos& orcamento) {
   CaminhoAchatado c;
+  rascunho().clear();
   const Transformacao no_plano = m.apos(Transformacao::ocs(e.extrusao));
   if (e.tipo == "LINE") {
     Saida s(c, m, orcamento);
-    c.pontos.reserve(2);
     s.ponto(e.p10);
     s.ponto(e.p11);
     if (!s.finito()) c.falha = "coordenadas";
@@ -472,7 +477,6 @@ CaminhoAchatado achatar_entidade(const EntidadeDXF& e, const Transformacao& m, d
     if (c.falha.empty() && !s.finito()) c.falha = "coordenadas";
   } else if (e.tipo == "LWPOLYLINE") {
     Saida s(c, no_plano, orcamento);
-    c.pontos.reserve(e.vertices.size() + 1);
     polilinha(s, e.vertices, (e.v70 & 1) != 0, desvio, e.v38);
     if (!s.finito()) c.falha = "coordenadas";
   } else if (e.tipo == "POLYLINE") {
@@ -491,7 +495,8 @@ CaminhoAchatado achatar_entidade(const EntidadeDXF& e, const Transformacao& m, d
   } else {
     c.falha = "tipo";
   }
-  if (!c.falha.empty()) c.pontos.clear();
+  // Made in a scratch buffer, kept at its exact size: a drawing's paths are held all at once.
+  if (c.falha.empty()) c.pontos.assign(rascunho().begin(), rascunho().end());
   return c;
 }
 
