@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Builds the list readers' fuzz target with clang and runs it on the corpus beside this
-# script. Usage: rodar.sh [seconds, default 60] [extra libFuzzer flags...]
+# Builds a reader's fuzz target with clang and runs it on the corpus beside this script.
+# Usage: rodar.sh [seconds, default 60] [target: listas (default), dxf, svg] [extra libFuzzer flags...]
 set -euo pipefail
 aqui="$(cd "$(dirname "$0")" && pwd)"
 raiz="$(cd "$aqui/../../.." && pwd)"
 build="$raiz/build-fuzz"
 segundos="${1:-60}"
-shift || true
+alvo="${2:-listas}"
+shift $(( $# < 2 ? $# : 2 ))
+
+case "$alvo" in
+  listas) executavel=importers_fuzz; corpus="$aqui/corpus" ;;
+  dxf | svg) executavel="${alvo}_fuzz"; corpus="$aqui/corpus_$alvo" ;;
+  *) echo "alvo desconhecido: $alvo (listas, dxf ou svg)" >&2; exit 2 ;;
+esac
 
 # -Wno-unknown-warning-option: the shared warning list names options only gcc knows.
 flags="-g -O1 -Wno-unknown-warning-option -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
@@ -14,10 +21,10 @@ cmake -S "$raiz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DRAVELIN_FUZZ=ON -DRAVELIN_BENCH=OFF >/dev/null
-cmake --build "$build" -j3 --target importers_fuzz
+cmake --build "$build" -j3 --target "$executavel"
 
 # New inputs go to a scratch folder; the corpus in the tree is only read.
-novos="$build/corpus_novo"
+novos="$build/corpus_novo_$alvo"
 mkdir -p "$novos"
-exec "$build/tests/importers/fuzz/importers_fuzz" "$novos" "$aqui/corpus" \
+exec "$build/tests/importers/fuzz/$executavel" "$novos" "$corpus" \
   -max_total_time="$segundos" -timeout=10 -rss_limit_mb=2048 -max_len=8192 "$@"
