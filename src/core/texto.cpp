@@ -64,8 +64,8 @@ std::string_view aparar(std::string_view texto) {
   std::size_t inicio = 0, fim = texto.size();
   // ASCII bytes decide alone: numbers of large drawings are trimmed millions of times.
   auto ascii = [&](std::size_t i) { return static_cast<unsigned char>(texto[i]) < 0x80; };
-  while (inicio < fim && ascii(inicio) && espaco(static_cast<char32_t>(texto[inicio]))) ++inicio;
-  while (fim > inicio && ascii(fim - 1) && espaco(static_cast<char32_t>(texto[fim - 1]))) --fim;
+  while (inicio < fim && ascii(inicio) && espaco_em_branco(static_cast<char32_t>(texto[inicio]))) ++inicio;
+  while (fim > inicio && ascii(fim - 1) && espaco_em_branco(static_cast<char32_t>(texto[fim - 1]))) --fim;
   if (inicio == fim || (ascii(inicio) && ascii(fim - 1))) return texto.substr(inicio, fim - inicio);
   while (inicio < fim) {
     std::u32string c = para_u32(texto.substr(inicio, std::min<std::size_t>(fim - inicio, 4)));

@@ -17,13 +17,7 @@ namespace ravelin {
 
 namespace {
 
-struct Camada {
-  const char* nome;
-  int cor;
-  const char* descricao;
-};
-
-constexpr std::array<Camada, 8> CAMADAS_AAMA{{
+constexpr std::array<CamadaDXF, 8> CAMADAS_AAMA{{
     {"1", 7, "Contorno de corte da peça"},
     {"4", 1, "Piques / entalhes"},
     {"7", 5, "Linha de fio (grainline)"},
@@ -155,7 +149,7 @@ std::vector<std::string> DXFAAMAExporter::resumo_do_risco(const std::vector<Layo
 std::vector<ArquivoExportado> DXFAAMAExporter::gerar(const std::vector<Layout>& layouts, const ExportContext& contexto) {
   return gerar_desenhos(layouts, contexto, [&](const std::vector<ChapaNoDesenho>& chapas) {
     DesenhoDXF desenho;
-    for (const auto& c : CAMADAS_AAMA) desenho.camada(c.nome, c.cor, c.descricao);
+    desenho.camadas(CAMADAS_AAMA);
     Blocos blocos(desenho, contexto.incluir_rotulos);
     std::vector<const Layout*> deste;
     for (const auto& c : chapas) {
@@ -167,11 +161,7 @@ std::vector<ArquivoExportado> DXFAAMAExporter::gerar(const std::vector<Layout>& 
       for (std::size_t i = 0; i < linhas.size(); ++i)
         desenho.modelo().texto(posicao_do_resumo(chapas, i, linhas.size()), 8, linhas[i], "15");
     }
-    try {
-      return desenho.texto();
-    } catch (const std::exception& e) {
-      throw ExportError(std::string("Falha ao gerar o DXF-AAMA: ") + e.what());
-    }
+    return desenho.texto_ou_falha("DXF-AAMA");
   });
 }
 

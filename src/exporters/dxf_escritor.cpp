@@ -5,6 +5,7 @@
 #include <charconv>
 #include <limits>
 
+#include "core/exceptions.h"
 #include "core/numeros.h"
 #include "exporters/texto_seguro.h"
 
@@ -45,6 +46,18 @@ void EspacoDXF::linha(Point de, Point ate, const std::string& camada) {
 
 void EspacoDXF::insert(const std::string& bloco, Point ponto, double rotacao_graus, const std::string& camada) {
   entidades_.push_back({Tipo::INSERT, camada, "", bloco, {ponto}, 0, rotacao_graus});
+}
+
+void DesenhoDXF::camadas(std::span<const CamadaDXF> lista) {
+  for (const auto& c : lista) camada(c.nome, c.cor, c.descricao);
+}
+
+std::string DesenhoDXF::texto_ou_falha(std::string_view formato) const {
+  try {
+    return texto();
+  } catch (const std::exception& e) {
+    throw ExportError("Falha ao gerar o " + std::string(formato) + ": " + e.what());
+  }
 }
 
 void DesenhoDXF::camada(const std::string& nome, int cor, const std::string& descricao) {
@@ -294,26 +307,24 @@ std::string DesenhoDXF::texto() const {
     }
   };
   auto bloco = [&](const std::string& nome, const std::string& dono, const EspacoDXF* espaco, bool de_papel) {
-    e.g(0, "BLOCK");
-    e.g(5, e.handle());
-    e.g(330, dono);
-    e.g(100, "AcDbEntity");
-    if (de_papel) e.i(67, 1);
-    e.g(8, "0");
-    e.g(100, "AcDbBlockBegin");
+    // BLOCK and ENDBLK open alike: handle, owner, the paper-space mark, layer 0.
+    auto cabeca = [&](const char* tipo, const char* subclasse) {
+      e.g(0, tipo);
+      e.g(5, e.handle());
+      e.g(330, dono);
+      e.g(100, "AcDbEntity");
+      if (de_papel) e.i(67, 1);
+      e.g(8, "0");
+      e.g(100, subclasse);
+    };
+    cabeca("BLOCK", "AcDbBlockBegin");
     e.g(2, nome);
     e.i(70, 0);
     e.ponto(10, {0, 0});
     e.g(3, nome);
     e.g(1, "");
     if (espaco) entidades(*espaco, dono, false);
-    e.g(0, "ENDBLK");
-    e.g(5, e.handle());
-    e.g(330, dono);
-    e.g(100, "AcDbEntity");
-    if (de_papel) e.i(67, 1);
-    e.g(8, "0");
-    e.g(100, "AcDbBlockEnd");
+    cabeca("ENDBLK", "AcDbBlockEnd");
   };
   e.g(0, "SECTION");
   e.g(2, "BLOCKS");

@@ -4,6 +4,7 @@
 // application ids, block records), blocks, model space and the root dictionary, every
 // record with its handle and owner. Only the entities the drawings need.
 #include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,15 @@ class EspacoDXF {
   std::vector<Entidade> entidades_;
 };
 
+struct CamadaDXF {
+  const char* nome;
+  int cor;  // AutoCAD colour index
+  const char* descricao;
+};
+
 class DesenhoDXF {
  public:
+  void camadas(std::span<const CamadaDXF> lista);
   // Layers in the order they are declared (layer "0" always comes first).
   void camada(const std::string& nome, int cor, const std::string& descricao);
   EspacoDXF& modelo() { return modelo_; }
@@ -46,6 +54,8 @@ class DesenhoDXF {
 
   // The whole file, "\n" line ends (the exporter base writes CR LF).
   std::string texto() const;
+  // The same; a failure while writing it is an ExportError "Falha ao gerar o <formato>: ...".
+  std::string texto_ou_falha(std::string_view formato) const;
 
  private:
   struct Camada {

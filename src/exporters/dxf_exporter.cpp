@@ -12,13 +12,7 @@ namespace ravelin {
 
 namespace {
 
-struct Camada {
-  const char* nome;
-  int cor;
-  const char* descricao;
-};
-
-constexpr std::array<Camada, 5> CAMADAS{{
+constexpr std::array<CamadaDXF, 5> CAMADAS{{
     {"CHAPA", 8, "Contorno da chapa (referência, não cortar)"},
     {"CORTE", 1, "Perfil externo das peças"},
     {"FUROS", 3, "Contornos internos"},
@@ -80,18 +74,14 @@ DXFExporter::DXFExporter() {
 std::vector<ArquivoExportado> DXFExporter::gerar(const std::vector<Layout>& layouts, const ExportContext& contexto) {
   return gerar_desenhos(layouts, contexto, [&](const std::vector<ChapaNoDesenho>& chapas) {
     DesenhoDXF desenho;
-    for (const auto& c : CAMADAS) desenho.camada(c.nome, c.cor, c.descricao);
+    desenho.camadas(CAMADAS);
     for (const auto& c : chapas) desenhar_chapa(desenho.modelo(), *c.layout, c.dx, contexto);
     if (contexto.incluir_cabecalho) {
       const std::vector<std::string> linhas = resumo(chapas, contexto);
       for (std::size_t i = 0; i < linhas.size(); ++i)
         desenho.modelo().texto(posicao_do_resumo(chapas, i, linhas.size()), 8, linhas[i], "INFO");
     }
-    try {
-      return desenho.texto();
-    } catch (const std::exception& e) {
-      throw ExportError(std::string("Falha ao gerar o DXF: ") + e.what());
-    }
+    return desenho.texto_ou_falha("DXF");
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a checker program (a fixed argv, no shell: file names never pass through one) and
-// returns its exit status and what it printed on standard output and standard error.
+// returns its exit status and what it printed on standard output (and standard error,
+// unless `so_saida` asks to drop it).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,12 +22,16 @@ struct SaidaDoPrograma {
   std::string texto;
 };
 
-inline SaidaDoPrograma rodar_programa(const std::vector<std::string>& argv, const std::filesystem::path& saida) {
+inline SaidaDoPrograma rodar_programa(const std::vector<std::string>& argv, const std::filesystem::path& saida,
+                                      bool so_saida = false) {
   posix_spawn_file_actions_t acoes;
   posix_spawn_file_actions_init(&acoes);
   posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&acoes, 1, 2);
+  if (so_saida)
+    posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
+  else
+    posix_spawn_file_actions_adddup2(&acoes, 1, 2);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);

@@ -1,8 +1,5 @@
 // The programs we write, read by LinuxCNC's own interpreter: what a real controller accepts.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,8 +15,7 @@
 #include "exporters/gcode/registro.h"
 #include "exporters/toolpath_geracao.h"
 #include "gcode_fixture.h"
-
-extern char** environ;
+#include "../core/programa_externo.h"
 
 namespace ravelin {
 namespace {
@@ -27,32 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace teste;
 
-struct Saida {
-  int status = -1;
-  std::string texto;
-};
+using Saida = SaidaDoPrograma;
 
-// Fixed argv, no shell: the file names never pass through one.
 Saida rodar_rs274(const fs::path& tabela, const fs::path& programa, const fs::path& saida) {
-  posix_spawn_file_actions_t acoes;
-  posix_spawn_file_actions_init(&acoes);
-  posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&acoes, 1, 2);  // its error messages beside the moves
-  posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
-  const std::string t = tabela.string(), p = programa.string();
-  char* argv[] = {const_cast<char*>("rs274"), const_cast<char*>("-g"), const_cast<char*>("-t"),
-                  const_cast<char*>(t.c_str()), const_cast<char*>(p.c_str()), nullptr};
-  pid_t pid = 0;
-  const int erro = posix_spawnp(&pid, "rs274", &acoes, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&acoes);
-  Saida s;
-  if (erro != 0) return s;
-  int estado = 0;
-  if (waitpid(pid, &estado, 0) != pid) return s;
-  s.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-  std::ifstream f(saida, std::ios::binary);
-  s.texto.assign(std::istreambuf_iterator<char>(f), {});
-  return s;
+  return rodar_programa({"rs274", "-g", "-t", tabela.string(), programa.string()}, saida, true);
 }
 
 // Every tool and offset register the program names, each a cutter of that diameter (6 mm

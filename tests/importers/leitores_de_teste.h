@@ -34,15 +34,15 @@ inline constexpr char SVG_NOME[] = "svg", SVG_ROTULO[] = "SVG (Inkscape/Illustra
 using LeitorDXF = LeitorDeDesenho<DXF_NOME, DXF_ROTULO, DXF_EXT>;
 using LeitorSVG = LeitorDeDesenho<SVG_NOME, SVG_ROTULO, SVG_EXT>;
 
-class ComLeitores : public PastaTemporaria {
+// A temporary folder and a registry holding just these readers, in this order.
+template <class... Leitores>
+class ComOsLeitores : public PastaTemporaria {
  protected:
   void SetUp() override {
     PastaTemporaria::SetUp();
     anteriores_ = importadores_registrados();
     substituir_importadores({});
-    register_importer<CSVImporter>();
-    register_importer<LeitorDXF>();
-    register_importer<LeitorSVG>();
+    (register_importer<Leitores>(), ...);
   }
   void TearDown() override {
     substituir_importadores(anteriores_);
@@ -52,5 +52,7 @@ class ComLeitores : public PastaTemporaria {
  private:
   std::vector<ClasseDeImportador> anteriores_;
 };
+
+using ComLeitores = ComOsLeitores<CSVImporter, LeitorDXF, LeitorSVG>;
 
 }  // namespace ravelin::teste

@@ -7,36 +7,21 @@
 #include "importers/csv_importer.h"
 #include "importers/dxf_importer.h"
 #include "importers/svg_importer.h"
-#include "pasta_temporaria.h"
+#include "leitores_de_teste.h"
 
 namespace ravelin {
 namespace {
 
 using namespace teste;
 
-class LoteComLeitoresReais : public PastaTemporaria {
+class LoteComLeitoresReais : public ComOsLeitores<CSVImporter, DXFImporter, SVGImporter> {
  protected:
-  void SetUp() override {
-    PastaTemporaria::SetUp();
-    anteriores_ = importadores_registrados();
-    substituir_importadores({});
-    register_importer<CSVImporter>();
-    register_importer<DXFImporter>();
-    register_importer<SVGImporter>();
-  }
-  void TearDown() override {
-    substituir_importadores(anteriores_);
-    PastaTemporaria::TearDown();
-  }
   std::filesystem::path dxf(const std::string& nome) {
     return escrever(nome, DXF().unidades("4").com(retangulo(0, 0, 100, 50)).texto());
   }
   std::filesystem::path svg(const std::string& nome) {
     return escrever(nome, "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"96\" height=\"96\"/></svg>");
   }
-
- private:
-  std::vector<ClasseDeImportador> anteriores_;
 };
 
 std::vector<std::string> nomes(const std::vector<std::shared_ptr<Part>>& parts) {
