@@ -2,6 +2,7 @@
 // Runs a checker program (a fixed argv, no shell: file names never pass through one) and
 // returns its exit status and what it printed on standard output (and standard error,
 // unless `so_saida` asks to drop it).
+#include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -41,10 +42,16 @@ inline SaidaDoPrograma rodar_programa(const std::vector<std::string>& argv, cons
   SaidaDoPrograma s;
   if (erro != 0) return s;
   int estado = 0;
-  if (waitpid(pid, &estado, 0) != pid) return s;
-  s.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+  pid_t fim = 0;
+  do fim = waitpid(pid, &estado, 0);
+  while (fim == -1 && errno == EINTR);
   std::ifstream f(saida, std::ios::binary);
   s.texto.assign(std::istreambuf_iterator<char>(f), {});
+  if (fim != pid) return s;
+  if (WIFEXITED(estado))
+    s.status = WEXITSTATUS(estado);
+  else if (WIFSIGNALED(estado))
+    s.texto += "\n[terminado pelo sinal " + std::to_string(WTERMSIG(estado)) + "]\n";
   return s;
 }
 

@@ -25,8 +25,14 @@ using namespace teste;
 
 using Saida = SaidaDoPrograma;
 
+// The interpreter has been seen dying on a signal once, on a program it read cleanly on every
+// other run: a second run tells its own crash from a fault of the program.
 Saida rodar_rs274(const fs::path& tabela, const fs::path& programa, const fs::path& saida) {
-  return rodar_programa({"rs274", "-g", "-t", tabela.string(), programa.string()}, saida, true);
+  const std::vector<std::string> argv{"rs274", "-g", "-t", tabela.string(), programa.string()};
+  Saida s = rodar_programa(argv, saida, true);
+  if (s.status == -1 && s.texto.find("[terminado pelo sinal") != std::string::npos)
+    s = rodar_programa(argv, saida, true);
+  return s;
 }
 
 // Every tool and offset register the program names, each a cutter of that diameter (6 mm
