@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${RAVELIN_TEST_BUILD:-build/test}
-JOBS=$(nproc)
+JOBS=${JOBS:-$(nproc)}
 
 agora() { date +%s.%N; }
 t0=$(agora)
