@@ -138,4 +138,17 @@ bool utf8_valido(std::string_view bytes) {
   return true;
 }
 
+std::vector<std::string> linhas_aparadas(std::string_view texto) {
+  std::vector<std::string> out;
+  std::size_t inicio = 0;
+  while (inicio <= texto.size()) {
+    std::size_t fim = texto.find('\n', inicio);
+    if (fim == std::string_view::npos) fim = texto.size();
+    if (const std::string_view linha = aparar(texto.substr(inicio, fim - inicio)); !linha.empty())
+      out.emplace_back(linha);
+    inicio = fim + 1;
+  }
+  return out;
+}
+
 }  // namespace ravelin

@@ -18,6 +18,8 @@ bool espaco_em_branco(char32_t c);  // what str.isspace calls white space
 // Sorted by character code: byte order of UTF-8 is code-point order.
 void ordenar_por_codigo(std::vector<std::string>& textos);
 std::string juntar(const std::vector<std::string>& partes, std::string_view separador);
+// The lines of a text, each trimmed, blank ones left out.
+std::vector<std::string> linhas_aparadas(std::string_view texto);
 
 // Splits a UTF-8 text into code points; invalid bytes become U+FFFD.
 std::u32string para_u32(std::string_view utf8);

@@ -94,14 +94,17 @@ int parametro_inteiro(const Machine& machine, std::string_view chave, int padrao
 
 bool parametro_ligado(const Machine& machine, std::string_view chave, bool padrao) {
   const ValorParametro* v = machine.param(chave);
-  if (!v) return padrao;
-  if (std::holds_alternative<std::nullptr_t>(*v)) return false;
-  if (const auto* b = std::get_if<bool>(v)) return *b;
-  if (const auto* s = std::get_if<std::string>(v)) {
+  return v ? valor_ligado(*v) : padrao;
+}
+
+bool valor_ligado(const ValorParametro& v) {
+  if (std::holds_alternative<std::nullptr_t>(v)) return false;
+  if (const auto* b = std::get_if<bool>(&v)) return *b;
+  if (const auto* s = std::get_if<std::string>(&v)) {
     const std::string t = minusculas(aparar(*s));
     return !(t.empty() || t == "false" || t == "0" || t == "nao" || t == "não");
   }
-  const auto numero = como_numero(*v);
+  const auto numero = como_numero(v);
   return !numero || *numero != 0.0;
 }
 
@@ -189,13 +192,16 @@ Linhas BasePostProcessor::bloco_contorno(const CutContour& c, const ToolPath& ca
   return out;
 }
 
+Linhas BasePostProcessor::subir_ou_apagar(const ToolPath& caminho, const Machine& machine, bool ultimo_passe,
+                                          std::string_view rapido, std::string_view desliga) const {
+  if (uses_z_axis(machine.tipo_processo)) return {std::string(rapido) + " Z" + n(z_seguranca(machine, &caminho))};
+  if (ultimo_passe) return {std::string(desliga)};
+  return {};
+}
+
 Linhas BasePostProcessor::fecho_do_corte(const ToolPath& caminho, const Machine& machine, bool ultimo_passe,
                                          std::string_view rapido, std::string_view desliga) const {
-  Linhas l;
-  if (uses_z_axis(machine.tipo_processo))
-    l.push_back(std::string(rapido) + " Z" + n(z_seguranca(machine, &caminho)));
-  else if (ultimo_passe)
-    l.push_back(std::string(desliga));
+  Linhas l = subir_ou_apagar(caminho, machine, ultimo_passe, rapido, desliga);
   if (usar_compensacao_maquina(caminho)) l.push_back("G40");
   return l;
 }
@@ -487,14 +493,7 @@ Linhas BasePostProcessor::observacoes_da_maquina(const Machine& machine) const {
   const std::string_view texto = aparar(machine.observacoes_mcodes_proprietarios);
   if (texto.empty()) return {};
   Linhas out{comentario("Anotacoes desta maquina:")};
-  std::size_t inicio = 0;
-  while (inicio <= texto.size()) {
-    std::size_t fim = texto.find('\n', inicio);
-    if (fim == std::string_view::npos) fim = texto.size();
-    const std::string_view linha = aparar(texto.substr(inicio, fim - inicio));
-    if (!linha.empty()) out.push_back(comentario("  " + std::string(linha)));
-    inicio = fim + 1;
-  }
+  for (const std::string& linha : linhas_aparadas(texto)) out.push_back(comentario("  " + linha));
   return out;
 }
 

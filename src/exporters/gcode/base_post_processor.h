@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/enums.h"
+#include "core/parametros.h"
 #include "exporters/toolpath.h"
 #include "exporters/toolpath_geracao.h"
 
@@ -69,8 +70,11 @@ class BasePostProcessor {
   virtual Linhas finalizar_corte(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
                                  bool ultimo_passe) const = 0;
 
-  // End of one pass as most dialects write it: up to the safe height (or the beam off after
-  // the last pass), then the machine compensation cancelled when it was switched on.
+  // End of one pass as most dialects write it: up to the safe height on a router, the beam
+  // off after the last pass elsewhere.
+  Linhas subir_ou_apagar(const ToolPath& caminho, const Machine& machine, bool ultimo_passe,
+                         std::string_view rapido = "G0", std::string_view desliga = "M5") const;
+  // The same, then the machine compensation cancelled when it was switched on.
   Linhas fecho_do_corte(const ToolPath& caminho, const Machine& machine, bool ultimo_passe,
                         std::string_view rapido, std::string_view desliga) const;
 
@@ -99,7 +103,7 @@ class BasePostProcessor {
   // Z levels of the passes; a single absent level on a machine without Z.
   std::vector<std::optional<double>> profundidades_do_contorno(const CutContour& contorno, const ToolPath& caminho,
                                                                const Machine& machine) const;
-  std::vector<std::optional<double>> profundidades(const Machine& machine, const ToolPath& caminho) const;
+  virtual std::vector<std::optional<double>> profundidades(const Machine& machine, const ToolPath& caminho) const;
   double z_seguranca(const Machine& machine, const ToolPath* caminho = nullptr) const;
   double avanco(const Machine& machine, const ToolPath* caminho = nullptr) const;
   double avanco_mergulho(const Machine& machine, const ToolPath* caminho = nullptr) const;
@@ -127,5 +131,6 @@ double exigir_numero(double valor, std::string_view campo);
 int parametro_inteiro(const Machine& machine, std::string_view chave, int padrao);
 // A flag: true for any value that is not false, zero or empty; `padrao` when absent.
 bool parametro_ligado(const Machine& machine, std::string_view chave, bool padrao);
+bool valor_ligado(const ValorParametro& valor);
 
 }  // namespace ravelin

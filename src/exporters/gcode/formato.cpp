@@ -50,4 +50,12 @@ std::string ascii_seguro(std::string_view texto) {
   return out;
 }
 
+std::string comentario_ponto_e_virgula(std::string_view texto) { return "; " + sem_controles(texto); }
+
+const std::vector<std::string>& ABERTURA_COM_NOTAS() {
+  static const std::vector<std::string> a{"G21 ; unidades em milimetros", "G90 ; coordenadas absolutas",
+                                          "G17 ; plano XY", "G94 ; avanco em mm/min"};
+  return a;
+}
+
 }  // namespace ravelin

@@ -3,6 +3,7 @@
 // comments to what an old controller reads byte by byte.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ravelin {
 
@@ -16,5 +17,13 @@ std::string sem_controles(std::string_view texto);
 
 // The dash, dot, degree, times and no-break-space substitutions, NFKD, then ASCII only.
 std::string ascii_seguro(std::string_view texto);
+
+// "; " and the text as it stands, for the controllers that read UTF-8 comments; only the
+// control characters go, for the reason above.
+std::string comentario_ponto_e_virgula(std::string_view texto);
+
+// Millimetres, absolute, XY plane, feed per minute, each line with its ";" note: the
+// opening of the firmware and knife programs.
+const std::vector<std::string>& ABERTURA_COM_NOTAS();
 
 }  // namespace ravelin

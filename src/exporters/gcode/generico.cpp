@@ -55,9 +55,7 @@ Linhas GCodeGenericoPostProcessor::iniciar_corte(const CutContour& contorno, con
 
 Linhas GCodeGenericoPostProcessor::finalizar_corte(const CutContour&, const ToolPath& caminho, const Machine& machine,
                                                    bool ultimo_passe) const {
-  if (uses_z_axis(machine.tipo_processo)) return {"G0 Z" + n(z_seguranca(machine, &caminho))};
-  if (ultimo_passe) return {"M5"};
-  return {};
+  return subir_ou_apagar(caminho, machine, ultimo_passe);
 }
 
 double GCodeGenericoPostProcessor::avanco_do_perfil(const CutContour&, const ToolPath& caminho,
