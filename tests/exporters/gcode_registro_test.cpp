@@ -31,8 +31,9 @@ TEST_F(RegistroDeDialetos, ChaveEmMinusculasOuComBrancosAchaONovoObjeto) {
 
 TEST_F(RegistroDeDialetos, ChaveVaziaOuAusenteListaAsRegistradas) {
   const std::string esperado =
-      "Não há post-processor registrado para o dialeto ''. Disponíveis: CENTROID, FANUC, GCODE_GENERICO, LINUXCNC, "
-      "MACH3, MACH4, SIEMENS_840D, UCCNC.";
+      "Não há post-processor registrado para o dialeto ''. Disponíveis: CENTROID, DSP_PLASMA, FACA_GCODE, FANUC, "
+      "FLUIDNC, GCODE_GENERICO, GRBL, GRBL_ESP32, GRBL_HAL, JTECH, LINUXCNC, MACH3, MACH4, MARLIN_LASER, NCSTUDIO, "
+      "PLASMA_GENERICO, RRF, SIEMENS_840D, SMOOTHIEWARE, UCCNC, WEIHONG.";
   try {
     get_post_processor(std::optional<std::string>());
     FAIL();
@@ -59,8 +60,9 @@ TEST_F(RegistroDeDialetos, PorProcessoDoMaisEspecificoAoMaisGeral) {
   register_post_processor<Dois>();
   std::vector<std::string> chaves;
   for (const auto& [k, r] : post_processors_para(ProcessType::PLASMA)) chaves.push_back(k);
-  EXPECT_EQ(chaves, (std::vector<std::string>{"DOIS", "CENTROID", "LINUXCNC", "MACH3", "MACH4", "UCCNC", "FANUC",
-                                              "GCODE_GENERICO", "SIEMENS_840D", "AAA_TODOS"}));
+  EXPECT_EQ(chaves, (std::vector<std::string>{"DOIS", "DSP_PLASMA", "PLASMA_GENERICO", "CENTROID", "LINUXCNC",
+                                              "MACH3", "MACH4", "UCCNC", "FANUC", "GCODE_GENERICO", "SIEMENS_840D",
+                                              "AAA_TODOS"}));
   EXPECT_EQ(post_processors_para("nao_e_processo"), available_post_processors());
   EXPECT_EQ(post_processors_para(std::nullopt), available_post_processors());
   EXPECT_EQ(post_processors_para("plasma"), post_processors_para(ProcessType::PLASMA));

@@ -2,9 +2,14 @@
 
 #include <mutex>
 
+#include "exporters/gcode/faca.h"
 #include "exporters/gcode/fanuc.h"
 #include "exporters/gcode/generico.h"
+#include "exporters/gcode/grbl.h"
 #include "exporters/gcode/mach3.h"
+#include "exporters/gcode/ncstudio.h"
+#include "exporters/gcode/plasma.h"
+#include "exporters/gcode/reprap.h"
 #include "exporters/gcode/siemens.h"
 
 namespace ravelin {
@@ -15,9 +20,22 @@ namespace ravelin {
 void registrar_dialetos_embutidos() {
   register_post_processor<FanucPostProcessor>();
   register_post_processor<GCodeGenericoPostProcessor>();
+  register_post_processor<GRBLPostProcessor>();
+  register_post_processor<GrblHALPostProcessor>();
+  register_post_processor<FluidNCPostProcessor>();
+  register_post_processor<GrblESP32PostProcessor>();
+  register_post_processor<JTechPostProcessor>();
+  register_post_processor<FacaGCodePostProcessor>();
   register_post_processor<Mach3LinuxCNCPostProcessor>();
   register_post_processor<LinuxCNCPostProcessor>();
   register_post_processor<Mach4PostProcessor>();
+  register_post_processor<NcStudioPostProcessor>();
+  register_post_processor<WeihongPostProcessor>();
+  register_post_processor<PlasmaGenericPostProcessor>();
+  register_post_processor<DSPPlasmaPostProcessor>();
+  register_post_processor<SmoothiewarePostProcessor>();
+  register_post_processor<MarlinLaserPostProcessor>();
+  register_post_processor<RepRapFirmwarePostProcessor>();
   register_post_processor<SiemensPostProcessor>();
   register_post_processor<UCCNCPostProcessor>();
   register_post_processor<CentroidPostProcessor>();

@@ -1,0 +1,52 @@
+#pragma once
+// GRBL and the boards that run the same programs: a reduced RS-274 with ";" comments, no
+// tool-radius compensation, the laser on with M4 (power follows the real speed) or M3.
+#include "exporters/gcode/base_post_processor.h"
+
+namespace ravelin {
+
+class GRBLPostProcessor : public BasePostProcessor {
+ public:
+  GRBLPostProcessor();
+  std::string comentario(std::string_view texto) const override;
+  Linhas cabecalho(const ToolPath& caminho, const Machine& machine) const override;
+  Linhas rodape(const ToolPath& caminho, const Machine& machine) const override;
+  Linhas iniciar_corte(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
+                       std::optional<double> z, int indice_passe) const override;
+  Linhas finalizar_corte(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
+                         bool ultimo_passe) const override;
+  Linhas interromper_para_aba(const CutContour& contorno, const ToolPath& caminho,
+                              const Machine& machine) const override;
+  Linhas retomar_apos_aba(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
+
+ protected:
+  // "M4" or "M3": the word that switches the laser on.
+  virtual std::string liga_laser(const Machine& machine) const;
+};
+
+class GrblHALPostProcessor : public GRBLPostProcessor {
+ public:
+  GrblHALPostProcessor();
+};
+
+class FluidNCPostProcessor : public GRBLPostProcessor {
+ public:
+  FluidNCPostProcessor();
+};
+
+class GrblESP32PostProcessor : public GRBLPostProcessor {
+ public:
+  GrblESP32PostProcessor();
+};
+
+// A laser fitted to a GRBL router: constant power unless the machine asks for the dynamic
+// mode, since the router's spindle output drives the laser there.
+class JTechPostProcessor : public GRBLPostProcessor {
+ public:
+  JTechPostProcessor();
+
+ protected:
+  std::string liga_laser(const Machine& machine) const override;
+};
+
+}  // namespace ravelin
