@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/exceptions.h"
 #include "core/log.h"
 #include "exporters/gcode/fanuc.h"
@@ -33,7 +35,7 @@ TEST_F(RegistroDeDialetos, ChaveVaziaOuAusenteListaAsRegistradas) {
   const std::string esperado =
       "Não há post-processor registrado para o dialeto ''. Disponíveis: CENTROID, DSP_PLASMA, FACA_GCODE, FANUC, "
       "FLUIDNC, GCODE_GENERICO, GRBL, GRBL_ESP32, GRBL_HAL, JTECH, LINUXCNC, MACH3, MACH4, MARLIN_LASER, NCSTUDIO, "
-      "PLASMA_GENERICO, RRF, SIEMENS_840D, SMOOTHIEWARE, UCCNC, WEIHONG.";
+      "NC_TEMPLATE, PLASMA_GENERICO, RRF, SIEMENS_840D, SMOOTHIEWARE, UCCNC, WEIHONG.";
   try {
     get_post_processor(std::optional<std::string>());
     FAIL();
@@ -62,10 +64,45 @@ TEST_F(RegistroDeDialetos, PorProcessoDoMaisEspecificoAoMaisGeral) {
   for (const auto& [k, r] : post_processors_para(ProcessType::PLASMA)) chaves.push_back(k);
   EXPECT_EQ(chaves, (std::vector<std::string>{"DOIS", "DSP_PLASMA", "PLASMA_GENERICO", "CENTROID", "LINUXCNC",
                                               "MACH3", "MACH4", "UCCNC", "FANUC", "GCODE_GENERICO", "SIEMENS_840D",
-                                              "AAA_TODOS"}));
+                                              "NC_TEMPLATE", "AAA_TODOS"}));
   EXPECT_EQ(post_processors_para("nao_e_processo"), available_post_processors());
   EXPECT_EQ(post_processors_para(std::nullopt), available_post_processors());
   EXPECT_EQ(post_processors_para("plasma"), post_processors_para(ProcessType::PLASMA));
+}
+
+std::vector<std::string> chaves_de(const std::vector<std::pair<std::string, std::string>>& lista) {
+  std::vector<std::string> out;
+  for (const auto& [k, r] : lista) out.push_back(k);
+  return out;
+}
+
+TEST_F(RegistroDeDialetos, OsVinteEDoisEmbutidosPorProcesso) {
+  const std::vector<std::string> laser_geral{"CENTROID", "LINUXCNC", "MACH3", "MACH4", "UCCNC", "FANUC",
+                                             "GCODE_GENERICO", "SIEMENS_840D", "NC_TEMPLATE"};
+  auto com = [](std::vector<std::string> inicio, const std::vector<std::string>& resto) {
+    inicio.insert(inicio.end(), resto.begin(), resto.end());
+    return inicio;
+  };
+  const std::vector<std::string> laser = com({"JTECH", "FLUIDNC", "GRBL", "GRBL_ESP32", "GRBL_HAL", "MARLIN_LASER",
+                                              "RRF", "SMOOTHIEWARE"},
+                                             laser_geral);
+  struct Caso {
+    ProcessType processo;
+    std::vector<std::string> chaves;
+  };
+  const Caso casos[] = {
+      {ProcessType::KNIFE, {"FACA_GCODE", "NC_TEMPLATE"}},
+      {ProcessType::WATERJET,
+       {"DSP_PLASMA", "PLASMA_GENERICO", "FANUC", "GCODE_GENERICO", "SIEMENS_840D", "NC_TEMPLATE"}},
+      {ProcessType::PLASMA, com({"DSP_PLASMA", "PLASMA_GENERICO"}, laser_geral)},
+      {ProcessType::LASER, laser},
+      {ProcessType::ROUTER_CNC, com({"NCSTUDIO", "WEIHONG"}, std::vector<std::string>(laser.begin() + 1, laser.end()))},
+  };
+  for (const auto& c : casos) EXPECT_EQ(chaves_de(post_processors_para(c.processo)), c.chaves) << valor(c.processo);
+  const auto todos = available_post_processors();
+  ASSERT_EQ(todos.size(), 22u);
+  EXPECT_TRUE(std::is_sorted(todos.begin(), todos.end()));
+  EXPECT_EQ(todos[13], (std::pair<std::string, std::string>{"MARLIN_LASER", "Marlin (laser de diodo / spindle)"}));
 }
 
 #ifdef RAVELIN_PASTA_PLUGINS_TESTE

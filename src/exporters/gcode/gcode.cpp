@@ -7,6 +7,7 @@
 #include "exporters/gcode/generico.h"
 #include "exporters/gcode/grbl.h"
 #include "exporters/gcode/mach3.h"
+#include "exporters/gcode/nc_template.h"
 #include "exporters/gcode/ncstudio.h"
 #include "exporters/gcode/plasma.h"
 #include "exporters/gcode/reprap.h"
@@ -37,6 +38,7 @@ void registrar_dialetos_embutidos() {
   register_post_processor<MarlinLaserPostProcessor>();
   register_post_processor<RepRapFirmwarePostProcessor>();
   register_post_processor<SiemensPostProcessor>();
+  register_post_processor<NCTemplatePostProcessor>();
   register_post_processor<UCCNCPostProcessor>();
   register_post_processor<CentroidPostProcessor>();
 }

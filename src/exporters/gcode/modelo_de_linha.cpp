@@ -1,0 +1,145 @@
+#include "exporters/gcode/modelo_de_linha.h"
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "core/exceptions.h"
+#include "core/texto.h"
+
+namespace ravelin {
+
+namespace {
+
+// Far beyond any controller's line; a wider field is a typing slip, not a layout.
+constexpr std::size_t LARGURA_MAXIMA = 1000;
+
+bool digito(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+bool alinhamento(char32_t c) { return c == U'<' || c == U'>' || c == U'^' || c == U'='; }
+
+// Digits from `i`, advancing it; absent when there are none.
+std::optional<std::size_t> ler_digitos(const std::u32string& s, std::size_t& i, std::string_view o_que) {
+  const std::size_t inicio = i;
+  std::size_t valor = 0;
+  while (i < s.size() && digito(s[i])) {
+    valor = valor * 10 + static_cast<std::size_t>(s[i] - U'0');
+    if (valor > LARGURA_MAXIMA) throw std::invalid_argument(std::string(o_que) + " acima de 1000");
+    ++i;
+  }
+  if (i == inicio) return std::nullopt;
+  return valor;
+}
+
+[[noreturn]] void invalida(const std::string& modelo, std::string_view origem, const std::string& erro) {
+  throw PostProcessorError("Linha inválida em '" + std::string(origem) + "': \"" + modelo + "\" (" + erro +
+                           "). Chaves literais precisam ser escritas como {{ e }}.");
+}
+
+}  // namespace
+
+std::string aplicar_especificacao(std::string_view texto, std::string_view especificacao) {
+  const std::u32string s = para_u32(especificacao);
+  std::size_t i = 0;
+  char32_t preenchimento = U' ';
+  char32_t alinhar = U'<';
+  bool alinhado = false;
+  if (s.size() >= 2 && alinhamento(s[1])) {
+    preenchimento = s[0];
+    alinhar = s[1];
+    alinhado = true;
+    i = 2;
+  } else if (!s.empty() && alinhamento(s[0])) {
+    alinhar = s[0];
+    alinhado = true;
+    i = 1;
+  }
+  if (alinhar == U'=') throw std::invalid_argument("alinhamento '=' não se aplica a texto");
+  if (i < s.size() && (s[i] == U'+' || s[i] == U'-' || s[i] == U' '))
+    throw std::invalid_argument("sinal não se aplica a texto");
+  if (i < s.size() && s[i] == U'#') throw std::invalid_argument("forma alternativa (#) não se aplica a texto");
+  if (i < s.size() && s[i] == U'0') {
+    if (!alinhado) preenchimento = U'0';
+    ++i;
+  }
+  const std::size_t largura = ler_digitos(s, i, "largura").value_or(0);
+  if (i < s.size() && (s[i] == U',' || s[i] == U'_'))
+    throw std::invalid_argument("separador de milhar não se aplica a texto");
+  std::optional<std::size_t> precisao;
+  if (i < s.size() && s[i] == U'.') {
+    ++i;
+    precisao = ler_digitos(s, i, "precisão");
+    if (!precisao) throw std::invalid_argument("falta a precisão depois do ponto");
+  }
+  if (i < s.size() && s[i] == U's') ++i;
+  if (i + 1 == s.size()) throw std::invalid_argument("código de formato '" + para_utf8(s[i]) + "' não se aplica a texto");
+  if (i < s.size()) throw std::invalid_argument("especificação de formato inválida: '" + std::string(especificacao) + "'");
+
+  std::u32string t = para_u32(texto);
+  if (precisao && t.size() > *precisao) t.resize(*precisao);
+  if (t.size() < largura) {
+    const std::size_t falta = largura - t.size();
+    const std::size_t antes = alinhar == U'>' ? falta : alinhar == U'^' ? falta / 2 : 0;
+    t = std::u32string(antes, preenchimento) + t + std::u32string(falta - antes, preenchimento);
+  }
+  return para_utf8(t);
+}
+
+std::string formatar_modelo(std::string_view modelo_sv, const CamposDoModelo& campos, std::string_view origem) {
+  const std::string modelo(modelo_sv);
+  std::string out;
+  std::size_t i = 0;
+  while (i < modelo.size()) {
+    const char c = modelo[i];
+    if (c == '}') {
+      if (i + 1 < modelo.size() && modelo[i + 1] == '}') {
+        out += '}';
+        i += 2;
+        continue;
+      }
+      invalida(modelo, origem, "'}' sem '{' correspondente");
+    }
+    if (c != '{') {
+      out += c;
+      ++i;
+      continue;
+    }
+    if (i + 1 < modelo.size() && modelo[i + 1] == '{') {
+      out += '{';
+      i += 2;
+      continue;
+    }
+    const std::size_t fim = modelo.find_first_of("{}", i + 1);
+    if (fim == std::string::npos) invalida(modelo, origem, "'{' sem '}' correspondente");
+    if (modelo[fim] == '{') invalida(modelo, origem, "campo dentro de campo não é aceito");
+    const std::string campo = modelo.substr(i + 1, fim - i - 1);
+    const std::size_t fim_do_nome = campo.find_first_of("!:.[");
+    const std::string nome = campo.substr(0, fim_do_nome);
+    if (nome.empty()) invalida(modelo, origem, "campo sem nome");
+    if (nome.find_first_not_of("0123456789") == std::string::npos)
+      invalida(modelo, origem, "campo por posição não é aceito; use o nome do campo");
+    if (fim_do_nome != std::string::npos && campo[fim_do_nome] != ':')
+      invalida(modelo, origem,
+               campo[fim_do_nome] == '!' ? "conversão com '!' não é aceita" : "acesso a atributo ou índice não é aceito");
+    const auto achado = campos.find(nome);
+    if (achado == campos.end()) {
+      std::vector<std::string> nomes;
+      for (const auto& [k, v] : campos) nomes.push_back(k);
+      throw PostProcessorError("Campo '" + nome + "' desconhecido em '" + std::string(origem) + "': \"" + modelo +
+                               "\". Campos disponíveis: " + juntar(nomes, ", ") + ".");
+    }
+    if (fim_do_nome == std::string::npos) {
+      out += achado->second;
+    } else {
+      try {
+        out += aplicar_especificacao(achado->second, std::string_view(campo).substr(fim_do_nome + 1));
+      } catch (const std::invalid_argument& e) {
+        invalida(modelo, origem, e.what());
+      }
+    }
+    i = fim + 1;
+  }
+  return out;
+}
+
+}  // namespace ravelin

@@ -1,0 +1,22 @@
+#pragma once
+// The line templates of a machine profile: each {name} is replaced by the text of that
+// field, a format specification after a colon is applied to the text (fill, alignment,
+// width, precision), and "{{" and "}}" stand for literal braces.
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace ravelin {
+
+// Field name to its text; the map's order is the sorted order the messages list.
+using CamposDoModelo = std::map<std::string, std::string>;
+
+// The filled line. PostProcessorError naming `origem` for a field that is not in `campos`
+// (listing those that are) and for any other fault of the line.
+std::string formatar_modelo(std::string_view modelo, const CamposDoModelo& campos, std::string_view origem);
+
+// A text formatted by a specification with the rules for text; std::invalid_argument with
+// the description of the fault when the specification does not apply to text.
+std::string aplicar_especificacao(std::string_view texto, std::string_view especificacao);
+
+}  // namespace ravelin

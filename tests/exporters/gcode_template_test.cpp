@@ -1,0 +1,306 @@
+// The template dialect: where its machine profile comes from, what the profile sets, the
+// fields each line may name and every message a faulty profile gets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "core/assets.h"
+#include "core/exceptions.h"
+#include "exporters/exporters.h"
+#include "exporters/gcode/nc_template.h"
+#include "gcode_fixture.h"
+
+namespace ravelin {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace teste;
+
+const std::string CAMPOS_DO_JOB =
+    "altura_chapa, avanco, avanco_mergulho, chapa, espessura, ferramenta, ferramenta_nome, indice_passe, kerf, "
+    "largura_chapa, maquina, material, pierce_delay, potencia, projeto, rpm, z_corte, z_seguranca";
+
+class Modelo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pasta = fs::temp_directory_path() / ("ravelin_modelo_" + std::to_string(getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(pasta);
+    fs::create_directories(pasta / "embutidos");
+  }
+  void TearDown() override { fs::remove_all(pasta); }
+
+  void escrever(const fs::path& p, const std::string& texto) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << texto;
+  }
+
+  // The program of the machine on a one-rectangle sheet, the built-ins read from our folder.
+  std::string gerar(const Parametros& p, ProcessType tipo = ProcessType::LASER, const Layout& l = um_retangulo(),
+                    std::string projeto = "") {
+    NCTemplatePostProcessor pp;
+    pp.pasta_perfis = pasta / "embutidos";
+    const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::NENHUMA});
+    return pp.generate(l, maquina_de("NC_TEMPLATE", tipo, p), &cfg, {.nome_projeto = std::move(projeto)});
+  }
+  std::vector<std::string> linhas(const std::string& toml, ProcessType tipo = ProcessType::LASER,
+                                  const Layout& l = um_retangulo()) {
+    return linhas_de(gerar({{"template_toml", toml}}, tipo, l));
+  }
+  // The message of the refusal, or "" when the program was made.
+  std::string recusa(const Parametros& p, ProcessType tipo = ProcessType::LASER) {
+    try {
+      gerar(p, tipo);
+    } catch (const PostProcessorError& e) {
+      return e.what();
+    }
+    return "";
+  }
+  std::string recusa(const std::string& toml, ProcessType tipo = ProcessType::LASER) {
+    return recusa(Parametros{{"template_toml", toml}}, tipo);
+  }
+
+  fs::path pasta;
+};
+
+TEST_F(Modelo, PerfilColadoVenceOArquivoQueNemEhLido) {
+  const auto l = linhas_de(gerar({{"template_toml", std::string("[rodape]\nlinhas = ['M30']")},
+                                  {"arquivo_template", (pasta / "nao_existe.toml").string()}}));
+  EXPECT_EQ(l.back(), "M30");
+}
+
+TEST_F(Modelo, SemPerfilListaOsDaBiblioteca) {
+  const std::string inicio =
+      "O dialeto NC_TEMPLATE precisa de um arquivo de máquina. Informe 'arquivo_template' (nome de um perfil da "
+      "biblioteca ou caminho de um .toml) ou cole a definição em 'template_toml' nos parâmetros da máquina. Perfis "
+      "da biblioteca: ";
+  EXPECT_EQ(recusa(Parametros{{"template_toml", std::string("  ")}}), inicio + "nenhum.");
+  escrever(pasta / "embutidos" / "b.toml", "");
+  escrever(pasta / "embutidos" / "a.toml", "");
+  escrever(pasta / "embutidos" / "leia-me.txt", "");
+  EXPECT_EQ(recusa(Parametros{}), inicio + "a, b.");
+  EXPECT_EQ(perfis_embutidos(pasta / "embutidos"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(perfis_embutidos(pasta / "nao_existe").empty());
+}
+
+TEST_F(Modelo, NomeSimplesSoNaBibliotecaECaminhoComoEle) {
+  escrever(pasta / "embutidos" / "b.toml", "[rodape]\nlinhas = ['(embutido)']");
+  escrever(pasta / "embutidos" / "grbl.toml", "[rodape]\nlinhas = ['(grbl)']");
+  escrever(pasta / "abs" / "b.toml", "[rodape]\nlinhas = ['(absoluto)']");
+  struct Caso {
+    std::string referencia;
+    std::string ultima;
+  };
+  const Caso lidos[] = {{"b", "(embutido)"},
+                        {"grbl.toml", "(grbl)"},
+                        {" grbl ", "(grbl)"},
+                        {(pasta / "abs" / "b.toml").string(), "(absoluto)"}};
+  for (const auto& c : lidos)
+    EXPECT_EQ(linhas_de(gerar({{"arquivo_template", c.referencia}})).back(), c.ultima) << c.referencia;
+
+  // With a folder in it the name is a path, here relative to the working folder; a bare name
+  // never reaches the working folder.
+  const std::string faltam[] = {"outra/pasta/b.toml", "outra\\b.toml", ".."};
+  for (const auto& r : faltam)
+    EXPECT_EQ(recusa(Parametros{{"arquivo_template", r}}).rfind("Não foi possível ler o arquivo de máquina '" + r + "': ", 0),
+              0u)
+        << recusa(Parametros{{"arquivo_template", r}});
+  EXPECT_EQ(recusa(Parametros{{"arquivo_template", std::string("c")}}),
+            "Não foi possível ler o arquivo de máquina '" + (pasta / "embutidos" / "c.toml").string() +
+                "': No such file or directory");
+}
+
+TEST_F(Modelo, ArquivoIlegivelOuComErroDeSintaxe) {
+  escrever(pasta / "ruim.toml", "[dialeto\nnome = 1");
+  escrever(pasta / "latin1.toml", "[rodape]\nlinhas = ['\xe7']");
+  fs::create_directories(pasta / "pasta.toml");
+  struct Caso {
+    Parametros p;
+    std::string inicio;
+  };
+  const Caso casos[] = {
+      {{{"arquivo_template", (pasta / "ruim.toml").string()}},
+       "Erro de sintaxe no arquivo de máquina (" + (pasta / "ruim.toml").string() + "): "},
+      {{{"template_toml", std::string("a = ")}}, "Erro de sintaxe no arquivo de máquina (template_toml (colado no cadastro)): "},
+      {{{"arquivo_template", (pasta / "latin1.toml").string()}},
+       "Não foi possível ler o arquivo de máquina '" + (pasta / "latin1.toml").string() + "': o texto não está em UTF-8"},
+      {{{"arquivo_template", (pasta / "pasta.toml").string()}},
+       "Não foi possível ler o arquivo de máquina '" + (pasta / "pasta.toml").string() + "': é uma pasta"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(recusa(c.p).rfind(c.inicio, 0), 0u) << recusa(c.p);
+}
+
+TEST_F(Modelo, CamposDesconhecidosELinhasInvalidas) {
+  struct Caso {
+    std::string toml;
+    std::string mensagem;  // whole, or its start when it ends in "..."
+  };
+  const std::string lista = ". Campos disponíveis: " + CAMPOS_DO_JOB + ".";
+  const std::string chaves = ". Chaves literais precisam ser escritas como {{ e }}.";
+  const Caso casos[] = {
+      {"[cabecalho]\nlinhas = ['M3 S{potencia_laser}']",
+       "Campo 'potencia_laser' desconhecido em 'cabecalho.linhas': \"M3 S{potencia_laser}\"" + lista},
+      {"[cabecalho]\nlinhas = ['G0 X{x}']", "Campo 'x' desconhecido em 'cabecalho.linhas': \"G0 X{x}\"" + lista},
+      {"[rodape]\nlinhas = ['M5 ({peca})']", "Campo 'peca' desconhecido em 'rodape.linhas': \"M5 ({peca})\"" + lista},
+      {"[cabecalho]\nlinhas = ['G1 {']",
+       "Linha inválida em 'cabecalho.linhas': \"G1 {\" ('{' sem '}' correspondente)" + chaves},
+      {"[cabecalho]\nlinhas = ['F{avanco:.1f}']",
+       "Linha inválida em 'cabecalho.linhas': \"F{avanco:.1f}\" (código de formato 'f' não se aplica a texto)" + chaves},
+      {"[cabecalho]\nlinhas = ['G1 }']", "Linha inválida em 'cabecalho.linhas': \"G1 }\" ('}' sem '{' correspondente)" + chaves},
+      {"[cabecalho]\nlinhas = ['F{}']", "Linha inválida em 'cabecalho.linhas': \"F{}\" (campo sem nome)" + chaves},
+      {"[cabecalho]\nlinhas = ['F{0}']",
+       "Linha inválida em 'cabecalho.linhas': \"F{0}\" (campo por posição não é aceito; use o nome do campo)" + chaves},
+      {"[cabecalho]\nlinhas = ['F{avanco!r}']",
+       "Linha inválida em 'cabecalho.linhas': \"F{avanco!r}\" (conversão com '!' não é aceita)" + chaves},
+      {"[cabecalho]\nlinhas = ['F{avanco[0]}']",
+       "Linha inválida em 'cabecalho.linhas': \"F{avanco[0]}\" (acesso a atributo ou índice não é aceito)" + chaves},
+      {"[cabecalho]\nlinhas = ['F{avanco:{largura}}']",
+       "Linha inválida em 'cabecalho.linhas': \"F{avanco:{largura}}\" (campo dentro de campo não é aceito)" + chaves},
+      {"[cabecalho]\nlinhas = ['F{avanco:+}']",
+       "Linha inválida em 'cabecalho.linhas': \"F{avanco:+}\" (sinal não se aplica a texto)" + chaves},
+      {"[formato]\nrapido = 'G0 X{x} Y{y} {peca}'",
+       "Campo 'peca' desconhecido em 'formato.rapido': \"G0 X{x} Y{y} {peca}\". Campos disponíveis: ..."},
+      {"[corte]\niniciar = ['M3 {x}']", "Campo 'x' desconhecido em 'corte.iniciar': \"M3 {x}\". Campos disponíveis: ..."},
+      {"[corte]\niniciar_primeiro = ['M3 {x}']\niniciar = ['M3']",
+       "Campo 'x' desconhecido em 'corte.iniciar_primeiro': ..."},
+      {"[corte]\nfinalizar = ['M5 {z}']", "Campo 'z' desconhecido em 'corte.finalizar': ..."},
+      {"[cabecalho]\nlinhas = 5", "'cabecalho.linhas' no arquivo de máquina deve ser uma lista de linhas."},
+      {"[cabecalho]\nlinhas = [['M3']]", "'cabecalho.linhas' no arquivo de máquina deve ser uma lista de linhas."},
+      {"dialeto = 'GRBL'", "'dialeto' no arquivo de máquina deve ser uma tabela."},
+      {"[dialeto]\ncasas_decimais = '3'", "'dialeto.casas_decimais' no arquivo de máquina deve ser um número inteiro de 0 a 10."},
+      {"[dialeto]\ncasas_decimais = 400", "'dialeto.casas_decimais' no arquivo de máquina deve ser um número inteiro de 0 a 10."},
+      {"[dialeto]\nusa_numeracao = 1", "'dialeto.usa_numeracao' no arquivo de máquina deve ser true ou false."},
+      {"[formato]\ncorte = 1", "'formato.corte' no arquivo de máquina deve ser um texto."},
+      {"[dialeto]\nextensao = '/../../etc/x'",
+       "'dialeto.extensao' no arquivo de máquina não serve como extensão de arquivo: '/../../etc/x'. Use letras e "
+       "números, como \".nc\"."},
+  };
+  for (const auto& c : casos) {
+    const std::string obtida = recusa(c.toml);
+    if (c.mensagem.size() > 3 && c.mensagem.compare(c.mensagem.size() - 3, 3, "...") == 0)
+      EXPECT_EQ(obtida.rfind(c.mensagem.substr(0, c.mensagem.size() - 3), 0), 0u) << obtida;
+    else
+      EXPECT_EQ(obtida, c.mensagem);
+  }
+}
+
+TEST_F(Modelo, CamposPreenchidosComEspecificacaoDeTexto) {
+  const auto l = linhas(R"toml(
+[cabecalho]
+linhas = ["M98 P{{100}}", "F{avanco:>6}|", "({projeto:*^10})", "[{material:.2}] {chapa} {ferramenta}", 100, "  "]
+[corte]
+iniciar = ["(C {peca} {instancia} {tipo_contorno} {x_inicio},{y_inicio} {indice_passe} {z_corte})"]
+finalizar = ["(F {avanco_contorno} {x_fim:<4}|)"]
+[formato]
+corte = "L {x} {y} {z} {avanco}"
+)toml",
+                        ProcessType::ROUTER_CNC,
+                        layout(chapa(500, 400, "Aço", 3.0), {Placement(retangulo("Peça", 100, 50), 10, 10)}));
+  EXPECT_TRUE(tem(l, "M98 P{100}"));
+  EXPECT_TRUE(tem(l, "F  1500|"));
+  EXPECT_TRUE(tem(l, "(*sem nome*)"));
+  EXPECT_TRUE(tem(l, "[Aç] 1 1"));
+  EXPECT_TRUE(tem(l, "100"));
+  EXPECT_TRUE(tem(l, "(C Peca 1 externo 10,60 0 -3.5)"));
+  EXPECT_TRUE(tem(l, "(F 1500 10  |)"));
+  EXPECT_TRUE(tem(l, "L 110 60 0 1500"));
+}
+
+TEST_F(Modelo, PassesUsamIniciarPrimeiroEFinalizarPasse) {
+  struct Caso {
+    std::string corte;
+    std::vector<std::string> esperadas;
+  };
+  const Caso casos[] = {
+      {"iniciar = ['(I {indice_passe} {z_corte})']\nfinalizar = ['(fim)']",
+       {"(I 0 -1)", "(I 1 -2)", "(I 2 -3)", "(fim)"}},
+      {"iniciar_primeiro = ['(P {z_corte})']\niniciar = ['(I {indice_passe})']\nfinalizar_passe = []",
+       {"(P -1)", "(I 1)", "(I 2)"}},
+      {"iniciar = '(I)'\nfinalizar_passe = ['(passe)', '']\nfinalizar = '(fim)'",
+       {"(I)", "(passe)", "(I)", "(passe)", "(I)", "(fim)"}},
+  };
+  for (const auto& c : casos) {
+    const auto l = linhas_de(gerar({{"template_toml", "[corte]\n" + c.corte},
+                                    {"passes", std::int64_t{3}},
+                                    {"profundidade_corte_mm", std::int64_t{3}}},
+                                   ProcessType::ROUTER_CNC));
+    std::vector<std::string> obtidas;
+    for (const auto& linha : l)
+      if (linha.size() > 1 && linha.front() == '(' && linha.find(" #1 ") == std::string::npos &&
+          linha.find(':') == std::string::npos && linha.find("Ravelin") == std::string::npos)
+        obtidas.push_back(linha);
+    EXPECT_EQ(obtidas, c.esperadas) << c.corte;
+  }
+}
+
+TEST_F(Modelo, FormaDoComentarioNumeracaoEFormatoDosNumeros) {
+  const auto l = linhas(R"(
+[dialeto]
+comentario = "; {texto} {texto}"
+usa_numeracao = true
+inicio_numeracao = 100
+passo_numeracao = 5
+casas_decimais = 2
+remover_zeros_a_direita = false
+[cabecalho]
+incluir_resumo = false
+linhas = ["%", "O0001", "F{avanco}"]
+)",
+                        ProcessType::ROUTER_CNC, layout(chapa(), {Placement(retangulo("Peça (A)", 100, 50), 10, 10)}));
+  ASSERT_GE(l.size(), 4u);
+  EXPECT_EQ(l[0], "%");
+  EXPECT_EQ(l[1], "O0001");
+  EXPECT_EQ(l[2], "N100 F1500.00");
+  EXPECT_EQ(l[3], "N105 ; Peca [A] #1 - externo Peca [A] #1 - externo");
+  EXPECT_EQ(l[4], "N110 G0 X10.00 Y60.00");
+}
+
+TEST_F(Modelo, PerfilVazioEscreveResumoComentariosEMovimentosPadrao) {
+  Layout l = um_retangulo("Tampa");
+  const auto vazio = linhas("# sem tabelas", ProcessType::ROUTER_CNC, l);
+  ASSERT_GE(vazio.size(), 3u);
+  EXPECT_EQ(vazio[0], "(Ravelin 0.3.0 - Definido por arquivo de maquina [TOML])");
+  EXPECT_TRUE(tem(vazio, "(Tampa #1 - externo)"));
+  EXPECT_TRUE(tem(vazio, "G0 X10 Y60"));
+  EXPECT_TRUE(tem(vazio, "G1 X110 Y60"));
+  EXPECT_EQ(std::vector<std::string>(vazio.end() - 2, vazio.end()), (std::vector<std::string>{"M5", "M2"}));
+  const auto nomeado = linhas("[dialeto]\nnome = 'Minha mesa'", ProcessType::ROUTER_CNC, l);
+  EXPECT_EQ(nomeado[0], "(Ravelin 0.3.0 - Minha mesa)");
+}
+
+TEST_F(Modelo, ExtensaoDoPerfilNomeiaOArquivoAMenosQueAMaquinaNomeieOutra) {
+  registrar_exportadores();
+  struct Caso {
+    Parametros p;
+    const char* arquivo;
+  };
+  const std::string toml = "[dialeto]\nextensao = '.tap'";
+  const Caso casos[] = {{{{"template_toml", toml}}, "job.tap"},
+                        {{{"template_toml", toml}, {"extensao_saida", std::string(".cnc")}}, "job.cnc"},
+                        {{{"template_toml", std::string("")}, {"arquivo_template", std::string("grbl_laser")}},
+                         "job.nc"}};
+  for (const auto& c : casos) {
+    ExportContext contexto;
+    contexto.machine = std::make_shared<Machine>(maquina_de("NC_TEMPLATE", ProcessType::LASER, c.p));
+    const auto escritos = exportar("gcode", {um_retangulo()}, pasta / "saida" / "job", contexto);
+    ASSERT_EQ(escritos.size(), 1u);
+    EXPECT_EQ(escritos[0], pasta / "saida" / c.arquivo);
+  }
+}
+
+TEST_F(Modelo, PerfisDaBibliotecaGeramProgramas) {
+  const auto perfis = perfis_embutidos(assets::PASTA_MAQUINAS());
+  ASSERT_FALSE(perfis.empty());
+  for (const auto& nome : perfis) {
+    NCTemplatePostProcessor pp;
+    const Machine m = maquina_de("NC_TEMPLATE", ProcessType::ROUTER_CNC, {{"arquivo_template", nome}});
+    const auto l = linhas_de(pp.generate(um_retangulo(), m));
+    EXPECT_GT(l.size(), 10u) << nome;
+    EXPECT_NE(pp.rotulo, "Definido por arquivo de máquina (TOML)") << nome;
+  }
+}
+
+}  // namespace
+}  // namespace ravelin
