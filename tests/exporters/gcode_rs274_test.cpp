@@ -338,5 +338,71 @@ TEST_F(Rs274, CompensacaoDaMaquinaEntraEmContornosDeQualquerForma) {
   for (std::size_t k = 1; k < std::size(maquinas); ++k) verificar(maquinas[k], "MACH3");
 }
 
+// Board commands outside RS-274 that LinuxCNC refuses: RepRapFirmware's CNC mode (M-code
+// above 199) and Marlin's motor enable and release. Only these lines are taken out.
+const std::set<std::string> FORA_DO_RS274{"M453 ; modo CNC", "M17 ; habilita os motores", "M18 ; libera os motores"};
+
+std::string sem_comandos_de_placa(const std::string& programa, int& tirados) {
+  std::string out;
+  for (const std::string& linha : linhas_de(programa)) {
+    if (FORA_DO_RS274.count(linha)) {
+      ++tirados;
+      continue;
+    }
+    out += linha + "\n";
+  }
+  return out;
+}
+
+MachiningConfig micro_juncoes() {
+  MachiningConfigCampos c;
+  c.apenas_abas = true;
+  c.abas = TabConfig(TabConfigCampos{.ativas = true, .comprimento_mm = 8.0});
+  return MachiningConfig(c);
+}
+
+TEST_F(Rs274, ProgramasDeFirmwareFacaEPerfisPassamNoInterpretador) {
+  struct Caso {
+    const char* dialeto;
+    ProcessType tipo;
+    Parametros p;
+    int tirados;
+  };
+  const Parametros faca{{"canto_faca", std::string("levantar")}, {"passes_faca", std::int64_t{2}}};
+  const Caso casos[] = {
+      {"GRBL", ProcessType::LASER, {{"pierce_delay_s", 0.3}}, 0},
+      {"GRBL", ProcessType::ROUTER_CNC, {}, 0},
+      {"JTECH", ProcessType::LASER, {}, 0},
+      {"RRF", ProcessType::LASER, {}, 1},
+      {"RRF", ProcessType::ROUTER_CNC, {{"passes", std::int64_t{2}}}, 1},
+      {"SMOOTHIEWARE", ProcessType::LASER, {}, 0},
+      {"SMOOTHIEWARE", ProcessType::ROUTER_CNC, {}, 0},
+      {"MARLIN_LASER", ProcessType::LASER, {}, 2},
+      {"NCSTUDIO", ProcessType::ROUTER_CNC, {{"passes", std::int64_t{2}}, {"pausa_entre_passes", true}}, 0},
+      {"FACA_GCODE", ProcessType::KNIFE, faca, 0},
+      {"NC_TEMPLATE", ProcessType::LASER, {{"arquivo_template", std::string("grbl_laser")}}, 0},
+      {"NC_TEMPLATE", ProcessType::ROUTER_CNC,
+       {{"arquivo_template", std::string("linuxcnc_router")}, {"passes", std::int64_t{2}}}, 0},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.dialeto) + " " + std::string(valor(c.tipo)));
+    const Machine m = maquina_de(c.dialeto, c.tipo, c.p);
+    const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::MAQUINA});
+    const OpcoesToolpath opcoes{.usinagem = c.tipo == ProcessType::LASER ? std::optional(micro_juncoes()) : std::nullopt};
+    const std::string programa = get_post_processor(std::string_view(c.dialeto))->generate(chapa_de_router(), m, &cfg, opcoes);
+    int tirados = 0;
+    const std::string lido = sem_comandos_de_placa(programa, tirados);
+    EXPECT_EQ(tirados, c.tirados);
+    const Saida s = rodar(lido);
+    ASSERT_EQ(s.status, 0) << "rs274 recusou (ou não está instalado):\n" << programa << "\n" << s.texto;
+    EXPECT_NE(s.texto.find("STRAIGHT_FEED"), std::string::npos);
+    // The interpreter takes a compensation word without a complaint; none may be there.
+    std::string palavras;
+    for (const std::string& linha : linhas_de(programa))
+      palavras += std::regex_replace(linha, std::regex(R"(;.*|\([^)]*\))"), "") + "\n";
+    EXPECT_FALSE(std::regex_search(palavras, std::regex("G4[12]"))) << programa;
+  }
+}
+
 }  // namespace
 }  // namespace ravelin
