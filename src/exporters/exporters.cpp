@@ -6,6 +6,7 @@
 #include "exporters/dxf_exporter.h"
 #include "exporters/gcode/gcode.h"
 #include "exporters/gcode_exporter.h"
+#include "exporters/plotters.h"
 #include "exporters/svg_exporter.h"
 
 namespace ravelin {
@@ -34,9 +35,12 @@ void registrar_exportadores() {
     c.carregado = true;
     pdf = c.registrar_pdf;
   }
+  register_exporter<DMPLExporter>();
   register_exporter<DXFAAMAExporter>();
   register_exporter<DXFExporter>();
   register_exporter<GCodeExporter>();
+  register_exporter<GPGLExporter>();
+  register_exporter<HPGLExporter>();
   if (pdf) pdf();
   register_exporter<SVGExporter>();
   registrar_dialetos();

@@ -13,7 +13,7 @@
 namespace ravelin {
 
 // Registers every format once, in the order dmpl, dxf_aama, dxf, gcode, gpgl, hpgl, pdf,
-// svg (each as its writer lands), and the dialects of the G-code package.
+// svg, and the dialects of the G-code package.
 void registrar_exportadores();
 
 // The PDF job report lives in a layer above; its start-up hands its registration here. Run

@@ -173,7 +173,9 @@ TEST(RegistroDeExportadores, NomeExatoExtensaoEPdfDeFora) {
     get_exporter("GCODE");
     FAIL();
   } catch (const UnsupportedFormatError& e) {
-    EXPECT_STREQ(e.what(), "Formato de exportação desconhecido: 'GCODE'. Disponíveis: dxf, dxf_aama, gcode, pdf, svg.");
+    EXPECT_STREQ(e.what(),
+                 "Formato de exportação desconhecido: 'GCODE'. Disponíveis: dmpl, dxf, dxf_aama, gcode, gpgl, hpgl, pdf, "
+                 "svg.");
   }
 }
 
