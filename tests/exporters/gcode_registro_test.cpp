@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/avisos_de_processo.h"
 #include "core/exceptions.h"
+#include "core/layout.h"
+#include "core/machine.h"
 #include "core/log.h"
 #include "exporters/gcode/fanuc.h"
 #include "exporters/gcode/gcode.h"
@@ -103,6 +106,35 @@ TEST_F(RegistroDeDialetos, OsVinteEDoisEmbutidosPorProcesso) {
   ASSERT_EQ(todos.size(), 22u);
   EXPECT_TRUE(std::is_sorted(todos.begin(), todos.end()));
   EXPECT_EQ(todos[13], (std::pair<std::string, std::string>{"MARLIN_LASER", "Marlin (laser de diodo / spindle)"}));
+}
+
+TEST_F(RegistroDeDialetos, AvisosDeProcessoPerguntamAoRegistro) {
+  registrar_dialetos();
+  struct Caso {
+    const char* dialeto;
+    ProcessType tipo;
+    std::vector<std::string> esperado;
+  };
+  const Caso casos[] = {
+      {"grbl", ProcessType::PLASMA,
+       {"O dialeto 'GRBL 1.1 (laser/router hobby e prosumer)' foi escrito para Laser, Router CNC, e a máquina 'Mesa' "
+        "está cadastrada como Plasma. O programa vai sair, mas com a sequência do processo errado."}},
+      {"MACH3", ProcessType::WATERJET,
+       {"O dialeto 'Mach3 / LinuxCNC (roteador CNC)' foi escrito para Router CNC, Laser, Plasma, e a máquina 'Mesa' "
+        "está cadastrada como Jato d'água. O programa vai sair, mas com a sequência do processo errado."}},
+      {"NC_TEMPLATE", ProcessType::KNIFE, {}},
+      {"GRBL2", ProcessType::LASER,
+       {"O dialeto 'GRBL2' não existe nesta versão — escolha outro no cadastro da máquina."}},
+  };
+  for (const auto& c : casos) {
+    Machine m;
+    m.nome = "Mesa";
+    m.tipo_processo = c.tipo;
+    m.dialeto_controlador = c.dialeto;
+    m.kerf_padrao_mm = c.tipo == ProcessType::KNIFE ? 0.0 : 1.0;
+    m.parametros.definir("lead_in_mm", 10.0);
+    EXPECT_EQ(avisos_de_processo({}, &m, nullptr, nullptr), c.esperado) << c.dialeto;
+  }
 }
 
 #ifdef RAVELIN_PASTA_PLUGINS_TESTE

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "core/avisos_de_processo.h"
+
 #include "exporters/gcode/faca.h"
 #include "exporters/gcode/fanuc.h"
 #include "exporters/gcode/generico.h"
@@ -48,6 +50,10 @@ void registrar_dialetos() {
   std::call_once(uma_vez, [] {
     registrar_dialetos_embutidos();
     carregar_plugins_externos();
+    definir_consulta_de_dialeto([](const std::string& dialeto) {
+      const auto pp = get_post_processor(std::string_view(dialeto));
+      return DialetoDeclarado{pp->rotulo, pp->processos};
+    });
   });
 }
 

@@ -7,7 +7,8 @@
 namespace ravelin {
 
 // Registers the built-in dialects module by module in their fixed order, then the
-// plug-ins of the installation's folder, once; later calls do nothing.
+// plug-ins of the installation's folder, once, and gives the manufacturing warnings their
+// dialect lookup; later calls do nothing.
 void registrar_dialetos();
 
 // The built-ins alone, in their order (registrar_dialetos and tests).

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "core/avisos_de_processo.h"
+#include "core/exceptions.h"
+#include "core/layout.h"
+#include "core/machine.h"
+#include "core/machining.h"
+#include "core/nesting_config.h"
+#include "core/part.h"
+#include "core/sheet.h"
+
+namespace ravelin {
+namespace {
+
+// A registry of two dialects: one for lasers and routers, one that serves everything.
+DialetoDeclarado consulta(const std::string& dialeto) {
+  if (dialeto == "LR") return {"Laser e router", {ProcessType::ROUTER_CNC, ProcessType::LASER}};
+  if (dialeto == "TODOS") return {"Qualquer", {}};
+  throw UnknownDialectError(dialeto, std::vector<std::string>{"LR", "TODOS"});
+}
+
+Machine maquina(ProcessType tipo, double kerf, Parametros p = {}, std::string dialeto = "TODOS") {
+  Machine m;
+  m.nome = "Mesa 1";
+  m.tipo_processo = tipo;
+  m.kerf_padrao_mm = kerf;
+  m.dialeto_controlador = std::move(dialeto);
+  m.parametros = std::move(p);
+  return m;
+}
+
+Layout chapa_de(double espessura, std::vector<Placement> pl) {
+  return Layout{.sheet = Sheet::criar({.largura_mm = 3000, .altura_mm = 2000, .espessura_mm = espessura}),
+                .placements = std::move(pl)};
+}
+
+PartPtr com_furo(std::string nome, double lado_furo) {
+  const Contour furo{{20, 20}, {20 + lado_furo, 20}, {20 + lado_furo, 20 + lado_furo}, {20, 20 + lado_furo}};
+  return Part::criar(
+      {.nome = std::move(nome), .geometry = make_polygon({{0, 0}, {200, 0}, {200, 200}, {0, 200}}, {furo})});
+}
+
+PartPtr gravacao(std::string nome, double profundidade) {
+  return Part::retangular(std::move(nome), 300, 300, {.tipo = PartType::GRAVACAO, .profundidade_mm = profundidade});
+}
+
+std::vector<std::string> avisos(const std::vector<Layout>& layouts, const Machine& m,
+                                std::optional<NestingConfig> config = std::nullopt,
+                                std::optional<MachiningConfig> usinagem = std::nullopt) {
+  return avisos_de_processo(layouts, &m, config ? &*config : nullptr, usinagem ? &*usinagem : nullptr, consulta);
+}
+
+const NestingConfig SEM_KERF({.kerf_mm = 0.0});
+
+TEST(AvisosDeProcesso, SemMaquinaNenhum) {
+  const Layout l = chapa_de(3, {Placement(Part::retangular("P", 10, 10), 0, 0)});
+  EXPECT_TRUE(avisos_de_processo({l}, nullptr, nullptr, nullptr, consulta).empty());
+}
+
+TEST(AvisosDeProcesso, DialetoInexistenteOuDeOutroProcesso) {
+  struct Caso {
+    std::string dialeto;
+    ProcessType tipo;
+    std::vector<std::string> esperado;
+  };
+  const Caso casos[] = {
+      {"XYZ", ProcessType::LASER,
+       {"O dialeto 'XYZ' não existe nesta versão — escolha outro no cadastro da máquina."}},
+      {"LR", ProcessType::PLASMA,
+       {"O dialeto 'Laser e router' foi escrito para Router CNC, Laser, e a máquina 'Mesa 1' está cadastrada como "
+        "Plasma. O programa vai sair, mas com a sequência do processo errado."}},
+      {"LR", ProcessType::LASER, {}},
+      {"TODOS", ProcessType::PLASMA, {}},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(avisos({}, maquina(c.tipo, 1.0, {{"lead_in_mm", 10.0}}, c.dialeto)), c.esperado) << c.dialeto;
+}
+
+TEST(AvisosDeProcesso, KerfDeFacaEKerfQueFalta) {
+  struct Caso {
+    ProcessType tipo;
+    double kerf_maquina;
+    std::optional<NestingConfig> config;
+    std::vector<std::string> esperado;
+  };
+  const std::string faltando =
+      "Kerf não informado no cadastro de Mesa 1. Sem ele o contorno sai em cima da linha do desenho, e a peça fica "
+      "menor que a medida em meia largura de corte por lado. O valor vem da tabela do consumível (laser, plasma, "
+      "jato) ou é o diâmetro da fresa.";
+  const Caso casos[] = {
+      {ProcessType::KNIFE, 0.2, SEM_KERF,
+       {"Kerf de 0.2 mm num processo de faca. A lâmina não remove material: o corte sai com a peça maior que o "
+        "desenho e as peças ficam afastadas à toa na chapa. Zere o kerf no cadastro da máquina."}},
+      {ProcessType::KNIFE, 0.0, std::nullopt, {}},
+      {ProcessType::ROUTER_CNC, 0.0, std::nullopt, {faltando}},
+      {ProcessType::ROUTER_CNC, 0.0, NestingConfig({.kerf_mm = 6.0}), {}},
+      {ProcessType::LASER, 0.0, SEM_KERF, {faltando}},
+  };
+  for (const auto& c : casos) EXPECT_EQ(avisos({}, maquina(c.tipo, c.kerf_maquina), c.config), c.esperado);
+}
+
+TEST(AvisosDeProcesso, EntradaESaidaCurtas) {
+  struct Caso {
+    Parametros p;
+    std::vector<std::string> esperado;
+  };
+  const Caso casos[] = {
+      {{{"lead_in_mm", std::int64_t{3}}},
+       {"A entrada de corte está em 3 mm, abaixo do mínimo de 6 mm publicado para plasma. A cratera da perfuração "
+        "vai comer a borda da peça."}},
+      {{{"lead_in_mm", std::int64_t{0}}}, {}},
+      {{}, {}},
+      {{{"lead_in_mm", std::string("abc")}, {"lead_out_mm", std::string("2.5")}},
+       {"A saída de corte está em 2.5 mm, abaixo do mínimo de 6 mm publicado para plasma. A cratera da perfuração "
+        "vai comer a borda da peça."}},
+  };
+  for (const auto& c : casos) EXPECT_EQ(avisos({}, maquina(ProcessType::PLASMA, 1.5, c.p)), c.esperado);
+  const auto jato = avisos({}, maquina(ProcessType::WATERJET, 1.0, {{"lead_in_mm", std::int64_t{3}}}));
+  ASSERT_EQ(jato.size(), 1u);
+  EXPECT_NE(jato[0].find(" publicado para jato d'água. "), std::string::npos) << jato[0];
+}
+
+TEST(AvisosDeProcesso, PecaInstavelUmaVezPorNomeESoSemAbas) {
+  const PartPtr ripa = Part::retangular("Ripa", 100, 400);
+  std::vector<Placement> sessenta;
+  for (int i = 0; i < 60; ++i) sessenta.emplace_back(ripa, 110.0 * (i % 20), 500.0 * (i / 20), 0.0, i);
+  const std::vector<Layout> layouts{chapa_de(3, sessenta)};
+  const Machine laser = maquina(ProcessType::LASER, 0.2);
+  EXPECT_EQ(avisos(layouts, laser),
+            (std::vector<std::string>{
+                "A peça 'Ripa' tem 100 mm no menor lado. As ripas da mesa ficam a 50-75 mm uma da outra: peça desse "
+                "tamanho pode apoiar numa só, tombar e bater no cabeçote. Considere ligar as abas de sustentação em "
+                "Configurações."}));
+  const MachiningConfig abas(MachiningConfigCampos{.abas = TabConfig(TabConfigCampos{.ativas = true})});
+  EXPECT_TRUE(avisos(layouts, laser, std::nullopt, abas).empty());
+  // Halves round to even.
+  const auto meio = avisos({chapa_de(3, {Placement(Part::retangular("M", 200, 100.5), 0, 0)})}, laser);
+  ASSERT_EQ(meio.size(), 1u);
+  EXPECT_EQ(meio[0].rfind("A peça 'M' tem 100 mm no menor lado.", 0), 0u);
+}
+
+TEST(AvisosDeProcesso, FuroPequenoPelaEspessuraDeCadaChapa) {
+  const Machine plasma = maquina(ProcessType::PLASMA, 1.5);
+  const PartPtr flange = com_furo("Flange", 10);
+  const std::string aviso =
+      "A peça 'Flange' tem furo de cerca de 10 mm em chapa de 12 mm — abaixo de 1.5 x a espessura (18 mm). Furo "
+      "pequeno em plasma pede velocidade reduzida e controle de altura travado; o programa ainda não faz nem um nem "
+      "outro. Confira a peça antes de cortar.";
+  EXPECT_EQ(avisos({chapa_de(12, {Placement(flange, 0, 0)})}, plasma), (std::vector<std::string>{aviso}));
+  EXPECT_TRUE(avisos({chapa_de(6, {Placement(flange, 0, 0)})}, plasma).empty());
+  // Not warned on the thin sheet, so still warned on the thick one after it, and once.
+  EXPECT_EQ(avisos({chapa_de(6, {Placement(flange, 0, 0)}), chapa_de(12, {Placement(flange, 0, 0)}),
+                    chapa_de(12, {Placement(flange, 300, 0, 0, 1)})},
+                   plasma),
+            (std::vector<std::string>{aviso}));
+}
+
+TEST(AvisosDeProcesso, GravacaoQueAtravessaOuProcessoSemProfundidade) {
+  const std::vector<Layout> layouts{
+      chapa_de(3, {Placement(gravacao("Logo", 3.0), 0, 0), Placement(gravacao("Aviso", 1.0), 400, 0),
+                   Placement(gravacao("Logo", 3.0), 800, 0, 0, 1)})};
+  EXPECT_EQ(avisos(layouts, maquina(ProcessType::ROUTER_CNC, 6.0)),
+            (std::vector<std::string>{"A gravação 'Logo' tem 3 mm de profundidade numa chapa de 3 mm: ela atravessa "
+                                      "e solta o miolo. Reduza a profundidade."}));
+  EXPECT_EQ(avisos(layouts, maquina(ProcessType::LASER, 0.2)),
+            (std::vector<std::string>{
+                "Laser corta num passe só e não tem cota de profundidade: 'Aviso', 'Logo' sairia como corte "
+                "passante. O G-code será recusado — use router/fresadora, ou exporte em DXF."}));
+}
+
+TEST(AvisosDeProcesso, AsSeisVerificacoesNestaOrdem) {
+  const std::vector<Layout> layouts{
+      chapa_de(12, {Placement(gravacao("G", 1.0), 0, 0), Placement(com_furo("F", 10), 400, 0)})};
+  const auto a = avisos(layouts, maquina(ProcessType::PLASMA, 0.0, {{"lead_in_mm", std::int64_t{2}}}, "LR"), SEM_KERF);
+  ASSERT_EQ(a.size(), 5u);
+  EXPECT_EQ(a[0].rfind("O dialeto 'Laser e router'", 0), 0u);
+  EXPECT_EQ(a[1].rfind("Kerf não informado", 0), 0u);
+  EXPECT_EQ(a[2].rfind("A entrada de corte", 0), 0u);
+  EXPECT_EQ(a[3].rfind("A peça 'F' tem furo", 0), 0u);
+  EXPECT_EQ(a[4].rfind("Plasma corta num passe só", 0), 0u);
+}
+
+}  // namespace
+}  // namespace ravelin
