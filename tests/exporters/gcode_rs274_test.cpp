@@ -361,48 +361,58 @@ MachiningConfig micro_juncoes() {
   return MachiningConfig(c);
 }
 
-TEST_F(Rs274, ProgramasDeFirmwareFacaEPerfisPassamNoInterpretador) {
-  struct Caso {
-    const char* dialeto;
-    ProcessType tipo;
-    Parametros p;
-    int tirados;
-  };
-  const Parametros faca{{"canto_faca", std::string("levantar")}, {"passes_faca", std::int64_t{2}}};
-  const Caso casos[] = {
-      {"GRBL", ProcessType::LASER, {{"pierce_delay_s", 0.3}}, 0},
-      {"GRBL", ProcessType::ROUTER_CNC, {}, 0},
-      {"JTECH", ProcessType::LASER, {}, 0},
-      {"RRF", ProcessType::LASER, {}, 1},
-      {"RRF", ProcessType::ROUTER_CNC, {{"passes", std::int64_t{2}}}, 1},
-      {"SMOOTHIEWARE", ProcessType::LASER, {}, 0},
-      {"SMOOTHIEWARE", ProcessType::ROUTER_CNC, {}, 0},
-      {"MARLIN_LASER", ProcessType::LASER, {}, 2},
-      {"NCSTUDIO", ProcessType::ROUTER_CNC, {{"passes", std::int64_t{2}}, {"pausa_entre_passes", true}}, 0},
-      {"FACA_GCODE", ProcessType::KNIFE, faca, 0},
-      {"NC_TEMPLATE", ProcessType::LASER, {{"arquivo_template", std::string("grbl_laser")}}, 0},
-      {"NC_TEMPLATE", ProcessType::ROUTER_CNC,
-       {{"arquivo_template", std::string("linuxcnc_router")}, {"passes", std::int64_t{2}}}, 0},
-  };
-  for (const auto& c : casos) {
-    SCOPED_TRACE(std::string(c.dialeto) + " " + std::string(valor(c.tipo)));
-    const Machine m = maquina_de(c.dialeto, c.tipo, c.p);
-    const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::MAQUINA});
-    const OpcoesToolpath opcoes{.usinagem = c.tipo == ProcessType::LASER ? std::optional(micro_juncoes()) : std::nullopt};
-    const std::string programa = get_post_processor(std::string_view(c.dialeto))->generate(chapa_de_router(), m, &cfg, opcoes);
-    int tirados = 0;
-    const std::string lido = sem_comandos_de_placa(programa, tirados);
-    EXPECT_EQ(tirados, c.tirados);
-    const Saida s = rodar(lido);
-    ASSERT_EQ(s.status, 0) << "rs274 recusou (ou não está instalado):\n" << programa << "\n" << s.texto;
-    EXPECT_NE(s.texto.find("STRAIGHT_FEED"), std::string::npos);
-    // The interpreter takes a compensation word without a complaint; none may be there.
-    std::string palavras;
-    for (const std::string& linha : linhas_de(programa))
-      palavras += std::regex_replace(linha, std::regex(R"(;.*|\([^)]*\))"), "") + "\n";
-    EXPECT_FALSE(std::regex_search(palavras, std::regex("G4[12]"))) << programa;
-  }
+struct CasoDeFirmware {
+  const char* dialeto;
+  ProcessType tipo;
+  Parametros p;
+  int tirados;  // board lines taken out before reading
+};
+
+class FirmwareNoRs274 : public Rs274, public ::testing::WithParamInterface<CasoDeFirmware> {};
+
+TEST_P(FirmwareNoRs274, ProgramaPassaNoInterpretadorSemPalavraDeCompensacao) {
+  const CasoDeFirmware& c = GetParam();
+  const Machine m = maquina_de(c.dialeto, c.tipo, c.p);
+  const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::MAQUINA});
+  const OpcoesToolpath opcoes{.usinagem = c.tipo == ProcessType::LASER ? std::optional(micro_juncoes()) : std::nullopt};
+  const std::string programa = get_post_processor(std::string_view(c.dialeto))->generate(chapa_de_router(), m, &cfg, opcoes);
+  int tirados = 0;
+  const std::string lido = sem_comandos_de_placa(programa, tirados);
+  EXPECT_EQ(tirados, c.tirados);
+  const Saida s = rodar(lido);
+  ASSERT_EQ(s.status, 0) << "rs274 recusou (ou não está instalado):\n" << programa << "\n" << s.texto;
+  EXPECT_NE(s.texto.find("STRAIGHT_FEED"), std::string::npos);
+  // The interpreter takes a compensation word without a complaint; none may be there.
+  std::string palavras;
+  for (const std::string& linha : linhas_de(programa))
+    palavras += std::regex_replace(linha, std::regex(R"(;.*|\([^)]*\))"), "") + "\n";
+  EXPECT_FALSE(std::regex_search(palavras, std::regex("G4[12]"))) << programa;
 }
+
+const Parametros FACA_TANGENCIAL{{"canto_faca", std::string("levantar")}, {"passes_faca", std::int64_t{2}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialetos, FirmwareNoRs274,
+    ::testing::Values(
+        CasoDeFirmware{"GRBL", ProcessType::LASER, {{"pierce_delay_s", 0.3}}, 0},
+        CasoDeFirmware{"GRBL", ProcessType::ROUTER_CNC, {}, 0}, CasoDeFirmware{"JTECH", ProcessType::LASER, {}, 0},
+        CasoDeFirmware{"RRF", ProcessType::LASER, {}, 1},
+        CasoDeFirmware{"RRF", ProcessType::ROUTER_CNC, {{"passes", std::int64_t{2}}}, 1},
+        CasoDeFirmware{"SMOOTHIEWARE", ProcessType::LASER, {}, 0},
+        CasoDeFirmware{"SMOOTHIEWARE", ProcessType::ROUTER_CNC, {}, 0},
+        CasoDeFirmware{"MARLIN_LASER", ProcessType::LASER, {}, 2},
+        CasoDeFirmware{"NCSTUDIO", ProcessType::ROUTER_CNC,
+                       {{"passes", std::int64_t{2}}, {"pausa_entre_passes", true}}, 0},
+        CasoDeFirmware{"FACA_GCODE", ProcessType::KNIFE, FACA_TANGENCIAL, 0},
+        CasoDeFirmware{"NC_TEMPLATE", ProcessType::LASER, {{"arquivo_template", std::string("grbl_laser")}}, 0},
+        CasoDeFirmware{"NC_TEMPLATE", ProcessType::ROUTER_CNC,
+                       {{"arquivo_template", std::string("linuxcnc_router")}, {"passes", std::int64_t{2}}}, 0}),
+    [](const ::testing::TestParamInfo<CasoDeFirmware>& info) {
+      std::string nome = std::string(info.param.dialeto) + "_" + std::string(valor(info.param.tipo));
+      if (info.param.dialeto == std::string("NC_TEMPLATE"))
+        nome += "_" + std::to_string(info.index);
+      return nome;
+    });
 
 }  // namespace
 }  // namespace ravelin
