@@ -38,7 +38,8 @@ class Coordenadas {
  public:
   Coordenadas(double unidade_mm, bool y_primeiro = false) : unidade_(unidade_mm), y_primeiro_(y_primeiro) {}
   std::string operator()(Ponto p) const {
-    const std::string x = inteiro(p.x / unidade_), y = inteiro(p.y / unidade_);
+    const std::string x = inteiro(exigir_numero(p.x, "coordenada X") / unidade_);
+    const std::string y = inteiro(exigir_numero(p.y, "coordenada Y") / unidade_);
     return y_primeiro_ ? y + "," + x : x + "," + y;
   }
   std::string lista(const std::vector<Ponto>& pontos) const {

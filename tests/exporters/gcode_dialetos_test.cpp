@@ -6,9 +6,14 @@
 
 #include "core/exceptions.h"
 #include "core/texto.h"
+#include "exporters/gcode/faca.h"
 #include "exporters/gcode/fanuc.h"
 #include "exporters/gcode/generico.h"
+#include "exporters/gcode/grbl.h"
 #include "exporters/gcode/mach3.h"
+#include "exporters/gcode/ncstudio.h"
+#include "exporters/gcode/plasma.h"
+#include "exporters/gcode/reprap.h"
 #include "exporters/gcode/siemens.h"
 #include "gcode_fixture.h"
 
@@ -250,6 +255,13 @@ TEST(Rampa, VoltaAoAvancoQueODialetoUsaNoPerfil) {
       {"FANUC", [] { return std::make_unique<FanucPostProcessor>(); }, "F1500.000", "F3000.000"},
       {"SIEMENS_840D", [] { return std::make_unique<SiemensPostProcessor>(); }, "F1500", "F3000"},
       {"avanço do contorno", [] { return std::make_unique<DialetoDoAvancoDoContorno>(); }, "F500", "F1000"},
+      {"GRBL", [] { return std::make_unique<GRBLPostProcessor>(); }, "F500", "F1000"},
+      {"JTECH", [] { return std::make_unique<JTechPostProcessor>(); }, "F500", "F1000"},
+      {"PLASMA_GENERICO", [] { return std::make_unique<PlasmaGenericPostProcessor>(); }, "F500", "F1000"},
+      {"SMOOTHIEWARE", [] { return std::make_unique<SmoothiewarePostProcessor>(); }, "F1500", "F3000"},
+      {"RRF", [] { return std::make_unique<RepRapFirmwarePostProcessor>(); }, "F1500", "F3000"},
+      {"NCSTUDIO", [] { return std::make_unique<NcStudioPostProcessor>(); }, "F1500", "F3000"},
+      {"FACA_GCODE", [] { return std::make_unique<FacaGCodePostProcessor>(); }, "F1500", "F3000"},
   };
   Machine m = maquina_de("MACH3", ProcessType::LASER, {{"fracao_avanco_lead", 0.5}, {"lead_in_mm", 5.0}});
   m.velocidade_corte_mm_min = 2000;

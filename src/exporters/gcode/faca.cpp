@@ -60,10 +60,15 @@ Linhas FacaGCodePostProcessor::cabecalho(const ToolPath& caminho, const Machine&
   return l;
 }
 
-Linhas FacaGCodePostProcessor::iniciar_corte(const CutContour&, const ToolPath& caminho, const Machine& machine,
+double FacaGCodePostProcessor::avanco_do_perfil(const CutContour&, const ToolPath& caminho,
+                                                const Machine& machine) const {
+  return avanco(machine, &caminho);
+}
+
+Linhas FacaGCodePostProcessor::iniciar_corte(const CutContour& c, const ToolPath& caminho, const Machine& machine,
                                              std::optional<double> z, int) const {
   return {"G1 Z" + n(z.value_or(0.0)) + " F" + n(avanco_mergulho(machine, &caminho)) + " ; desce a lamina",
-          "F" + n(avanco(machine, &caminho))};
+          "F" + n(avanco_do_perfil(c, caminho, machine))};
 }
 
 // Between passes only up to the turn height: the next pass starts from the contour's start.

@@ -21,6 +21,8 @@ class FacaGCodePostProcessor : public BasePostProcessor {
                        std::optional<double> z, int indice_passe) const override;
   Linhas finalizar_corte(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
                          bool ultimo_passe) const override;
+  // Every contour at the job's feed.
+  double avanco_do_perfil(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
   std::vector<std::optional<double>> profundidades(const Machine& machine, const ToolPath& caminho) const override;
   std::vector<MovimentoDoPasse> movimentos_do_passe(const CutContour& contorno, std::optional<double> z,
                                                      const ToolPath& caminho) const override;

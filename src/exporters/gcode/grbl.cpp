@@ -63,12 +63,16 @@ Linhas GRBLPostProcessor::iniciar_corte(const CutContour& c, const ToolPath& cam
                                         std::optional<double> z, int indice_passe) const {
   if (uses_z_axis(machine.tipo_processo))
     return {"G1 Z" + n(z.value_or(0.0)) + " F" + n(avanco_mergulho(machine, &caminho)),
-            "F" + n(avanco(machine, &caminho))};
+            "F" + n(avanco_do_perfil(c, caminho, machine))};
   Linhas l{liga_laser(machine) + " S" + n(potencia_do_contorno(c, caminho, machine)) + " ; liga o laser"};
   const double perfuracao = pierce_delay_do_contorno(c, caminho, machine);
   if (indice_passe == 0 && perfuracao > 0) l.push_back("G4 P" + n(perfuracao) + " ; perfuracao");
-  l.push_back("F" + n(avanco_do_contorno(c, caminho, machine)));
+  l.push_back("F" + n(avanco_do_perfil(c, caminho, machine)));
   return l;
+}
+
+double GRBLPostProcessor::avanco_do_perfil(const CutContour& c, const ToolPath& caminho, const Machine& machine) const {
+  return uses_z_axis(machine.tipo_processo) ? avanco(machine, &caminho) : avanco_do_contorno(c, caminho, machine);
 }
 
 Linhas GRBLPostProcessor::finalizar_corte(const CutContour&, const ToolPath& caminho, const Machine& machine,
@@ -100,7 +104,7 @@ Linhas GRBLPostProcessor::retomar_apos_aba(const CutContour& c, const ToolPath& 
                                            const Machine& machine) const {
   if (uses_z_axis(machine.tipo_processo)) return {};
   return {liga_laser(machine) + " S" + n(potencia_do_contorno(c, caminho, machine)) + " ; retoma apos a micro-juncao",
-          "F" + n(avanco_do_contorno(c, caminho, machine))};
+          "F" + n(avanco_do_perfil(c, caminho, machine))};
 }
 
 }  // namespace ravelin

@@ -18,6 +18,8 @@ class GRBLPostProcessor : public BasePostProcessor {
   Linhas interromper_para_aba(const CutContour& contorno, const ToolPath& caminho,
                               const Machine& machine) const override;
   Linhas retomar_apos_aba(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
+  // A router cuts at the job's feed, a laser at the contour's.
+  double avanco_do_perfil(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
 
  protected:
   // "M4" or "M3": the word that switches the laser on.

@@ -24,9 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Beyond this a number only grows the file: no controller reads more decimals.
-constexpr int CASAS_MAXIMAS = 10;
-
 [[noreturn]] void tipo_errado(std::string_view chave, std::string_view deve_ser) {
   throw PostProcessorError("'" + std::string(chave) + "' no arquivo de máquina deve ser " + std::string(deve_ser) + ".");
 }
@@ -149,7 +146,7 @@ PerfilDeMaquina ler_perfil_de_maquina(std::string_view texto, std::string_view o
   ler_texto(dialeto, "dialeto", "extensao", p.extensao);
   ler_texto(dialeto, "dialeto", "comentario", p.comentario);
   ler_inteiro(dialeto, "dialeto", "casas_decimais", p.casas_decimais, 0, CASAS_MAXIMAS,
-              "um número inteiro de 0 a 10");
+              "um número inteiro de 0 a " + std::to_string(CASAS_MAXIMAS));
   ler_booleano(dialeto, "dialeto", "remover_zeros_a_direita", p.remover_zeros_a_direita);
   ler_booleano(dialeto, "dialeto", "usa_numeracao", p.usa_numeracao);
   constexpr auto MAX = std::numeric_limits<int>::max() / 2;
@@ -241,7 +238,7 @@ std::string NCTemplatePostProcessor::generate(const Layout& layout, const Machin
 // Folded to ASCII first, so that no character folds into a bracket afterwards; only then
 // the brackets that would end a parenthesised comment.
 std::string NCTemplatePostProcessor::comentario(std::string_view texto) const {
-  std::string t = ascii_seguro(sem_controles(texto));
+  std::string t = sem_controles(ascii_seguro(texto));
   std::replace(t.begin(), t.end(), '(', '[');
   std::replace(t.begin(), t.end(), ')', ']');
   const std::string_view marca = "{texto}";

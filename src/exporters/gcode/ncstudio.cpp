@@ -44,13 +44,18 @@ Linhas NcStudioPostProcessor::cabecalho(const ToolPath& caminho, const Machine& 
   return l;
 }
 
-Linhas NcStudioPostProcessor::iniciar_corte(const CutContour&, const ToolPath& caminho, const Machine& machine,
+double NcStudioPostProcessor::avanco_do_perfil(const CutContour&, const ToolPath& caminho,
+                                               const Machine& machine) const {
+  return avanco(machine, &caminho);
+}
+
+Linhas NcStudioPostProcessor::iniciar_corte(const CutContour& c, const ToolPath& caminho, const Machine& machine,
                                             std::optional<double> z, int indice_passe) const {
   Linhas l;
   if (indice_passe > 0 && parametro_ligado(machine, "pausa_entre_passes", false))
     l.push_back("M0 (pausa antes do proximo passe)");
   l.push_back("G1 Z" + n(z.value_or(0.0)) + " F" + n(avanco_mergulho(machine, &caminho)));
-  l.push_back("F" + n(avanco(machine, &caminho)));
+  l.push_back("F" + n(avanco_do_perfil(c, caminho, machine)));
   return l;
 }
 

@@ -14,6 +14,8 @@ class NcStudioPostProcessor : public BasePostProcessor {
                        std::optional<double> z, int indice_passe) const override;
   Linhas finalizar_corte(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
                          bool ultimo_passe) const override;
+  // Every contour at the job's feed.
+  double avanco_do_perfil(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
 
   // Motion blocks of the program: points × passes plus four blocks per contour and pass.
   long long contar_blocos(const ToolPath& caminho, const Machine& machine) const;

@@ -87,9 +87,13 @@ Linhas RepRapBase::cabecalho(const ToolPath& caminho, const Machine& machine) co
   return l;
 }
 
-Linhas RepRapBase::iniciar_corte(const CutContour&, const ToolPath& caminho, const Machine& machine,
+double RepRapBase::avanco_do_perfil(const CutContour&, const ToolPath& caminho, const Machine& machine) const {
+  return avanco(machine, &caminho);
+}
+
+Linhas RepRapBase::iniciar_corte(const CutContour& c, const ToolPath& caminho, const Machine& machine,
                                  std::optional<double> z, int) const {
-  const std::string avanco_do_job = "F" + n(avanco(machine, &caminho));
+  const std::string avanco_do_job = "F" + n(avanco_do_perfil(c, caminho, machine));
   if (uses_z_axis(machine.tipo_processo))
     return {"G1 Z" + n(z.value_or(0.0)) + " F" + n(avanco_mergulho(machine, &caminho)), avanco_do_job};
   return {"M3 S" + n(potencia_na_escala(machine)) + " ; liga o laser", avanco_do_job};
