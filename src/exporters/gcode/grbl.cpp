@@ -49,14 +49,17 @@ Linhas GRBLPostProcessor::cabecalho(const ToolPath& caminho, const Machine& mach
   if (usar_compensacao_maquina(caminho))
     l.push_back(comentario("ATENCAO: GRBL nao implementa G41/G42. O contorno foi enviado sem compensacao \u2014 "
                            "ative a compensacao por software no Ravelin."));
-  if (uses_z_axis(machine.tipo_processo)) {
-    l.push_back("M3 S" + texto_rpm(rotacao(machine, &caminho)) + " ; liga o spindle");
-    l.push_back("G0 Z" + n(z_seguranca(machine, &caminho)));
-  } else {
-    l.push_back("M5 ; garante o laser desligado");
-    l.push_back("F" + n(avanco(machine, &caminho)));
-  }
+  const Linhas preparacao = preparacao_de_firmware(*this, caminho, machine);
+  l.insert(l.end(), preparacao.begin(), preparacao.end());
+  if (!uses_z_axis(machine.tipo_processo)) l.push_back("F" + n(avanco(machine, &caminho)));
   return l;
+}
+
+Linhas preparacao_de_firmware(const BasePostProcessor& pp, const ToolPath& caminho, const Machine& machine) {
+  if (uses_z_axis(machine.tipo_processo))
+    return {"M3 S" + texto_rpm(pp.rotacao(machine, &caminho)) + " ; liga o spindle",
+            "G0 Z" + pp.n(pp.z_seguranca(machine, &caminho))};
+  return {"M5 ; garante o laser desligado"};
 }
 
 Linhas GRBLPostProcessor::iniciar_corte(const CutContour& c, const ToolPath& caminho, const Machine& machine,

@@ -51,4 +51,8 @@ class JTechPostProcessor : public GRBLPostProcessor {
   std::string liga_laser(const Machine& machine) const override;
 };
 
+// The spindle on and the safe height on a router, the beam made sure to be off elsewhere:
+// how the GRBL and RepRap-family headers end.
+Linhas preparacao_de_firmware(const BasePostProcessor& pp, const ToolPath& caminho, const Machine& machine);
+
 }  // namespace ravelin

@@ -5,7 +5,7 @@
 
 #include "core/machine.h"
 #include "exporters/gcode/formato.h"
-#include "exporters/gcode/generico.h"
+#include "exporters/gcode/grbl.h"
 
 namespace ravelin {
 
@@ -51,13 +51,7 @@ double RepRapBase::potencia_na_escala(const Machine& machine) const {
 }
 
 Linhas RepRapBase::preparacao(const ToolPath& caminho, const Machine& machine) const {
-  Linhas l;
-  if (uses_z_axis(machine.tipo_processo)) {
-    l.push_back("M3 S" + texto_rpm(rotacao(machine, &caminho)) + " ; liga o spindle");
-    l.push_back("G0 Z" + n(z_seguranca(machine, &caminho)));
-  } else {
-    l.push_back("M5 ; garante o laser desligado");
-  }
+  Linhas l = preparacao_de_firmware(*this, caminho, machine);
   l.push_back("F" + n(avanco(machine, &caminho)));
   return l;
 }
