@@ -139,6 +139,8 @@ struct PolygonSignature {
 PolygonSignature polygon_signature(const Polygon& polygon, int decimals = 4);
 
 double distance_between(const Polygon& a, const Polygon& b);
+// Centre of mass of the area, holes taken out.
+Point centroid(const Polygon& polygon);
 // A point guaranteed to lie inside the polygon (GEOS point on surface).
 Point representative_point(const Polygon& polygon);
 // Strictly inside: a point on the outline is not contained.

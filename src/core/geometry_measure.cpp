@@ -28,17 +28,6 @@ Polygon transformed(const Polygon& polygon, F&& f) {
   return Polygon(polygon_data(move(polygon.exterior()), std::move(holes)));
 }
 
-Point centroid(const Polygon& polygon) {
-  return with_geos(polygon, [](const GEOSGeometry* g) {
-    GEOSContextHandle_t h = geos_context();
-    GeosGeom c = geos_checked(GEOSGetCentroid_r(h, g), "centroide");
-    Point p;
-    if (!GEOSGeomGetX_r(h, c.get(), &p.x) || !GEOSGeomGetY_r(h, c.get(), &p.y))
-      geos_fail("centroide");
-    return p;
-  });
-}
-
 double segment_distance(Point p, Point a, Point b) {
   const double dx = b.x - a.x;
   const double dy = b.y - a.y;
@@ -57,6 +46,17 @@ Contour rounded(const Contour& ring, int decimals) {
 }
 
 }  // namespace
+
+Point centroid(const Polygon& polygon) {
+  return with_geos(polygon, [](const GEOSGeometry* g) {
+    GEOSContextHandle_t h = geos_context();
+    GeosGeom c = geos_checked(GEOSGetCentroid_r(h, g), "centroide");
+    Point p;
+    if (!GEOSGeomGetX_r(h, c.get(), &p.x) || !GEOSGeomGetY_r(h, c.get(), &p.y))
+      geos_fail("centroide");
+    return p;
+  });
+}
 
 Polygon translate(const Polygon& polygon, double dx, double dy) {
   return transformed(polygon, [&](Point p) { return Point{p.x + dx, p.y + dy}; });
