@@ -151,4 +151,12 @@ std::vector<std::string> linhas_aparadas(std::string_view texto) {
   return out;
 }
 
+bool sufixo_e_extensao(std::string_view sufixo) {
+  while (!sufixo.empty() && sufixo.front() == '.') sufixo.remove_prefix(1);
+  if (sufixo.empty() || sufixo.size() > MAX_LETRAS_SUFIXO) return false;
+  for (char c : sufixo)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  return true;
+}
+
 }  // namespace ravelin

@@ -1,5 +1,6 @@
 #pragma once
 // Text helpers: Unicode case and normalisation through utf8proc, never byte-wise tolower.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,11 @@ void ordenar_por_codigo(std::vector<std::string>& textos);
 std::string juntar(const std::vector<std::string>& partes, std::string_view separador);
 // The lines of a text, each trimmed, blank ones left out.
 std::vector<std::string> linhas_aparadas(std::string_view texto);
+
+inline constexpr std::size_t MAX_LETRAS_SUFIXO = 6;
+// Whether a path suffix is an extension to replace: without its leading dots, one to six
+// ASCII letters (".tap" yes, ".5mm" and ".gcode2" no).
+bool sufixo_e_extensao(std::string_view sufixo);
 
 // Splits a UTF-8 text into code points; invalid bytes become U+FFFD.
 std::u32string para_u32(std::string_view utf8);

@@ -23,14 +23,6 @@ constexpr fs::perms MODO_COMUM = fs::perms::owner_read | fs::perms::owner_write 
 
 }  // namespace
 
-bool sufixo_e_extensao(std::string_view sufixo) {
-  while (!sufixo.empty() && sufixo.front() == '.') sufixo.remove_prefix(1);
-  if (sufixo.empty() || sufixo.size() > MAX_LETRAS_SUFIXO) return false;
-  for (char c : sufixo)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
-  return true;
-}
-
 std::string com_crlf(std::string_view texto) {
   std::string out;
   out.reserve(texto.size() + texto.size() / 16);

@@ -11,22 +11,17 @@
 #include <variant>
 #include <vector>
 
+#include "core/texto.h"
 #include "exporters/export_context.h"
 
 namespace ravelin {
 
 struct Layout;
 
-inline constexpr std::size_t MAX_LETRAS_SUFIXO = 6;
-
 // Text (UTF-8, "\n" line ends) or the bytes of a binary format.
 using ConteudoExportado = std::variant<std::string, std::vector<std::uint8_t>>;
 // (file suffix, content): the suffix is empty for a single file, else names the sheet.
 using ArquivoExportado = std::pair<std::string, ConteudoExportado>;
-
-// Whether a path suffix is an extension to replace: without its leading dots, one to six
-// ASCII letters (".tap" yes, ".5mm" and ".gcode2" no).
-bool sufixo_e_extensao(std::string_view sufixo);
 
 class BaseExporter {
  public:

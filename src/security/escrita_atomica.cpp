@@ -31,9 +31,15 @@ std::string parte_aleatoria() {
 }
 
 // Created exclusively and for the owner alone: nobody else can have it open or read it.
-int criar_temporario(const fs::path& pasta, const fs::path& alvo, fs::path& temporario) {
+int criar_temporario(const fs::path& pasta, const fs::path& alvo, const std::string& nome_fixo, fs::path& temporario) {
   for (int tentativa = 0;; ++tentativa) {
-    temporario = pasta / ("." + alvo.filename().string() + "." + parte_aleatoria() + ".tmp");
+    if (nome_fixo.empty()) {
+      temporario = pasta / ("." + alvo.filename().string() + "." + parte_aleatoria() + ".tmp");
+    } else {
+      temporario = pasta / nome_fixo;
+      // Unlinked first, so that not even a link planted under that name is followed.
+      if (::unlink(temporario.c_str()) != 0 && errno != ENOENT) falhar("remover arquivo temporario", temporario, errno);
+    }
     int fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::fchmod(fd, 0600);  // whatever the umask left out, the owner must be able to read it
@@ -91,7 +97,7 @@ fs::path escrever_atomico(const fs::path& caminho, std::string_view conteudo, co
   fs::create_directories(pasta);
 
   Limpeza temporario;
-  temporario.fd = criar_temporario(pasta, caminho, temporario.caminho);
+  temporario.fd = criar_temporario(pasta, caminho, opcoes.nome_temporario, temporario.caminho);
   gravar_tudo(temporario.fd, conteudo, temporario.caminho);
   int fd = temporario.fd;
   temporario.fd = -1;

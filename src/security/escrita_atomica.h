@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -14,6 +15,9 @@ namespace ravelin {
 struct OpcoesEscritaAtomica {
   bool restrito = false;  // restrict the new content to the user before it takes the name
   int tentativas = 3;     // rename tries when the system refuses it for lack of permission
+  // A fixed name in the target's folder for the temporary file, in place of a hidden random
+  // one; a file left under that name by an earlier attempt is replaced.
+  std::string nome_temporario{};
   // Seams for tests: the rename and the wait between refused tries.
   std::function<std::error_code(const std::filesystem::path& de, const std::filesystem::path& para)> renomear{};
   std::function<void(std::chrono::duration<double>)> esperar{};

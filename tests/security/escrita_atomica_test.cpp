@@ -124,6 +124,27 @@ TEST(EscritaAtomica, OutroErroDeSubstituicaoNaoSeRepete) {
   EXPECT_TRUE(temporarios_de(pasta.caminho(), "estado").empty());
 }
 
+// A leftover of a crashed save, or a link planted under the fixed name, is replaced, never
+// written through; a failed swap leaves nothing under that name either.
+TEST(EscritaAtomica, NomeTemporarioFixo) {
+  PastaTemporaria pasta;
+  const fs::path alvo = pasta / "plano.ravelin";
+  const fs::path parcial = pasta / "plano.ravelin.parcial";
+  std::ofstream(pasta / "alheio") << "intocado";
+  fs::create_symlink(pasta / "alheio", parcial);
+  OpcoesEscritaAtomica opcoes{.nome_temporario = "plano.ravelin.parcial"};
+  escrever_atomico(alvo, "novo", opcoes);
+  EXPECT_EQ(ler(alvo), "novo");
+  EXPECT_EQ(ler(pasta / "alheio"), "intocado");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(parcial)));
+
+  std::ofstream(parcial) << "sobra de uma queda";
+  opcoes.renomear = [](const fs::path&, const fs::path&) { return std::make_error_code(std::errc::io_error); };
+  EXPECT_THROW(escrever_atomico(alvo, "outro", opcoes), fs::filesystem_error);
+  EXPECT_EQ(ler(alvo), "novo");
+  EXPECT_FALSE(fs::exists(parcial));
+}
+
 TEST(EscritaAtomica, AlvoQueEhPastaFalhaSemDeixarTemporario) {
   PastaTemporaria pasta;
   fs::path alvo = pasta / "ocupado";

@@ -1,0 +1,18 @@
+#pragma once
+// What the writer and the reader of the project file share; included by their sources only.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace ravelin::arquivo_projeto {
+
+// "geometria/" + the position counted from 1 with at least four digits + ".wkb".
+std::string nome_da_geometria(std::size_t posicao);
+
+// The last component of a path as UTF-8, as messages name the file.
+inline std::string nome_do_arquivo(const std::filesystem::path& caminho) {
+  auto u8 = caminho.filename().u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+}  // namespace ravelin::arquivo_projeto

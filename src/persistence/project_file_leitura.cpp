@@ -1,0 +1,378 @@
+// Reading the project file: only the manifest and the outline members it names are read,
+// each counted as it is decompressed; missing values take their defaults, and every place
+// that names a record by position gets the very record of its list.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <system_error>
+
+#include "core/exceptions.h"
+#include "core/numeros.h"
+#include "core/project.h"
+#include "core/texto.h"
+#include "persistence/formas_json.h"
+#include "persistence/mapeadores.h"
+#include "persistence/padroes.h"
+#include "persistence/project_file.h"
+#include "persistence/project_file_apoio.h"
+
+namespace ravelin::arquivo_projeto {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// A fault of the file's content, reported with the "corrompido" message.
+struct Corrompido : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string texto_de_caminho(const fs::path& caminho) {
+  auto u8 = caminho.u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+ProjectFileError nao_foi_possivel_ler(const std::string& nome, const std::string& causa) {
+  return ProjectFileError("Não foi possível ler '" + nome + "': " + causa);
+}
+
+// The open archive; members are read whole into memory, never onto the disk.
+class Arquivo {
+ public:
+  Arquivo(const fs::path& caminho, const std::string& nome, std::uint64_t limite) : limite_(limite) {
+    // Non-blocking, so that a named pipe given as the file cannot hang the program.
+    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw nao_foi_possivel_ler(nome, std::error_code(errno, std::generic_category()).message());
+    struct stat estado {};
+    if (::fstat(fd, &estado) != 0 || !S_ISREG(estado.st_mode)) {
+      const int erro = S_ISDIR(estado.st_mode) ? EISDIR : EINVAL;
+      ::close(fd);
+      throw nao_foi_possivel_ler(nome, std::error_code(erro, std::generic_category()).message());
+    }
+    int erro = 0;
+    za_ = zip_fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &erro);
+    if (!za_) {
+      ::close(fd);
+      zip_error_t ze;
+      zip_error_init_with_code(&ze, erro);
+      std::string texto = zip_error_strerror(&ze);
+      zip_error_fini(&ze);
+      if (erro == ZIP_ER_READ || erro == ZIP_ER_SEEK || erro == ZIP_ER_TELL) throw nao_foi_possivel_ler(nome, texto);
+      throw Corrompido(texto);
+    }
+  }
+  ~Arquivo() { zip_discard(za_); }
+  Arquivo(const Arquivo&) = delete;
+  Arquivo& operator=(const Arquivo&) = delete;
+
+  // The member's bytes; absent when the archive has no member of that name.
+  std::optional<std::string> membro(const std::string& nome) {
+    zip_file_t* f = zip_fopen(za_, nome.c_str(), 0);
+    if (!f) {
+      if (zip_error_code_zip(zip_get_error(za_)) == ZIP_ER_NOENT) return std::nullopt;
+      throw Corrompido(zip_strerror(za_));
+    }
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> dono(f, zip_fclose);
+    std::string bytes;
+    char bloco[65536];
+    for (;;) {
+      const zip_int64_t n = zip_fread(f, bloco, sizeof bloco);
+      if (n < 0) throw Corrompido(std::string(nome) + ": " + zip_file_strerror(f));
+      if (n == 0) break;
+      descompactados_ += static_cast<std::uint64_t>(n);
+      // Counted as read: the sizes in the headers may lie.
+      if (descompactados_ > limite_)
+        throw Corrompido("o conteúdo descompactado passa de " + std::to_string(limite_ >> 20) + " MiB");
+      bytes.append(bloco, static_cast<std::size_t>(n));
+    }
+    return bytes;
+  }
+
+ private:
+  zip_t* za_ = nullptr;
+  std::uint64_t limite_;
+  std::uint64_t descompactados_ = 0;
+};
+
+// ---- Lenient values: missing means absent, null, false, zero or empty ----
+
+const Json* membro(const Json& objeto, const char* nome) {
+  if (!objeto.is_object()) return nullptr;
+  auto it = objeto.find(nome);
+  return it == objeto.end() ? nullptr : &*it;
+}
+
+bool ausente(const Json* v) {
+  if (!v || v->is_null()) return true;
+  if (v->is_boolean()) return !v->get<bool>();
+  if (v->is_number()) return v->get<double>() == 0.0;
+  if (v->is_string()) return v->get_ref<const std::string&>().empty();
+  return v->empty();  // a list or an object
+}
+
+bool verdadeiro(const Json& v) { return !ausente(&v); }
+
+// A JSON number unchanged; a text with a decimal comma or point; nothing else.
+std::optional<double> numero(const Json* v) {
+  if (!v) return std::nullopt;
+  if (v->is_number()) return v->get<double>();
+  if (!v->is_string()) return std::nullopt;
+  std::string t = v->get<std::string>();
+  for (char& c : t)
+    if (c == ',') c = '.';
+  return ler_numero(t);
+}
+
+double numero_ou(const Json* v, double padrao) {
+  auto n = numero(v);
+  return n && *n != 0.0 ? *n : padrao;
+}
+
+int inteiro_ou(const Json* v, int padrao) {
+  auto n = numero(v);
+  if (!n || *n == 0.0 || !std::isfinite(*n) || std::abs(*n) > std::numeric_limits<int>::max()) return padrao;
+  return static_cast<int>(std::trunc(*n));
+}
+
+// Here only a value that is no number counts as missing: 0 stays 0.
+std::optional<double> opcional(const Json* v) {
+  if (!v || v->is_boolean()) return std::nullopt;
+  return numero(v);
+}
+
+std::string texto_ou(const Json* v, std::string padrao) {
+  if (ausente(v)) return padrao;
+  return v->is_string() ? v->get<std::string>() : v->dump();
+}
+
+DataHora data(const Json* v) {
+  if (v && v->is_string()) try {
+      return esquema::data_hora_de_texto(v->get_ref<const std::string&>());
+    } catch (const std::invalid_argument&) {
+    }
+  return agora_local();
+}
+
+// A list member: none when missing or null, a damaged file when it is anything else.
+const Json& lista(const Json& objeto, const char* nome) {
+  static const Json vazia = Json::array();
+  const Json* v = membro(objeto, nome);
+  if (!v || v->is_null()) return vazia;
+  if (!v->is_array()) throw Corrompido("'" + std::string(nome) + "' não é uma lista");
+  return *v;
+}
+
+// The position when it is an integer within the list.
+std::optional<std::size_t> posicao(const Json* v, std::size_t tamanho) {
+  if (!v || !v->is_number_integer()) return std::nullopt;
+  if (v->is_number_unsigned()) {
+    auto u = v->get<std::uint64_t>();
+    return u < tamanho ? std::optional<std::size_t>(u) : std::nullopt;
+  }
+  auto i = v->get<std::int64_t>();
+  return i >= 0 && static_cast<std::uint64_t>(i) < tamanho ? std::optional<std::size_t>(i) : std::nullopt;
+}
+
+template <class E>
+E enumeracao(const Json* v, const char* campo, std::string_view padrao) {
+  const std::string t = texto_ou(v, std::string(padrao));
+  try {
+    return de_texto<E>(t);
+  } catch (const std::invalid_argument&) {
+    throw Corrompido("valor desconhecido '" + t + "' em '" + campo + "'");
+  }
+}
+
+// ---- Records ----
+
+MaterialPtr material_de(const Json& j) {
+  return std::make_shared<Material>(Material{.nome = texto_ou(membro(j, "nome"), "Material"),
+                                             .densidade_kg_m3 = opcional(membro(j, "densidade_kg_m3")),
+                                             .custo_por_m2 = opcional(membro(j, "custo_por_m2")),
+                                             .observacoes = texto_ou(membro(j, "observacoes"), "")});
+}
+
+SheetPtr chapa_de(const Json& j, const std::vector<MaterialPtr>& materiais) {
+  auto m = posicao(membro(j, "material"), materiais.size());
+  return Sheet::criar({.largura_mm = numero_ou(membro(j, "largura_mm"), 0.0),
+                       .altura_mm = numero_ou(membro(j, "altura_mm"), 0.0),
+                       .espessura_mm = numero_ou(membro(j, "espessura_mm"), 1.0),
+                       .material = m ? materiais[*m] : nullptr,
+                       .quantidade = inteiro_ou(membro(j, "quantidade"), 1),
+                       .margem_mm = numero_ou(membro(j, "margem_mm"), 0.0),
+                       .eh_sobra = !ausente(membro(j, "eh_sobra")),
+                       .nome = texto_ou(membro(j, "nome"), ""),
+                       .recuo_borda_mm = numero_ou(membro(j, "recuo_borda_mm"), 0.0)});
+}
+
+MachinePtr maquina_de(const Json& j) {
+  const Json* parametros = membro(j, "parametros");
+  return std::make_shared<Machine>(Machine{
+      .nome = texto_ou(membro(j, "nome"), "Máquina"),
+      .tipo_processo = enumeracao<ProcessType>(membro(j, "tipo_processo"), "tipo_processo", "laser"),
+      .dialeto_controlador = texto_ou(membro(j, "dialeto_controlador"), "GRBL"),
+      .fabricante = texto_ou(membro(j, "fabricante"), ""),
+      .kerf_padrao_mm = numero_ou(membro(j, "kerf_padrao_mm"), 0.0),
+      .velocidade_corte_mm_min = numero_ou(membro(j, "velocidade_corte_mm_min"), 0.0),
+      .velocidade_deslocamento_mm_min = numero_ou(membro(j, "velocidade_deslocamento_mm_min"), 0.0),
+      .potencia_padrao = numero_ou(membro(j, "potencia_padrao"), 0.0),
+      .area_util_x_mm = opcional(membro(j, "area_util_x_mm")),
+      .area_util_y_mm = opcional(membro(j, "area_util_y_mm")),
+      .observacoes = texto_ou(membro(j, "observacoes"), ""),
+      .observacoes_mcodes_proprietarios = texto_ou(membro(j, "observacoes_mcodes_proprietarios"), ""),
+      .parametros = parametros && parametros->is_object() ? parametros_de_objeto(*parametros) : Parametros{}});
+}
+
+PartPtr peca_de(const Json& j, std::size_t i, Arquivo& arquivo) {
+  const Json* nome = membro(j, "nome");
+  const std::string geometria = texto_ou(membro(j, "geometria"), nome_da_geometria(i));
+  auto wkb = arquivo.membro(geometria);
+  if (!wkb)
+    throw ProjectFileError("A geometria da peça '" + texto_ou(nome, std::to_string(i + 1)) +
+                           "' não está no arquivo — ele foi truncado ou remontado.");
+  Polygon contorno;
+  try {
+    contorno = contorno_de_wkb(std::vector<std::uint8_t>(wkb->begin(), wkb->end()));
+  } catch (const GeometryError& e) {
+    throw Corrompido("a geometria '" + geometria + "' não é um contorno válido: " + e.what());
+  }
+  const Json* incluida = membro(j, "incluida");
+  return Part::criar({.nome = texto_ou(nome, "Peça " + std::to_string(i + 1)),
+                      .geometry = contorno,
+                      .quantidade = inteiro_ou(membro(j, "quantidade"), 0),
+                      .rotacao_permitida = enumeracao<RotationPolicy>(membro(j, "rotacao_permitida"),
+                                                                      "rotacao_permitida", "90_graus"),
+                      .prioridade = inteiro_ou(membro(j, "prioridade"), 0),
+                      .observacoes = texto_ou(membro(j, "observacoes"), ""),
+                      .tipo = enumeracao<PartType>(membro(j, "tipo"), "tipo", "corte"),
+                      .profundidade_mm = numero_ou(membro(j, "profundidade_mm"), 0.0),
+                      .origem = texto_ou(membro(j, "origem"), ""),
+                      .incluida = incluida ? verdadeiro(*incluida) : true});
+}
+
+std::optional<std::vector<double>> abas_de(const Json* v) {
+  if (!v || !v->is_array()) return std::nullopt;
+  std::vector<double> abas;
+  for (const auto& a : *v)
+    if (auto n = numero(&a)) abas.push_back(*n);
+  if (abas.empty()) return std::nullopt;
+  return abas;
+}
+
+struct Listas {
+  std::vector<MaterialPtr> materiais;
+  std::vector<SheetPtr> chapas;
+  std::vector<PartPtr> pecas;
+};
+
+std::vector<SheetPtr> chapas_do_projeto(const Json* v, const std::vector<SheetPtr>& chapas) {
+  if (!v || !v->is_array()) return chapas;
+  std::vector<SheetPtr> escolhidas;
+  for (const auto& item : *v)
+    if (auto i = posicao(&item, chapas.size())) escolhidas.push_back(chapas[*i]);
+  return escolhidas.empty() ? chapas : escolhidas;
+}
+
+NestingResult resultado_de(const Json& j, const Listas& listas, const NestingConfig& config) {
+  NestingResult r;
+  for (const auto& item : lista(j, "layouts")) {
+    auto chapa = posicao(membro(item, "chapa"), listas.chapas.size());
+    if (!chapa) continue;
+    Layout layout{.sheet = listas.chapas[*chapa]};
+    for (const auto& pos : lista(item, "posicoes")) {
+      auto peca = posicao(membro(pos, "peca"), listas.pecas.size());
+      if (!peca) continue;
+      Placement p(listas.pecas[*peca], numero_ou(membro(pos, "x_mm"), 0.0), numero_ou(membro(pos, "y_mm"), 0.0),
+                  numero_ou(membro(pos, "angulo_graus"), 0.0), inteiro_ou(membro(pos, "instancia"), 0));
+      p.abas_mm = abas_de(membro(pos, "abas_mm"));
+      layout.placements.push_back(std::move(p));
+    }
+    const int numero_lido = inteiro_ou(membro(item, "numero"), 0);
+    layout.numero = numero_lido != 0 ? numero_lido : static_cast<int>(r.layouts.size()) + 1;
+    layout.gerado_em = data(membro(item, "gerado_em"));
+    r.layouts.push_back(std::move(layout));
+  }
+  for (const auto& item : lista(j, "nao_posicionadas")) {
+    auto peca = posicao(membro(item, "peca"), listas.pecas.size());
+    if (!peca) continue;
+    r.nao_posicionadas.push_back({.part = listas.pecas[*peca],
+                                  .quantidade = inteiro_ou(membro(item, "quantidade"), 0),
+                                  .motivo = texto_ou(membro(item, "motivo"), "")});
+  }
+  r.estrategia = texto_ou(membro(j, "estrategia"), "");
+  r.tempo_s = numero_ou(membro(j, "tempo_s"), 0.0);
+  r.iteracoes = inteiro_ou(membro(j, "iteracoes"), 0);
+  r.config = config;
+  for (const auto& aviso : lista(j, "avisos")) r.avisos.push_back(aviso.is_string() ? aviso.get<std::string>() : aviso.dump());
+  return r;
+}
+
+// The manifest as JSON once its format is known to be readable.
+Json manifesto_de(Arquivo& arquivo, const std::string& nome) {
+  auto bytes = arquivo.membro(std::string(NOME_MANIFESTO));
+  if (!bytes) throw Corrompido("não há " + std::string(NOME_MANIFESTO));
+  if (!utf8_valido(*bytes)) throw Corrompido(std::string(NOME_MANIFESTO) + " não está em UTF-8");
+  Json j;
+  try {
+    j = Json::parse(*bytes);
+  } catch (const Json::parse_error& e) {
+    throw Corrompido(std::string(NOME_MANIFESTO) + " não é JSON válido: " + e.what());
+  }
+  const Json* formato = membro(j, "formato");
+  if (!formato || !formato->is_number_integer())
+    throw ProjectFileError("'" + nome + "' não é um arquivo de projeto do Ravelin.");
+  // A negative number is a signed integer, every other one unsigned.
+  if (formato->is_number_unsigned() && formato->get<std::uint64_t>() > static_cast<std::uint64_t>(FORMATO))
+    throw ProjectFileError("'" + nome + "' foi gerado por uma versão mais nova do Ravelin (formato " + formato->dump() +
+                           "; esta versão lê até " + std::to_string(FORMATO) +
+                           "). Atualize o programa para abrir este arquivo.");
+  return j;
+}
+
+Project projeto_de(const fs::path& caminho, const std::string& nome, std::uint64_t limite) {
+  Arquivo arquivo(caminho, nome, limite);
+  const Json j = manifesto_de(arquivo, nome);
+  const Json* lido = membro(j, "projeto");
+  const Json& projeto = lido && lido->is_object() ? *lido : Json::object();
+  Listas listas;
+  const auto& pecas = lista(projeto, "pecas");
+  for (std::size_t i = 0; i < pecas.size(); ++i) listas.pecas.push_back(peca_de(pecas[i], i, arquivo));
+  for (const auto& m : lista(projeto, "materiais")) listas.materiais.push_back(material_de(m));
+  for (const auto& s : lista(projeto, "chapas")) listas.chapas.push_back(chapa_de(s, listas.materiais));
+
+  Project p;
+  p.nome = texto_ou(membro(projeto, "nome"), nome_do_arquivo(caminho.stem()));
+  p.parts = listas.pecas;
+  p.sheets = chapas_do_projeto(membro(projeto, "chapas_do_projeto"), listas.chapas);
+  if (const Json* m = membro(projeto, "maquina"); m && m->is_object()) p.machine = maquina_de(*m);
+  const Json* config = membro(projeto, "config");
+  p.config = config_de_objeto(config && !config->is_null() ? *config : Json::object());
+  if (const Json* r = membro(projeto, "resultado"); r && r->is_object()) p.result = resultado_de(*r, listas, p.config);
+  p.observacoes = texto_ou(membro(projeto, "observacoes"), "");
+  p.criado_em = data(membro(projeto, "criado_em"));
+  p.atualizado_em = data(membro(projeto, "atualizado_em"));
+  p.caminho_arquivo = texto_de_caminho(caminho);
+  return p;
+}
+
+}  // namespace
+
+Project ler(const fs::path& caminho, std::uint64_t limite_descompactado) {
+  const std::string nome = nome_do_arquivo(caminho);
+  try {
+    return projeto_de(caminho, nome, limite_descompactado);
+  } catch (const Corrompido& e) {
+    throw ProjectFileError("'" + nome + "' não é um arquivo de projeto do Ravelin ou está corrompido (" + e.what() +
+                           ").");
+  }
+}
+
+}  // namespace ravelin::arquivo_projeto

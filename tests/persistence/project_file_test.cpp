@@ -1,0 +1,417 @@
+#include "persistence/project_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "../core/recusa.h"
+#include "../security/pasta_temporaria.h"
+#include "arquivos_zip.h"
+#include "core/project.h"
+#include "persistence/padroes.h"
+
+namespace ravelin {
+namespace {
+
+namespace fs = std::filesystem;
+using arquivo_projeto::gravar;
+using arquivo_projeto::ler;
+using Json = nlohmann::ordered_json;
+using teste::Membros;
+
+std::string bytes_de(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+std::string wkb(const Polygon& p) {
+  auto b = to_wkb(p);
+  return {b.begin(), b.end()};
+}
+
+// A job that uses every kind of sharing the file knows: one sheet on two layouts, two equal
+// sheets that are two records, a sheet only in the plan, and a part only among the unplaced.
+struct Job {
+  MaterialPtr aco = std::make_shared<Material>(
+      Material{.nome = "Aço 1020", .densidade_kg_m3 = 7850, .observacoes = "laminado à quente", .id = 7});
+  SheetPtr s1 = Sheet::criar({.largura_mm = 2000, .altura_mm = 1000, .espessura_mm = 3, .material = aco,
+                              .quantidade = 5, .margem_mm = 10, .id = 11});
+  SheetPtr s2 = Sheet::criar(s1->campos());
+  SheetPtr sobra = Sheet::criar({.largura_mm = 600, .altura_mm = 400, .espessura_mm = 3, .material = aco,
+                                 .eh_sobra = true, .recuo_borda_mm = 4});
+  PartPtr ret = Part::retangular("Tampa", 100, 50, {.quantidade = 3, .id = 21});
+  PartPtr furada = Part::criar({.nome = "Flange",
+                                .geometry = make_polygon({{0, 0}, {80, 0}, {80, 80}, {40, 110}, {0, 80}},
+                                                         {{{20, 20}, {20, 60}, {60, 60}, {60, 20}}}),
+                                .quantidade = 2,
+                                .rotacao_permitida = RotationPolicy::FREE,
+                                .prioridade = 2,
+                                .observacoes = "ação",
+                                .origem = "flange.dxf",
+                                .incluida = false,
+                                .id = 22});
+  PartPtr gravacao = Part::retangular("Logo", 20, 10, {.tipo = PartType::GRAVACAO, .profundidade_mm = 0.5});
+  PartPtr so_fora = Part::retangular("Sobrou", 900, 900);
+  Project projeto;
+
+  Job() {
+    projeto.nome = "Mesa 1.5mm";
+    projeto.observacoes = "cliente: João";
+    projeto.parts = {ret, furada, gravacao};
+    projeto.sheets = {s1, s2};
+    projeto.machine = std::make_shared<Machine>(Machine{
+        .nome = "Laser 1",
+        .tipo_processo = ProcessType::PLASMA,
+        .dialeto_controlador = "Fanuc",
+        .kerf_padrao_mm = 1.5,
+        .area_util_x_mm = 3000,
+        .observacoes_mcodes_proprietarios = "M07",
+        .parametros = {{"rpm", std::int64_t{18000}}, {"extensao_saida", std::string(".tap")}, {"tocha", true},
+                       {"lista", JsonBruto{"[1, 2]"}}},
+        .id = 3});
+    projeto.config = NestingConfig(
+        {.kerf_mm = 0.3, .qualidade = NestingQuality::ALTA, .semente = std::nullopt, .estrategia = "retangular"});
+    projeto.criado_em = esquema::data_hora_de_texto("2026-08-07T14:30:05.250000");
+    projeto.id = 99;
+    Placement com_abas(ret, 10, 10);
+    com_abas.abas_mm = std::vector<double>{12.5, 200};
+    com_abas.id = 5;
+    NestingResult r;
+    r.layouts = {Layout{.sheet = s1,
+                        .placements = {com_abas, Placement(ret, 120, 10, 90, 1), Placement(gravacao, 12, 12)},
+                        .numero = 1,
+                        .gerado_em = esquema::data_hora_de_texto("2026-08-07 10:00:00"),
+                        .id = 8},
+                 Layout{.sheet = s1, .placements = {Placement(furada, 10, 10, 33.5)}, .numero = 2},
+                 Layout{.sheet = sobra, .placements = {Placement(ret, 4, 4, 0, 2)}, .numero = 3}};
+    r.nao_posicionadas = {{.part = so_fora, .quantidade = 2, .motivo = "não coube"}};
+    r.estrategia = "retangular";
+    r.tempo_s = 1.5;
+    r.iteracoes = 7;
+    r.avisos = {"um", "dois"};
+    r.config = projeto.config;
+    projeto.result = r;
+  }
+};
+
+TEST(ArquivoDeProjeto, Extensao) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"plano", "plano.ravelin"},           {"plano.txt", "plano.ravelin"},
+      {"plano.zip", "plano.ravelin"},       {"plano.RAVELIN", "plano.RAVELIN"},
+      {"Mesa 1.5mm", "Mesa 1.5mm.ravelin"}, {"dir.v2/plano.gcode2", "dir.v2/plano.gcode2.ravelin"},
+  };
+  for (const auto& [dado, esperado] : casos) EXPECT_EQ(arquivo_projeto::com_extensao(dado), esperado) << dado;
+}
+
+TEST(ArquivoDeProjeto, MembrosEManifesto) {
+  teste::PastaTemporaria pasta;
+  Job job;
+  const fs::path escrito = gravar(job.projeto, pasta / "plano");
+  EXPECT_EQ(escrito, pasta / "plano.ravelin");
+  EXPECT_FALSE(fs::exists(pasta / "plano.ravelin.parcial"));
+
+  auto membros = teste::ler_zip(escrito);
+  std::vector<std::string> nomes;
+  for (const auto& m : membros) {
+    nomes.push_back(m.nome);
+    EXPECT_EQ(m.metodo, ZIP_CM_DEFLATE) << m.nome;
+  }
+  EXPECT_EQ(nomes, (std::vector<std::string>{"projeto.json", "geometria/0001.wkb", "geometria/0002.wkb",
+                                             "geometria/0003.wkb", "geometria/0004.wkb"}));
+  EXPECT_EQ(membros[2].dados, wkb(job.furada->geometry()));
+
+  const std::string& texto = membros[0].dados;
+  EXPECT_EQ(texto.substr(0, 20), "{\n  \"formato\": 1,\n  ");
+  EXPECT_NE(texto.find("\"observacoes\": \"cliente: João\""), std::string::npos);  // not \u escapes
+  Json j = Json::parse(texto);
+  std::vector<std::string> topo, projeto;
+  for (const auto& [k, _] : j.items()) topo.push_back(k);
+  for (const auto& [k, _] : j["projeto"].items()) projeto.push_back(k);
+  EXPECT_EQ(topo, (std::vector<std::string>{"formato", "gerado_por", "gerado_em", "projeto"}));
+  EXPECT_EQ(projeto, (std::vector<std::string>{"nome", "observacoes", "criado_em", "atualizado_em", "config",
+                                               "maquina", "materiais", "chapas", "chapas_do_projeto", "pecas",
+                                               "resultado"}));
+  EXPECT_EQ(j["gerado_por"], "Ravelin 0.3.0");
+  EXPECT_TRUE(std::regex_match(j["gerado_em"].get<std::string>(),
+                               std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)")));
+  const Json& p = j["projeto"];
+  EXPECT_EQ(p["criado_em"], "2026-08-07T14:30:05.250000");
+  EXPECT_EQ(p["resultado"]["layouts"][0]["gerado_em"], "2026-08-07T10:00:00");
+  EXPECT_EQ(p["config"]["tempo_limite_s"].dump(), "30.0");
+  EXPECT_EQ(p["config"]["semente"], nullptr);
+  EXPECT_EQ(p["materiais"].size(), 1u);
+  EXPECT_EQ(p["chapas"].size(), 3u);  // s1 once for two layouts, s2 apart, the remnant
+  EXPECT_EQ(p["chapas_do_projeto"], Json::parse("[0, 1]"));
+  EXPECT_EQ(p["chapas"][2]["material"], 0);
+  EXPECT_EQ(p["pecas"][3]["nome"], "Sobrou");
+  EXPECT_EQ(p["pecas"][3]["geometria"], "geometria/0004.wkb");
+  EXPECT_EQ(p["resultado"]["layouts"][0]["posicoes"][0]["abas_mm"], Json::parse("[12.5, 200.0]"));
+  EXPECT_FALSE(p["resultado"]["layouts"][0]["posicoes"][1].contains("abas_mm"));
+  EXPECT_EQ(p["resultado"]["nao_posicionadas"][0]["peca"], 3);
+  EXPECT_EQ(p["maquina"]["parametros"].dump(), R"({"rpm":18000,"extensao_saida":".tap","tocha":true,"lista":[1,2]})");
+  EXPECT_EQ(texto.find("\"id\""), std::string::npos);
+}
+
+TEST(ArquivoDeProjeto, IdaEVolta) {
+  teste::PastaTemporaria pasta;
+  Job job;
+  const fs::path arquivo = gravar(job.projeto, pasta / "plano.ravelin");
+  const Project lido = ler(arquivo);
+
+  EXPECT_FALSE(lido.id);
+  EXPECT_EQ(lido.caminho_arquivo, arquivo.string());
+  EXPECT_EQ(lido.nome, "Mesa 1.5mm");
+  EXPECT_EQ(lido.observacoes, "cliente: João");
+  EXPECT_EQ(lido.criado_em, job.projeto.criado_em);
+  EXPECT_EQ(lido.config.campos(), job.projeto.config.campos());
+  Machine maquina = *job.projeto.machine;
+  maquina.id.reset();
+  EXPECT_EQ(*lido.machine, maquina);
+
+  // The project's parts are every part of the file, the unplaced one included.
+  ASSERT_EQ(lido.parts.size(), 4u);
+  const PartPtr originais[] = {job.ret, job.furada, job.gravacao, job.so_fora};
+  for (std::size_t i = 0; i < 4; ++i) {
+    PartPtr esperado = originais[i]->copy([](PartCampos& c) { c.id.reset(); });
+    EXPECT_EQ(*lido.parts[i], *esperado) << i;
+    EXPECT_EQ(lido.parts[i]->geometry(), originais[i]->geometry()) << i;
+  }
+
+  ASSERT_EQ(lido.sheets.size(), 2u);
+  EXPECT_NE(lido.sheets[0], lido.sheets[1]);
+  EXPECT_EQ(*lido.sheets[1], *lido.sheets[0]);
+  EXPECT_FALSE(lido.sheets[0]->id);
+  EXPECT_EQ(lido.sheets[0]->material, lido.sheets[1]->material);  // one material record
+  EXPECT_FALSE(lido.sheets[0]->material->id);
+  EXPECT_EQ(lido.sheets[0]->material->observacoes, "laminado à quente");
+
+  ASSERT_TRUE(lido.result);
+  const auto& r = *lido.result;
+  ASSERT_EQ(r.layouts.size(), 3u);
+  EXPECT_EQ(r.layouts[0].sheet, lido.sheets[0]);
+  EXPECT_EQ(r.layouts[1].sheet, lido.sheets[0]);
+  EXPECT_EQ(r.layouts[2].sheet->recuo_borda_mm, 4);
+  EXPECT_TRUE(r.layouts[2].sheet->eh_sobra);
+  EXPECT_EQ(r.layouts[2].sheet->material, lido.sheets[0]->material);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto& antes = job.projeto.result->layouts[i];
+    const auto& depois = r.layouts[i];
+    EXPECT_EQ(depois.numero, antes.numero);
+    EXPECT_FALSE(depois.id);
+    ASSERT_EQ(depois.placements.size(), antes.placements.size());
+    for (std::size_t k = 0; k < antes.placements.size(); ++k) {
+      const auto& a = antes.placements[k];
+      const auto& d = depois.placements[k];
+      EXPECT_EQ(d.part, lido.parts[static_cast<std::size_t>(std::find(originais, originais + 4, a.part) - originais)]);
+      EXPECT_EQ((std::tuple(d.x_mm, d.y_mm, d.angulo_graus, d.instancia, d.abas_mm)),
+                (std::tuple(a.x_mm, a.y_mm, a.angulo_graus, a.instancia, a.abas_mm)));
+      EXPECT_FALSE(d.id);
+    }
+  }
+  ASSERT_EQ(r.nao_posicionadas.size(), 1u);
+  EXPECT_EQ(r.nao_posicionadas[0].part, lido.parts[3]);
+  EXPECT_EQ(r.nao_posicionadas[0].quantidade, 2);
+  EXPECT_EQ(r.nao_posicionadas[0].motivo, "não coube");
+  EXPECT_EQ((std::tuple(r.estrategia, r.tempo_s, r.iteracoes, r.avisos)),
+            (std::tuple(std::string("retangular"), 1.5, 7, std::vector<std::string>{"um", "dois"})));
+  ASSERT_TRUE(r.config);
+  EXPECT_EQ(r.config->campos(), lido.config.campos());
+}
+
+// A failed save leaves the old file byte for byte and nothing beside it.
+TEST(ArquivoDeProjeto, GravacaoQueFalhaNaoTocaNoAntigo) {
+  teste::PastaTemporaria pasta;
+  Job job;
+  const fs::path alvo = pasta / "plano.ravelin";
+  std::ofstream(alvo, std::ios::binary) << "versão anterior";
+  const std::string antigo = bytes_de(alvo);
+
+  // Room for the manifest member, not for the whole archive.
+  gravar(job.projeto, pasta / "medida.ravelin");
+  const auto tamanho = fs::file_size(pasta / "medida.ravelin");
+  rlimit antes{};
+  getrlimit(RLIMIT_FSIZE, &antes);
+  auto sinal = signal(SIGXFSZ, SIG_IGN);
+  rlimit limite = antes;
+  limite.rlim_cur = tamanho - 40;
+  setrlimit(RLIMIT_FSIZE, &limite);
+  std::string mensagem = mensagem_de_recusa<ProjectFileError>([&] { gravar(job.projeto, pasta / "plano"); });
+  setrlimit(RLIMIT_FSIZE, &antes);
+  signal(SIGXFSZ, sinal);
+
+  EXPECT_EQ(mensagem, "Não foi possível gravar 'plano.ravelin': " +
+                          std::make_error_code(std::errc::file_too_large).message());
+  EXPECT_EQ(bytes_de(alvo), antigo);
+  EXPECT_FALSE(fs::exists(pasta / "plano.ravelin.parcial"));
+}
+
+// A minimal manifest: `projeto` merged over one part named "P" whose outline is present.
+std::string manifesto_minimo(const Json& projeto, const Json& formato = 1) {
+  Json p = {{"nome", "Mínimo"},
+            {"pecas", Json::array({{{"nome", "P"}, {"geometria", "geometria/0001.wkb"}, {"quantidade", 1}}})}};
+  if (projeto.is_object()) p.update(projeto);
+  return Json{{"formato", formato}, {"projeto", p}}.dump();
+}
+
+TEST(ArquivoDeProjeto, Recusas) {
+  teste::PastaTemporaria pasta;
+  const std::string contorno = wkb(rectangle(10, 5));
+  struct Caso {
+    const char* nome;
+    Membros membros;  // empty: raw bytes below
+    std::string bruto;
+    std::string mensagem;
+  };
+  const std::string corrompido = "'x.ravelin' não é um arquivo de projeto do Ravelin ou está corrompido (";
+  const Caso casos[] = {
+      {"newer format", {{"projeto.json", manifesto_minimo({}, 2)}, {"geometria/0001.wkb", contorno}}, "",
+       "'x.ravelin' foi gerado por uma versão mais nova do Ravelin (formato 2; esta versão lê até 1). Atualize o "
+       "programa para abrir este arquivo."},
+      {"format as text", {{"projeto.json", manifesto_minimo({}, "1")}, {"geometria/0001.wkb", contorno}}, "",
+       "'x.ravelin' não é um arquivo de projeto do Ravelin."},
+      {"no format", {{"projeto.json", R"({"projeto": {}})"}}, "", "'x.ravelin' não é um arquivo de projeto do Ravelin."},
+      {"no manifest", {{"outro.json", "{}"}}, "", corrompido + "não há projeto.json)."},
+      {"not JSON", {{"projeto.json", "{formato: 1"}}, "", ""},
+      {"not UTF-8", {{"projeto.json", "{\"formato\": 1, \"x\": \"\xff\"}"}}, "", corrompido + "projeto.json não está em UTF-8)."},
+      {"outline missing",
+       {{"projeto.json", manifesto_minimo({{"pecas", Json::parse(R"([{}, {"nome": "Braço", "geometria": "geometria/0003.wkb"}])")}})},
+        {"geometria/0001.wkb", contorno}},
+       "",
+       "A geometria da peça 'Braço' não está no arquivo — ele foi truncado ou remontado."},
+      {"outline missing, part without name",
+       {{"projeto.json", manifesto_minimo({{"pecas", Json::parse("[{}, {}]")}})}, {"geometria/0001.wkb", contorno}},
+       "", "A geometria da peça '2' não está no arquivo — ele foi truncado ou remontado."},
+      {"outline not WKB", {{"projeto.json", manifesto_minimo({})}, {"geometria/0001.wkb", "abc"}}, "", ""},
+      {"unknown rotation",
+       {{"projeto.json", manifesto_minimo({{"pecas", Json::parse(R"([{"rotacao_permitida": "45_graus"}])")}})},
+        {"geometria/0001.wkb", contorno}},
+       "", corrompido + "valor desconhecido '45_graus' em 'rotacao_permitida')."},
+      {"parts not a list", {{"projeto.json", manifesto_minimo({{"pecas", 3}})}}, "", corrompido + "'pecas' não é uma lista)."},
+      {"not a ZIP", {}, "PK\x03\x04 isto não é um zip", ""},
+      {"sheet without width",
+       {{"projeto.json", manifesto_minimo({{"chapas", Json::parse(R"([{"altura_mm": 100}])")}})},
+        {"geometria/0001.wkb", contorno}},
+       "", "validation"},
+  };
+  for (const auto& c : casos) {
+    const fs::path arquivo = pasta / "x.ravelin";
+    if (c.membros.empty())
+      std::ofstream(arquivo, std::ios::binary) << c.bruto;
+    else
+      teste::escrever_zip(arquivo, c.membros);
+    if (c.mensagem == "validation") {
+      EXPECT_NE(mensagem_de_recusa<ValidationError>([&] { ler(arquivo); }), "") << c.nome;
+      continue;
+    }
+    std::string m = mensagem_de_recusa<ProjectFileError>([&] { ler(arquivo); });
+    if (c.mensagem.empty())
+      EXPECT_TRUE(m.starts_with(corrompido) && m.ends_with(").")) << c.nome << ": " << m;
+    else
+      EXPECT_EQ(m, c.mensagem) << c.nome;
+  }
+  EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { ler(pasta / "nada.ravelin"); }),
+            "Não foi possível ler 'nada.ravelin': " +
+                std::make_error_code(std::errc::no_such_file_or_directory).message());
+  EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { ler(pasta.caminho()); }),
+            "Não foi possível ler '" + pasta.caminho().filename().string() +
+                "': " + std::make_error_code(std::errc::is_a_directory).message());
+}
+
+// Counted as decompressed, not as the headers say (under a limit of 2 MiB, for speed).
+TEST(ArquivoDeProjeto, RecusaOQueDescompactaDemais) {
+  teste::PastaTemporaria pasta;
+  const fs::path arquivo = pasta / "bomba.ravelin";
+  const std::string corrompido = "'bomba.ravelin' não é um arquivo de projeto do Ravelin ou está corrompido (";
+  const std::uint64_t limite = 2u << 20;
+  auto ler_bomba = [&](unsigned megas, std::uint32_t declarado) {
+    teste::escrever_zip_com_bomba(arquivo, {{"projeto.json", manifesto_minimo({})}}, "geometria/0001.wkb", megas,
+                                  declarado);
+    return mensagem_de_recusa<ProjectFileError>([&] { ler(arquivo, limite); });
+  };
+  EXPECT_EQ(ler_bomba(3, 3u << 20), corrompido + "o conteúdo descompactado passa de 2 MiB).");
+  EXPECT_EQ(ler_bomba(3, 100), corrompido + "o conteúdo descompactado passa de 2 MiB).");
+  // Under the limit the member is read, and found to be no outline.
+  const std::string abaixo = ler_bomba(1, 1u << 20);
+  EXPECT_TRUE(abaixo.starts_with(corrompido + "a geometria 'geometria/0001.wkb'")) << abaixo;
+}
+
+TEST(ArquivoDeProjeto, LeituraTolerante) {
+  teste::PastaTemporaria pasta;
+  const std::string contorno = wkb(rectangle(10, 5));
+  const fs::path arquivo = pasta / "tolerante.ravelin";
+  auto abrir = [&](const Json& projeto) {
+    teste::escrever_zip(arquivo, {{"projeto.json", manifesto_minimo(projeto)}, {"geometria/0001.wkb", contorno}});
+    return ler(arquivo);
+  };
+  const Json duas_chapas = Json::parse(R"([{"largura_mm": 100, "altura_mm": 50}, {"largura_mm": "12,5", "altura_mm": 50, "quantidade": 0}])");
+
+  // No sheet list, or one with nothing usable: every sheet, in order.
+  for (const Json& lista : {Json(), Json::parse("[5]"), Json("0")}) {
+    Json projeto = {{"chapas", duas_chapas}};
+    if (!lista.is_null()) projeto["chapas_do_projeto"] = lista;
+    Project p = abrir(projeto);
+    ASSERT_EQ(p.sheets.size(), 2u) << lista;
+    EXPECT_EQ(p.sheets[1]->largura_mm, 12.5);  // decimal comma
+    EXPECT_EQ(p.sheets[1]->quantidade, 1);     // a stored 0 reads as 1
+    EXPECT_EQ(p.sheets[0]->espessura_mm, 1.0);
+  }
+  EXPECT_EQ(abrir({{"chapas", duas_chapas}, {"chapas_do_projeto", Json::parse("[1, 1.0, 7]")}}).sheets.size(), 1u);
+
+  // Layouts and positions that name nothing are dropped; numbers fall back.
+  Project p = abrir({{"chapas", duas_chapas},
+                     {"resultado", Json::parse(R"({"layouts": [
+                        {"chapa": 9, "posicoes": [{"peca": 0}]},
+                        {"chapa": 1, "posicoes": [{"peca": 4}, {"peca": 0, "x_mm": "7,5", "abas_mm": []}]},
+                        {"chapa": 0, "numero": 0, "gerado_em": "ontem",
+                         "posicoes": [{"peca": 0, "abas_mm": [1, "2,5", "x", null]}]}],
+                        "nao_posicionadas": [{"peca": 3}, {"peca": 0}], "avisos": ["a", 2]})")}});
+  ASSERT_TRUE(p.result);
+  const auto& r = *p.result;
+  ASSERT_EQ(r.layouts.size(), 2u);
+  EXPECT_EQ(r.layouts[0].sheet, p.sheets[1]);
+  EXPECT_EQ(r.layouts[0].numero, 1);
+  EXPECT_EQ(r.layouts[1].numero, 2);
+  ASSERT_EQ(r.layouts[0].placements.size(), 1u);
+  EXPECT_EQ(r.layouts[0].placements[0].x_mm, 7.5);
+  EXPECT_EQ(r.layouts[0].placements[0].abas_mm, std::nullopt);
+  EXPECT_EQ(r.layouts[1].placements[0].abas_mm, (std::vector<double>{1, 2.5}));
+  ASSERT_EQ(r.nao_posicionadas.size(), 1u);
+  EXPECT_EQ(r.nao_posicionadas[0].quantidade, 0);
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{"a", "2"}));
+  EXPECT_EQ(r.estrategia, "");
+
+  // Defaults of every record.
+  p = abrir({{"nome", ""},
+             {"pecas", Json::parse(R"([{"incluida": null, "quantidade": "2,7"}])")},
+             {"materiais", Json::parse(R"([{"densidade_kg_m3": 0, "custo_por_m2": true}, {"custo_por_m2": "abc"}])")},
+             {"chapas", Json::parse(R"([{"largura_mm": 100, "altura_mm": 50, "material": 1, "eh_sobra": 1}])")},
+             {"maquina", Json::object()},
+             {"config", Json::parse(R"({"kerf_mm": 0.4, "nao_existe": 1})")}});
+  EXPECT_EQ(p.nome, "tolerante");
+  EXPECT_EQ(p.parts[0]->nome, "Peça 1");
+  EXPECT_FALSE(p.parts[0]->incluida);  // present, so read as a truth value
+  EXPECT_EQ(p.parts[0]->quantidade, 2);
+  EXPECT_EQ(p.parts[0]->rotacao_permitida, RotationPolicy::QUARTER);
+  EXPECT_EQ(p.sheets[0]->material->nome, "Material");
+  EXPECT_EQ(p.sheets[0]->material->custo_por_m2, std::nullopt);
+  EXPECT_TRUE(p.sheets[0]->eh_sobra);
+  EXPECT_EQ(p.config.kerf_mm, 0.4);
+  EXPECT_EQ(p.config.tempo_limite_s, 30.0);
+  ASSERT_TRUE(p.machine);
+  Machine padrao{.nome = "Máquina", .kerf_padrao_mm = 0, .velocidade_corte_mm_min = 0,
+                 .velocidade_deslocamento_mm_min = 0, .potencia_padrao = 0};
+  EXPECT_EQ(*p.machine, padrao);
+  EXPECT_FALSE(p.result);
+  EXPECT_TRUE(abrir({}).parts[0]->incluida);
+
+  Project m = abrir({{"materiais", Json::parse(R"([{"densidade_kg_m3": 0}])")},
+                     {"chapas", Json::parse(R"([{"largura_mm": 1, "altura_mm": 1, "material": 0}])")}});
+  EXPECT_EQ(m.sheets[0]->material->densidade_kg_m3, 0.0);
+}
+
+}  // namespace
+}  // namespace ravelin
