@@ -1,0 +1,174 @@
+#include "services/nesting_service.h"
+
+#include <gtest/gtest.h>
+
+#include "../core/recusa.h"
+
+namespace ravelin {
+namespace {
+
+// Records what the engine hands its strategy, then packs rectangles for real.
+class Gravadora : public BaseNestingStrategy {
+ public:
+  int chamadas = 0;
+  std::vector<PartPtr> pecas;
+  std::vector<SheetPtr> chapas;
+
+  NestingResult nest(NestingRequest& r) override {
+    ++chamadas;
+    pecas = r.parts;
+    chapas = r.sheets;
+    return get_strategy("retangular")->nest(r);
+  }
+  bool suporta(const NestingRequest&) const override { return true; }
+};
+
+struct Servico {
+  std::shared_ptr<Gravadora> gravadora = std::make_shared<Gravadora>();
+  NestingService servico{NestingEngine(gravadora)};
+};
+
+NestingConfig rapida(bool preferir_sobras = true) {
+  return NestingConfig({.kerf_mm = 0, .qualidade = NestingQuality::RAPIDA, .tempo_limite_s = 2,
+                        .preferir_sobras = preferir_sobras});
+}
+
+MaterialPtr material(const std::string& nome) { return std::make_shared<Material>(Material{.nome = nome}); }
+
+SheetPtr chapa(double espessura, MaterialPtr m = nullptr, bool sobra = false, double w = 500, double h = 300) {
+  return Sheet::criar({.largura_mm = w, .altura_mm = h, .espessura_mm = espessura, .material = std::move(m),
+                       .eh_sobra = sobra});
+}
+
+Project projeto(std::vector<PartPtr> pecas, std::vector<SheetPtr> chapas, NestingConfig config = rapida()) {
+  Project p;
+  p.parts = std::move(pecas);
+  p.sheets = std::move(chapas);
+  p.config = config;
+  return p;
+}
+
+TEST(ServicoDeNesting, ProblemasQueImpedemARodada) {
+  Servico s;
+  NestingResult anterior;
+  anterior.estrategia = "anterior";
+  struct Caso {
+    const char* nome;
+    Project p;
+    std::string mensagem;
+  };
+  Caso casos[] = {
+      {"no part", projeto({}, {chapa(6)}), "O projeto não tem nenhuma peça cadastrada."},
+      {"no sheet and every quantity zero", projeto({Part::retangular("A", 10, 10, {.quantidade = 0})}, {}),
+       "Todas as peças estão com quantidade zero. O projeto não tem nenhuma chapa cadastrada."},
+      {"a part that fits no sheet", projeto({Part::retangular("Grande", 900, 900)}, {chapa(6)}), ""},
+  };
+  for (auto& c : casos) {
+    c.p.result = anterior;
+    const std::string m = mensagem_de_recusa([&] { s.servico.otimizar_projeto(c.p); });
+    if (c.mensagem.empty())
+      EXPECT_TRUE(m.starts_with("A peça 'Grande' não cabe em nenhuma chapa disponível")) << m;
+    else
+      EXPECT_EQ(m, c.mensagem) << c.nome;
+    EXPECT_EQ(c.p.result->estrategia, "anterior") << c.nome;
+  }
+  EXPECT_EQ(s.gravadora->chamadas, 0);
+}
+
+TEST(ServicoDeNesting, SobrasCompativeisVemPrimeiro) {
+  auto aco = material("Aço");
+  auto a = Part::retangular("A", 100, 100, {.quantidade = 2});
+  auto estoque = chapa(6, aco);
+  auto fina = chapa(6.0004, aco, true), grossa = chapa(6.01, aco, true), sem = chapa(6, nullptr, true),
+       inox = chapa(6, material("Inox"), true);
+
+  Servico s;
+  Project p = projeto({a}, {estoque});
+  const auto antes = p.atualizado_em;
+  NestingResult r = s.servico.otimizar_projeto(p, {}, {grossa, sem, fina, inox});
+  EXPECT_EQ(s.gravadora->chapas, (std::vector<SheetPtr>{sem, fina, estoque}));
+  EXPECT_EQ(s.gravadora->pecas, (std::vector<PartPtr>{a}));
+  ASSERT_TRUE(p.result);
+  EXPECT_EQ(p.result->layouts.size(), r.layouts.size());
+  EXPECT_TRUE(r.layouts.at(0).sheet->eh_sobra && !r.layouts.at(0).sheet->material);  // `sem`, as its layout's copy
+  EXPECT_GT(p.atualizado_em, antes);
+
+  // Not preferred: exactly the project's sheets; excluded parts never reach the engine.
+  auto fora = Part::retangular("Fora", 10, 10, {.incluida = false});
+  Project q = projeto({a, fora}, {estoque}, rapida(false));
+  s.servico.otimizar_projeto(q, {}, {sem, fina});
+  EXPECT_EQ(s.gravadora->chapas, (std::vector<SheetPtr>{estoque}));
+  EXPECT_EQ(s.gravadora->pecas, (std::vector<PartPtr>{a}));
+}
+
+TEST(ServicoDeNesting, FiltroDeSobras) {
+  auto aco = material("Aço");
+  auto fina = chapa(6.0004, aco, true), grossa = chapa(6.01, aco, true), sem = chapa(6, nullptr, true),
+       inox = chapa(6, material("Inox"), true), outro_aco = chapa(6, material("Aço"), true);
+  const std::vector<SheetPtr> sobras{fina, grossa, sem, inox, outro_aco};
+  struct Caso {
+    const char* nome;
+    std::vector<SheetPtr> do_projeto;
+    std::vector<SheetPtr> esperadas;
+  };
+  const Caso casos[] = {
+      {"material named: same name or none", {chapa(6, aco)}, {fina, sem, outro_aco}},
+      {"no material named: thickness only", {chapa(6)}, {fina, sem, inox, outro_aco}},
+      {"one of two sheets names a material", {chapa(6), chapa(8, material("Inox"))}, {sem, inox}},
+      {"no sheet: everything", {}, sobras},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(NestingService::filtrar_sobras_compativeis(sobras, projeto({}, c.do_projeto)), c.esperadas) << c.nome;
+}
+
+TEST(ServicoDeNesting, ReotimizarChapa) {
+  auto a = Part::retangular("A", 100, 100, {.quantidade = 5});
+  auto b = Part::retangular("B", 80, 40, {.quantidade = 2});
+  auto s1 = chapa(6, nullptr, false, 1000, 500);
+  s1->quantidade = 4;
+  NestingResult r;
+  r.config = rapida();
+  r.layouts = {Layout{.sheet = s1, .placements = {Placement(b, 0, 0)}, .numero = 1},
+               Layout{.sheet = s1,
+                      .placements = {Placement(a, 500, 0), Placement(b, 600, 200), Placement(a, 0, 300),
+                                     Placement(a, 800, 300)},
+                      .numero = 2}};
+  const auto primeiro = r.layouts[0].placements;
+
+  Servico s;
+  EXPECT_EQ(mensagem_de_recusa([&] { s.servico.reotimizar_chapa(r, 7); }), "Chapa 7 não existe neste resultado.");
+  EXPECT_EQ(s.gravadora->chamadas, 0);
+
+  NestingResult& mesmo = s.servico.reotimizar_chapa(r, 2);
+  EXPECT_EQ(&mesmo, &r);
+  ASSERT_EQ(s.gravadora->pecas.size(), 2u);
+  EXPECT_EQ((std::pair(s.gravadora->pecas[0]->nome, s.gravadora->pecas[0]->quantidade)), (std::pair(std::string("A"), 3)));
+  EXPECT_EQ((std::pair(s.gravadora->pecas[1]->nome, s.gravadora->pecas[1]->quantidade)), (std::pair(std::string("B"), 1)));
+  ASSERT_EQ(s.gravadora->chapas.size(), 1u);
+  EXPECT_EQ(s.gravadora->chapas[0]->quantidade, 1);
+  EXPECT_EQ(a->quantidade, 5);  // the job's parts are not touched
+
+  ASSERT_EQ(r.layouts.size(), 2u);
+  EXPECT_EQ(r.layouts[0].placements, primeiro);
+  const Layout& novo = r.layouts[1];
+  EXPECT_EQ(novo.numero, 2);
+  EXPECT_EQ(novo.sheet->largura_mm, 1000);
+  ASSERT_EQ(novo.placements.size(), 4u);
+  for (const auto& p : novo.placements) EXPECT_TRUE(p.part == a || p.part == b) << p.nome();
+}
+
+TEST(ServicoDeNesting, SobrasDoResultado) {
+  auto a = Part::retangular("A", 100, 100);
+  NestingResult r;
+  r.layouts = {Layout{.sheet = chapa(6, nullptr, false, 1000, 500), .placements = {Placement(a, 0, 0)}},
+               Layout{.sheet = chapa(6, nullptr, false, 120, 120), .placements = {Placement(a, 0, 0)}, .numero = 2}};
+  NestingService s;
+  auto sobras = s.sobras_do_resultado(r);
+  ASSERT_FALSE(sobras.empty());
+  for (const auto& sobra : sobras) EXPECT_TRUE(sobra->eh_sobra);
+  // A configuration given wins over the default: no remnant is that large.
+  EXPECT_TRUE(s.sobras_do_resultado(r, NestingConfig({.area_minima_sobra_mm2 = 1e9})).empty());
+}
+
+}  // namespace
+}  // namespace ravelin
