@@ -1,0 +1,73 @@
+#pragma once
+// The life of a sheet job outside the window that shows it: stored and opened again,
+// listed, written to a project file and read back (matched with this installation's
+// catalogue), deleted, duplicated, parts imported into it, and the manual layout edits,
+// which go to its own layout editor.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/project.h"
+#include "importers/base_importer.h"
+#include "importers/resultado_importacao.h"
+#include "persistence/repositorios.h"
+#include "services/layout_editor.h"
+
+namespace ravelin {
+
+// A project read from a project file, and one warning per machine or material of the file
+// that this installation's catalogue lacks.
+struct ArquivoDeProjeto {
+  Project projeto;
+  std::vector<std::string> avisos{};
+};
+
+Project novo_projeto(const std::string& nome = "Novo projeto");
+NestingResult resultado_vazio();
+PartPtr parte_de_placement(const Placement& placement);
+
+class ProjectService {
+ public:
+  // Without a database, the process-wide one.
+  explicit ProjectService(std::shared_ptr<Database> db = nullptr);
+
+  // ValidationError "Informe o nome do projeto." for a blank name, before the store is
+  // touched. Stores the sheets without identifier, then the project; after a failure every
+  // record carries the identifier it had before.
+  Project& salvar(Project& projeto);
+  // EntityNotFoundError for an identifier that is not stored.
+  Project abrir(std::int64_t id_projeto);
+  // Newest update first; the time as "dd/mm/yyyy hh:mm".
+  std::vector<ResumoDeProjeto> listar();
+  // Writes the project file (its extension forced) and returns the path written, which
+  // becomes the project's `caminho_arquivo`; the store is not touched.
+  std::filesystem::path salvar_como(Project& projeto, const std::filesystem::path& caminho);
+  // Reads a project file and matches its machine and materials with the catalogue by name;
+  // nothing is added to the catalogue.
+  ArquivoDeProjeto abrir_arquivo(const std::filesystem::path& caminho);
+  void excluir(std::int64_t id_projeto);
+  // A stored copy: "<nome> (copia)" unless a new name is given, new parts, the same sheets,
+  // no result.
+  Project duplicar(std::int64_t id_projeto, const std::optional<std::string>& novo_nome = std::nullopt);
+
+  ImportResult importar_pecas(Project& projeto, const std::filesystem::path& caminho,
+                              const ImportOptions& opcoes = {});
+  BatchImportResult importar_pecas_em_lote(Project& projeto, const std::vector<std::filesystem::path>& caminhos,
+                                           const ImportOptions& opcoes = {},
+                                           const ProgressoDeImportacao& progresso = {});
+
+  bool mover_peca(Layout& layout, int indice, double x_mm, double y_mm, double folga_mm = 0.0);
+  bool girar_peca(Layout& layout, int indice, double angulo_graus, double folga_mm = 0.0);
+  Placement remover_peca(Layout& layout, int indice);
+  bool encaixar_peca(Layout& layout, int indice, double passo_mm = 1.0, double folga_mm = 0.0);
+  std::vector<std::string> validar_layout(const Layout& layout);
+
+ private:
+  std::shared_ptr<Database> db_;
+  LayoutEditor editor_;
+};
+
+}  // namespace ravelin

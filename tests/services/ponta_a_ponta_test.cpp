@@ -1,0 +1,104 @@
+// A whole sheet job through the services, without any window: import, optimise, store,
+// write the project file, and read both back.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "../security/pasta_temporaria.h"
+#include "core/numeros.h"
+#include "persistence/dados.h"
+#include "persistence/database.h"
+#include "services/services.h"
+
+namespace ravelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Part name, x, y, angle and instance of every placement, layout by layout.
+std::vector<std::string> posicoes(const NestingResult& r) {
+  std::vector<std::string> out;
+  for (const auto& l : r.layouts)
+    for (const auto& p : l.placements)
+      out.push_back(std::to_string(l.numero) + " " + p.nome() + " " + texto_plano(p.x_mm) + " " +
+                    texto_plano(p.y_mm) + " " + texto_plano(p.angulo_graus));
+  return out;
+}
+
+void mesmas_pecas(const std::vector<PartPtr>& lidas, const std::vector<PartPtr>& originais, const char* onde) {
+  ASSERT_EQ(lidas.size(), originais.size()) << onde;
+  for (std::size_t i = 0; i < lidas.size(); ++i) {
+    EXPECT_EQ(lidas[i]->nome, originais[i]->nome) << onde;
+    EXPECT_EQ(lidas[i]->quantidade, originais[i]->quantidade) << onde;
+    EXPECT_EQ(lidas[i]->geometry(), originais[i]->geometry()) << onde;
+  }
+}
+
+// Every placement refers to one of the project's own part records.
+void pecas_do_projeto(const Project& p, const char* onde) {
+  for (const auto& l : p.result->layouts)
+    for (const auto& pl : l.placements)
+      EXPECT_NE(std::find(p.parts.begin(), p.parts.end(), pl.part), p.parts.end()) << onde << " " << pl.nome();
+}
+
+TEST(PontaAPonta, ImportarOtimizarGuardarEReabrir) {
+  teste::PastaTemporaria pasta;
+  const fs::path lista = pasta / "lista.csv";
+  std::ofstream(lista) << "nome;largura;altura;quantidade\nLateral;700;400;4\nPrateleira;560;300;5\nFundo;380;280;3\n";
+
+  auto banco = std::make_shared<Database>(url_sqlite(":memory:"));
+  banco->criar_schema();
+  ProjectService projetos(banco);
+  Project p = novo_projeto("Armário");
+  EXPECT_TRUE(projetos.importar_pecas_em_lote(p, {lista}).falhas.empty());
+  ASSERT_EQ(p.parts.size(), 3u);
+  p.add_sheet(Sheet::criar({.largura_mm = 1500, .altura_mm = 1000, .espessura_mm = 18, .quantidade = 4}));
+  p.config = NestingConfig({.kerf_mm = 3, .qualidade = NestingQuality::RAPIDA, .tempo_limite_s = 2});
+
+  NestingService nesting;
+  const NestingResult r = nesting.otimizar_projeto(p);
+  ASSERT_TRUE(r.completo());
+  ASSERT_GE(r.layouts.size(), 2u);
+  pecas_do_projeto(p, "plan");
+
+  projetos.salvar(p);
+  const fs::path arquivo = projetos.salvar_como(p, pasta / "armario");
+
+  // From the store: the sheets are the distinct sheets of the layouts, counted.
+  Project guardado = projetos.abrir(*p.id);
+  mesmas_pecas(guardado.parts, p.parts, "store");
+  ASSERT_TRUE(guardado.result);
+  EXPECT_EQ(guardado.result->estrategia, "carregado do banco");
+  EXPECT_TRUE(guardado.result->nao_posicionadas.empty());
+  EXPECT_EQ(posicoes(*guardado.result), posicoes(*p.result));
+  for (const auto& l : guardado.result->layouts)
+    for (const auto& pl : l.placements) EXPECT_FALSE(pl.abas_mm) << pl.nome();
+  std::map<std::optional<std::int64_t>, int> por_chapa;
+  for (const auto& l : p.result->layouts) ++por_chapa[l.sheet->id];
+  ASSERT_EQ(guardado.sheets.size(), por_chapa.size());
+  for (const auto& s : guardado.sheets) EXPECT_EQ(s->quantidade, por_chapa[s->id]);
+  pecas_do_projeto(guardado, "store");
+
+  // From the file: the full sheet list, the same plan.
+  ArquivoDeProjeto lido = projetos.abrir_arquivo(arquivo);
+  EXPECT_TRUE(lido.avisos.empty());
+  const Project& f = lido.projeto;
+  EXPECT_FALSE(f.id);
+  mesmas_pecas(f.parts, p.parts, "file");
+  ASSERT_EQ(f.sheets.size(), p.sheets.size());
+  for (std::size_t i = 0; i < f.sheets.size(); ++i) {
+    SheetCampos esperada = p.sheets[i]->campos();
+    esperada.id.reset();
+    EXPECT_TRUE(*f.sheets[i] == Sheet(esperada)) << i;
+  }
+  ASSERT_TRUE(f.result);
+  EXPECT_EQ(f.result->estrategia, p.result->estrategia);
+  EXPECT_EQ(f.result->nao_posicionadas.size(), 0u);
+  EXPECT_EQ(posicoes(*f.result), posicoes(*p.result));
+  EXPECT_EQ(f.config.campos(), p.config.campos());
+  pecas_do_projeto(f, "file");
+}
+
+}  // namespace
+}  // namespace ravelin

@@ -1,0 +1,290 @@
+#include "services/project_service.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "../core/recusa.h"
+#include "../security/pasta_temporaria.h"
+#include "core/log.h"
+#include "persistence/dados.h"
+#include "persistence/database.h"
+#include "persistence/sqlite/conexao.h"
+
+namespace ravelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ServicoDeProjeto : public ::testing::Test {
+ protected:
+  void SetUp() override { banco->criar_schema(); }
+
+  std::int64_t quantas(const std::string& tabela) {
+    Sessao s = banco->sessao();
+    return std::get<std::int64_t>(s.conexao_livre().consultar_valor("SELECT count(*) FROM " + tabela));
+  }
+  void executar(const std::string& sql) {
+    Sessao s = banco->sessao();
+    s.conexao_livre().executar(sql);
+  }
+  template <class F>
+  auto em(F&& corpo) {
+    return banco->transacao(std::forward<F>(corpo));
+  }
+
+  static SheetPtr chapa(double w, double h, int qtd = 3, MaterialPtr m = nullptr) {
+    return Sheet::criar({.largura_mm = w, .altura_mm = h, .espessura_mm = 3, .material = std::move(m), .quantidade = qtd});
+  }
+  // What a run hands a layout: a copy of quantity 1 with the job's set-back.
+  static SheetPtr consumida(const SheetPtr& s) {
+    return s->copy([](SheetCampos& c) {
+      c.quantidade = 1;
+      c.recuo_borda_mm = 2;
+    });
+  }
+
+  std::shared_ptr<Database> banco = std::make_shared<Database>(url_sqlite(":memory:"));
+  ProjectService servico{banco};
+  PartPtr a = Part::retangular("A", 100, 50, {.quantidade = 2});
+  PartPtr b = Part::retangular("B", 40, 40);
+};
+
+TEST_F(ServicoDeProjeto, SalvarGuardaChapasUmaVezESemEstoqueFantasma) {
+  Project p = novo_projeto("Mesa");
+  SheetPtr estoque = chapa(1000, 500);
+  SheetPtr avulsa = chapa(300, 300, 1);
+  SheetPtr outra_avulsa = chapa(300, 300, 1);
+  p.parts = {a, b};
+  p.sheets = {estoque};
+  NestingResult r;
+  r.layouts = {Layout{.sheet = consumida(estoque), .placements = {Placement(a, 2, 2)}, .numero = 1},
+               Layout{.sheet = avulsa, .placements = {Placement(b, 0, 0)}, .numero = 2},
+               Layout{.sheet = avulsa, .placements = {Placement(a, 0, 0)}, .numero = 3},
+               Layout{.sheet = outra_avulsa, .placements = {Placement(b, 0, 0)}, .numero = 4}};
+  p.result = r;
+
+  CapturaDeLog log;
+  servico.salvar(p);
+  ASSERT_TRUE(p.id);
+  EXPECT_TRUE(log.contem("Projeto 'Mesa' salvo (id=" + std::to_string(*p.id) + ")."));
+  // The stock sheet, the shared loose sheet once, the other loose sheet: no row for the
+  // sheet the run consumed from the stock sheet, which refers to the stock row.
+  EXPECT_EQ(quantas("chapa"), 3);
+  EXPECT_EQ(p.result->layouts[0].sheet->id, estoque->id);
+  EXPECT_EQ(avulsa->id, p.result->layouts[2].sheet->id);
+  EXPECT_NE(outra_avulsa->id, avulsa->id);
+  EXPECT_TRUE(a->id && b->id && p.result->layouts[3].id);
+
+  const auto id = *p.id;
+  servico.salvar(p);
+  EXPECT_EQ(p.id, id);
+  EXPECT_EQ(quantas("projeto"), 1);
+  EXPECT_EQ(quantas("chapa"), 3);
+
+  Project lido = servico.abrir(id);
+  ASSERT_TRUE(lido.result);
+  EXPECT_EQ(lido.result->layouts.size(), 4u);
+  EXPECT_EQ(lido.result->layouts[0].sheet->id, estoque->id);
+
+  p.nome = "  \t";
+  EXPECT_EQ(mensagem_de_recusa([&] { servico.salvar(p); }), "Informe o nome do projeto.");
+  EXPECT_EQ(servico.abrir(id).nome, "Mesa");
+}
+
+TEST_F(ServicoDeProjeto, SalvarQueFalhaDevolveOsIdentificadores) {
+  SheetPtr guardada = chapa(1000, 500);
+  em([&](Sessao& s) { SheetRepository(s).salvar(guardada); });
+  const auto id_guardada = guardada->id;
+  SheetPtr nova = chapa(800, 400);
+  Project p = novo_projeto("Falha");
+  p.parts = {a, b};
+  p.sheets = {guardada, nova};
+  p.result = NestingResult{.layouts = {Layout{.sheet = nova, .placements = {Placement(a, 0, 0)}}}};
+  executar("CREATE TRIGGER recusa BEFORE INSERT ON layout BEGIN SELECT RAISE(ABORT, 'layout recusado'); END");
+
+  const std::string m = mensagem_de_recusa<PersistenceError>([&] { servico.salvar(p); });
+  EXPECT_TRUE(m.starts_with("Falha ao gravar no banco de dados: ")) << m;
+  EXPECT_NE(m.find("layout recusado"), std::string::npos) << m;
+  EXPECT_FALSE(p.id);
+  EXPECT_FALSE(a->id || b->id || nova->id || p.result->layouts[0].id);
+  EXPECT_EQ(guardada->id, id_guardada);
+  EXPECT_EQ(quantas("projeto") + quantas("peca"), 0);
+  EXPECT_EQ(quantas("chapa"), 1);
+
+  executar("DROP TRIGGER recusa");
+  servico.salvar(p);
+  EXPECT_TRUE(p.id && a->id && nova->id && p.result->layouts[0].id);
+  EXPECT_EQ(quantas("chapa"), 2);
+}
+
+TEST_F(ServicoDeProjeto, AbrirListarExcluir) {
+  EXPECT_EQ(mensagem_de_recusa<EntityNotFoundError>([&] { servico.abrir(42); }).empty(), false);
+  Project um = novo_projeto("Um"), dois = novo_projeto("Dois");
+  um.parts = {a};
+  servico.salvar(um);
+  servico.salvar(dois);
+  auto lista = servico.listar();
+  ASSERT_EQ(lista.size(), 2u);
+  EXPECT_EQ(lista[0].nome, "Dois");
+  EXPECT_TRUE(std::regex_match(lista[0].atualizado_em, std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d)")));
+  servico.excluir(*um.id);
+  servico.excluir(12345);  // not stored: no error
+  EXPECT_EQ(servico.listar().size(), 1u);
+  EXPECT_EQ(quantas("peca"), 0);
+}
+
+TEST_F(ServicoDeProjeto, SalvarComoNaoTocaNoBanco) {
+  teste::PastaTemporaria pasta;
+  Project p = novo_projeto("Arquivo");
+  p.parts = {a};
+  servico.salvar(p);
+  const auto id = p.id;
+  const auto atualizado = p.atualizado_em;
+  CapturaDeLog log;
+  const fs::path escrito = servico.salvar_como(p, pasta / "plano.txt");
+  EXPECT_EQ(escrito, pasta / "plano.ravelin");
+  EXPECT_EQ(p.caminho_arquivo, escrito.string());
+  EXPECT_EQ(p.id, id);
+  EXPECT_EQ(p.atualizado_em, atualizado);
+  EXPECT_EQ(quantas("projeto"), 1);
+  EXPECT_TRUE(log.contem("Projeto 'Arquivo' gravado em " + escrito.string() + "."));
+  p.nome = "";
+  EXPECT_EQ(mensagem_de_recusa([&] { servico.salvar_como(p, pasta / "vazio"); }), "Informe o nome do projeto.");
+  EXPECT_FALSE(fs::exists(pasta / "vazio.ravelin"));
+}
+
+TEST_F(ServicoDeProjeto, AbrirArquivoCasaComOCatalogo) {
+  teste::PastaTemporaria pasta;
+  auto maquina = std::make_shared<Machine>(Machine{.nome = "Laser CO2", .kerf_padrao_mm = 0.15});
+  auto aco = std::make_shared<Material>(Material{.nome = "Aço", .densidade_kg_m3 = 7850});
+  em([&](Sessao& s) {
+    MachineRepository(s).salvar(maquina);
+    MaterialRepository(s).salvar(aco);
+  });
+  const std::int64_t antes = quantas("maquina") + quantas("material") + quantas("chapa");
+
+  auto inox = std::make_shared<Material>(Material{.nome = "Inox 304"});
+  auto aco_do_arquivo = std::make_shared<Material>(Material{.nome = " aço ", .densidade_kg_m3 = 1});
+  Project p = novo_projeto("De fora");
+  p.parts = {a};
+  p.sheets = {chapa(1000, 500, 1, inox), chapa(900, 500, 1, std::make_shared<Material>(*inox)), chapa(800, 500),
+              chapa(700, 500, 1, aco_do_arquivo)};
+  p.machine = std::make_shared<Machine>(Machine{.nome = "  LASER co2 ", .kerf_padrao_mm = 0.3});
+  const fs::path caminho = servico.salvar_como(p, pasta / "de_fora");
+
+  CapturaDeLog log;
+  ArquivoDeProjeto lido = servico.abrir_arquivo(caminho);
+  EXPECT_EQ(lido.projeto.machine->id, maquina->id);
+  EXPECT_EQ(lido.projeto.machine->kerf_padrao_mm, 0.15);
+  EXPECT_EQ(lido.avisos, (std::vector<std::string>{
+                             "O material 'Inox 304' não está cadastrado aqui. Peso e custo aparecem na tela, mas não "
+                             "serão gravados junto com o projeto.",
+                         }));
+  EXPECT_EQ(lido.projeto.sheets[3]->material->id, aco->id);
+  EXPECT_FALSE(lido.projeto.sheets[0]->material->id);
+  EXPECT_FALSE(lido.projeto.id);
+  EXPECT_TRUE(log.contem("Projeto 'De fora' aberto de " + caminho.string() + " (1 aviso(s))."));
+  EXPECT_EQ(quantas("maquina") + quantas("material") + quantas("chapa"), antes);
+
+  // Of two stored machines with one key the first by name is taken; of two materials, the later.
+  auto primeira = std::make_shared<Machine>(Machine{.nome = " laser"});
+  auto segunda = std::make_shared<Machine>(Machine{.nome = "Laser"});
+  auto aco_depois = std::make_shared<Material>(Material{.nome = "aço"});
+  em([&](Sessao& s) {
+    MachineRepository(s).salvar(segunda);
+    MachineRepository(s).salvar(primeira);
+    MaterialRepository(s).salvar(aco_depois);
+  });
+  p.machine = std::make_shared<Machine>(Machine{.nome = "LASER"});
+  servico.salvar_como(p, caminho);
+  lido = servico.abrir_arquivo(caminho);
+  EXPECT_EQ(lido.projeto.machine->id, primeira->id);
+  EXPECT_EQ(lido.projeto.sheets[3]->material->id, aco_depois->id);
+
+  p.machine = std::make_shared<Machine>(Machine{.nome = "Plasma 2"});
+  p.sheets = {chapa(800, 500)};
+  servico.salvar_como(p, caminho);
+  EXPECT_EQ(servico.abrir_arquivo(caminho).avisos,
+            (std::vector<std::string>{"A máquina 'Plasma 2' não está cadastrada aqui. Os parâmetros vieram no arquivo "
+                                      "e valem para esta sessão, mas não serão gravados junto com o projeto."}));
+}
+
+TEST_F(ServicoDeProjeto, Duplicar) {
+  SheetPtr s = chapa(1000, 500);
+  Project p = novo_projeto("Original");
+  p.parts = {a, b};
+  p.sheets = {s};
+  p.result = NestingResult{.layouts = {Layout{.sheet = s, .placements = {Placement(a, 0, 0)}}}};
+  servico.salvar(p);
+
+  Project copia = servico.duplicar(*p.id);
+  EXPECT_EQ(copia.nome, "Original (copia)");
+  ASSERT_TRUE(copia.id);
+  EXPECT_NE(copia.id, p.id);
+  ASSERT_EQ(copia.parts.size(), 2u);
+  EXPECT_NE(copia.parts[0]->id, a->id);
+  ASSERT_EQ(copia.sheets.size(), 1u);
+  EXPECT_EQ(copia.sheets[0]->id, s->id);
+  EXPECT_FALSE(copia.result);
+  EXPECT_FALSE(servico.abrir(*copia.id).result);
+  EXPECT_EQ(quantas("chapa"), 1);
+  EXPECT_EQ(servico.abrir(*p.id).result->layouts.size(), 1u);  // the source is untouched
+
+  EXPECT_EQ(servico.duplicar(*p.id, "Outro").nome, "Outro");
+  EXPECT_EQ(mensagem_de_recusa([&] { servico.duplicar(*p.id, "   "); }), "Informe o nome do projeto.");
+  EXPECT_FALSE(mensagem_de_recusa<EntityNotFoundError>([&] { servico.duplicar(999); }).empty());
+}
+
+TEST_F(ServicoDeProjeto, ImportarPecas) {
+  teste::PastaTemporaria pasta;
+  auto escrever = [&](const std::string& nome, const std::string& texto) {
+    std::ofstream(pasta / nome) << texto;
+    return pasta / nome;
+  };
+  const fs::path um = escrever("um.csv", "nome;largura;altura;quantidade\nPorta;600;400;2\n");
+  const fs::path dois = escrever("dois.csv", "nome;largura;altura;quantidade\nGaveta;300;200;1\nTampo;800;600;1\n");
+  const fs::path ruim = escrever("ruim.csv", "nada aqui\n");
+
+  Project p = novo_projeto();
+  CapturaDeLog log;
+  int chamadas = 0;
+  BatchImportResult r = servico.importar_pecas_em_lote(p, {um, ruim, dois}, {}, [&](std::size_t, std::size_t, const std::string&) {
+    ++chamadas;
+    return true;
+  });
+  EXPECT_EQ(chamadas, 3);
+  ASSERT_EQ(r.falhas.size(), 1u);
+  EXPECT_EQ(r.falhas[0].arquivo, "ruim.csv");
+  ASSERT_EQ(p.parts.size(), 3u);
+  EXPECT_EQ(p.parts[0]->nome, "Porta");
+  EXPECT_EQ(p.parts[2]->nome, "Tampo");
+  EXPECT_TRUE(log.contem("Importacao em lote: " + r.resumo()));
+
+  Project q = novo_projeto();
+  EXPECT_EQ(servico.importar_pecas(q, um).parts.size(), 1u);
+  EXPECT_EQ(q.parts.size(), 1u);
+  EXPECT_THROW(servico.importar_pecas(q, ruim), ImportFailure);
+  EXPECT_THROW(servico.importar_pecas(q, pasta / "pecas.xyz"), UnsupportedFormatError);
+  EXPECT_EQ(q.parts.size(), 1u);
+}
+
+TEST_F(ServicoDeProjeto, EdicoesManuaisVaoAoEditor) {
+  Layout l{.sheet = chapa(300, 200), .placements = {Placement(a, 0, 0), Placement(b, 200, 0)}};
+  EXPECT_TRUE(servico.mover_peca(l, 0, 0, 100));
+  EXPECT_FALSE(servico.mover_peca(l, 0, 150, 0));
+  EXPECT_TRUE(servico.encaixar_peca(l, 0));
+  EXPECT_EQ(l.placements[0].y_mm, 0);
+  EXPECT_FALSE(servico.girar_peca(l, 1, 45));  // quarter turns only
+  l.placements.push_back(Placement(b, 210, 10));
+  EXPECT_EQ(servico.validar_layout(l), (std::vector<std::string>{"As peças 'B#1' e 'B#1' estão sobrepostas."}));
+  EXPECT_EQ(servico.remover_peca(l, 2).x_mm, 210);
+  EXPECT_EQ(mensagem_de_recusa([&] { servico.remover_peca(l, 2); }), "Peça 2 não existe neste layout.");
+  EXPECT_EQ(parte_de_placement(l.placements[1]), b);
+  EXPECT_TRUE(resultado_vazio().layouts.empty());
+  EXPECT_EQ(novo_projeto().nome, "Novo projeto");
+}
+
+}  // namespace
+}  // namespace ravelin
