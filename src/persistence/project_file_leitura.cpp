@@ -35,11 +35,6 @@ struct Corrompido : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::string texto_de_caminho(const fs::path& caminho) {
-  auto u8 = caminho.u8string();
-  return std::string(u8.begin(), u8.end());
-}
-
 ProjectFileError nao_foi_possivel_ler(const std::string& nome, const std::string& causa) {
   return ProjectFileError("Não foi possível ler '" + nome + "': " + causa);
 }

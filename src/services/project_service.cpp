@@ -6,6 +6,7 @@
 #include "core/exceptions.h"
 #include "core/log.h"
 #include "core/texto.h"
+#include "importers/arquivos.h"
 #include "importers/importers.h"
 #include "persistence/database.h"
 #include "persistence/project_file.h"
@@ -23,11 +24,6 @@ void exigir_nome(const Project& projeto) {
 }
 
 std::string chave_de_nome(std::string_view nome) { return minusculas(aparar(nome)); }
-
-std::string texto_de_caminho(const fs::path& caminho) {
-  auto u8 = caminho.u8string();
-  return std::string(u8.begin(), u8.end());
-}
 
 // The sheet a run consumed from this stock sheet: the engine hands each layout a copy of
 // quantity 1 carrying the job's edge set-back, so only those two fields may differ.
