@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 
+#include "../importers/desenho_dxf.h"
 #include "../security/pasta_temporaria.h"
 #include "core/numeros.h"
 #include "persistence/dados.h"
@@ -46,13 +47,23 @@ TEST(PontaAPonta, ImportarOtimizarGuardarEReabrir) {
   teste::PastaTemporaria pasta;
   const fs::path lista = pasta / "lista.csv";
   std::ofstream(lista) << "nome;largura;altura;quantidade\nLateral;700;400;4\nPrateleira;560;300;5\nFundo;380;280;3\n";
+  // A bracket with a hole, drawn in millimetres.
+  const fs::path desenho = pasta / "suporte.dxf";
+  std::ofstream(desenho) << teste::DXF()
+                                .unidades("4")
+                                .com(teste::polilinha({{0, 0, 0}, {200, 0, 0}, {200, 60, 0}, {60, 60, 0}, {60, 150, 0},
+                                                       {0, 150, 0}}) +
+                                     teste::circulo(30, 30, 12))
+                                .texto();
 
   auto banco = std::make_shared<Database>(url_sqlite(":memory:"));
   banco->criar_schema();
   ProjectService projetos(banco);
   Project p = novo_projeto("Armário");
-  EXPECT_TRUE(projetos.importar_pecas_em_lote(p, {lista}).falhas.empty());
-  ASSERT_EQ(p.parts.size(), 3u);
+  const BatchImportResult importados = projetos.importar_pecas_em_lote(p, {lista, desenho});
+  EXPECT_TRUE(importados.falhas.empty());
+  ASSERT_EQ(p.parts.size(), 4u);
+  ASSERT_EQ(p.parts[3]->furos(), 1);
   p.add_sheet(Sheet::criar({.largura_mm = 1500, .altura_mm = 1000, .espessura_mm = 18, .quantidade = 4}));
   p.config = NestingConfig({.kerf_mm = 3, .qualidade = NestingQuality::RAPIDA, .tempo_limite_s = 2});
 
