@@ -117,6 +117,17 @@ TEST_F(ServicoDeProjeto, SalvarQueFalhaDevolveOsIdentificadores) {
   servico.salvar(p);
   EXPECT_TRUE(p.id && a->id && nova->id && p.result->layouts[0].id);
   EXPECT_EQ(quantas("chapa"), 2);
+
+  // A project whose row went away meanwhile: the store's own refusal, and the sheet
+  // stored in that attempt takes its row back with it.
+  executar("DELETE FROM projeto");
+  const auto id_sumido = p.id;
+  SheetPtr outra = chapa(600, 300);
+  p.sheets.push_back(outra);
+  EXPECT_FALSE(mensagem_de_recusa<EntityNotFoundError>([&] { servico.salvar(p); }).empty());
+  EXPECT_EQ(p.id, id_sumido);
+  EXPECT_FALSE(outra->id);
+  EXPECT_EQ(quantas("chapa"), 2);
 }
 
 TEST_F(ServicoDeProjeto, AbrirListarExcluir) {
