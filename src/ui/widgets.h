@@ -1,0 +1,101 @@
+#pragma once
+// The small pieces every form and window shares: the "?" help mark and the row that
+// attaches it, the part list whose rows drag onto a sheet drawing, the strip of big numbers
+// under a drawing, two icons drawn at run time, required-field helpers, the form snapshot
+// with its discard prompt, and sortable tables that keep the source list's index.
+#include <QFrame>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+#include <QVariant>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "ui/theme.h"
+
+class QIcon;
+class QLineEdit;
+class QMimeData;
+
+namespace ravelin::widgets {
+
+// Drag type of a part row; the payload is the row number (from 0) as decimal digits.
+inline constexpr char MIME_PECA[] = "application/x-ravelin-peca";
+inline constexpr char ATALHO_DA_AJUDA[] = "Shift+F1 mostra esta explicação sem o mouse.";
+// Where a numeric cell keeps the number it sorts by (the user role holds the source index).
+inline constexpr int PAPEL_ORDEM = Qt::UserRole + 1;
+
+// The "?" beside a field. Forms hold dozens of them, so it takes no focus; the keyboard
+// reaches the same text through the field's what's-this help (Shift+F1). A click shows the
+// tool tip at once and leaves it up: a hover tool tip comes late and vanishes by itself.
+class IconeAjuda : public QLabel {
+  Q_OBJECT
+ public:
+  explicit IconeAjuda(const QString& texto, QWidget* parent = nullptr);
+
+ protected:
+  void mousePressEvent(QMouseEvent* evento) override;
+  void mouseReleaseEvent(QMouseEvent* evento) override;
+
+ private:
+  void mostrar_dica_depois(QPoint onde);
+};
+
+// A row holding the field (stretch 1) and its help mark. The field gets the help as tool tip
+// (when dica_no_campo and it has none) and as what's-this help (when it has none).
+QWidget* com_ajuda(QWidget* campo, const QString& texto, bool dica_no_campo = true);
+
+// A part list that only drags: a drag carries one row, never the whole selection.
+class TabelaDePecas : public QTableWidget {
+  Q_OBJECT
+ public:
+  explicit TabelaDePecas(int linhas = 0, int colunas = 0, QWidget* parent = nullptr);
+
+ protected:
+  QMimeData* mimeData(const QList<QTableWidgetItem*>& itens) const override;
+};
+
+// Captions over big numbers along the foot of a drawing.
+class FaixaDeNumeros : public QFrame {
+  Q_OBJECT
+ public:
+  explicit FaixaDeNumeros(const QStringList& rotulos, QWidget* parent = nullptr);
+
+  // tom: "ok" green, "neutro" the text colour, anything else amber. The style is evaluated
+  // again only when the tone changes. std::out_of_range for a cell that does not exist.
+  void definir(int indice, const QString& valor, const QString& tom = QStringLiteral("neutro"));
+
+ private:
+  std::vector<QLabel*> valores_;
+};
+
+QIcon icone_aviso(int tamanho_px = 16, std::string_view cor = tema::AMBAR_MARCA);
+// The colour defaults to the current theme's TEXTO_3.
+QIcon icone_engrenagem(int tamanho_px = 18, std::optional<std::string_view> cor = std::nullopt);
+
+// Rich-text caption with the theme's red asterisk; the text is shown as written.
+QLabel* rotulo_obrigatorio(const QString& texto);
+// The error line under a field, hidden until a check fails.
+QLabel* aviso_de_campo();
+// False, with the message shown, the field focused and its text selected, when the field
+// holds nothing but blanks; true, with the line hidden, otherwise.
+bool exigir_preenchido(QLineEdit& campo, QLabel& aviso, const QString& mensagem);
+
+// Every field under a widget by its identity (the object itself, so unnamed fields count).
+using EstadoDosCampos = std::map<const QWidget*, QVariant>;
+EstadoDosCampos estado_dos_campos(const QWidget& raiz);
+// True when the form may close: unchanged, or the user chose "Descartar" in the prompt.
+bool confirmar_descarte_do_formulario(QWidget& dialogo, const EstadoDosCampos& inicial);
+
+// Sorting by header click. A table sorted this way marks each row's source index and reads
+// the selection through indice_do_modelo, never through the raw current row.
+void ligar_ordenacao(QTableWidget& tabela, int coluna_inicial = 0);
+void marcar_indice(QTableWidget& tabela, int linha, int indice);
+// −1 without a current row or its first cell; the stored index, else the row itself.
+int indice_do_modelo(const QTableWidget& tabela);
+// Shows texto aligned right and sorts by valor against another numeric cell.
+QTableWidgetItem* celula_numerica(const QString& texto, double valor);
+
+}  // namespace ravelin::widgets

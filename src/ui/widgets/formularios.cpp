@@ -1,0 +1,100 @@
+// Required fields, the snapshot of a form and the prompt before discarding it.
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "ui/qtexto.h"
+#include "ui/widgets.h"
+
+namespace ravelin::widgets {
+
+namespace {
+
+QString escapar_html(const QString& texto) {
+  QString out;
+  out.reserve(texto.size());
+  for (QChar c : texto) {
+    switch (c.unicode()) {
+      case '&': out += QStringLiteral("&amp;"); break;
+      case '<': out += QStringLiteral("&lt;"); break;
+      case '>': out += QStringLiteral("&gt;"); break;
+      case '"': out += QStringLiteral("&quot;"); break;
+      case '\'': out += QStringLiteral("&#39;"); break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The value a field shows, or an invalid variant for a widget that is no field.
+QVariant valor_do_campo(const QWidget& w) {
+  if (auto* linha = qobject_cast<const QLineEdit*>(&w)) return linha->text();
+  if (auto* giro = qobject_cast<const QAbstractSpinBox*>(&w)) return giro->text();
+  if (auto* lista = qobject_cast<const QComboBox*>(&w)) return lista->currentIndex();
+  if (auto* caixa = qobject_cast<const QCheckBox*>(&w)) return caixa->isChecked();
+  if (auto* texto = qobject_cast<const QPlainTextEdit*>(&w)) return texto->toPlainText();
+  if (auto* rico = qobject_cast<const QTextEdit*>(&w)) return rico->toPlainText();
+  return {};
+}
+
+}  // namespace
+
+QLabel* rotulo_obrigatorio(const QString& texto) {
+  auto* rotulo = new QLabel(QStringLiteral("<span style=\"color:%1\">*</span> %2")
+                                .arg(qtexto(tema::tema_atual().VERMELHO), escapar_html(texto)));
+  rotulo->setTextFormat(Qt::RichText);
+  rotulo->setAccessibleDescription(QStringLiteral("Campo obrigatório"));
+  return rotulo;
+}
+
+QLabel* aviso_de_campo() {
+  auto* aviso = new QLabel;
+  aviso->setObjectName(tema::ROTULO_ERRO);
+  aviso->setWordWrap(true);
+  aviso->hide();
+  return aviso;
+}
+
+bool exigir_preenchido(QLineEdit& campo, QLabel& aviso, const QString& mensagem) {
+  if (!campo.text().trimmed().isEmpty()) {
+    aviso.hide();
+    return true;
+  }
+  aviso.setText(mensagem);
+  aviso.show();
+  campo.setFocus(Qt::OtherFocusReason);
+  campo.selectAll();
+  return false;
+}
+
+EstadoDosCampos estado_dos_campos(const QWidget& raiz) {
+  EstadoDosCampos estado;
+  for (const QWidget* w : raiz.findChildren<QWidget*>()) {
+    QVariant valor = valor_do_campo(*w);
+    if (valor.isValid()) estado.emplace(w, std::move(valor));
+  }
+  return estado;
+}
+
+bool confirmar_descarte_do_formulario(QWidget& dialogo, const EstadoDosCampos& inicial) {
+  if (estado_dos_campos(dialogo) == inicial) return true;
+  QMessageBox caixa(QMessageBox::Warning, QStringLiteral("Descartar o que você preencheu?"),
+                    QStringLiteral("Este formulário tem alterações que ainda não foram salvas."), QMessageBox::NoButton,
+                    &dialogo);
+  caixa.setInformativeText(
+      QStringLiteral("Fechar agora descarta tudo o que você digitou aqui. Não há como recuperar depois."));
+  QPushButton* descartar = caixa.addButton(QStringLiteral("Descartar"), QMessageBox::DestructiveRole);
+  descartar->setObjectName(tema::BOTAO_PERIGO);
+  QPushButton* continuar = caixa.addButton(QStringLiteral("Continuar editando"), QMessageBox::RejectRole);
+  caixa.setDefaultButton(continuar);
+  caixa.setEscapeButton(continuar);
+  caixa.exec();
+  return caixa.clickedButton() == descartar;
+}
+
+}  // namespace ravelin::widgets
