@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
 
   std::vector<captura::Cena> cenas;
   captura::registrar_cenas_do_tema(cenas);
+  captura::registrar_cenas_dos_widgets(cenas);
 
   for (const auto& cena : cenas)
     for (const tema::Paleta& paleta : tema::TEMAS)
