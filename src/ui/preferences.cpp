@@ -211,8 +211,16 @@ class Grupo {
   bool gravar_;
 };
 
-std::unique_ptr<QSettings> loja_padrao() {
-  return std::make_unique<QSettings>(qtexto(Preferencias::ORGANIZACAO), qtexto(Preferencias::APLICACAO));
+// f on the group of the given store, or of the default one opened for this call only.
+template <class F>
+void no_grupo(QSettings* settings, bool gravar, F&& f) {
+  std::unique_ptr<QSettings> propria;
+  if (!settings) {
+    propria = std::make_unique<QSettings>(qtexto(Preferencias::ORGANIZACAO), qtexto(Preferencias::APLICACAO));
+    settings = propria.get();
+  }
+  Grupo grupo(*settings, gravar);
+  f(*settings);
 }
 
 }  // namespace
@@ -220,10 +228,7 @@ std::unique_ptr<QSettings> loja_padrao() {
 Preferencias Preferencias::carregar(QSettings* settings) {
   Preferencias p;
   try {
-    std::unique_ptr<QSettings> propria = settings ? nullptr : loja_padrao();
-    QSettings& s = settings ? *settings : *propria;
-    Grupo grupo(s, false);
-    visitar(p, Leitor(s));
+    no_grupo(settings, false, [&](QSettings& s) { visitar(p, Leitor(s)); });
   } catch (...) {
     // Start-up goes on with what could be read.
   }
@@ -231,10 +236,7 @@ Preferencias Preferencias::carregar(QSettings* settings) {
 }
 
 void Preferencias::salvar(QSettings* settings) const {
-  std::unique_ptr<QSettings> propria = settings ? nullptr : loja_padrao();
-  QSettings& s = settings ? *settings : *propria;
-  Grupo grupo(s, true);
-  visitar(*this, Escritor(s));
+  no_grupo(settings, true, [&](QSettings& s) { visitar(*this, Escritor(s)); });
 }
 
 NestingConfig Preferencias::config_nesting(double kerf_mm) const {

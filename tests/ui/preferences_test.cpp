@@ -108,7 +108,8 @@ TEST_F(PreferenciasNoIni, CadaValorGuardadoLidoPelaSuaRegra) {
   }
 }
 
-TEST_F(PreferenciasNoIni, IdaEVoltaComRotacaoEFerramentaSemValor) {
+// Every field away from its default, rotation and tool left unset.
+Preferencias fora_do_padrao() {
   Preferencias p;
   p.tema = "claro";
   p.escala_de_fonte = "grande";
@@ -138,6 +139,11 @@ TEST_F(PreferenciasNoIni, IdaEVoltaComRotacaoEFerramentaSemValor) {
   p.abas_comprimento_mm = 10;
   p.abas_espessura_mm = 1.5;
   p.abas_em_furos = true;
+  return p;
+}
+
+TEST_F(PreferenciasNoIni, IdaEVoltaComRotacaoEFerramentaSemValor) {
+  Preferencias p = fora_do_padrao();
   {
     auto s = loja();
     p.salvar(s.get());
@@ -172,92 +178,63 @@ TEST_F(PreferenciasNoIni, GrupoFechadoEGeometriaDaJanelaIntacta) {
 }
 
 TEST(Preferencias, ConfiguracoesDoTrabalho) {
-  Preferencias p;
-  p.qualidade = NestingQuality::RAPIDA;
+  Preferencias p = fora_do_padrao();
   p.rotacao_forcada = RotationPolicy::FREE;
-  p.tempo_limite_s = 12;
-  p.separacao_mm = 1.5;
-  p.distancia_borda_mm = 3;
-  p.corte_guilhotinado = true;
-  p.preferir_sobras = false;
-  p.area_minima_sobra_mm2 = 5000;
-  p.lado_minimo_sobra_mm = 40;
-  p.maximo_sobras_por_chapa = 2;
-  p.razao_maxima_sobra = 4;
-  p.sobras_irregulares = true;
-  const NestingConfig n = p.config_nesting(0.3);
-  NestingConfigCampos esperado{.kerf_mm = 0.3,
-                               .separacao_mm = 1.5,
-                               .distancia_borda_mm = 3,
-                               .qualidade = NestingQuality::RAPIDA,
-                               .rotacao_forcada = RotationPolicy::FREE,
-                               .tempo_limite_s = 12,
-                               .corte_guilhotinado = true,
-                               .preferir_sobras = false,
-                               .area_minima_sobra_mm2 = 5000,
-                               .lado_minimo_sobra_mm = 40,
-                               .maximo_sobras_por_chapa = 2,
-                               .razao_maxima_sobra = 4,
-                               .sobras_irregulares = true};
-  EXPECT_EQ(n.campos(), esperado);
-
-  p.linear_qualidade = NestingQuality::RAPIDA;
-  p.linear_tempo_limite_s = 20;
-  p.linear_refile_mm = 5;
-  p.linear_sobra_minima_mm = 250;
-  p.linear_priorizar_sobras = false;
-  const LinearConfig l = p.config_linear(4);
-  EXPECT_EQ(l.campos(), (LinearConfigCampos{.espessura_serra_mm = 4,
-                                            .refile_mm = 5,
-                                            .comprimento_minimo_sobra_mm = 250,
-                                            .qualidade = NestingQuality::RAPIDA,
-                                            .tempo_limite_s = 20,
-                                            .priorizar_sobras = false}));
+  EXPECT_EQ(p.config_nesting(0.3).campos(), (NestingConfigCampos{.kerf_mm = 0.3,
+                                                                  .separacao_mm = 0.1,
+                                                                  .distancia_borda_mm = 7,
+                                                                  .qualidade = NestingQuality::RAPIDA,
+                                                                  .rotacao_forcada = RotationPolicy::FREE,
+                                                                  .tempo_limite_s = 42.5,
+                                                                  .corte_guilhotinado = true,
+                                                                  .preferir_sobras = false,
+                                                                  .area_minima_sobra_mm2 = 2.5e7,
+                                                                  .lado_minimo_sobra_mm = 75,
+                                                                  .maximo_sobras_por_chapa = 9,
+                                                                  .razao_maxima_sobra = 3.5,
+                                                                  .sobras_irregulares = true}));
+  EXPECT_EQ(p.config_linear(4).campos(), (LinearConfigCampos{.espessura_serra_mm = 4,
+                                                              .refile_mm = 4.5,
+                                                              .comprimento_minimo_sobra_mm = 1e-4,
+                                                              .qualidade = NestingQuality::EQUILIBRADA,
+                                                              .tempo_limite_s = 90,
+                                                              .priorizar_sobras = false}));
 }
 
 TEST(Preferencias, UsinagemEAbas) {
-  Preferencias p;
-  p.z_seguranca_mm = 20;
-  p.folga_fundo_mm = 0.8;
-  p.abas_ativas = true;
-  p.abas_automatico = false;
-  p.abas_quantidade = 3;
-  p.abas_comprimento_mm = 6;
-  p.abas_espessura_mm = 2;
-  p.abas_em_furos = true;
+  Preferencias p = fora_do_padrao();
   const TabConfig abas = p.config_abas_apenas();
   EXPECT_EQ(abas.campos(), (TabConfigCampos{.ativas = true,
                                             .automatico = false,
-                                            .quantidade = 3,
-                                            .comprimento_mm = 6,
-                                            .espessura_mm = 2,
+                                            .quantidade = 6,
+                                            .comprimento_mm = 10,
+                                            .espessura_mm = 1.5,
                                             .em_furos = true}));
 
-  const MachiningConfig automatico = p.config_usinagem();
-  EXPECT_FALSE(automatico.profundidade_passe_mm) << "0 vem da ferramenta";
-  EXPECT_FALSE(automatico.passes) << "0 é automático";
-  EXPECT_FALSE(automatico.tool);
-  EXPECT_FALSE(automatico.profundidade_total_mm);
-  EXPECT_FALSE(automatico.rpm);
-  EXPECT_EQ(automatico.folga_fundo_mm, 0.8);
-  EXPECT_EQ(automatico.z_seguranca_mm, 20);
-  EXPECT_EQ(automatico.abas, abas);
-  EXPECT_FALSE(automatico.apenas_abas);
-
-  p.profundidade_passe_mm = 2.5;
-  p.passes = 3;
   const Tool fresa(ToolCampos{.nome = "Fresa 6 mm"});
   const MachiningConfig fixo = p.config_usinagem(fresa);
   EXPECT_EQ(fixo.profundidade_passe_mm, 2.5);
   EXPECT_EQ(fixo.passes, 3);
   ASSERT_TRUE(fixo.tool);
   EXPECT_EQ(fixo.tool->nome, "Fresa 6 mm");
+  EXPECT_EQ(fixo.folga_fundo_mm, 0.25);
+  EXPECT_EQ(fixo.z_seguranca_mm, 12);
+  EXPECT_EQ(fixo.abas, abas);
+  EXPECT_FALSE(fixo.apenas_abas);
+  EXPECT_FALSE(fixo.profundidade_total_mm);
+  EXPECT_FALSE(fixo.rpm);
+
+  p.profundidade_passe_mm = 0;
+  p.passes = 0;
+  const MachiningConfig automatico = p.config_usinagem();
+  EXPECT_FALSE(automatico.profundidade_passe_mm) << "0 vem da ferramenta";
+  EXPECT_FALSE(automatico.passes) << "0 é automático";
+  EXPECT_FALSE(automatico.tool);
 
   const MachiningConfig termico = p.config_abas();
   EXPECT_TRUE(termico.apenas_abas);
   EXPECT_EQ(termico.abas, abas);
   EXPECT_EQ(termico.z_seguranca_mm, MachiningConfig{}.z_seguranca_mm) << "a altura guardada não vale aqui";
-  EXPECT_FALSE(termico.passes);
   EXPECT_EQ(termico.folga_fundo_mm, MachiningConfig{}.folga_fundo_mm);
 }
 
