@@ -25,10 +25,13 @@ using namespace teste;
 
 using Saida = SaidaDoPrograma;
 
-// The interpreter has been seen dying on a signal once, on a program it read cleanly on every
-// other run: a second run tells its own crash from a fault of the program.
+// The interpreter keeps its tool table in a file under HOME, truncated by every run: runs in
+// parallel tests would read each other's half-written table, so each gets the test's folder.
+// It has also been seen dying on a signal once, on a program it read cleanly on every other
+// run: a second run tells its own crash from a fault of the program.
 Saida rodar_rs274(const fs::path& tabela, const fs::path& programa, const fs::path& saida) {
-  const std::vector<std::string> argv{"rs274", "-g", "-t", tabela.string(), programa.string()};
+  const std::vector<std::string> argv{
+      "env", "HOME=" + tabela.parent_path().string(), "rs274", "-g", "-t", tabela.string(), programa.string()};
   Saida s = rodar_programa(argv, saida, true);
   if (s.status == -1 && s.texto.find("[terminado pelo sinal") != std::string::npos)
     s = rodar_programa(argv, saida, true);
