@@ -181,11 +181,16 @@ PadraoDeBarra BarLayout::padrao() const {
   return p;
 }
 
-std::vector<std::string> BarLayout::problemas() const {
+std::vector<const LinearPlacement*> BarLayout::por_posicao() const {
   std::vector<const LinearPlacement*> ordem;
   for (const auto& p : placements) ordem.push_back(&p);
   std::stable_sort(ordem.begin(), ordem.end(),
                    [](const LinearPlacement* a, const LinearPlacement* b) { return a->posicao_mm < b->posicao_mm; });
+  return ordem;
+}
+
+std::vector<std::string> BarLayout::problemas() const {
+  const std::vector<const LinearPlacement*> ordem = por_posicao();
   const double inicio = bar->inicio_util_mm();
   const double limite = bar->comprimento_mm - bar->refile_final_mm;
   std::vector<std::string> out;

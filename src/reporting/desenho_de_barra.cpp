@@ -64,11 +64,7 @@ void marcas_de_corte(Canvas& canvas, const BarLayout& layout, double x, double b
                      const ProtocoloDePaleta& paleta) {
   std::vector<double> marcas;
   if (layout.bar->refile_inicial_mm > TOL_MM) marcas.push_back(layout.bar->refile_inicial_mm);
-  std::vector<const LinearPlacement*> ordem;
-  for (const auto& p : layout.placements) ordem.push_back(&p);
-  std::stable_sort(ordem.begin(), ordem.end(),
-                   [](const LinearPlacement* a, const LinearPlacement* c) { return a->posicao_mm < c->posicao_mm; });
-  for (const auto* p : ordem) marcas.push_back(p->fim_mm());
+  for (const auto* p : layout.por_posicao()) marcas.push_back(p->fim_mm());
 
   const std::string cor_cota = paleta.COR_COTA();
   const OpcoesTexto numero{.tamanho_pt = 6.0, .cor = paleta.COR_COTA_TEXTO(), .alinhamento = AlinhamentoTexto::centro};

@@ -37,14 +37,6 @@ std::string centrado(const std::string& texto, std::size_t largura) {
 
 std::string dois_digitos(int numero) { return fmt::format("{:02d}", numero); }
 
-std::vector<const LinearPlacement*> por_posicao(const BarLayout& layout) {
-  std::vector<const LinearPlacement*> ordem;
-  for (const auto& p : layout.placements) ordem.push_back(&p);
-  std::stable_sort(ordem.begin(), ordem.end(),
-                   [](const LinearPlacement* a, const LinearPlacement* b) { return a->posicao_mm < b->posicao_mm; });
-  return ordem;
-}
-
 // Start, end and length, each in 9 columns.
 std::string linha_de_trecho(double inicio, double fim, double comprimento) {
   return "   " + a_direita(fixo(inicio, 1), 9) + " " + a_direita(fixo(fim, 1), 9) + " " + a_direita(fixo(comprimento, 1), 9);
@@ -59,7 +51,7 @@ void bloco_barra(std::vector<std::string>& linhas, const PadraoRepetido& grupo, 
   linhas.push_back("      início       fim    compr.   peça");
   const double refile = l.bar->refile_inicial_mm;
   if (refile > TOL_MM) linhas.push_back(linha_de_trecho(0.0, refile, refile) + "   (refile de ponta)");
-  for (const LinearPlacement* p : por_posicao(l)) {
+  for (const LinearPlacement* p : l.por_posicao()) {
     std::string linha = linha_de_trecho(p->posicao_mm, p->fim_mm(), p->comprimento_mm()) + "   " + p->part->nome;
     const std::string angulos = p->part->descricao_angulos();
     if (!angulos.empty()) linha += "  [" + angulos + "]";
@@ -187,7 +179,7 @@ std::string RelatorioLinear::plano_csv() const {
        "angulo_inicial", "angulo_final", "etiqueta"}};
   for (const auto& l : resultado.layouts) {
     int sequencia = 0;
-    for (const LinearPlacement* p : por_posicao(l)) {
+    for (const LinearPlacement* p : l.por_posicao()) {
       const LinearPart& peca = *p->part;
       registros.push_back({std::to_string(l.numero), l.bar->descricao(), fixo(l.bar->comprimento_mm, 1),
                            std::to_string(++sequencia), peca.nome, fixo(p->comprimento_mm(), 1), fixo(p->posicao_mm, 1),
