@@ -1,9 +1,14 @@
 #pragma once
 // A fixed moment and a small two-page document that uses every drawing operation, with
 // accented text, for the writer's tests and the external PDF checkers.
-#include <chrono>
-#include <string>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../core/programa_externo.h"
 #include "reporting/pdf_canvas.h"
 
 namespace ravelin::teste {
@@ -29,6 +34,14 @@ inline std::string documento_de_duas_paginas() {
   c.texto(12.0, 18.0, "Sobras reaproveitáveis: ação, coração e pé", {.cor = theme::COR_TEXTO_FRACO});
   c.texto(150.0, 120.0, "Cota 1.250,0", {.rotacao_graus = 90.0});
   return c.finalizar();
+}
+
+// An outside PDF tool (qpdf, poppler) with what it printed on both streams.
+inline SaidaDoPrograma rodar_verificador(const std::vector<std::string>& argv) {
+  const auto saida = std::filesystem::temp_directory_path() / ("ravelin_pdf_saida_" + std::to_string(getpid()) + ".txt");
+  SaidaDoPrograma s = rodar_programa(argv, saida);
+  std::filesystem::remove(saida);
+  return s;
 }
 
 }  // namespace ravelin::teste

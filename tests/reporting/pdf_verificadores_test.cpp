@@ -10,15 +10,14 @@
 
 #include "core/numeros.h"
 #include "pdf_fixture.h"
-#include "rodar_programa.h"
 #include "reporting/reporting.h"
 
 namespace ravelin {
 namespace {
 
 namespace fs = std::filesystem;
-using teste::rodar;
-using teste::Saida;
+using teste::rodar_verificador;
+using Saida = teste::SaidaDoPrograma;
 
 class VerificadoresPdf : public ::testing::Test {
  protected:
@@ -37,13 +36,14 @@ class VerificadoresPdf : public ::testing::Test {
 
 TEST_F(VerificadoresPdf, QpdfAceitaSemAvisos) {
   const std::string caminho = gravar(teste::documento_de_duas_paginas());
-  const Saida s = rodar({"qpdf", "--check", caminho});
+  const Saida s = rodar_verificador({"qpdf", "--check", caminho});
   // qpdf repairs a broken cross-reference table and then exits 3: only 0 with no warning counts.
   EXPECT_EQ(s.status, 0) << s.texto;
   EXPECT_EQ(s.texto.find("WARNING"), std::string::npos) << s.texto;
   EXPECT_NE(s.texto.find("No syntax or stream encoding errors found"), std::string::npos) << s.texto;
 
-  const Saida vazio = rodar({"qpdf", "--check", gravar(PdfCanvas(297, 210, {.gerado_em = teste::momento_fixo()}).finalizar())});
+  const Saida vazio =
+      rodar_verificador({"qpdf", "--check", gravar(PdfCanvas(297, 210, {.gerado_em = teste::momento_fixo()}).finalizar())});
   EXPECT_EQ(vazio.status, 0) << vazio.texto;
   EXPECT_EQ(vazio.texto.find("WARNING"), std::string::npos) << vazio.texto;
 }
@@ -51,20 +51,20 @@ TEST_F(VerificadoresPdf, QpdfAceitaSemAvisos) {
 TEST_F(VerificadoresPdf, PopplerLeFontesTamanhoTituloETexto) {
   const std::string caminho = gravar(teste::documento_de_duas_paginas());
 
-  const Saida fontes = rodar({"pdffonts", caminho});
+  const Saida fontes = rodar_verificador({"pdffonts", caminho});
   ASSERT_EQ(fontes.status, 0) << fontes.texto;
   EXPECT_TRUE(std::regex_search(fontes.texto, std::regex(R"(\nHelvetica +Type 1 +WinAnsi +no +no +no )"))) << fontes.texto;
   EXPECT_TRUE(std::regex_search(fontes.texto, std::regex(R"(\nHelvetica-Bold +Type 1 +WinAnsi +no +no +no )")))
       << fontes.texto;
 
-  const Saida info = rodar({"pdfinfo", "-enc", "UTF-8", caminho});
+  const Saida info = rodar_verificador({"pdfinfo", "-enc", "UTF-8", caminho});
   ASSERT_EQ(info.status, 0) << info.texto;
   EXPECT_TRUE(std::regex_search(info.texto, std::regex(R"(\nPage size: +841\.89 x 595\.276 pts)"))) << info.texto;
   EXPECT_TRUE(std::regex_search(info.texto, std::regex("(^|\n)Title: +Relatório de corte — Peças\n"))) << info.texto;
   EXPECT_TRUE(std::regex_search(info.texto, std::regex("\nAuthor: +Ravelin\n"))) << info.texto;
   EXPECT_TRUE(std::regex_search(info.texto, std::regex("\nPages: +2\n"))) << info.texto;
 
-  const Saida texto = rodar({"pdftotext", "-enc", "UTF-8", caminho, "-"});
+  const Saida texto = rodar_verificador({"pdftotext", "-enc", "UTF-8", caminho, "-"});
   ASSERT_EQ(texto.status, 0) << texto.texto;
   EXPECT_NE(texto.texto.find("Sobras reaproveitáveis: ação, coração e pé"), std::string::npos) << texto.texto;
   EXPECT_NE(texto.texto.find("Relatório de corte"), std::string::npos) << texto.texto;
@@ -85,7 +85,7 @@ TEST_F(VerificadoresPdf, LargurasIguaisAsDoPoppler) {
       glifos.emplace_back(g, negrito);
     }
   }
-  const Saida s = rodar({"pdftotext", "-bbox", "-enc", "UTF-8", gravar(c.finalizar()), "-"});
+  const Saida s = rodar_verificador({"pdftotext", "-bbox", "-enc", "UTF-8", gravar(c.finalizar()), "-"});
   ASSERT_EQ(s.status, 0) << s.texto;
   const std::regex palavra(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
   std::vector<double> larguras;

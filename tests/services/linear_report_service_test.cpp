@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "../reporting/plano_de_barras.h"
-#include "../reporting/rodar_programa.h"
+#include "../reporting/pdf_fixture.h"
 #include "core/csv.h"
 
 namespace ravelin {
@@ -243,15 +243,15 @@ TEST_F(PdfDoPlano, TituloPaginasEQpdf) {
   for (const auto& caso : {Caso{true, "2"}, Caso{false, "4"}}) {
     const std::string caminho =
         gravar(LinearReportService().pdf(teste::barras_iguais(20), {.nome_projeto = "Galpão", .agrupar = caso.agrupar}));
-    const auto check = teste::rodar({"qpdf", "--check", caminho});
+    const auto check = teste::rodar_verificador({"qpdf", "--check", caminho});
     EXPECT_EQ(check.status, 0) << check.texto;
     EXPECT_EQ(check.texto.find("WARNING"), std::string::npos) << check.texto;
 
-    const auto info = teste::rodar({"pdfinfo", "-enc", "UTF-8", caminho});
+    const auto info = teste::rodar_verificador({"pdfinfo", "-enc", "UTF-8", caminho});
     EXPECT_TRUE(std::regex_search(info.texto, std::regex("(^|\n)Title: +Plano de corte linear — Galpão\n"))) << info.texto;
     EXPECT_TRUE(std::regex_search(info.texto, std::regex(std::string("\nPages: +") + caso.paginas + "\n"))) << info.texto;
 
-    const auto texto = teste::rodar({"pdftotext", "-enc", "UTF-8", caminho, "-"});
+    const auto texto = teste::rodar_verificador({"pdftotext", "-enc", "UTF-8", caminho, "-"});
     EXPECT_NE(texto.texto.find(std::string("Página ") + caso.paginas + " de " + caso.paginas), std::string::npos);
     if (caso.agrupar) {
       EXPECT_NE(texto.texto.find("Barras 01, 02, 03, 04, 05, 06, ... (20x)"), std::string::npos);
