@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "linear/sobras.h"
 #include "reporting/linear_pages.h"
@@ -80,6 +81,19 @@ void marcas_de_corte(Canvas& canvas, const BarLayout& layout, double x, double b
   }
 }
 
+// Captions of bars numbered from 100 on outgrow the room left of the bar: such a caption
+// is set smaller, and cut only below the least size, rather than run off the page or into
+// the strip along its edge that printers leave blank.
+std::pair<std::string, double> legenda_da_barra(const Canvas& canvas, const std::string& rotulo, double ancora) {
+  constexpr double TAMANHO = 8.0, MENOR = 5.0, BORDA_MM = 3.0;
+  const double espaco = ancora - BORDA_MM;
+  if (canvas.cabe_texto(rotulo, espaco, TAMANHO, true)) return {rotulo, TAMANHO};
+  if (const auto menor = canvas.maior_tamanho_que_cabe(rotulo, espaco, canvas.altura_texto(TAMANHO),
+                                                       {.maximo_pt = TAMANHO, .minimo_pt = MENOR, .negrito = true}))
+    return {rotulo, *menor};
+  return {canvas.texto_cortado(rotulo, espaco, MENOR, true), MENOR};
+}
+
 }  // namespace
 
 void desenhar_barra(Canvas& canvas, const BarLayout& layout, double x, double y, double escala,
@@ -114,8 +128,9 @@ void desenhar_barra(Canvas& canvas, const BarLayout& layout, double x, double y,
   const std::string texto = paleta.COR_TEXTO();
   const std::string fraco = paleta.COR_TEXTO_FRACO();
   if (!opcoes.rotulo.empty()) {
-    canvas.texto(x - 2.5, y + 3.6, opcoes.rotulo,
-                 {.tamanho_pt = 8.0, .cor = texto, .negrito = true, .alinhamento = AlinhamentoTexto::direita});
+    const auto [rotulo, tamanho] = legenda_da_barra(canvas, opcoes.rotulo, x - 2.5);
+    canvas.texto(x - 2.5, y + 3.6, rotulo,
+                 {.tamanho_pt = tamanho, .cor = texto, .negrito = true, .alinhamento = AlinhamentoTexto::direita});
     canvas.texto(x - 2.5, y + 7.6, canvas.texto_cortado(bar.descricao(), LARGURA_ROTULO_MM - 3.0, 6.6),
                  {.tamanho_pt = 6.6, .cor = fraco, .alinhamento = AlinhamentoTexto::direita});
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "canvas_gravador.h"
@@ -212,6 +213,32 @@ TEST(DesenhoDeBarra, RotulosDaPecaConformeALargura) {
     for (const auto& t : textos_na_cor(c, cor))  // the yield beside the bar is left-aligned
       if (t.opcoes_texto.alinhamento == AlinhamentoTexto::centro) textos.push_back(t.texto);
     EXPECT_EQ(textos, caso.textos) << caso.escala;
+  }
+}
+
+TEST(DesenhoDeBarra, LegendaLongaNaoSaiDaPagina) {
+  // 40 characters, 35.84 mm in bold at 8 pt on the recording canvas; the room is from
+  // 3 mm off the page edge to x − 2.5.
+  const std::string legenda = "Barras 01, 02, 03, 04, 05, 06, ... (20x)";
+  struct Caso {
+    double x;
+    double tamanho;
+    std::string texto;
+  };
+  const Caso casos[] = {
+      {54.0, 8.0, legenda},                            // fits: as given
+      {30.0, 24.5 / (40 * 0.112), legenda},            // smaller, whole
+      {23.0, 5.0, "Barras 01, 02, 03, 04, 05, 06,…"},  // below 5 pt: cut at 5 pt
+  };
+  for (const auto& caso : casos) {
+    CanvasGravador c;
+    desenhar_barra(c, barra_com_refiles(), caso.x, 50.0, 0.03, {}, {.rotulo = legenda});
+    const auto t = c.do_tipo(Pintura::TEXTO);
+    const auto it = std::find_if(t.begin(), t.end(), [](const Pintura& p) { return p.texto.starts_with("Barras"); });
+    ASSERT_NE(it, t.end()) << caso.x;
+    EXPECT_EQ(it->texto, caso.texto) << caso.x;
+    EXPECT_NEAR(it->opcoes_texto.tamanho_pt, caso.tamanho, 1e-9) << caso.x;
+    EXPECT_GE(it->x - c.largura_texto(it->texto, it->opcoes_texto.tamanho_pt, true), 3.0 - 1e-9) << caso.x;
   }
 }
 
