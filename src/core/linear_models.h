@@ -176,7 +176,7 @@ struct BarLayout {
 
   bool sobra_aproveitavel(double comprimento_minimo_mm) const;
   std::vector<std::pair<std::string, int>> contagem_por_peca() const;
-  // The placements from the bar's raw end on, as the saw meets them (ties in list order).
+  // The placements by position from the bar's raw start, as the saw meets them (ties in list order).
   std::vector<const LinearPlacement*> por_posicao() const;
   PadraoDeBarra padrao() const;
   // Empty for a sound plan: the bar engine's final safety net.
