@@ -286,14 +286,15 @@ double altura_da_legenda(std::size_t entradas) {
   return linhas * ALTURA_LINHA_LEGENDA;
 }
 
-// Always in paper colours: the legend belongs to the printed page.
-double legenda(Canvas& canvas, double y, const Contexto& ctx) {
-  if (ctx.itens.empty()) return y;
+// Always in paper colours: the legend belongs to the printed page. Draws the `n` entries
+// from `primeiro` on, in whole rows.
+double legenda(Canvas& canvas, double y, const Contexto& ctx, std::size_t primeiro, std::size_t n) {
+  if (n == 0) return y;
   const double coluna = largura_util(canvas) / COLUNAS_LEGENDA;
-  for (std::size_t i = 0; i < ctx.itens.size(); ++i) {
-    const ItemDaLista& item = ctx.itens[i];
-    const double x = MARGEM_MM + static_cast<double>(i % COLUNAS_LEGENDA) * coluna;
-    const double topo = y + static_cast<double>(i / COLUNAS_LEGENDA) * ALTURA_LINHA_LEGENDA;
+  for (std::size_t k = 0; k < n; ++k) {
+    const ItemDaLista& item = ctx.itens[primeiro + k];
+    const double x = MARGEM_MM + static_cast<double>(k % COLUNAS_LEGENDA) * coluna;
+    const double topo = y + static_cast<double>(k / COLUNAS_LEGENDA) * ALTURA_LINHA_LEGENDA;
     const int indice = ctx.cores.indice(item.nome);
     canvas.retangulo(x, topo + 0.6, 3.2, 3.2,
                      {.traco = theme::cor_do_contorno(indice), .preenchimento = theme::cor_da_peca(indice), .espessura_mm = 0.2});
@@ -302,30 +303,55 @@ double legenda(Canvas& canvas, double y, const Contexto& ctx) {
     canvas.texto(x + 4.4, topo + 3.4, canvas.texto_cortado(texto, coluna - 6.0, 6.8),
                  {.tamanho_pt = 6.8, .cor = theme::COR_TEXTO});
   }
-  const double linhas = std::ceil(static_cast<double>(ctx.itens.size()) / COLUNAS_LEGENDA);
+  const double linhas = std::ceil(static_cast<double>(n) / COLUNAS_LEGENDA);
   return y + linhas * ALTURA_LINHA_LEGENDA;
 }
 
-// (first group, group count) of each plan page; at least one bar a page even when none fits.
-std::vector<std::pair<std::size_t, std::size_t>> paginar(const Canvas& canvas, std::size_t grupos, std::size_t itens) {
-  std::vector<std::pair<std::size_t, std::size_t>> paginas;
-  if (grupos == 0) return paginas;
-  const double reserva = altura_da_legenda(itens) + 3.0;
-  const auto por_pagina = [](double espaco) {
-    return static_cast<std::size_t>(std::max(1.0, std::floor(espaco / ALTURA_LINHA_BARRA_MM)));
+struct FolhaDoPlano {
+  std::size_t primeiro_grupo = 0, grupos = 0;
+  std::size_t primeiro_item = 0, itens = 0;  // its share of the legend
+};
+
+// The legend goes on the first plan page. One too long to leave room for a bar under it
+// goes on over as many pages as it needs, in whole rows, before the bars start: drawn on
+// one page, it would push them past the footer.
+std::vector<FolhaDoPlano> paginar(const Canvas& canvas, std::size_t grupos, std::size_t itens) {
+  std::vector<FolhaDoPlano> folhas;
+  if (grupos == 0) return folhas;
+  const double espaco = limite(canvas) - (BASE_CABECALHO_MM + 4.0);
+  // At least one bar a page even when none fits.
+  const auto barras_em = [](double altura) {
+    return static_cast<std::size_t>(std::max(1.0, std::floor(altura / ALTURA_LINHA_BARRA_MM)));
   };
-  const std::size_t primeira = por_pagina(limite(canvas) - (BASE_CABECALHO_MM + 4.0 + reserva));
-  const std::size_t outras = por_pagina(limite(canvas) - (BASE_CABECALHO_MM + 4.0));
-  for (std::size_t inicio = 0; inicio < grupos;) {
-    const std::size_t n = std::min(paginas.empty() ? primeira : outras, grupos - inicio);
-    paginas.emplace_back(inicio, n);
-    inicio += n;
+  const auto sem_barra = [&](double reserva) { return espaco - reserva < ALTURA_LINHA_BARRA_MM; };
+
+  std::size_t item = 0;
+  std::size_t primeira = barras_em(espaco - (altura_da_legenda(itens) + 3.0));
+  if (itens > 0 && sem_barra(altura_da_legenda(itens) + 3.0) && !sem_barra(0.0)) {
+    const auto linhas_por_folha =
+        static_cast<std::size_t>(std::max(1.0, std::floor(espaco / ALTURA_LINHA_LEGENDA)));
+    std::size_t resto = (itens + COLUNAS_LEGENDA - 1) / COLUNAS_LEGENDA;
+    while (resto > 0 && sem_barra(altura_da_legenda(resto * COLUNAS_LEGENDA) + 3.0)) {
+      const std::size_t linhas = std::min(resto, linhas_por_folha);
+      const std::size_t n = std::min(linhas * COLUNAS_LEGENDA, itens - item);
+      folhas.push_back({.primeiro_item = item, .itens = n});
+      item += n;
+      resto -= linhas;
+    }
+    primeira = resto > 0 ? barras_em(espaco - (altura_da_legenda(itens - item) + 3.0)) : barras_em(espaco);
   }
-  return paginas;
+  const std::size_t outras = barras_em(espaco);
+  for (std::size_t g = 0; g < grupos;) {
+    const bool primeira_com_barras = g == 0;  // takes what is left of the legend
+    const std::size_t n = std::min(primeira_com_barras ? primeira : outras, grupos - g);
+    folhas.push_back({g, n, primeira_com_barras ? item : itens, primeira_com_barras ? itens - item : 0});
+    g += n;
+  }
+  return folhas;
 }
 
 void pagina_de_plano(Canvas& canvas, const Contexto& ctx, const std::vector<PadraoRepetido>& grupos,
-                     std::pair<std::size_t, std::size_t> faixa, int folha, int folhas, double escala) {
+                     const FolhaDoPlano& f, int folha, int folhas, double escala) {
   const LinearResult& r = ctx.resultado;
   double y = _cabecalho(canvas, "Plano de corte",
                         "Medidas a partir da ponta da barra · a serra consome " + _fmt(ctx.config.espessura_serra_mm, 2) +
@@ -334,9 +360,9 @@ void pagina_de_plano(Canvas& canvas, const Contexto& ctx, const std::vector<Padr
                          std::to_string(r.barras_usadas()) + " barra(s) no job"},
                         ctx.nome_projeto);
   y += 4.0;
-  if (folha == 1) y = legenda(canvas, y, ctx) + 3.0;
+  if (folha == 1 || f.itens > 0) y = legenda(canvas, y, ctx, f.primeiro_item, f.itens) + 3.0;
   const double largura_das_barras = largura_util(canvas) - LARGURA_ROTULO_MM - LARGURA_INFO_MM;
-  for (std::size_t g = faixa.first; g < faixa.first + faixa.second; ++g) {
+  for (std::size_t g = f.primeiro_grupo; g < f.primeiro_grupo + f.grupos; ++g) {
     desenhar_barra(canvas, grupos[g].layout, MARGEM_MM + LARGURA_ROTULO_MM, y, escala, ctx.cores,
                    {.rotulo = grupos[g].rotulo(),
                     .largura_disponivel_mm = largura_das_barras,

@@ -305,5 +305,50 @@ TEST(RelatorioLinearPaginas, CaixasNuncaPassamDoFimDaPagina) {
   }
 }
 
+TEST(RelatorioLinearPaginas, LegendaLongaSegueNasFolhasSeguintes) {
+  struct Caso {
+    int nao_cortadas;  // each one more legend entry beside Montante and Travessa
+    std::vector<int> barras;
+    std::vector<int> entradas;  // legend entries on each plan page
+  };
+  const Caso casos[] = {
+      {118, {1, 9, 9, 1}, {120, 0, 0, 0}},  // 30 rows: one bar still fits under them
+      {122, {0, 9, 9, 2}, {124, 0, 0, 0}},  // 31 rows: the legend takes the page
+      {142, {0, 8, 9, 3}, {136, 8, 0, 0}},  // 36 rows: 34 on a page, 2 on the next
+  };
+  for (const auto& caso : casos) {
+    LinearResult r = teste::barras_iguais(20);
+    for (int i = 0; i < caso.nao_cortadas; ++i)
+      r.nao_posicionadas.push_back({peca("Longa " + std::to_string(i), 9000), 1, "não cabe"});
+    CanvasGravador c;
+    const int paginas = compor_relatorio_linear(c, r, fixas(false, false));
+    EXPECT_EQ(barras_por_pagina(c), caso.barras) << caso.nao_cortadas;
+    rodapes_conferem(c, paginas);
+    EXPECT_TRUE(tem(textos_da_pagina(c, paginas - 1), "Folha " + std::to_string(paginas) + " de " + std::to_string(paginas)));
+
+    std::vector<int> entradas(static_cast<std::size_t>(paginas), 0);
+    std::vector<std::string> nomes;
+    for (const auto& p : c.do_tipo(Pintura::TEXTO))
+      if (p.opcoes_texto.tamanho_pt == 6.8) {
+        ++entradas[static_cast<std::size_t>(p.pagina)];
+        nomes.push_back(p.texto);
+      }
+    EXPECT_EQ(entradas, caso.entradas) << caso.nao_cortadas;
+    // Every entry once, in order, where the previous page stopped.
+    ASSERT_EQ(nomes.size(), static_cast<std::size_t>(caso.nao_cortadas) + 2);
+    EXPECT_EQ(nomes.back(), "Longa " + std::to_string(caso.nao_cortadas - 1) + " · 9.000 mm × 0");
+
+    // Only the footer below the usable bottom.
+    for (const auto& p : c.pinturas) {
+      const bool rodape = p.texto.starts_with("Página ") || p.texto.starts_with("Ravelin · ") ||
+                          (p.tipo == Pintura::LINHA && p.y == 193.5 && p.y2 == 193.5);
+      const double fundo = p.tipo == Pintura::LINHA ? std::max(p.y, p.y2) : p.y + p.altura;
+      if (!rodape) {
+        EXPECT_LE(fundo, 189.0) << caso.nao_cortadas << " " << p.pagina << " " << p.texto;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ravelin
