@@ -1,5 +1,6 @@
 #pragma once
 // The services package: everything the interface reaches the store and the engines through.
 #include "services/layout_editor.h"
+#include "services/linear_report_service.h"
 #include "services/nesting_service.h"
 #include "services/project_service.h"
