@@ -1,6 +1,8 @@
 #pragma once
 // The services package: everything the interface reaches the store and the engines through.
+#include "services/export_service.h"
 #include "services/layout_editor.h"
 #include "services/linear_report_service.h"
+#include "services/machine_service.h"
 #include "services/nesting_service.h"
 #include "services/project_service.h"
