@@ -4,5 +4,7 @@
 #include "services/layout_editor.h"
 #include "services/linear_report_service.h"
 #include "services/machine_service.h"
+#include "services/material_service.h"
 #include "services/nesting_service.h"
 #include "services/project_service.h"
+#include "services/tool_service.h"
