@@ -61,11 +61,13 @@ std::vector<BarPtr> BarService::registrar_sobras_selecionadas(const std::vector<
   return guardadas;
 }
 
-std::vector<BarPtr> BarService::registrar_sobras(const LinearResult& resultado, const std::optional<LinearConfig>& config) {
+std::vector<BarPtr> BarService::registrar_sobras(const LinearResult& resultado,
+                                                 const std::optional<LinearConfig>& config) {
   return registrar_sobras_selecionadas(extrair_sobras(resultado, config));
 }
 
-std::vector<BarPtr> BarService::confirmar_job(const LinearResult& resultado, const std::optional<LinearConfig>& config) {
+std::vector<BarPtr> BarService::confirmar_job(const LinearResult& resultado,
+                                              const std::optional<LinearConfig>& config) {
   std::vector<BarPtr> barras;
   for (const auto& l : resultado.layouts) barras.push_back(l.bar);
   auto guardadas =

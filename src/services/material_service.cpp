@@ -70,9 +70,10 @@ std::vector<MaterialPtr> MaterialService::semear_padroes() {
     for (const auto& m : MATERIAIS_DE_FABRICA) {
       // Inside the unit of work, so entries inserted earlier in this call are found too.
       if (materiais.buscar_por_nome(m.nome)) continue;
-      inseridos.push_back(materiais.salvar(std::make_shared<Material>(Material{
-          .nome = m.nome, .densidade_kg_m3 = m.densidade_kg_m3, .custo_por_m2 = m.custo_por_m2,
-          .observacoes = m.observacoes})));
+      inseridos.push_back(materiais.salvar(std::make_shared<Material>(Material{.nome = m.nome,
+                                                                               .densidade_kg_m3 = m.densidade_kg_m3,
+                                                                               .custo_por_m2 = m.custo_por_m2,
+                                                                               .observacoes = m.observacoes})));
     }
     return inseridos;
   });

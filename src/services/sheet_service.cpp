@@ -1,5 +1,6 @@
 #include "services/sheet_service.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -21,7 +22,8 @@ std::vector<SheetPtr> chapas_dos_layouts(const std::vector<Layout>& layouts) {
   return chapas;
 }
 
-std::vector<SheetPtr> sobras_dos_layouts(const std::vector<Layout>& layouts, const std::optional<NestingConfig>& config) {
+std::vector<SheetPtr> sobras_dos_layouts(const std::vector<Layout>& layouts,
+                                         const std::optional<NestingConfig>& config) {
   const NestingConfig cfg = config.value_or(NestingConfig());
   std::vector<SheetPtr> sobras;
   for (const auto& l : layouts)
@@ -51,7 +53,8 @@ SheetPtr SheetService::salvar(const SheetPtr& chapa) {
 }
 
 std::vector<SheetPtr> SheetService::listar(bool apenas_disponiveis) {
-  return db_->transacao([&](Sessao& s) { return SheetRepository(s).listar({.apenas_disponiveis = apenas_disponiveis}); });
+  return db_->transacao(
+      [&](Sessao& s) { return SheetRepository(s).listar({.apenas_disponiveis = apenas_disponiveis}); });
 }
 
 std::vector<SheetPtr> SheetService::listar_sobras(double area_minima_mm2) {
@@ -86,29 +89,25 @@ std::vector<SheetPtr> SheetService::registrar_sobras(const std::vector<Layout>& 
 std::vector<SheetPtr> SheetService::confirmar_job(const std::vector<Layout>& layouts,
                                                   const std::optional<NestingConfig>& config) {
   auto guardadas = estoque::baixar_e_registrar<SheetRepository>(*db_, chapas_dos_layouts(layouts),
-                                                                 sobras_dos_layouts(layouts, config), registrar_uma);
+                                                                sobras_dos_layouts(layouts, config), registrar_uma);
   if (!guardadas.empty()) registrar_no_log(guardadas);
   return guardadas;
 }
 
 std::vector<SheetPtr> SheetService::semear_padroes(const std::vector<MaterialPtr>& materiais) {
-  std::vector<std::pair<std::string, MaterialPtr>> por_familia;
-  for (const auto& m : materiais) {
-    const auto familia = m ? familia_do_material(m->nome) : std::nullopt;
-    if (!familia) continue;
-    if (std::none_of(por_familia.begin(), por_familia.end(), [&](const auto& p) { return p.first == *familia; }))
-      por_familia.emplace_back(*familia, m);
-  }
+  std::map<std::string, MaterialPtr> por_familia;  // the first given material of each family
+  for (const auto& m : materiais)
+    if (const auto familia = m ? familia_do_material(m->nome) : std::nullopt) por_familia.emplace(*familia, m);
   auto material_de = [&](const std::string& familia) -> MaterialPtr {
-    for (const auto& [f, m] : por_familia)
-      if (f == familia) return m;
-    return nullptr;
+    const auto it = por_familia.find(familia);
+    return it == por_familia.end() ? nullptr : it->second;
   };
 
   return db_->transacao([&](Sessao& s) {
     SheetRepository chapas(s);
     std::set<ChaveDeMedida> presentes;
-    for (const auto& c : chapas.listar()) presentes.insert(chave_de_medida(c->largura_mm, c->altura_mm, c->espessura_mm));
+    for (const auto& c : chapas.listar())
+      presentes.insert(chave_de_medida(c->largura_mm, c->altura_mm, c->espessura_mm));
     std::vector<SheetPtr> inseridas;
     for (const auto& p : CHAPAS_PADRAO()) {
       // The middle thickness, the upper of the two middle ones for an even count.

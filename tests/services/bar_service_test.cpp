@@ -18,11 +18,12 @@ class BarServiceTeste : public teste::BancoEmPasta {
   }
 
   BarPtr estocada(double comprimento, int quantidade, ProfilePtr perfil = nullptr, const std::string& nome = "") {
-    return servico.salvar(
-        Bar::criar({.comprimento_mm = comprimento, .perfil = perfil ? perfil : tubo, .quantidade = quantidade, .nome = nome}));
+    return servico.salvar(Bar::criar(
+        {.comprimento_mm = comprimento, .perfil = perfil ? perfil : tubo, .quantidade = quantidade, .nome = nome}));
   }
   BarPtr sobra(double comprimento, ProfilePtr perfil, int quantidade = 1) {
-    return Bar::criar({.comprimento_mm = comprimento, .perfil = std::move(perfil), .quantidade = quantidade, .eh_sobra = true});
+    return Bar::criar(
+        {.comprimento_mm = comprimento, .perfil = std::move(perfil), .quantidade = quantidade, .eh_sobra = true});
   }
   // What a run hands a layout: a copy of quantity 1 of the stock bar, identifier kept.
   static BarPtr consumida(const BarPtr& b) {
@@ -30,10 +31,11 @@ class BarServiceTeste : public teste::BancoEmPasta {
   }
   // One piece cut from the raw end; the rest of the bar is its remnant.
   static BarLayout com_peca(const BarPtr& barra, double peca_mm, int numero) {
-    return BarLayout{.bar = barra,
-                     .placements = {LinearPlacement{.part = LinearPart::criar({.nome = "P", .comprimento_mm = peca_mm})}},
-                     .numero = numero,
-                     .serra_mm = 3};
+    return BarLayout{
+        .bar = barra,
+        .placements = {LinearPlacement{.part = LinearPart::criar({.nome = "P", .comprimento_mm = peca_mm})}},
+        .numero = numero,
+        .serra_mm = 3};
   }
   std::int64_t estoque(const BarPtr& b) {
     return inteiro("SELECT quantidade_estoque FROM barra WHERE id_barra = " + std::to_string(*b->id));
@@ -59,7 +61,9 @@ TEST_F(BarServiceTeste, BaixarEstoqueNuncaBaixaNemFaltaBarraIlimitada) {
   EXPECT_EQ(estoque(uma), 0);
 
   BarPtr duas = estocada(2000, 2);
-  EXPECT_EQ(mensagem_de_recusa<PersistenceError>([&] { servico.baixar_estoque({duas, duas, uma}); }),
+  EXPECT_EQ(mensagem_de_recusa<PersistenceError>([&] {
+              servico.baixar_estoque({duas, duas, uma});
+            }),
             "Estoque insuficiente da barra 'Tubo curto': disponível 0, necessário 1.");
   EXPECT_EQ(estoque(duas), 2);
 }
@@ -76,9 +80,9 @@ TEST_F(BarServiceTeste, ListarSobrasFiltraPorComprimentoEChaveDoPerfil) {
     std::optional<std::string> perfil;
     std::vector<double> esperados;
   };
-  for (const Caso& caso : {Caso{0, std::nullopt, {500, 600, 700}}, Caso{0, "tubo 40 X 40", {500, 700}},
-                           Caso{0, "--", {500, 600, 700}}, Caso{550, std::nullopt, {600, 700}},
-                           Caso{550, "TUBO40X40", {700}}}) {
+  for (const Caso& caso :
+       {Caso{0, std::nullopt, {500, 600, 700}}, Caso{0, "tubo 40 X 40", {500, 700}}, Caso{0, "--", {500, 600, 700}},
+        Caso{550, std::nullopt, {600, 700}}, Caso{550, "TUBO40X40", {700}}}) {
     EXPECT_EQ(comprimentos(servico.listar_sobras(caso.minimo, caso.perfil)), caso.esperados)
         << caso.minimo << " " << caso.perfil.value_or("(nenhum)");
   }
@@ -151,8 +155,9 @@ TEST_F(BarServiceTeste, ConfirmarJobBaixaERegistraNumaSoUnidadeDeTrabalho) {
 
   // A minimum longer than every remnant: the stock goes down, nothing is registered.
   BarPtr outra = estocada(6000, 1);
-  EXPECT_TRUE(servico.confirmar_job(LinearResult{.layouts = {com_peca(consumida(outra), 5000, 1)}},
-                                    LinearConfig(LinearConfigCampos{.comprimento_minimo_sobra_mm = 1500}))
+  EXPECT_TRUE(servico
+                  .confirmar_job(LinearResult{.layouts = {com_peca(consumida(outra), 5000, 1)}},
+                                 LinearConfig(LinearConfigCampos{.comprimento_minimo_sobra_mm = 1500}))
                   .empty());
   EXPECT_EQ(estoque(outra), 0);
   EXPECT_EQ(retalhos(), 2);
@@ -163,8 +168,8 @@ TEST_F(BarServiceTeste, ConfirmarJobQueFalhaNoRegistroNaoDeixaOEstoqueBaixado) {
   BarPtr b = estocada(6000, 1);
   // The second layout's bar names a profile row that does not exist: its remnant breaks the
   // foreign key after both stocks were lowered and the first remnant registered.
-  BarPtr sem_linha = consumida(b)->copy(
-      [](BarCampos& c) { c.perfil = Profile::criar({.nome = "Tubo fantasma", .id = 9999}); });
+  BarPtr sem_linha =
+      consumida(b)->copy([](BarCampos& c) { c.perfil = Profile::criar({.nome = "Tubo fantasma", .id = 9999}); });
   const LinearResult resultado{.layouts = {com_peca(consumida(a), 2000, 1), com_peca(sem_linha, 2500, 2)}};
 
   const std::string erro = mensagem_de_recusa<PersistenceError>([&] { servico.confirmar_job(resultado); });

@@ -53,7 +53,9 @@ TEST_F(SheetServiceTeste, BaixarEstoqueTiraUmaUnidadePorChapaNumaUnidadeDeTrabal
   EXPECT_EQ(estoque(duas), 0);
 
   // The second unit is compared with what the first left.
-  EXPECT_EQ(mensagem_de_recusa<PersistenceError>([&] { servico.baixar_estoque({consumida(uma), consumida(uma)}); }),
+  EXPECT_EQ(mensagem_de_recusa<PersistenceError>([&] {
+              servico.baixar_estoque({consumida(uma), consumida(uma)});
+            }),
             "Estoque insuficiente da chapa 'Chapa 2 × 1 m': disponível 0, necessário 1.");
   EXPECT_EQ(estoque(uma), 1);
 
@@ -90,12 +92,12 @@ TEST_F(SheetServiceTeste, ConfirmarJobQueFalhaNoMeioNaoMudaEstoqueNemSobras) {
       {Sheet::criar({.largura_mm = 600, .altura_mm = 1000, .espessura_mm = 3, .material = aco})})[0];
   // The second layout's sheet names a material row that does not exist: its remnant breaks
   // the foreign key after both stocks were lowered and the first remnant registered.
-  SheetPtr sem_linha = consumida(estoque_b)->copy([](SheetCampos& c) {
-    c.material = std::make_shared<Material>(Material{.nome = "Fantasma", .id = 9999});
-  });
+  SheetPtr sem_linha = consumida(estoque_b)->copy(
+      [](SheetCampos& c) { c.material = std::make_shared<Material>(Material{.nome = "Fantasma", .id = 9999}); });
 
-  const std::string erro = mensagem_de_recusa<PersistenceError>(
-      [&] { servico.confirmar_job({com_faixa(consumida(estoque_a), 1), com_faixa(sem_linha, 2)}, sem_kerf); });
+  const std::string erro = mensagem_de_recusa<PersistenceError>([&] {
+    servico.confirmar_job({com_faixa(consumida(estoque_a), 1), com_faixa(sem_linha, 2)}, sem_kerf);
+  });
   EXPECT_TRUE(erro.starts_with("Falha ao gravar no banco de dados: ")) << erro;
   EXPECT_NE(erro.find("FOREIGN KEY"), std::string::npos) << erro;
   EXPECT_EQ(estoque(estoque_a), 1);
@@ -197,13 +199,13 @@ TEST_F(SheetServiceTeste, SemearMedidasPadraoLigaOPrimeiroMaterialDeCadaFamilia)
     double largura, altura, espessura;
     const char* material;
   };
-  for (const Caso& c : {Caso{0, "Chapa 2 × 1 m", 2000, 1000, 3.0, "Aço carbono 1020"},
-                        Caso{5, "Chapa 6 × 1,5 m", 6000, 1500, 8, "Aço carbono 1020"},
-                        Caso{6, "MDF padrão", 2750, 1840, 12, "MDF cru"},
-                        Caso{10, "Compensado 8 × 4 pés", 2440, 1220, 15, "OSB"},
-                        Caso{11, "Acrílico 2 × 1 m", 2000, 1000, 6, "Acrílico"},
-                        Caso{14, "PVC 3 × 2 m", 3000, 2000, 5, "Polipropileno (PP)"},
-                        Caso{15, "ACM 8 × 4 pés", 2440, 1220, 4, "Alumínio composto (ACM)"}}) {
+  for (const Caso& c :
+       {Caso{0, "Chapa 2 × 1 m", 2000, 1000, 3.0, "Aço carbono 1020"},
+        Caso{5, "Chapa 6 × 1,5 m", 6000, 1500, 8, "Aço carbono 1020"}, Caso{6, "MDF padrão", 2750, 1840, 12, "MDF cru"},
+        Caso{10, "Compensado 8 × 4 pés", 2440, 1220, 15, "OSB"},
+        Caso{11, "Acrílico 2 × 1 m", 2000, 1000, 6, "Acrílico"},
+        Caso{14, "PVC 3 × 2 m", 3000, 2000, 5, "Polipropileno (PP)"},
+        Caso{15, "ACM 8 × 4 pés", 2440, 1220, 4, "Alumínio composto (ACM)"}}) {
     SCOPED_TRACE(c.nome);
     const SheetPtr& s = inseridas[c.linha];
     EXPECT_EQ(s->nome, c.nome);
@@ -223,7 +225,8 @@ TEST_F(SheetServiceTeste, SemearMedidasPadraoLigaOPrimeiroMaterialDeCadaFamilia)
 
 TEST_F(SheetServiceTeste, SemearPulaMedidaJaGuardadaMesmoComoSobra) {
   // The middle thickness of the first size, to one decimal, stored as a remnant.
-  servico.registrar_sobras_selecionadas({Sheet::criar({.largura_mm = 2000.04, .altura_mm = 1000, .espessura_mm = 3.04})});
+  servico.registrar_sobras_selecionadas(
+      {Sheet::criar({.largura_mm = 2000.04, .altura_mm = 1000, .espessura_mm = 3.04})});
   const MaterialPtr couro = std::make_shared<Material>(Material{.nome = "Couro"});
   const MaterialPtr inox = std::make_shared<Material>(Material{.nome = "Inox escovado"});
 
