@@ -170,7 +170,10 @@ TEST_F(BarServiceTeste, ConfirmarJobQueFalhaNoRegistroNaoDeixaOEstoqueBaixado) {
   // foreign key after both stocks were lowered and the first remnant registered.
   BarPtr sem_linha =
       consumida(b)->copy([](BarCampos& c) { c.perfil = Profile::criar({.nome = "Tubo fantasma", .id = 9999}); });
-  const LinearResult resultado{.layouts = {com_peca(consumida(a), 2000, 1), com_peca(sem_linha, 2500, 2)}};
+  // The first remnant's profile is not stored yet: it is stored in the same unit of work.
+  ProfilePtr novo = Profile::criar({.nome = "Tubo 60x60"});
+  BarPtr de_perfil_novo = consumida(a)->copy([&](BarCampos& c) { c.perfil = novo; });
+  const LinearResult resultado{.layouts = {com_peca(de_perfil_novo, 2000, 1), com_peca(sem_linha, 2500, 2)}};
 
   const std::string erro = mensagem_de_recusa<PersistenceError>([&] { servico.confirmar_job(resultado); });
   EXPECT_TRUE(erro.starts_with("Falha ao gravar no banco de dados: ")) << erro;
@@ -178,6 +181,8 @@ TEST_F(BarServiceTeste, ConfirmarJobQueFalhaNoRegistroNaoDeixaOEstoqueBaixado) {
   EXPECT_EQ(estoque(a), 1);
   EXPECT_EQ(estoque(b), 1);
   EXPECT_EQ(retalhos(), 0);
+  EXPECT_EQ(quantas("perfil"), 1);
+  EXPECT_FALSE(novo->id);  // taken back with the rest
 }
 
 TEST_F(BarServiceTeste, NadaARegistrarNaoAbreOBanco) {
