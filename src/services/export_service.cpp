@@ -1,15 +1,187 @@
 #include "services/export_service.h"
 
+#include <exception>
+#include <memory>
+
+#include "core/exceptions.h"
+#include "core/layout.h"
 #include "core/log.h"
+#include "core/project.h"
+#include "core/texto.h"
+#include "exporters/exporters.h"
+#include "exporters/gcode/base_post_processor.h"
+#include "exporters/gcode/registro.h"
+#include "importers/arquivos.h"
 #include "services/machine_service.h"
 
 namespace ravelin {
+
+namespace fs = std::filesystem;
 
 namespace {
 
 const Logger& log_exportacao() { return obter_logger("ravelin.export"); }
 
+bool caractere_seguro(char32_t c) {
+  return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U' ' ||
+         c == U'-' || c == U'_' || c == U'.';
+}
+
+std::string_view sem_nas_pontas(std::string_view s, std::string_view fora) {
+  const auto inicio = s.find_first_not_of(fora);
+  if (inicio == std::string_view::npos) return {};
+  return s.substr(inicio, s.find_last_not_of(fora) - inicio + 1);
+}
+
+// The program's lines, as a line-break split sees them: a final break opens no empty line.
+std::vector<std::string_view> linhas_de(std::string_view texto) {
+  std::vector<std::string_view> linhas;
+  std::size_t inicio = 0;
+  while (inicio < texto.size()) {
+    const std::size_t fim = texto.find_first_of("\r\n", inicio);
+    if (fim == std::string_view::npos) {
+      linhas.push_back(texto.substr(inicio));
+      break;
+    }
+    linhas.push_back(texto.substr(inicio, fim - inicio));
+    inicio = fim + (texto.compare(fim, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return linhas;
+}
+
+void validar(std::string_view formato, const ExportContext& contexto) {
+  get_exporter(formato);
+  if (formato != "gcode") return;
+  if (!contexto.machine)
+    throw ValidationError(
+        "Selecione a máquina do projeto: o dialeto de G-code vem do cadastro dela. Enquanto isso, exporte em DXF — "
+        "qualquer CAM importa.");
+  get_post_processor(std::string_view(contexto.machine->dialeto_controlador));
+}
+
 }  // namespace
+
+std::string nome_arquivo_seguro(std::string_view nome) {
+  std::string seguro;
+  for (char32_t c : para_u32(sem_acentos(nome))) seguro += caractere_seguro(c) ? static_cast<char>(c) : '_';
+  std::string nome_limpo(sem_nas_pontas(seguro, " "));
+  for (char& c : nome_limpo)
+    if (c == ' ') c = '_';
+  std::string final(sem_nas_pontas(nome_limpo, "_."));
+  if (final.empty()) final = "projeto";
+  return final.substr(0, LIMITE_NOME_ARQUIVO);  // only ASCII is left: bytes are characters
+}
+
+ExportService::ExportService(std::optional<MachiningConfig> usinagem, std::optional<QualidadeDeCorte> qualidade)
+    : usinagem_(std::move(usinagem)), qualidade_(qualidade) {
+  registrar_exportadores();
+}
+
+std::vector<std::pair<std::string, std::string>> ExportService::formatos() {
+  registrar_exportadores();
+  return available_exporters();
+}
+
+std::vector<std::pair<std::string, std::string>> ExportService::dialetos() {
+  registrar_exportadores();
+  return available_post_processors();
+}
+
+std::vector<fs::path> ExportService::exportar_projeto(const Project& projeto, std::string_view formato,
+                                                      const fs::path& destino, const OpcoesDeExportacao& opcoes) const {
+  if (!projeto.result || projeto.result->layouts.empty())
+    throw ExportError("O projeto ainda não foi otimizado — rode a otimização antes de exportar.");
+  ExportContext contexto;
+  contexto.machine = projeto.machine;
+  contexto.config = projeto.config;
+  contexto.nome_projeto = projeto.nome;
+  contexto.resultado = std::make_shared<const NestingResult>(*projeto.result);
+  contexto.arquivo_por_chapa = opcoes.arquivo_por_chapa;
+  contexto.incluir_rotulos = opcoes.incluir_rotulos;
+  contexto.incluir_contorno_chapa = opcoes.incluir_contorno_chapa;
+  contexto.usinagem = usinagem_;
+  contexto.tabela_de_corte = tabela_de_corte(projeto.machine);
+  contexto.qualidade_de_corte = qualidade_;
+  contexto.extensao_gcode = opcoes.extensao_gcode;
+  return exportar_layouts(projeto.result->layouts, formato, destino, std::move(contexto));
+}
+
+std::vector<fs::path> ExportService::exportar_layouts(const std::vector<Layout>& layouts, std::string_view formato,
+                                                      const fs::path& destino,
+                                                      std::optional<ExportContext> contexto) const {
+  ExportContext ctx = contexto ? std::move(*contexto) : ExportContext();
+  if (!ctx.usinagem) ctx.usinagem = usinagem_;
+  if (!ctx.tabela_de_corte) ctx.tabela_de_corte = tabela_de_corte(ctx.machine);
+  if (!ctx.qualidade_de_corte) ctx.qualidade_de_corte = qualidade_;
+  validar(formato, ctx);
+
+  std::vector<fs::path> escritos;
+  try {
+    escritos = exportar(formato, layouts, destino, ctx);
+  } catch (const ExportError&) {
+    throw;
+  } catch (const std::exception& e) {
+    log_exportacao().error("Falha ao exportar " + std::string(formato) + " para " + texto_de_caminho(destino) + ": " +
+                           e.what());
+    std::throw_with_nested(
+        ExportError("Falha inesperada ao exportar em " + maiusculas(formato) + ": " + e.what()));
+  }
+
+  std::vector<std::string> nomes;
+  for (const auto& p : escritos) nomes.push_back(texto_de_caminho(p.filename()));
+  log_exportacao().info("Exportado " + std::string(formato) + ": " + std::to_string(escritos.size()) +
+                        " arquivo(s) — " + juntar(nomes, ", "));
+  return escritos;
+}
+
+ArquivosPorFormato ExportService::exportar_tudo(const Project& projeto, const fs::path& destino_pasta,
+                                                const std::vector<std::string>& formatos,
+                                                const std::string& extensao_gcode) const {
+  fs::create_directories(destino_pasta);
+  const fs::path destino = destino_pasta / nome_arquivo_seguro(projeto.nome);
+  ArquivosPorFormato escritos;
+  for (const auto& formato : formatos) {
+    auto ignorado = [&](const std::exception& e) {
+      log_exportacao().warning("Formato " + formato + " ignorado: " + e.what());
+      escritos.emplace_back(formato, std::vector<fs::path>{});
+    };
+    try {
+      escritos.emplace_back(formato, exportar_projeto(projeto, formato, destino, {.extensao_gcode = extensao_gcode}));
+    } catch (const ExportError& e) {
+      ignorado(e);
+    } catch (const ValidationError& e) {
+      ignorado(e);
+    }
+  }
+  return escritos;
+}
+
+std::string ExportService::extensao_gcode_padrao(const Machine* machine) {
+  if (!machine) return ".nc";
+  if (auto propria = machine->extensao_saida()) return *propria;
+  registrar_exportadores();
+  try {
+    return get_post_processor(std::string_view(machine->dialeto_controlador))->extensao;
+  } catch (const RavelinError&) {
+    return ".nc";
+  }
+}
+
+std::string ExportService::previa_gcode(const Layout& layout, const Machine& machine, const NestingConfig* config,
+                                        const std::string& nome_projeto, std::size_t max_linhas) const {
+  auto dialeto = get_post_processor(std::string_view(machine.dialeto_controlador));
+  const std::string programa = dialeto->generate(
+      layout, machine, config,
+      {.nome_projeto = nome_projeto, .usinagem = usinagem_, .tabela = tabela_de_corte(&machine), .qualidade = qualidade_});
+  const auto linhas = linhas_de(programa);
+  if (linhas.size() <= max_linhas) return programa;
+  std::string previa;
+  for (std::size_t i = 0; i < max_linhas; ++i) {
+    previa += linhas[i];
+    previa += '\n';
+  }
+  return previa + "... (+" + std::to_string(linhas.size() - max_linhas) + " linhas)\n";
+}
 
 std::optional<TabelaDeCorte> ExportService::tabela_de_corte(const Machine* machine) {
   if (!machine || !machine->id) return std::nullopt;

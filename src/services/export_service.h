@@ -1,15 +1,79 @@
 #pragma once
 // The single entry to file exports: checks the request, completes the export context with
 // the machine's cut chart from the store, runs the exporter registry and logs what it wrote.
+#include <cstddef>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/cut_chart.h"
 #include "core/machine.h"
+#include "core/machining.h"
+#include "exporters/export_context.h"
 
 namespace ravelin {
 
+struct Layout;
+struct Project;
+
+// The longest safe file name, in characters.
+inline constexpr std::size_t LIMITE_NOME_ARQUIVO = 40;
+
+// A file name old controllers accept: letters without their marks, ASCII letters, digits,
+// "-", "_" and "." only, blanks as "_", no "_" or "." at the ends, at most 40 characters;
+// "projeto" when nothing is left.
+std::string nome_arquivo_seguro(std::string_view nome);
+
+// Format name and the paths written for it (empty for a format that did not apply).
+using ArquivosPorFormato = std::vector<std::pair<std::string, std::vector<std::filesystem::path>>>;
+
+// The keywords of one project export.
+struct OpcoesDeExportacao {
+  bool arquivo_por_chapa = true;
+  bool incluir_rotulos = true;
+  bool incluir_contorno_chapa = true;
+  std::string extensao_gcode{};  // empty: the machine's, else the dialect's
+};
+
 class ExportService {
  public:
+  explicit ExportService(std::optional<MachiningConfig> usinagem = std::nullopt,
+                         std::optional<QualidadeDeCorte> qualidade = std::nullopt);
+
+  // Name to label, by name.
+  static std::vector<std::pair<std::string, std::string>> formatos();
+  // Dialect key to label, by key.
+  static std::vector<std::pair<std::string, std::string>> dialetos();
+
+  // ExportError when the project has no layout to export.
+  std::vector<std::filesystem::path> exportar_projeto(const Project& projeto, std::string_view formato,
+                                                      const std::filesystem::path& destino,
+                                                      const OpcoesDeExportacao& opcoes = {}) const;
+  // UnsupportedFormatError for an unknown format; for G-code ValidationError without a
+  // machine and UnknownDialectError for its dialect, all before anything is written. The
+  // exporters' ExportError passes through; anything else becomes an ExportError naming the
+  // format, with the cause nested and logged.
+  std::vector<std::filesystem::path> exportar_layouts(const std::vector<Layout>& layouts, std::string_view formato,
+                                                      const std::filesystem::path& destino,
+                                                      std::optional<ExportContext> contexto = std::nullopt) const;
+  // Every format into the folder, under the project's safe name. A format refused with an
+  // ExportError or ValidationError is logged and gets an empty list; any other failure ends
+  // the call.
+  ArquivosPorFormato exportar_tudo(const Project& projeto, const std::filesystem::path& destino_pasta,
+                                   const std::vector<std::string>& formatos = {"dxf", "svg", "gcode"},
+                                   const std::string& extensao_gcode = "") const;
+
+  // The extension a G-code export uses when none is chosen.
+  static std::string extensao_gcode_padrao(const Machine* machine);
+  static std::string extensao_gcode_padrao(const MachinePtr& machine) { return extensao_gcode_padrao(machine.get()); }
+
+  // The program of one sheet, cut after `max_linhas` lines with a closing line counting the rest.
+  std::string previa_gcode(const Layout& layout, const Machine& machine, const NestingConfig* config = nullptr,
+                           const std::string& nome_projeto = "", std::size_t max_linhas = 200) const;
+
   // The stored chart of the machine; nothing without a machine, for a machine never
   // stored, for an empty chart, and when the store cannot be read (a warning is logged):
   // a chart never fails an export or a drawing.
@@ -17,6 +81,13 @@ class ExportService {
   static std::optional<TabelaDeCorte> tabela_de_corte(const MachinePtr& machine) {
     return tabela_de_corte(machine.get());
   }
+
+  const std::optional<MachiningConfig>& usinagem() const { return usinagem_; }
+  const std::optional<QualidadeDeCorte>& qualidade() const { return qualidade_; }
+
+ private:
+  std::optional<MachiningConfig> usinagem_;
+  std::optional<QualidadeDeCorte> qualidade_;
 };
 
 }  // namespace ravelin

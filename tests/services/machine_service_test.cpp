@@ -14,7 +14,6 @@
 #include "persistence/dados.h"
 #include "persistence/database.h"
 #include "persistence/sqlite/conexao.h"
-#include "services/export_service.h"
 #include "services/project_service.h"
 
 namespace ravelin {
@@ -268,39 +267,6 @@ TEST_F(MachineServiceTest, SemearInsereAsDeFabricaUmaVez) {
   EXPECT_TRUE(por_nome.at("Plasma CNC 1500x3000 (Mach3/LinuxCNC)")->param_booleano("usar_thc", false));
   // Without THC codes its dialect would refuse every program with THC on.
   EXPECT_FALSE(por_nome.at("Plasma CNC de entrada (DSP AKZ250/A11, pendrive)")->param_booleano("usar_thc", true));
-}
-
-// The chart as exports and drawings read it, from the process-wide store.
-class ExportServiceTabelaTest : public MachineServiceTest {
- protected:
-  void SetUp() override {
-    MachineServiceTest::SetUp();
-    global = obter_database(banco->url());
-  }
-  void TearDown() override { resetar_database(); }
-  std::shared_ptr<Database> global;
-};
-
-TEST_F(ExportServiceTabelaTest, LeATabelaGuardadaENuncaFalha) {
-  MachineService catalogo(global);
-  auto m = maquina("Plasma", "PLASMA_GENERICO");
-  EXPECT_FALSE(ExportService::tabela_de_corte(nullptr));
-  EXPECT_FALSE(ExportService::tabela_de_corte(m));  // never stored
-
-  catalogo.salvar(m);
-  EXPECT_FALSE(ExportService::tabela_de_corte(m));  // an empty chart is none
-  catalogo.salvar_tabela_de_corte(m->id, {linha("aço", 3)});
-  const auto tabela = ExportService::tabela_de_corte(m);
-  ASSERT_TRUE(tabela);
-  EXPECT_EQ(chaves(tabela->linhas), (std::vector<std::string>{"aço 3"}));
-
-  {
-    Sessao s = global->sessao();
-    s.conexao_livre().executar("DROP TABLE linha_de_corte");
-  }
-  CapturaDeLog log;
-  EXPECT_FALSE(ExportService::tabela_de_corte(m));
-  EXPECT_EQ(log.mensagens(), (std::vector<std::string>{"Tabela de corte da máquina Plasma não pôde ser lida."}));
 }
 
 }  // namespace

@@ -1,0 +1,292 @@
+#include "services/export_service.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "../core/recusa.h"
+#include "../security/pasta_temporaria.h"
+#include "core/layout.h"
+#include "core/log.h"
+#include "core/project.h"
+#include "persistence/dados.h"
+#include "persistence/database.h"
+#include "persistence/sqlite/conexao.h"
+#include "services/machine_service.h"
+
+namespace ravelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ler(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+std::vector<std::string> nomes(const std::vector<fs::path>& caminhos) {
+  std::vector<std::string> out;
+  for (const auto& c : caminhos) out.push_back(c.filename().string());
+  return out;
+}
+
+// A job of two sheets of 3 mm steel, placed by hand, with the process-wide store in a
+// folder of its own (exports read the machine's cut chart from it).
+class ExportServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { banco = obter_database(url_sqlite(pasta / "ravelin.db")); }
+  void TearDown() override { resetar_database(); }
+
+  static Project projeto(const std::string& nome, MachinePtr machine = nullptr) {
+    auto aco = std::make_shared<Material>(Material{.nome = "Aço carbono"});
+    auto chapa = Sheet::criar({.largura_mm = 500, .altura_mm = 300, .espessura_mm = 3, .material = aco});
+    PartPtr a = Part::retangular("Base", 200, 100);
+    PartPtr b = Part::retangular("Tampa", 120, 80);
+    Project p;
+    p.nome = nome;
+    p.parts = {a, b};
+    p.sheets = {chapa};
+    p.machine = std::move(machine);
+    NestingResult r;
+    r.layouts = {Layout{.sheet = chapa, .placements = {Placement(a, 10, 10), Placement(b, 250, 10)}, .numero = 1},
+                 Layout{.sheet = chapa, .placements = {Placement(a, 10, 10)}, .numero = 2}};
+    p.result = r;
+    return p;
+  }
+  static MachinePtr maquina(std::string dialeto, ProcessType processo = ProcessType::LASER) {
+    auto m = std::make_shared<Machine>();
+    m->nome = "Máquina " + dialeto;
+    m->dialeto_controlador = std::move(dialeto);
+    m->tipo_processo = processo;
+    return m;
+  }
+  int avisos(const CapturaDeLog& log) {
+    int n = 0;
+    for (const auto& r : log.registros()) n += r.nivel == NivelLog::WARNING;
+    return n;
+  }
+
+  teste::PastaTemporaria pasta;
+  std::shared_ptr<Database> banco;
+  ExportService servico;
+};
+
+TEST_F(ExportServiceTest, ExportarTudoSemMaquinaEscreveDesenhosEPulaGcode) {
+  const Project p = projeto("Cozinha Itaú");
+  CapturaDeLog log;
+  const ArquivosPorFormato escritos = servico.exportar_tudo(p, pasta / "saida" / "nova");
+  ASSERT_EQ(escritos.size(), 3u);
+  EXPECT_EQ(escritos[0].first, "dxf");
+  EXPECT_EQ(nomes(escritos[0].second), (std::vector<std::string>{"Cozinha_Itau_chapa01.dxf", "Cozinha_Itau_chapa02.dxf"}));
+  EXPECT_EQ(escritos[1].first, "svg");
+  EXPECT_EQ(nomes(escritos[1].second), (std::vector<std::string>{"Cozinha_Itau_chapa01.svg", "Cozinha_Itau_chapa02.svg"}));
+  EXPECT_EQ(escritos[2], (std::pair<std::string, std::vector<fs::path>>{"gcode", {}}));
+  for (const auto& f : escritos[0].second) EXPECT_TRUE(fs::is_regular_file(f)) << f;
+
+  EXPECT_EQ(avisos(log), 1);
+  EXPECT_TRUE(log.contem("Formato gcode ignorado: Selecione a máquina do projeto: o dialeto de G-code vem do cadastro "
+                         "dela. Enquanto isso, exporte em DXF — qualquer CAM importa."));
+  EXPECT_TRUE(log.contem("Exportado dxf: 2 arquivo(s) — Cozinha_Itau_chapa01.dxf, Cozinha_Itau_chapa02.dxf"));
+}
+
+TEST_F(ExportServiceTest, ExportarTudoSemResultadoNaoEscreveNada) {
+  Project p = projeto("Mesa", maquina("GRBL"));
+  p.result.reset();
+  CapturaDeLog log;
+  const auto escritos = servico.exportar_tudo(p, pasta.caminho(), {"dxf", "gcode"});
+  ASSERT_EQ(escritos.size(), 2u);
+  EXPECT_TRUE(escritos[0].second.empty() && escritos[1].second.empty());
+  EXPECT_EQ(avisos(log), 2);
+  EXPECT_TRUE(log.contem("Formato gcode ignorado: O projeto ainda não foi otimizado — rode a otimização antes de "
+                         "exportar."));
+}
+
+TEST_F(ExportServiceTest, ExportarTudoParaEmFormatoDesconhecidoOuPastaImpossivel) {
+  const Project p = projeto("Mesa");
+  EXPECT_THROW(servico.exportar_tudo(p, pasta / "a", {"svg", "DXF", "dxf"}), UnsupportedFormatError);
+  EXPECT_TRUE(fs::exists(pasta / "a" / "Mesa_chapa01.svg"));  // the earlier format stays written
+  EXPECT_FALSE(fs::exists(pasta / "a" / "Mesa_chapa01.dxf"));
+
+  std::ofstream(pasta / "arquivo") << "x";
+  EXPECT_THROW(servico.exportar_tudo(p, pasta / "arquivo" / "b"), fs::filesystem_error);
+}
+
+TEST_F(ExportServiceTest, ConfereOPedidoAntesDeEscrever) {
+  Project p = projeto("Mesa");
+  const fs::path destino = pasta / "x" / "Mesa.nc";
+  EXPECT_THROW(servico.exportar_projeto(p, "dwg", destino), UnsupportedFormatError);
+  EXPECT_EQ(mensagem_de_recusa([&] { servico.exportar_projeto(p, "gcode", destino); }),
+            "Selecione a máquina do projeto: o dialeto de G-code vem do cadastro dela. Enquanto isso, exporte em DXF — "
+            "qualquer CAM importa.");
+  p.machine = maquina("RUIDA");
+  EXPECT_THROW(servico.exportar_projeto(p, "gcode", destino), UnknownDialectError);
+  EXPECT_FALSE(fs::exists(pasta / "x"));
+
+  p.result->layouts.clear();
+  EXPECT_EQ(mensagem_de_recusa<ExportError>([&] { servico.exportar_projeto(p, "dxf", destino); }),
+            "O projeto ainda não foi otimizado — rode a otimização antes de exportar.");
+}
+
+TEST_F(ExportServiceTest, FalhasDoExportadorPassamOuViramExportError) {
+  // An export error of the exporter itself passes unchanged.
+  Project p = projeto("Mesa", maquina("GRBL"));
+  EXPECT_EQ(mensagem_de_recusa<ExportError>(
+                [&] { servico.exportar_projeto(p, "gcode", pasta / "m", {.arquivo_por_chapa = false}); }),
+            "G-code exige um arquivo por chapa — cada chapa é um setup de máquina. Desmarque a opção de arquivo único.");
+
+  // Any other failure names the format, keeps its cause and is logged as an error.
+  auto dsp = maquina("DSP_PLASMA", ProcessType::PLASMA);
+  dsp->parametros.definir("usar_thc", true);
+  p.machine = dsp;
+  CapturaDeLog log;
+  try {
+    servico.exportar_projeto(p, "gcode", pasta / "m");
+    ADD_FAILURE() << "no failure";
+  } catch (const ExportError& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with("Falha inesperada ao exportar em GCODE: A máquina 'Máquina "
+                                                  "DSP_PLASMA' está configurada para usar THC"))
+        << e.what();
+    EXPECT_THROW(std::rethrow_if_nested(e), ValidationError);
+  }
+  const auto registros = log.registros();
+  ASSERT_FALSE(registros.empty());
+  EXPECT_EQ(registros.back().nivel, NivelLog::ERROR);
+  EXPECT_TRUE(registros.back().mensagem.starts_with("Falha ao exportar gcode para " + (pasta / "m").string()))
+      << registros.back().mensagem;
+}
+
+TEST_F(ExportServiceTest, TabelaDeCorteDoBancoNuncaFalha) {
+  MachineService catalogo(banco);
+  auto m = maquina("PLASMA_GENERICO", ProcessType::PLASMA);
+  EXPECT_FALSE(ExportService::tabela_de_corte(nullptr));
+  EXPECT_FALSE(ExportService::tabela_de_corte(m));  // never stored
+
+  catalogo.salvar(m);
+  EXPECT_FALSE(ExportService::tabela_de_corte(m));  // an empty chart is none
+  catalogo.salvar_tabela_de_corte(m->id, {LinhaDeCorte({.material = "aço", .espessura_mm = 3})});
+  const auto tabela = ExportService::tabela_de_corte(m);
+  ASSERT_TRUE(tabela);
+  ASSERT_EQ(tabela->size(), 1u);
+  EXPECT_EQ(tabela->linhas[0].material(), "aço");
+
+  {
+    Sessao s = banco->sessao();
+    s.conexao_livre().executar("DROP TABLE linha_de_corte");
+  }
+  CapturaDeLog log;
+  EXPECT_FALSE(ExportService::tabela_de_corte(m));
+  EXPECT_EQ(log.mensagens(),
+            (std::vector<std::string>{"Tabela de corte da máquina Máquina PLASMA_GENERICO não pôde ser lida."}));
+}
+
+TEST_F(ExportServiceTest, LeATabelaDeCorteDoBancoSoQuandoOContextoNaoTraz) {
+  auto m = maquina("GRBL");
+  MachineService catalogo(banco);
+  catalogo.salvar(m);
+  catalogo.salvar_tabela_de_corte(
+      m->id, {LinhaDeCorte({.material = "aco carbono", .espessura_mm = 3, .avanco_mm_min = 777.0})});
+  Project p = projeto("Mesa", m);
+
+  const auto programas = servico.exportar_projeto(p, "gcode", pasta / "g" / "Mesa");
+  ASSERT_EQ(programas.size(), 2u);
+  EXPECT_NE(ler(programas[0]).find("F777"), std::string::npos);
+
+  // A chart that cannot be read: the export goes on without it, with a warning.
+  {
+    Sessao s = banco->sessao();
+    s.conexao_livre().executar("DROP TABLE linha_de_corte");
+  }
+  CapturaDeLog log;
+  ExportContext com_tabela{.machine = m,
+                           .tabela_de_corte = TabelaDeCorte({LinhaDeCorte(
+                               {.material = "aco carbono", .espessura_mm = 3, .avanco_mm_min = 555.0})})};
+  const auto lidos = servico.exportar_layouts(p.result->layouts, "gcode", pasta / "h" / "Mesa", com_tabela);
+  EXPECT_NE(ler(lidos[0]).find("F555"), std::string::npos);
+  EXPECT_EQ(avisos(log), 0);
+  const auto sem = servico.exportar_layouts(p.result->layouts, "gcode", pasta / "i" / "Mesa", ExportContext{.machine = m});
+  EXPECT_EQ(sem.size(), 2u);
+  EXPECT_TRUE(log.contem("Tabela de corte da máquina Máquina GRBL não pôde ser lida."));
+  EXPECT_EQ(ler(sem[0]).find("F777"), std::string::npos);
+}
+
+TEST_F(ExportServiceTest, ExtensaoDoGcodeEscolhidaDaMaquinaOuDoDialeto) {
+  auto propria = maquina("GRBL");
+  propria->parametros.definir("extensao_saida", std::string("*.ngc"));
+  struct Caso {
+    MachinePtr machine;
+    std::string esperada;
+  } casos[] = {
+      {nullptr, ".nc"}, {propria, ".ngc"}, {maquina("MACH4"), ".tap"}, {maquina("siemens_840d"), ".mpf"},
+      {maquina("RUIDA"), ".nc"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(ExportService::extensao_gcode_padrao(c.machine), c.esperada)
+        << (c.machine ? c.machine->dialeto_controlador : "sem máquina");
+
+  // The extension chosen in the export wins; then the machine's.
+  Project p = projeto("Mesa", propria);
+  EXPECT_EQ(nomes(servico.exportar_projeto(p, "gcode", pasta / "Mesa.tap", {.extensao_gcode = "cnc"})),
+            (std::vector<std::string>{"Mesa_chapa01.cnc", "Mesa_chapa02.cnc"}));
+  EXPECT_EQ(nomes(servico.exportar_projeto(p, "gcode", pasta / "Mesa.tap")),
+            (std::vector<std::string>{"Mesa_chapa01.ngc", "Mesa_chapa02.ngc"}));
+}
+
+TEST_F(ExportServiceTest, PreviaCortaDepoisDeMaxLinhas) {
+  const Project p = projeto("Mesa");
+  const Machine m = *maquina("GRBL");
+  const std::string programa = servico.previa_gcode(p.result->layouts[0], m, nullptr, "Mesa", 100000);
+  std::vector<std::string> linhas;
+  for (std::size_t i = 0, j; i < programa.size(); i = j + 1) {
+    j = programa.find('\n', i);
+    linhas.push_back(programa.substr(i, j - i));
+  }
+  const std::size_t n = linhas.size();
+  ASSERT_GT(n, 3u);
+  ASSERT_EQ(programa.back(), '\n');
+  EXPECT_NE(programa.find("Mesa"), std::string::npos);
+
+  EXPECT_EQ(servico.previa_gcode(p.result->layouts[0], m, nullptr, "Mesa", n), programa);
+  std::string esperada;
+  for (std::size_t i = 0; i + 1 < n; ++i) esperada += linhas[i] + "\n";
+  EXPECT_EQ(servico.previa_gcode(p.result->layouts[0], m, nullptr, "Mesa", n - 1), esperada + "... (+1 linhas)\n");
+  EXPECT_EQ(servico.previa_gcode(p.result->layouts[0], m, nullptr, "Mesa", 2),
+            linhas[0] + "\n" + linhas[1] + "\n... (+" + std::to_string(n - 2) + " linhas)\n");
+  EXPECT_THROW(servico.previa_gcode(p.result->layouts[0], *maquina("RUIDA")), UnknownDialectError);
+}
+
+// Expected names rendered once by Python's unicodedata (NFKD, combining marks dropped) over
+// the same eight steps.
+TEST(ExportServiceNomeSeguro, TiraAcentosSimbolosEPontas) {
+  struct Caso {
+    const char* nome;
+    const char* seguro;
+  } casos[] = {
+      {"Cozinha Itaú — Ração", "Cozinha_Itau___Racao"},
+      {"Straße", "Stra_e"},
+      {"Perﬁl", "Perfil"},
+      {".oculto", "oculto"},
+      {" . ...  !!! ", "projeto"},
+      {"", "projeto"},
+      {"Mesa/Lateral:2\\x", "Mesa_Lateral_2_x"},
+      {"1234567890123456789012345678901234567890", "1234567890123456789012345678901234567890"},
+      {"123456789012345678901234567890123456789 fim", "123456789012345678901234567890123456789_"},
+      {"  Peça nº 5.tap  ", "Peca_no_5.tap"},
+      {"Ångström ½ ①", "Angstrom_1_2_1"},
+      {"a\tb", "a_b"},
+      {"Çà-_.Ñ", "Ca-_.N"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(nome_arquivo_seguro(c.nome), c.seguro) << c.nome;
+}
+
+TEST(ExportServiceListas, FormatosEDialetosPorNome) {
+  std::vector<std::string> formatos;
+  for (const auto& [nome, rotulo] : ExportService::formatos()) formatos.push_back(nome);
+  for (const char* f : {"dmpl", "dxf", "dxf_aama", "gcode", "gpgl", "hpgl", "svg"})
+    EXPECT_NE(std::find(formatos.begin(), formatos.end(), f), formatos.end()) << f;
+  EXPECT_TRUE(std::is_sorted(formatos.begin(), formatos.end()));
+  EXPECT_EQ(ExportService::dialetos(), MachineService::dialetos_disponiveis());
+}
+
+}  // namespace
+}  // namespace ravelin
