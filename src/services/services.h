@@ -4,6 +4,7 @@
 #include "services/export_service.h"
 #include "services/layout_editor.h"
 #include "services/linear_report_service.h"
+#include "services/linear_service.h"
 #include "services/machine_service.h"
 #include "services/material_service.h"
 #include "services/nesting_service.h"
