@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
+#include <iterator>
 #include <map>
+#include <regex>
 
+#include "../core/programa_externo.h"
 #include "../importers/desenho_dxf.h"
 #include "../security/pasta_temporaria.h"
 #include "core/numeros.h"
@@ -111,5 +115,53 @@ TEST(PontaAPonta, ImportarOtimizarGuardarEReabrir) {
   pecas_do_projeto(f, "file");
 }
 
+// The optimised job as programs for every factory machine, each read by the rs274
+// interpreter. The plasma THC codes M10/M11 are the one thing it does not know.
+TEST(PontaAPonta, GcodeParaCadaMaquinaDeFabrica) {
+  teste::PastaTemporaria pasta;
+  obter_database(url_sqlite(pasta / "ravelin.db"));
+  struct Fim {
+    ~Fim() { resetar_database(); }
+  } fim;
+  MachineService maquinas;
+  ASSERT_EQ(maquinas.semear_padroes().size(), 8u);
+
+  Project p = novo_projeto("Armário de aço");
+  p.add_part(Part::retangular("Lateral", 400, 300, {.quantidade = 2}));
+  p.add_part(Part::retangular("Prateleira", 250, 200, {.quantidade = 2}));
+  p.add_sheet(Sheet::criar({.largura_mm = 1300, .altura_mm = 800, .espessura_mm = 3, .quantidade = 3}));
+  p.config = NestingConfig({.kerf_mm = 2, .qualidade = NestingQuality::RAPIDA, .tempo_limite_s = 2});
+  NestingService().otimizar_projeto(p);
+  ASSERT_TRUE(p.result->completo());
+
+  // One program per machine, read concurrently; each reading has a home of its own, where
+  // the interpreter rewrites its tool table.
+  std::vector<std::pair<fs::path, std::future<teste::SaidaDoPrograma>>> leituras;
+  for (const auto& m : maquinas.listar()) {
+    p.machine = m;
+    const auto programas = ExportService().exportar_projeto(p, "gcode", pasta / nome_arquivo_seguro(m->nome));
+    ASSERT_EQ(programas.size(), p.result->layouts.size()) << m->nome;
+    for (const auto& programa : programas) {
+      std::ifstream f(programa, std::ios::binary);
+      std::string texto{std::istreambuf_iterator<char>(f), {}};
+      if (m->tipo_processo == ProcessType::PLASMA) texto = std::regex_replace(texto, std::regex(R"(\bM1[01]\b)"), "");
+      const fs::path casa = pasta / ("leitura" + std::to_string(leituras.size()));
+      fs::create_directory(casa);
+      std::ofstream(casa / "programa.ngc", std::ios::binary) << texto;
+      std::ofstream(casa / "ferramentas.tbl") << "T1 P1 D0.23622047 Z0 ;\n";
+      leituras.emplace_back(programa, std::async(std::launch::async, [casa] {
+                              return teste::rodar_programa({"env", "HOME=" + casa.string(), "rs274", "-g", "-t",
+                                                            (casa / "ferramentas.tbl").string(),
+                                                            (casa / "programa.ngc").string()},
+                                                           casa / "saida.txt", true);
+                            }));
+    }
+  }
+  for (auto& [programa, leitura] : leituras) {
+    const auto saida = leitura.get();
+    EXPECT_EQ(saida.status, 0) << programa << "\n" << saida.texto;
+    EXPECT_NE(saida.texto.find("STRAIGHT_FEED"), std::string::npos) << programa;
+  }
+}
 }  // namespace
 }  // namespace ravelin
