@@ -82,9 +82,6 @@ class ExportService {
     return tabela_de_corte(machine.get());
   }
 
-  const std::optional<MachiningConfig>& usinagem() const { return usinagem_; }
-  const std::optional<QualidadeDeCorte>& qualidade() const { return qualidade_; }
-
  private:
   std::optional<MachiningConfig> usinagem_;
   std::optional<QualidadeDeCorte> qualidade_;

@@ -210,6 +210,28 @@ TEST_F(ExportServiceTest, LeATabelaDeCorteDoBancoSoQuandoOContextoNaoTraz) {
   EXPECT_EQ(ler(sem[0]).find("F777"), std::string::npos);
 }
 
+TEST_F(ExportServiceTest, QualidadeDoServicoEscolheALinhaDaTabela) {
+  auto m = maquina("GRBL");
+  MachineService catalogo(banco);
+  catalogo.salvar(m);
+  catalogo.salvar_tabela_de_corte(
+      m->id, {LinhaDeCorte({.material = "aço carbono", .espessura_mm = 3, .avanco_mm_min = 777.0}),
+              LinhaDeCorte({.material = "aço carbono",
+                            .espessura_mm = 3,
+                            .qualidade = QualidadeDeCorte::ALTA_QUALIDADE,
+                            .avanco_mm_min = 333.0})});
+  const Project p = projeto("Mesa", m);
+  const ExportService fina(std::nullopt, QualidadeDeCorte::ALTA_QUALIDADE);
+  const auto programas = fina.exportar_projeto(p, "gcode", pasta / "Mesa");
+  EXPECT_NE(ler(programas[0]).find("F333"), std::string::npos);
+  EXPECT_NE(fina.previa_gcode(p.result->layouts[0], *m).find("F333"), std::string::npos);
+  // A context's own quality wins over the service's.
+  const auto media = fina.exportar_layouts(p.result->layouts, "gcode", pasta / "media" / "Mesa",
+                                           ExportContext{.machine = m, .qualidade_de_corte = QualidadeDeCorte::MEDIA});
+  EXPECT_NE(ler(media[0]).find("F777"), std::string::npos);
+  EXPECT_EQ(ler(media[0]).find("F333"), std::string::npos);
+}
+
 TEST_F(ExportServiceTest, ExtensaoDoGcodeEscolhidaDaMaquinaOuDoDialeto) {
   auto propria = maquina("GRBL");
   propria->parametros.definir("extensao_saida", std::string("*.ngc"));
