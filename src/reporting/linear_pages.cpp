@@ -1,14 +1,11 @@
 #include "reporting/linear_pages.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <tuple>
 #include <unordered_set>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "core/enums.h"
 #include "core/numeros.h"
@@ -95,24 +92,12 @@ struct Contexto {
 double limite(const Canvas& canvas) { return canvas.altura_mm - MARGEM_MM - ALTURA_RODAPE_MM; }
 double largura_util(const Canvas& canvas) { return canvas.largura_mm - 2.0 * MARGEM_MM; }
 
-std::string dois_digitos(int numero) { return fmt::format("{:02d}", numero); }
-
-std::string data_e_hora(DataHora t) {
-  using namespace std::chrono;
-  const auto dia = floor<days>(t);
-  const year_month_day data{dia};
-  const hh_mm_ss hora{floor<minutes>(t - dia)};
-  return fmt::format("{:02d}/{:02d}/{:04d} {:02d}:{:02d}", static_cast<unsigned>(data.day()),
-                     static_cast<unsigned>(data.month()), static_cast<int>(data.year()), hora.hours().count(),
-                     hora.minutes().count());
-}
-
 // ---- summary page ----
 
 double cabecalho_do_resumo(Canvas& canvas, const Contexto& ctx) {
   const LinearResult& r = ctx.resultado;
   return _cabecalho(canvas, "Relatório de corte linear", "Barras, tubos e perfis — resumo do job",
-                    {std::to_string(r.barras_usadas()) + " barra(s)", data_e_hora(ctx.gerado_em),
+                    {std::to_string(r.barras_usadas()) + " barra(s)", data_e_hora(ctx.gerado_em, " "),
                      std::to_string(r.total_pecas_posicionadas()) + " peça(s)"},
                     ctx.nome_projeto);
 }

@@ -1,7 +1,10 @@
 #include "reporting/report_pages.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+
+#include <fmt/format.h>
 
 #include "core/numeros.h"
 #include "core/texto.h"
@@ -16,19 +19,35 @@ constexpr char COR_LINHA_ALTERNADA[] = "#f6f8fa";
 
 }  // namespace
 
-std::string _fmt(std::optional<double> valor, int casas) {
-  if (!valor) return "—";
-  const std::string fixo = texto_fixo(*valor, casas);
+std::string numero_agrupado(double valor, int casas, char milhar, char decimal) {
+  const std::string fixo = texto_fixo(valor, casas);
   const std::size_t inicio = (!fixo.empty() && fixo[0] == '-') ? 1 : 0;
   const std::size_t ponto = std::min(fixo.find('.'), fixo.size());
   if (fixo.find_first_not_of("0123456789", inicio) < ponto) return fixo;  // nan, inf
   std::string out = fixo.substr(0, inicio);
   for (std::size_t i = inicio; i < ponto; ++i) {
-    if (i > inicio && (ponto - i) % 3 == 0) out += '.';
+    if (i > inicio && (ponto - i) % 3 == 0) out += milhar;
     out += fixo[i];
   }
-  if (ponto < fixo.size()) out += "," + fixo.substr(ponto + 1);
+  if (ponto < fixo.size()) out += decimal + fixo.substr(ponto + 1);
   return out;
+}
+
+std::string _fmt(std::optional<double> valor, int casas) {
+  if (!valor) return "—";
+  return numero_agrupado(*valor, casas, '.', ',');
+}
+
+std::string dois_digitos(int numero) { return fmt::format("{:02d}", numero); }
+
+std::string data_e_hora(DataHora momento, std::string_view entre) {
+  using namespace std::chrono;
+  const auto dia = floor<days>(momento);
+  const year_month_day data{dia};
+  const hh_mm_ss hora{floor<minutes>(momento - dia)};
+  return fmt::format("{:02d}/{:02d}/{:04d}{}{:02d}:{:02d}", static_cast<unsigned>(data.day()),
+                     static_cast<unsigned>(data.month()), static_cast<int>(data.year()), entre, hora.hours().count(),
+                     hora.minutes().count());
 }
 
 double _cabecalho(Canvas& canvas, std::string_view titulo, std::string_view subtitulo,

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/data_hora.h"
 #include "reporting/canvas.h"
 
 namespace ravelin {
@@ -38,6 +39,13 @@ struct Cartao {
 // "1.234,50": points between groups of three digits, a comma before the decimals, the
 // binary value rounded half to even; "—" when absent.
 std::string _fmt(std::optional<double> valor, int casas = 1);
+// The same rounding with other separators ("1,234.50" in the sheet-job text report).
+std::string numero_agrupado(double valor, int casas, char milhar, char decimal);
+
+// "07", "12", "123": sheet and bar numbers in tables.
+std::string dois_digitos(int numero);
+// "07/08/2026" + entre + "14:30".
+std::string data_e_hora(DataHora momento, std::string_view entre);
 
 // Title, subtitle, optional project name and right-hand texts; returns the Y of the rule
 // under the band (28 mm, 33 mm with a project name).

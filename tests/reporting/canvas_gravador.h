@@ -2,6 +2,7 @@
 // A page canvas that records what reaches the surface, with a simple width rule: each
 // character is a tenth of the size in millimetres (12 % more in bold), so fitting cases
 // can be worked out by hand.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct Pintura {
   OpcoesTexto opcoes_texto{};
 };
 
+inline bool tem(const std::vector<std::string>& textos, const std::string& t) {
+  return std::find(textos.begin(), textos.end(), t) != textos.end();
+}
+
 class CanvasGravador : public Canvas {
  public:
   explicit CanvasGravador(double largura_mm = 297.0, double altura_mm = 210.0) : Canvas(largura_mm, altura_mm) {}
@@ -39,6 +44,12 @@ class CanvasGravador : public Canvas {
     std::vector<Pintura> out;
     for (const auto& p : pinturas)
       if (p.tipo == tipo) out.push_back(p);
+    return out;
+  }
+  std::vector<std::string> textos_da_pagina(int n) const {
+    std::vector<std::string> out;
+    for (const auto& p : do_tipo(Pintura::TEXTO))
+      if (p.pagina == n) out.push_back(p.texto);
     return out;
   }
   std::vector<std::string> textos() const {

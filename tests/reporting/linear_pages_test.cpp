@@ -18,6 +18,7 @@ using teste::CanvasGravador;
 using teste::em_sequencia;
 using teste::peca;
 using teste::Pintura;
+using teste::tem;
 
 // What desenhar_barra draws first: the bar itself, the one rectangle in the bar colour.
 std::vector<int> barras_por_pagina(const CanvasGravador& c) {
@@ -25,17 +26,6 @@ std::vector<int> barras_por_pagina(const CanvasGravador& c) {
   for (const auto& p : c.do_tipo(Pintura::RETANGULO))
     if (p.forma.preenchimento == theme::COR_CHAPA) ++n[static_cast<std::size_t>(p.pagina)];
   return n;
-}
-
-std::vector<std::string> textos_da_pagina(const CanvasGravador& c, int pagina) {
-  std::vector<std::string> out;
-  for (const auto& p : c.do_tipo(Pintura::TEXTO))
-    if (p.pagina == pagina) out.push_back(p.texto);
-  return out;
-}
-
-bool tem(const std::vector<std::string>& textos, const std::string& t) {
-  return std::find(textos.begin(), textos.end(), t) != textos.end();
 }
 
 // The footers in page order must read "Página i de N", one per page.
@@ -110,7 +100,7 @@ TEST(RelatorioLinearPaginas, VinteBarrasIguaisDesenhadasUmaVez) {
   EXPECT_EQ(compor_relatorio_linear(c, teste::barras_iguais(20), fixas()), 2);
   EXPECT_EQ(barras_por_pagina(c), (std::vector<int>{0, 1}));
   rodapes_conferem(c, 2);
-  const auto resumo = textos_da_pagina(c, 0), plano = textos_da_pagina(c, 1);
+  const auto resumo = c.textos_da_pagina(0), plano = c.textos_da_pagina(1);
   for (const char* t : {"Relatório de corte linear", "Barras, tubos e perfis — resumo do job", "Galpão", "20 barra(s)",
                         "07/08/2026 14:30", "60 peça(s)"})
     EXPECT_TRUE(tem(resumo, t)) << t;
@@ -149,11 +139,11 @@ TEST(RelatorioLinearPaginas, PaginasDoPlanoSemAgrupar) {
     EXPECT_EQ(paginas, static_cast<int>(caso.barras.size()));
     rodapes_conferem(c, paginas);
     const int primeira = caso.resumo ? 1 : 0;
-    EXPECT_TRUE(tem(textos_da_pagina(c, primeira), "Barra 01"));
-    EXPECT_TRUE(tem(textos_da_pagina(c, primeira + 2), "Folha 3 de 3"));
+    EXPECT_TRUE(tem(c.textos_da_pagina(primeira), "Barra 01"));
+    EXPECT_TRUE(tem(c.textos_da_pagina(primeira + 2), "Folha 3 de 3"));
     // The legend only on the first plan page.
-    EXPECT_TRUE(tem(textos_da_pagina(c, primeira), "Montante · 1.800 mm × 40"));
-    EXPECT_FALSE(tem(textos_da_pagina(c, primeira + 1), "Montante · 1.800 mm × 40"));
+    EXPECT_TRUE(tem(c.textos_da_pagina(primeira), "Montante · 1.800 mm × 40"));
+    EXPECT_FALSE(tem(c.textos_da_pagina(primeira + 1), "Montante · 1.800 mm × 40"));
   }
 }
 
@@ -163,7 +153,7 @@ TEST(RelatorioLinearPaginas, CortadasDiferenteDasPedidas) {
   r.nao_posicionadas = {{pilar, 1, "sem estoque"}};
   CanvasGravador c;
   compor_relatorio_linear(c, r, fixas());
-  const auto resumo = textos_da_pagina(c, 0);
+  const auto resumo = c.textos_da_pagina(0);
   EXPECT_TRUE(tem(resumo, "4 !"));
   EXPECT_TRUE(tem(resumo, "Peças não cortadas"));
   EXPECT_TRUE(tem(resumo, "• Pilar (2.500 mm) — 1 unidade(s): sem estoque"));
@@ -171,7 +161,7 @@ TEST(RelatorioLinearPaginas, CortadasDiferenteDasPedidas) {
   // Everything cut: no mark.
   CanvasGravador completo;
   compor_relatorio_linear(completo, teste::barras_iguais(2), fixas());
-  EXPECT_TRUE(tem(textos_da_pagina(completo, 0), "4"));
+  EXPECT_TRUE(tem(completo.textos_da_pagina(0), "4"));
   for (const auto& t : completo.textos()) EXPECT_FALSE(t.ends_with(" !")) << t;
 }
 
@@ -231,7 +221,7 @@ TEST(RelatorioLinearPaginas, TabelaDeRetalhosSoComEspaco) {
     r.estrategia = std::string(caso.estrategia, 'x');
     CanvasGravador c;
     compor_relatorio_linear(c, r, fixas());
-    const auto resumo = textos_da_pagina(c, 0);
+    const auto resumo = c.textos_da_pagina(0);
     EXPECT_EQ(tem(resumo, "Retalho aproveitável"), caso.tabela) << caso.pecas;
     // Below the long list the offcut table has room for its note only.
     EXPECT_EQ(tem(resumo, "de 1.003 mm até a ponta"), caso.pecas == 3) << caso.pecas;
@@ -263,7 +253,7 @@ TEST(RelatorioLinearPaginas, TabelaDeTiposDeBarraNaoPassaDaPagina) {
       EXPECT_LE(p.y + p.altura, 189.0) << p.texto;
     }
   }
-  const auto resumo = textos_da_pagina(c, 0);
+  const auto resumo = c.textos_da_pagina(0);
   EXPECT_TRUE(tem(resumo, "3001 mm (retalho)"));
   EXPECT_FALSE(tem(resumo, "3040 mm (retalho)"));
   EXPECT_TRUE(std::any_of(resumo.begin(), resumo.end(), [](const std::string& t) {
@@ -300,8 +290,8 @@ TEST(RelatorioLinearPaginas, CaixasNuncaPassamDoFimDaPagina) {
     rodapes_conferem(c, paginas);
     const int resumo = caso.paginas_das_caixas.back() + 1;
     // The continuation page has the summary's header; the plan starts after it.
-    EXPECT_TRUE(tem(textos_da_pagina(c, resumo - 1), "Relatório de corte linear"));
-    EXPECT_TRUE(tem(textos_da_pagina(c, resumo), "Folha 1 de " + std::to_string(paginas - resumo)));
+    EXPECT_TRUE(tem(c.textos_da_pagina(resumo - 1), "Relatório de corte linear"));
+    EXPECT_TRUE(tem(c.textos_da_pagina(resumo), "Folha 1 de " + std::to_string(paginas - resumo)));
   }
 }
 
@@ -324,7 +314,7 @@ TEST(RelatorioLinearPaginas, LegendaLongaSegueNasFolhasSeguintes) {
     const int paginas = compor_relatorio_linear(c, r, fixas(false, false));
     EXPECT_EQ(barras_por_pagina(c), caso.barras) << caso.nao_cortadas;
     rodapes_conferem(c, paginas);
-    EXPECT_TRUE(tem(textos_da_pagina(c, paginas - 1), "Folha " + std::to_string(paginas) + " de " + std::to_string(paginas)));
+    EXPECT_TRUE(tem(c.textos_da_pagina(paginas - 1), "Folha " + std::to_string(paginas) + " de " + std::to_string(paginas)));
 
     std::vector<int> entradas(static_cast<std::size_t>(paginas), 0);
     std::vector<std::string> nomes;
