@@ -1,10 +1,8 @@
 #include "services/linear_report_service.h"
 
 #include <algorithm>
+#include <utility>
 
-#include <fmt/format.h>
-
-#include "core/csv.h"
 #include "core/numeros.h"
 #include "core/texto.h"
 #include "linear/padroes.h"
@@ -12,30 +10,16 @@
 #include "reporting/linear_pages.h"
 #include "reporting/pdf_canvas.h"
 #include "reporting/report_pages.h"
+#include "services/relatorio_em_texto.h"
 
 namespace ravelin {
 
 namespace {
 
-constexpr std::size_t LARGURA_TEXTO = 74;
-constexpr char SEPARADOR_CSV = ';';
+using namespace relatorio_em_texto;
+using report_pages::dois_digitos;
 
 std::string fixo(double v, int casas) { return texto_fixo(v, casas); }
-
-std::string a_direita(const std::string& texto, std::size_t largura) {
-  const std::size_t n = para_u32(texto).size();
-  return n >= largura ? texto : std::string(largura - n, ' ') + texto;
-}
-
-// The odd blank goes to the right; a longer text is left whole.
-std::string centrado(const std::string& texto, std::size_t largura) {
-  const std::size_t n = para_u32(texto).size();
-  if (n >= largura) return texto;
-  const std::size_t esquerda = (largura - n) / 2;
-  return std::string(esquerda, ' ') + texto + std::string(largura - n - esquerda, ' ');
-}
-
-std::string dois_digitos(int numero) { return fmt::format("{:02d}", numero); }
 
 // Start, end and length, each in 9 columns.
 std::string linha_de_trecho(double inicio, double fim, double comprimento) {
@@ -81,14 +65,6 @@ void totais(std::vector<std::string>& linhas, const RelatorioLinear& rel) {
   if (const auto peso = rel.peso_total_kg()) linha("  Peso do material ............. ", fixo(*peso, 1) + " kg");
   if (const auto custo = rel.custo_total()) linha("  Custo do material ............ ", "R$ " + _moeda(*custo));
   if (const auto perdido = rel.custo_perdido()) linha("  Custo da perda ............... ", "R$ " + _moeda(*perdido));
-}
-
-std::string opcional(const std::optional<double>& v, int casas) { return v ? fixo(*v, casas) : std::string(); }
-
-std::string linhas_csv(const std::vector<std::vector<std::string>>& registros) {
-  std::string out;
-  for (const auto& r : registros) out += linha_csv(r, SEPARADOR_CSV) + "\n";
-  return out;
 }
 
 }  // namespace
@@ -148,13 +124,7 @@ std::string RelatorioLinear::texto(bool detalhar_barras) const {
       linhas.push_back("   - " + u.part->nome + " (" + texto_curto(u.part->comprimento_mm) + " mm): " +
                        std::to_string(u.quantidade) + " unidade(s) — " + u.motivo);
   }
-  if (!r.avisos.empty()) {
-    linhas.emplace_back();
-    linhas.push_back("Avisos:");
-    for (const auto& a : r.avisos) linhas.push_back("   * " + a);
-  }
-  linhas.push_back(duplo);
-  return juntar(linhas, "\n");
+  return fechar_texto(std::move(linhas), r.avisos);
 }
 
 std::string RelatorioLinear::csv() const {
@@ -168,7 +138,7 @@ std::string RelatorioLinear::csv() const {
                          fixo(b.aproveitamento() * 100.0, 2), std::to_string(l.cortes()), fixo(l.perda_serra_mm(), 1),
                          fixo(l.refile_mm(), 1), fixo(l.sobra_mm(), 1),
                          l.sobra_aproveitavel(config.comprimento_minimo_sobra_mm) ? "sim" : "nao",
-                         opcional(b.peso_kg(), 3), opcional(b.custo(), 2)});
+                         fixo_ou_vazio(b.peso_kg(), 3), fixo_ou_vazio(b.custo(), 2)});
   }
   return linhas_csv(registros);
 }

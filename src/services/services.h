@@ -10,5 +10,6 @@
 #include "services/nesting_service.h"
 #include "services/profile_service.h"
 #include "services/project_service.h"
+#include "services/report_service.h"
 #include "services/sheet_service.h"
 #include "services/tool_service.h"

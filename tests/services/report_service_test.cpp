@@ -1,0 +1,203 @@
+#include "services/report_service.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../reporting/chapas_de_teste.h"
+#include "core/csv.h"
+#include "core/nesting_config.h"
+#include "core/texto.h"
+
+namespace ravelin {
+namespace {
+
+using teste::chapa;
+using teste::layout;
+using teste::retangulo;
+
+// Two sheets by hand: a priced MDF sheet with a remnant (1234.50 for its 0.5 m²), and one
+// without material.
+RelatorioJob job_a_mao() {
+  const auto mdf = teste::material("MDF", 2469.0, 1000.0);
+  RelatorioJob j{.nome_projeto = "Cozinha", .estrategia = "retangular", .tempo_otimizacao_s = 1.25};
+  j.chapas.push_back({.numero = 1,
+                      .sheet = chapa(1000, 500, mdf),
+                      .quantidade_pecas = 2,
+                      .area_chapa_mm2 = 500'000,
+                      .area_pecas_mm2 = 180'000,
+                      .comprimento_corte_mm = 2800,
+                      .perfuracoes = 2,
+                      .sobras = {Sheet::criar({.largura_mm = 400, .altura_mm = 300, .eh_sobra = true})},
+                      .contagem_por_peca = {{"Porta", 1}, {"Lateral", 1}}});
+  j.chapas.push_back({.numero = 2,
+                      .sheet = chapa(500, 500),
+                      .quantidade_pecas = 1,
+                      .area_chapa_mm2 = 250'000,
+                      .area_pecas_mm2 = 250'000,
+                      .comprimento_corte_mm = 2000,
+                      .perfuracoes = 1,
+                      .contagem_por_peca = {{"Porta", 1}}});
+  j.nao_posicionadas = {{"Porta", 5}, {"Base", 1}};
+  j.avisos = {"Aviso um"};
+  return j;
+}
+
+TEST(ReportServiceTexto, RelatorioCompletoSemMaquina) {
+  const std::string esperado = std::string(74, '=') + "\n" + std::string(18, ' ') +
+                               "RELATÓRIO DE APROVEITAMENTO — Cozinha" + std::string(19, ' ') + "\n" +
+                               std::string(74, '=') + "\n" +
+                               "Estratégia: retangular   Otimização: 1.25s\n"
+                               "\n"
+                               "CHAPA 1 — 1000 x 500 mm — MDF\n"
+                               "  Peças:    2      Aproveitamento:  36.0%      Refugo: 0.320 m²\n"
+                               "  Corte: 2.80 m   Perfurações: 2   Tempo estimado: 0.0 min\n"
+                               "  Conteúdo: Lateral x1, Porta x1\n"
+                               "  Sobra reaproveitável: 400 x 300 mm (0.120 m²)\n"
+                               "  Custo do material perdido: R$ 493.80\n"
+                               "\n"
+                               "CHAPA 2 — 500 x 500 mm\n"
+                               "  Peças:    1      Aproveitamento: 100.0%      Refugo: 0.000 m²\n"
+                               "  Corte: 2.00 m   Perfurações: 1   Tempo estimado: 0.0 min\n"
+                               "  Conteúdo: Porta x1\n"
+                               "\n" +
+                               std::string(74, '-') + "\n" +
+                               "TOTAIS\n"
+                               "  Chapas utilizadas .......... 2\n"
+                               "  Peças cortadas .............. 3\n"
+                               "  Área de chapa ............... 0.750 m²\n"
+                               "  Área em peças ................ 0.430 m²\n"
+                               "  Aproveitamento ............... 57.3%\n"
+                               "  Aproveitamento c/ sobras ..... 73.3% (0.120 m² recuperados)\n"
+                               "  Perda efetiva ................ 0.200 m²\n"
+                               "  Peso das peças ............... 1.1 kg\n"
+                               "  Custo do material ............ R$ 1,234.50\n"
+                               "  Custo da perda ................ R$ 493.80\n"
+                               "  Tempo de máquina estimado .... 0.0 min\n"
+                               "\n"
+                               "!! PEÇAS NÃO POSICIONADAS (falta chapa disponível):\n"
+                               "   - Base: 1 unidade(s)\n"
+                               "   - Porta: 5 unidade(s)\n"
+                               "\n"
+                               "Avisos:\n"
+                               "   * Aviso um\n" +
+                               std::string(74, '=');
+  const std::string texto = job_a_mao().texto();
+  EXPECT_EQ(texto, esperado);
+  EXPECT_FALSE(texto.starts_with("\xEF\xBB\xBF"));
+  EXPECT_EQ(texto.find('\r'), std::string::npos);
+}
+
+TEST(ReportServiceTexto, TemposComMaquina) {
+  RelatorioJob j = job_a_mao();
+  j.nao_posicionadas.clear();
+  j.avisos.clear();
+  RelatorioChapa& c = j.chapas[0];
+  c.tempo_estimado_s = 600.0;
+  c.tempo_corte_s = 59.96;  // seconds up to just under a minute
+  c.tempo_deslocamento_s = 120.0;
+  c.tempo_perfuracao_s = 3.0;
+  c.quantidade_gravacoes = 2;
+  const std::string texto = j.texto();
+  const auto linhas = dividir_linhas(texto);
+  std::vector<std::string> textos;
+  for (const auto& l : linhas) textos.push_back(std::string(l.texto));
+  const auto tem = [&](const std::string& t) { return std::find(textos.begin(), textos.end(), t) != textos.end(); };
+  EXPECT_TRUE(tem("  Corte: 2.80 m   Perfurações: 2   Tempo estimado: 10.0 min"));
+  EXPECT_TRUE(tem("    Corte: 60.0 s   ·   Deslocamento: 2.0 min   ·   Perfuração: 3.0 s"));
+  EXPECT_TRUE(tem("  Desbastes / gravações ....... 2"));
+  EXPECT_TRUE(tem("  Tempo de máquina estimado .... 10.0 min"));
+  EXPECT_TRUE(tem("    Tempo de corte ........... 60.0 s"));
+  EXPECT_TRUE(tem("    Deslocamento ............. 2.0 min"));
+  EXPECT_TRUE(tem("    Perfuração ............... 3.0 s"));
+  // The sheet without time keeps its line and has no breakdown.
+  EXPECT_EQ(std::count_if(textos.begin(), textos.end(), [](const auto& t) { return t.starts_with("    Corte: "); }), 1);
+  EXPECT_FALSE(tem("!! PEÇAS NÃO POSICIONADAS (falta chapa disponível):"));
+  EXPECT_FALSE(tem("Avisos:"));
+}
+
+TEST(ReportServiceCsv, CabecalhoLinhasEAspas) {
+  RelatorioJob j = job_a_mao();
+  j.chapas[1].sheet = chapa(500, 500, teste::material("MDF; \"branco\"", std::nullopt, std::nullopt));
+  EXPECT_EQ(j.csv(),
+            "chapa;descricao;pecas;area_chapa_m2;area_pecas_m2;aproveitamento_pct;area_sobras_m2;area_perdida_m2;"
+            "corte_m;perfuracoes;tempo_min;custo_material;peso_kg\n"
+            "1;1000 x 500 mm — MDF;2;0.5000;0.1800;36.00;0.1200;0.2000;2.800;2;0.00;1234.50;1.080\n"
+            "2;\"500 x 500 mm — MDF; \"\"branco\"\"\";1;0.2500;0.2500;100.00;0.0000;0.0000;2.000;1;0.00;;\n");
+}
+
+TEST(ReportServiceGerar, FigurasDasChapasSemMaquina) {
+  NestingResult r = teste::job_de_tres_chapas();
+  r.nao_posicionadas = {{retangulo("Porta", 900, 900), 2, ""}, {retangulo("Porta", 950, 950), 3, ""}};
+  r.avisos = {"Limite de tempo atingido"};
+  const RelatorioJob j = ReportService().gerar(r, {.nome_projeto = "Cozinha"});
+  EXPECT_EQ(j.nome_projeto, "Cozinha");
+  EXPECT_EQ(j.estrategia, "retangular");
+  EXPECT_EQ(j.tempo_otimizacao_s, 1.25);
+  EXPECT_EQ(j.avisos, r.avisos);  // no machine: no process warnings
+  ASSERT_EQ(j.chapas.size(), 3u);
+  const RelatorioChapa& c = j.chapas[2];
+  EXPECT_EQ(c.numero, 3);
+  EXPECT_EQ(c.sheet, r.layouts[2].sheet);
+  EXPECT_EQ(c.quantidade_pecas, 2);
+  EXPECT_DOUBLE_EQ(c.area_pecas_mm2, 600.0 * 100 + 400.0 * 300);
+  EXPECT_GT(c.comprimento_corte_mm, 0.0);
+  EXPECT_EQ(c.perfuracoes, 2);
+  EXPECT_EQ(c.tempo_estimado_s, 0.0);
+  EXPECT_EQ(c.tempo_corte_s, 0.0);
+  EXPECT_EQ(c.contagem_por_peca, (std::vector<std::pair<std::string, int>>{{"Prateleira", 1}, {"Porta", 1}}));
+  EXPECT_FALSE(c.sobras.empty());
+  EXPECT_LE(c.sobras.size(), 4u);
+  // Two distinct parts named "Porta" add up among the unplaced.
+  EXPECT_NE(j.texto().find("\n   - Porta: 5 unidade(s)\n"), std::string::npos);
+  EXPECT_NE(j.texto().find("\n  Tempo de máquina estimado .... 0.0 min\n"), std::string::npos);
+  EXPECT_EQ(j.texto().find("Tempo de corte"), std::string::npos);
+  EXPECT_FALSE(j.completo());
+}
+
+TEST(ReportServiceGerar, SobrasAteQuatroOuDesligadas) {
+  // Five full-height strips cut the sheet into six separate free cells.
+  std::vector<Placement> pl;
+  for (int i = 1; i <= 5; ++i) pl.emplace_back(retangulo("Ripa", 10, 1000), 500.0 * i, 0, 0, i - 1);
+  NestingResult r;
+  r.layouts = {layout(chapa(3000, 1000), pl)};
+  const NestingConfig muitas({.maximo_sobras_por_chapa = 20});
+  const auto com = ReportService().gerar(r, {.config = muitas});
+  EXPECT_EQ(com.chapas[0].sobras.size(), 4u);
+  EXPECT_GT(com.area_sobras_mm2(), 0.0);
+
+  const auto sem = ReportService().gerar(r, {.config = muitas, .calcular_sobras = false});
+  EXPECT_TRUE(sem.chapas[0].sobras.empty());
+  EXPECT_EQ(sem.area_sobras_mm2(), 0.0);
+  EXPECT_EQ(sem.aproveitamento_com_sobras(), sem.aproveitamento_global());
+  EXPECT_EQ(sem.texto().find("Sobra reaproveitável"), std::string::npos);
+}
+
+TEST(ReportServiceGerar, ComMaquinaTemposDaSimulacao) {
+  const NestingResult r = teste::job_de_tres_chapas();
+  const Machine laser = teste::laser();
+  const RelatorioJob j = ReportService().gerar(r, {.machine = &laser});
+  for (const auto& c : j.chapas) {
+    EXPECT_GT(c.tempo_estimado_s, 0.0);
+    EXPECT_GT(c.tempo_corte_s, 0.0);
+    EXPECT_GT(c.tempo_deslocamento_s, 0.0);
+  }
+  EXPECT_GT(j.tempo_maquina_s(), 0.0);
+  EXPECT_NE(j.texto().find("    Tempo de corte ........... "), std::string::npos);
+}
+
+TEST(ReportServiceGerar, ConfiguracaoDaChamadaDoResultadoOuPadrao) {
+  // No free rectangle of sheet 1 has both sides of 450 mm, while the default least side
+  // (50 mm) accepts several.
+  NestingResult r = teste::job_de_tres_chapas();
+  r.layouts.resize(1);
+  const NestingConfig exigente({.lado_minimo_sobra_mm = 450.0});
+  const auto padrao = ReportService().gerar(r).chapas[0].sobras.size();
+  EXPECT_GT(padrao, 0u);
+  r.config = exigente;
+  EXPECT_LT(ReportService().gerar(r).chapas[0].sobras.size(), padrao);
+  EXPECT_EQ(ReportService().gerar(r, {.config = NestingConfig()}).chapas[0].sobras.size(), padrao);
+}
+
+}  // namespace
+}  // namespace ravelin
