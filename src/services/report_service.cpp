@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/avisos_de_processo.h"
-#include "core/cut_chart.h"
 #include "core/machine.h"
 #include "core/numeros.h"
 #include "core/texto.h"
@@ -15,6 +14,7 @@
 #include "reporting/metricas_chapa.h"
 #include "reporting/pdf_exporter.h"
 #include "reporting/report_pages.h"
+#include "services/export_service.h"
 #include "services/relatorio_em_texto.h"
 
 namespace ravelin {
@@ -24,12 +24,6 @@ namespace {
 using namespace relatorio_em_texto;
 
 constexpr int SOBRAS_POR_CHAPA = 4;  // the text report's own limit, whatever the configuration's
-
-// The machine's cut chart as the export service reads it from the store; absent for now.
-std::optional<TabelaDeCorte> tabela_da_maquina(const Machine* machine) {
-  if (!machine) return std::nullopt;
-  return std::nullopt;
-}
 
 std::string fixo(double v, int casas) { return texto_fixo(v, casas); }
 std::string m2(double area_mm2, int casas = 3) { return fixo(mm2_to_m2(area_mm2), casas); }
@@ -105,7 +99,8 @@ void totais(std::vector<std::string>& linhas, const RelatorioJob& j) {
   }
 }
 
-RelatorioChapa chapa_do_relatorio(const Layout& layout, const OpcoesDoRelatorioJob& opcoes, const NestingConfig& config) {
+RelatorioChapa chapa_do_relatorio(const Layout& layout, const OpcoesDoRelatorioJob& opcoes, const NestingConfig& config,
+                                  const std::optional<TabelaDeCorte>& tabela) {
   RelatorioChapa c{.numero = layout.numero,
                    .sheet = layout.sheet,
                    .area_chapa_mm2 = layout.sheet->area_mm2(),
@@ -114,7 +109,7 @@ RelatorioChapa chapa_do_relatorio(const Layout& layout, const OpcoesDoRelatorioJ
   for (const auto& p : layout.placements) (p.eh_gravacao() ? c.quantidade_gravacoes : c.quantidade_pecas) += 1;
 
   OpcoesToolpath o{.nome_projeto = opcoes.nome_projeto, .usinagem = opcoes.usinagem,
-                   .tabela = tabela_da_maquina(opcoes.machine)};
+                   .tabela = tabela};
   const ToolPath caminho = gerar_toolpath(layout, opcoes.machine, &config, o);
   c.comprimento_corte_mm = caminho.comprimento_corte_mm();
   c.perfuracoes = caminho.perfuracoes();
@@ -234,7 +229,8 @@ RelatorioJob ReportService::gerar(const NestingResult& resultado, const OpcoesDo
   const auto de_processo = avisos_de_processo(resultado.layouts, opcoes.machine, &config,
                                               opcoes.usinagem ? &*opcoes.usinagem : nullptr);
   job.avisos.insert(job.avisos.end(), de_processo.begin(), de_processo.end());
-  for (const auto& layout : resultado.layouts) job.chapas.push_back(chapa_do_relatorio(layout, opcoes, config));
+  const auto tabela = ExportService::tabela_de_corte(opcoes.machine);
+  for (const auto& layout : resultado.layouts) job.chapas.push_back(chapa_do_relatorio(layout, opcoes, config, tabela));
   return job;
 }
 
