@@ -138,6 +138,8 @@ void legenda(Canvas& canvas, double x, double y, double w, const std::vector<Ent
   canvas.linha(x, y - 2.5, x + w, y - 2.5, {.cor = theme::COR_REGUA, .espessura_mm = 0.2});
   const double coluna = w / _LEGENDA_COLUNAS;
   const std::size_t cabem = static_cast<std::size_t>(_LEGENDA_COLUNAS * _LEGENDA_MAX_LINHAS);
+  const std::string resto = "+" + std::to_string(entradas.size() > cabem ? entradas.size() - cabem : 0) + " outro(s) tipo(s)";
+  constexpr double TAMANHO_RESTO = 7.0;
   for (std::size_t i = 0; i < std::min(entradas.size(), cabem); ++i) {
     const EntradaDaLegenda& e = entradas[i];
     const double cx = x + static_cast<double>(i % _LEGENDA_COLUNAS) * coluna;
@@ -146,13 +148,16 @@ void legenda(Canvas& canvas, double x, double y, double w, const std::vector<Ent
                      {.traco = theme::cor_do_contorno(e.indice_cor), .preenchimento = theme::cor_da_peca(e.indice_cor),
                       .espessura_mm = 0.15});
     const std::string texto = e.nome + "  ×" + std::to_string(e.quantidade);
-    canvas.texto(cx + 4.2, cy + 2.6, canvas.texto_cortado(texto, coluna - 6.0, LEGENDA_TAMANHO_PT),
+    double largura = coluna - 6.0;
+    // The overflow note shares the last cell's baseline: the name stops short of it.
+    if (i + 1 == cabem && entradas.size() > cabem)
+      largura = std::min(largura, coluna - 6.2 - canvas.largura_texto(resto, TAMANHO_RESTO));
+    canvas.texto(cx + 4.2, cy + 2.6, canvas.texto_cortado(texto, largura, LEGENDA_TAMANHO_PT),
                  {.tamanho_pt = LEGENDA_TAMANHO_PT});
   }
   if (entradas.size() > cabem)
-    canvas.texto(x + w, y + 1.0 + (_LEGENDA_MAX_LINHAS - 1) * _LEGENDA_ALTURA_LINHA + 2.6,
-                 "+" + std::to_string(entradas.size() - cabem) + " outro(s) tipo(s)",
-                 {.tamanho_pt = 7.0, .cor = theme::COR_TEXTO_FRACO, .alinhamento = AlinhamentoTexto::direita});
+    canvas.texto(x + w, y + 1.0 + (_LEGENDA_MAX_LINHAS - 1) * _LEGENDA_ALTURA_LINHA + 2.6, resto,
+                 {.tamanho_pt = TAMANHO_RESTO, .cor = theme::COR_TEXTO_FRACO, .alinhamento = AlinhamentoTexto::direita});
 }
 
 std::string detalhes(const MetricasChapa& m, const Machine* machine) {

@@ -213,6 +213,24 @@ TEST(PaginaDaChapa, DezesseteTiposNaLegenda) {
   EXPECT_NEAR(resto->x, 285.0, 1e-9);
 }
 
+TEST(PaginaDaChapa, NomeLongoNaoInvadeONotaDosOutrosTipos) {
+  std::vector<Placement> pl;
+  for (int i = 0; i < 17; ++i)
+    pl.emplace_back(retangulo("Tipo " + std::to_string(i) + std::string(80, 'x'), 10, 10), 20.0 * i, 0);
+  CanvasGravador c;
+  pagina(c, MetricasChapa{.layout = layout(chapa(1000, 500), pl)});
+  const Pintura* resto = texto(c, "+1 outro(s) tipo(s)");
+  ASSERT_NE(resto, nullptr);
+  const double inicio_da_nota = resto->x - c.largura_texto(resto->texto, 7.0);
+  int cortados = 0;
+  for (const auto& p : c.do_tipo(Pintura::TEXTO))
+    if (p.texto.ends_with("…") && std::abs(p.y - resto->y) < 1e-9) {
+      ++cortados;
+      EXPECT_LT(p.x + c.largura_texto(p.texto, 7.2), inicio_da_nota) << p.texto;
+    }
+  EXPECT_EQ(cortados, 4);  // the whole last row
+}
+
 TEST(PaginaDaChapa, SemPecasSemLegendaAteORodape) {
   // Tall sheet: the height sets the scale, so the room the legend takes shows.
   struct Caso {
