@@ -5,12 +5,10 @@
 #include <algorithm>
 
 #include "../reporting/chapas_de_teste.h"
-#include "../security/pasta_temporaria.h"
+#include "banco_em_pasta.h"
 #include "core/csv.h"
 #include "core/nesting_config.h"
 #include "core/texto.h"
-#include "persistence/dados.h"
-#include "persistence/database.h"
 #include "services/machine_service.h"
 
 namespace ravelin {
@@ -203,16 +201,24 @@ TEST(ReportServiceGerar, ConfiguracaoDaChamadaDoResultadoOuPadrao) {
   EXPECT_EQ(ReportService().gerar(r, {.config = NestingConfig()}).chapas[0].sobras.size(), padrao);
 }
 
+// The chart as the export service reads it, from the process-wide store.
+class ReportServiceTabela : public teste::BancoEmPasta {
+ protected:
+  void SetUp() override {
+    BancoEmPasta::SetUp();
+    global_ = obter_database(banco->url());
+  }
+  void TearDown() override { resetar_database(); }
+  std::shared_ptr<Database> global_;
+};
+
 // The machine's stored cut chart reaches the tool path: its feed for MDF at 6 mm (1000
 // mm/min) takes the place of the machine's own cutting speed (3000 mm/min) in the estimate.
-TEST(ReportServiceGerar, TabelaDeCorteDaMaquinaGuardada) {
-  teste::PastaTemporaria pasta;
-  const auto banco = obter_database(url_sqlite(pasta / "ravelin.db"));
-  banco->criar_schema();
+TEST_F(ReportServiceTabela, DaMaquinaGuardada) {
   auto laser = std::make_shared<Machine>(teste::laser());
   laser->dialeto_controlador = "GRBL";
   laser->velocidade_corte_mm_min = 3000.0;
-  MachineService catalogo(banco);
+  MachineService catalogo(global_);
   catalogo.salvar(laser);
 
   const NestingResult r = teste::job_de_tres_chapas();  // 6 mm MDF
@@ -220,7 +226,6 @@ TEST(ReportServiceGerar, TabelaDeCorteDaMaquinaGuardada) {
   catalogo.salvar_tabela_de_corte(
       laser->id, {LinhaDeCorte({.material = "MDF", .espessura_mm = 6.0, .avanco_mm_min = 1000.0})});
   const RelatorioJob com_tabela = ReportService().gerar(r, {.machine = laser.get()});
-  resetar_database();
   double corte_mm = 0.0;
   for (const auto& c : com_tabela.chapas) corte_mm += c.comprimento_corte_mm;
   const double a_mais_s = corte_mm * 60.0 * (1.0 / 1000.0 - 1.0 / 3000.0);
