@@ -51,10 +51,23 @@ inline std::string lista_assinada(const Json& lancamentos, std::string publicado
 }  // namespace ravelin::teste
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "../security/pasta_temporaria.h"
 
 namespace ravelin::teste {
+
+inline std::string ler_arquivo(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+inline void gravar_arquivo(const std::filesystem::path& p, std::string_view texto) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream f(p, std::ios::binary);
+  f << texto;
+}
 
 // The user data folder (XDG_DATA_HOME) in a fresh temporary folder while alive.
 class DadosIsolados {

@@ -15,21 +15,11 @@ namespace fs = std::filesystem;
 using teste::Json;
 using namespace std::chrono;
 
-void gravar(const fs::path& p, std::string_view texto) {
-  fs::create_directories(p.parent_path());
-  std::ofstream f(p, std::ios::binary);
-  f << texto;
-}
-
-std::string ler(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
 
 class EstadoDeAtualizacao : public ::testing::Test {
  protected:
   Estado carregar(std::string_view texto) {
-    gravar(dados.estado(), texto);
+    teste::gravar_arquivo(dados.estado(), texto);
     return Estado::carregar(std::nullopt, relogio());
   }
   Relogio relogio() {
@@ -173,8 +163,8 @@ TEST_F(EstadoDeAtualizacao, PacoteDaVersaoIgnoradaDesfazOSalto) {
 TEST_F(EstadoDeAtualizacao, PendenteSoUmArquivoComumNaPastaDePacotes) {
   const fs::path pasta = *Estado::pasta_pacotes();
   EXPECT_EQ(pasta, dados.pacotes());
-  gravar(pasta / "Ravelin-0.4.0.exe", "MZ");
-  gravar(dados.raiz() / "fora.exe", "MZ");
+  teste::gravar_arquivo(pasta / "Ravelin-0.4.0.exe", "MZ");
+  teste::gravar_arquivo(dados.raiz() / "fora.exe", "MZ");
   fs::create_symlink(dados.raiz() / "fora.exe", pasta / "elo.exe");
   fs::create_directories(pasta / "pasta.exe");
   struct Caso {
@@ -202,7 +192,7 @@ TEST_F(EstadoDeAtualizacao, ArquivoGravadoTemAsDezChavesEmOrdem) {
   e.versao_ignorada = "D’Ávila";
   e.versao_pendente = "0.4.0";
   ASSERT_TRUE(e.salvar());
-  const std::string texto = ler(dados.estado());
+  const std::string texto = teste::ler_arquivo(dados.estado());
   EXPECT_FALSE(texto.ends_with("\n"));
   EXPECT_NE(texto.find("\"D’Ávila\""), std::string::npos);
   EXPECT_EQ(teste::modo(dados.estado()), 0600u);
