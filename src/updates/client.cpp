@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,9 +36,6 @@ struct LiberaCurl {
 };
 struct LiberaLista {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-struct LiberaResumo {
-  void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
 };
 
 // A request failure, with the text to report.
@@ -248,9 +244,7 @@ fs::path UpdateClient::baixar(const Lancamento& lancamento, const fs::path& dest
   if (ec) throw ErroDownload("Falha ao baixar a atualização: " + ec.message());
   ArquivoParcial parcial(pasta / (destino.filename().string() + std::string(SUFIXO_PARCIAL)));
 
-  std::unique_ptr<EVP_MD_CTX, LiberaResumo> resumo(EVP_MD_CTX_new());
-  if (!resumo || EVP_DigestInit_ex(resumo.get(), EVP_sha256(), nullptr) != 1)
-    throw ErroDownload("Falha ao baixar a atualização: SHA-256 indisponível");
+  ResumoSha256 resumo;
   std::int64_t feitos = 0;
   const std::int64_t total = lancamento.tamanho;
 
@@ -260,7 +254,7 @@ fs::path UpdateClient::baixar(const Lancamento& lancamento, const fs::path& dest
     feitos += static_cast<std::int64_t>(n);
     if (feitos > total)
       throw ErroDownload("O pacote é maior que o tamanho declarado no manifesto assinado; download abortado.");
-    EVP_DigestUpdate(resumo.get(), dados, n);
+    resumo.atualizar(dados, n);
     parcial.gravar(dados, n);
     if (progresso) progresso(feitos, total);
     return true;
@@ -281,10 +275,7 @@ fs::path UpdateClient::baixar(const Lancamento& lancamento, const fs::path& dest
     throw ErroDownload("Download incompleto: " + std::to_string(feitos) + " de " + std::to_string(total) +
                        " bytes. Tente novamente.");
 
-  unsigned char bruto[EVP_MAX_MD_SIZE];
-  unsigned int tamanho = 0;
-  EVP_DigestFinal_ex(resumo.get(), bruto, &tamanho);
-  if (!iguais_em_tempo_constante(hexadecimal({bruto, tamanho}), lancamento.sha256)) {
+  if (!iguais_em_tempo_constante(resumo.hexadecimal(), lancamento.sha256)) {
     log_atualizacao().warning("Pacote da versão " + lancamento.versao +
                               " descartado: sha256 diferente do manifesto assinado.");
     throw ErroDownload(

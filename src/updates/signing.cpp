@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "core/exceptions.h"
 #include "core/texto.h"
@@ -162,6 +163,24 @@ std::pair<Bytes, Bytes> gerar_par() {
     throw ValidationError("Sem fonte segura de números aleatórios.");
   Bytes publica = derivar_publica(semente);
   return {std::move(semente), std::move(publica)};
+}
+
+ResumoSha256::ResumoSha256() : contexto_(EVP_MD_CTX_new()) {
+  if (!contexto_ || EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(contexto_), EVP_sha256(), nullptr) != 1)
+    throw std::runtime_error("SHA-256 indisponível");
+}
+
+ResumoSha256::~ResumoSha256() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(contexto_)); }
+
+void ResumoSha256::atualizar(const void* dados, std::size_t n) {
+  EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(contexto_), dados, n);
+}
+
+std::string ResumoSha256::hexadecimal() {
+  std::uint8_t bruto[EVP_MAX_MD_SIZE];
+  unsigned int tamanho = 0;
+  EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(contexto_), bruto, &tamanho);
+  return ravelin::hexadecimal({bruto, tamanho});
 }
 
 std::string hexadecimal(std::span<const std::uint8_t> bytes) {

@@ -47,6 +47,21 @@ Bytes derivar_publica(std::span<const std::uint8_t> semente);
 // A new seed from the system's secure random source, and its public key.
 std::pair<Bytes, Bytes> gerar_par();
 
+// SHA-256 fed block by block, so that no file is held in memory whole.
+class ResumoSha256 {
+ public:
+  ResumoSha256();
+  ~ResumoSha256();
+  ResumoSha256(const ResumoSha256&) = delete;
+  ResumoSha256& operator=(const ResumoSha256&) = delete;
+  void atualizar(const void* dados, std::size_t n);
+  // Lower-case hexadecimal; ends the digest.
+  std::string hexadecimal();
+
+ private:
+  void* contexto_;
+};
+
 // Lower-case hexadecimal text of bytes, and a comparison whose time does not depend on
 // where two texts differ.
 std::string hexadecimal(std::span<const std::uint8_t> bytes);
