@@ -13,3 +13,4 @@
 #include "services/report_service.h"
 #include "services/sheet_service.h"
 #include "services/tool_service.h"
+#include "services/update_service.h"

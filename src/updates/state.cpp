@@ -57,7 +57,7 @@ std::optional<fs::path> caminho_estado_padrao() {
   }
 }
 
-Estado Estado::carregar(const std::optional<fs::path>& caminho, Relogio relogio) {
+Estado Estado::carregar(const std::optional<fs::path>& caminho, RelogioLocal relogio) {
   Estado e;
   e.relogio = std::move(relogio);
   const auto arquivo = alvo(caminho);

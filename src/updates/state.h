@@ -34,11 +34,11 @@ struct Estado {
   bool baixar_automaticamente = true;
 
   // Not stored: the clock every time comes from.
-  Relogio relogio = agora_local;
+  RelogioLocal relogio = agora_local;
 
   // Never raises: a missing or unreadable file gives the defaults.
   static Estado carregar(const std::optional<std::filesystem::path>& caminho = std::nullopt,
-                         Relogio relogio = agora_local);
+                         RelogioLocal relogio = agora_local);
   // Whether it was written; a failure is one log line.
   bool salvar(const std::optional<std::filesystem::path>& caminho = std::nullopt) const;
   // The file's text: the ten keys in order, indented by two, no final line feed.

@@ -12,7 +12,7 @@
 namespace ravelin {
 
 // The current local time; a seam for tests.
-using Relogio = std::function<DataHora()>;
+using RelogioLocal = std::function<DataHora()>;
 
 // An ISO 8601 date ("2026-12-15"), optionally with a time after "T" or a blank ("06:00",
 // "06:00:00", "06:00:00.5") and a zone ("Z", "+02:00", "-0300"); fractions of a second are

@@ -60,7 +60,8 @@ struct Resposta {
   std::vector<std::string> cabecalhos{};            // extra header lines
   std::optional<std::size_t> tamanho_declarado{};  // Content-Length, when not the body's
   std::size_t parar_apos = std::string::npos;      // body bytes sent before a stall
-  double parada_s = 0;                             // then silent that long, then closed
+  double parada_s = 0;                             // then silent that long
+  bool retomar = false;                            // then the rest of the body; else closed
 };
 
 struct PedidoRecebido {
@@ -198,6 +199,7 @@ class ServidorDeTeste {
       std::unique_lock trava(mutex_);
       acordar_.wait_for(trava, std::chrono::duration<double>(resposta.parada_s), [this] { return parar_; });
     }
+    if (resposta.retomar && antes < resposta.corpo.size()) canal.escrever(resposta.corpo.substr(antes));
     fechar(canal);
   }
 

@@ -22,7 +22,7 @@ class EstadoDeAtualizacao : public ::testing::Test {
     teste::gravar_arquivo(dados.estado(), texto);
     return Estado::carregar(std::nullopt, relogio());
   }
-  Relogio relogio() {
+  RelogioLocal relogio() {
     return [this] { return agora; };
   }
 
