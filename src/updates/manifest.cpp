@@ -1,4 +1,5 @@
 #include "updates/manifest.h"
+#include "updates/manifest_json.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,14 +210,18 @@ std::optional<Lancamento> Manifesto::melhor_para(std::string_view instalada, std
 }
 
 std::optional<Manifesto> ler_manifesto(std::string_view dados, std::optional<Bytes> publica) {
-  const Logger& log = log_atualizacao();
   Json documento;
   try {
     documento = Json::parse(dados);
   } catch (const Json::exception&) {
-    log.warning("Manifesto de atualização ilegível (JSON inválido).");
+    log_atualizacao().warning("Manifesto de atualização ilegível (JSON inválido).");
     return std::nullopt;
   }
+  return ler_manifesto_objeto(documento, std::move(publica));
+}
+
+std::optional<Manifesto> ler_manifesto_objeto(const Json& documento, std::optional<Bytes> publica) {
+  const Logger& log = log_atualizacao();
   if (!documento.is_object()) {
     log.warning("Manifesto de atualização com formato inesperado.");
     return std::nullopt;

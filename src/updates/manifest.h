@@ -57,7 +57,7 @@ struct Manifesto {
 };
 
 // None when the document is not trusted, with one log line saying why. `publica` stands in
-// for the build's key when given. Never raises.
+// for the build's key when given. Never raises. A parsed document: manifest_json.h.
 std::optional<Manifesto> ler_manifesto(std::string_view dados, std::optional<Bytes> publica = std::nullopt);
 
 // Publisher side: the envelope text of a signed list. ValidationError for an empty list or a

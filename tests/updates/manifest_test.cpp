@@ -7,6 +7,7 @@
 #include "../core/recusa.h"
 #include "apoio.h"
 #include "core/log.h"
+#include "updates/manifest_json.h"
 #include "updates/tempo.h"
 
 namespace ravelin {
@@ -211,6 +212,10 @@ TEST(Manifesto, OsMesmosBytesEmOutroEnvelopeSaoAceitos) {
   Json invertido = {{"assinatura", e["assinatura"]}, {"extra", 1}, {"payload", e["payload"]}};
   EXPECT_TRUE(ler(invertido.dump()));
   EXPECT_TRUE(ler(invertido.dump(7)));
+  EXPECT_TRUE(ler_manifesto_objeto(invertido, teste::chave_do_fornecedor()));
+  CapturaDeLog log;
+  EXPECT_FALSE(ler_manifesto_objeto(Json::array(), teste::chave_do_fornecedor()));
+  EXPECT_TRUE(log.contem("Manifesto de atualização com formato inesperado."));
 }
 
 TEST(Manifesto, OrdenaDoMaisNovoEGuardaAOrdemDosIguais) {
