@@ -100,7 +100,8 @@ struct Pedido {
 };
 
 // One GET, its redirects followed by hand so that every hop is checked before it is taken:
-// a hop that is not HTTPS is refused, and so is an eleventh. Returns the failure, if any.
+// an address that is not HTTPS is refused before anything is sent to it, and so is an
+// eleventh hop. Returns the failure, if any.
 std::optional<Falha> obter(const Pedido& pedido, Transferencia& t) {
   iniciar_curl();
   std::unique_ptr<CURL, LiberaCurl> curl(curl_easy_init());
@@ -136,7 +137,7 @@ std::optional<Falha> obter(const Pedido& pedido, Transferencia& t) {
 
   std::string url = pedido.url;
   for (int saltos = 0;; ++saltos) {
-    if (!e_https(url)) return Falha{"endereço não HTTPS: " + url, saltos > 0};
+    if (!e_https(url)) return Falha{"endereço não HTTPS: " + url, true};
     erro[0] = '\0';
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     const CURLcode r = curl_easy_perform(c);

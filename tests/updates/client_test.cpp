@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../core/recusa.h"
 #include "apoio.h"
 #include "core/log.h"
 #include "servidor_teste.h"
@@ -198,6 +199,11 @@ TEST_F(DownloadDoPacote, CadaFalhaTemSuaMensagemENaoDeixaRestos) {
     }
     sem_restos();
   }
+  Lancamento direto = lancamento();
+  direto.url = simples.url("/pacote.exe");
+  EXPECT_EQ(mensagem_de_recusa<ErroDownload>([&] { cliente().baixar(direto, destino); }),
+            "O download foi redirecionado para um endereço não HTTPS.");
+  sem_restos();
   EXPECT_TRUE(simples.pedidos().empty());
 }
 
