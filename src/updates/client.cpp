@@ -110,7 +110,7 @@ std::optional<Falha> obter(const Pedido& pedido, Transferencia& t) {
   t.curl = c;
   std::unique_ptr<curl_slist, LiberaLista> lista;
   for (const auto& h : pedido.cabecalhos) lista.reset(curl_slist_append(lista.release(), h.c_str()));
-  // "Expect" and "Accept" come from us only; curl adds "Accept: */*" unless one is given.
+  // Beyond these, curl sends only Host and, unless a header replaces it, "Accept: */*".
   const std::string agente = "Ravelin/" + std::string(version);
   char erro[CURL_ERROR_SIZE] = {};
   const long segundos = std::max(1L, static_cast<long>(std::ceil(pedido.timeout)));
