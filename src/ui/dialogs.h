@@ -1,0 +1,119 @@
+#pragma once
+// The small catalogue forms: a part, a stock sheet, a material, and the picker of a stored
+// project. None calls a service: each is built with the records it shows and hands back new
+// records, or the chosen identifier, through an accessor read after OK; the caller stores.
+#include <QDialog>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/material.h"
+#include "core/part.h"
+#include "core/sheet.h"
+#include "core/sheet_standards.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSpinBox;
+
+namespace ravelin {
+
+struct ResumoDeProjeto;
+
+// A rectangular part made or edited by its size, or any part edited but for its outline.
+class PecaDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit PecaDialog(QWidget* parent = nullptr, PartPtr part = nullptr);
+
+  // The part as the fields stand; read after the dialog was accepted.
+  PartPtr peca() const;
+
+ private:
+  void confirmar();
+  void mostrar_profundidade();
+
+  PartPtr part_;
+  bool irregular_ = false;
+  QFormLayout* form_ = nullptr;
+  QLineEdit* nome_ = nullptr;
+  QLabel* aviso_nome_ = nullptr;
+  QDoubleSpinBox* largura_ = nullptr;
+  QDoubleSpinBox* altura_ = nullptr;
+  QSpinBox* quantidade_ = nullptr;
+  QComboBox* tipo_ = nullptr;
+  QDoubleSpinBox* profundidade_ = nullptr;
+  QComboBox* rotacao_ = nullptr;
+  QSpinBox* prioridade_ = nullptr;
+};
+
+// "200.0 × 100.0 mm  ·  198.0 cm²  ·  2 furo(s)", then a line with the origin when it has one.
+std::string descricao_do_contorno(const Part& part);
+
+// A stock sheet, with the commercial sizes of the chosen material's family offered above the
+// free size fields.
+class ChapaDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // A given sheet prefills the sizes, margin, stock and remnant flag, and selects its
+  // material when the list holds it (the same store id, else the same name).
+  explicit ChapaDialog(QWidget* parent = nullptr, std::vector<MaterialPtr> materiais = {}, SheetPtr sheet = nullptr);
+
+  // A new sheet without store id, named by the record from its sizes.
+  SheetPtr chapa() const;
+
+ private:
+  void recarregar_padroes();
+  void aplicar_padrao(int indice);
+
+  std::vector<MaterialPtr> materiais_;
+  std::vector<ChapaPadrao> padroes_;  // the entries after the free-size one
+  QComboBox* material_ = nullptr;
+  QComboBox* padrao_ = nullptr;
+  QDoubleSpinBox* largura_ = nullptr;
+  QDoubleSpinBox* altura_ = nullptr;
+  QDoubleSpinBox* espessura_ = nullptr;
+  QDoubleSpinBox* margem_ = nullptr;
+  QSpinBox* quantidade_ = nullptr;
+  QCheckBox* sobra_ = nullptr;
+};
+
+class MaterialDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit MaterialDialog(QWidget* parent = nullptr, MaterialPtr material = nullptr);
+
+  // A new material without store id; density and cost not given at zero.
+  MaterialPtr material() const;
+
+ private:
+  void confirmar();
+
+  QLineEdit* nome_ = nullptr;
+  QLabel* aviso_nome_ = nullptr;
+  QDoubleSpinBox* densidade_ = nullptr;
+  QDoubleSpinBox* custo_ = nullptr;
+  QLineEdit* observacoes_ = nullptr;
+};
+
+class SelecionarProjetoDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // One row per stored project (id, name, last update text), in the order given.
+  SelecionarProjetoDialog(QWidget* parent, const std::vector<ResumoDeProjeto>& projetos);
+
+  // The id of the current row, or none without one.
+  std::optional<std::int64_t> projeto_selecionado() const;
+
+ private:
+  QListWidget* lista_ = nullptr;
+};
+
+}  // namespace ravelin
