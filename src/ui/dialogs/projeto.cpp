@@ -18,6 +18,8 @@ SelecionarProjetoDialog::SelecionarProjetoDialog(QWidget* parent, const std::vec
   auto* coluna = new QVBoxLayout(this);
   coluna->addWidget(new QLabel(QStringLiteral("Projetos salvos:")));
   lista_ = new QListWidget;
+  // Rows take their height from the style sheet's padding only once the list is polished.
+  lista_->ensurePolished();
   for (const auto& p : projetos) {
     // Two projects of one name differ only by their update time: the id tells them apart.
     auto* linha = new QListWidgetItem(qtexto(p.nome) + QStringLiteral("    —    ") + qtexto(p.atualizado_em));
