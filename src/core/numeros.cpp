@@ -1,5 +1,6 @@
 #include "core/numeros.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -86,6 +87,20 @@ std::string texto_fixo(double v, int casas) {
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, casas);
   if (r.ec != std::errc()) throw std::length_error("número grande demais para o texto: " + texto_plano(v));
   return std::string(buf, r.ptr);
+}
+
+std::string texto_agrupado(double v, int casas, char milhar, char decimal) {
+  const std::string fixo = texto_fixo(v, casas);
+  if (!std::isfinite(v)) return fixo;
+  const std::size_t inicio = fixo[0] == '-' ? 1 : 0;
+  const std::size_t ponto = std::min(fixo.find('.'), fixo.size());
+  std::string out = fixo.substr(0, inicio);
+  for (std::size_t i = inicio; i < ponto; ++i) {
+    if (i > inicio && (ponto - i) % 3 == 0) out += milhar;
+    out += fixo[i];
+  }
+  if (ponto < fixo.size()) out += decimal + fixo.substr(ponto + 1);
+  return out;
 }
 
 double arredondar(double v, int casas) {

@@ -25,6 +25,10 @@ inline std::string texto_plano(int v) { return texto_plano(static_cast<std::int6
 inline constexpr int CASAS_MAXIMAS = 12;
 std::string texto_fixo(double v, int casas);
 
+// Fixed decimals with the whole part in groups of three: "1,310.40" with the defaults,
+// "1.310,40" with the Brazilian separators. Texts that are not finite numbers stay ungrouped.
+std::string texto_agrupado(double v, int casas, char milhar = ',', char decimal = '.');
+
 // Rounding to `casas` decimals of the exact binary value, ties to even (2.5 → 2).
 double arredondar(double v, int casas = 0);
 

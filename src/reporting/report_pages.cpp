@@ -19,23 +19,9 @@ constexpr char COR_LINHA_ALTERNADA[] = "#f6f8fa";
 
 }  // namespace
 
-std::string numero_agrupado(double valor, int casas, char milhar, char decimal) {
-  const std::string fixo = texto_fixo(valor, casas);
-  const std::size_t inicio = (!fixo.empty() && fixo[0] == '-') ? 1 : 0;
-  const std::size_t ponto = std::min(fixo.find('.'), fixo.size());
-  if (fixo.find_first_not_of("0123456789", inicio) < ponto) return fixo;  // nan, inf
-  std::string out = fixo.substr(0, inicio);
-  for (std::size_t i = inicio; i < ponto; ++i) {
-    if (i > inicio && (ponto - i) % 3 == 0) out += milhar;
-    out += fixo[i];
-  }
-  if (ponto < fixo.size()) out += decimal + fixo.substr(ponto + 1);
-  return out;
-}
-
 std::string _fmt(std::optional<double> valor, int casas) {
   if (!valor) return "—";
-  return numero_agrupado(*valor, casas, '.', ',');
+  return texto_agrupado(*valor, casas, '.', ',');
 }
 
 std::string dois_digitos(int numero) { return fmt::format("{:02d}", numero); }

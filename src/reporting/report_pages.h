@@ -39,8 +39,6 @@ struct Cartao {
 // "1.234,50": points between groups of three digits, a comma before the decimals, the
 // binary value rounded half to even; "—" when absent.
 std::string _fmt(std::optional<double> valor, int casas = 1);
-// The same rounding with other separators ("1,234.50" in the sheet-job text report).
-std::string numero_agrupado(double valor, int casas, char milhar, char decimal);
 
 // "07", "12", "123": sheet and bar numbers in tables.
 std::string dois_digitos(int numero);

@@ -28,7 +28,7 @@ constexpr int SOBRAS_POR_CHAPA = 4;  // the text report's own limit, whatever th
 std::string fixo(double v, int casas) { return texto_fixo(v, casas); }
 std::string m2(double area_mm2, int casas = 3) { return fixo(mm2_to_m2(area_mm2), casas); }
 // "1,234.50": not the Brazilian form of the bar report.
-std::string dinheiro(double valor) { return report_pages::numero_agrupado(valor, 2, ',', '.'); }
+std::string dinheiro(double valor) { return texto_agrupado(valor, 2); }
 
 // Minutes from 60 s on.
 std::string _dur(double s) { return s >= 60.0 ? fixo(s / 60.0, 1) + " min" : fixo(s, 1) + " s"; }

@@ -88,6 +88,25 @@ TEST(NumerosTexto, FixoNosExtremosERecusaCasasForaDoIntervalo) {
   EXPECT_EQ(texto_fixo(std::nan(""), 3), "nan");
 }
 
+TEST(NumerosTexto, AgrupadoEmMilharesComOsDoisPares) {
+  struct Caso {
+    double valor;
+    int casas;
+    const char* ingles;
+    const char* brasileiro;
+  };
+  const Caso casos[] = {
+      {1310.4, 2, "1,310.40", "1.310,40"},   {43.68, 2, "43.68", "43,68"},
+      {999.996, 2, "1,000.00", "1.000,00"},  {-1234567.5, 0, "-1,234,568", "-1.234.568"},
+      {100000.0, 0, "100,000", "100.000"},   {0.0, 2, "0.00", "0,00"},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(texto_agrupado(c.valor, c.casas), c.ingles);
+    EXPECT_EQ(texto_agrupado(c.valor, c.casas, '.', ','), c.brasileiro);
+  }
+  EXPECT_EQ(texto_agrupado(std::numeric_limits<double>::infinity(), 2), "inf");
+}
+
 // Qt sets the C locale from the environment; a Brazilian locale must not change any text.
 TEST(NumerosTexto, NaoDependemDaLocalidade) {
   const char* antes = std::setlocale(LC_ALL, nullptr);
