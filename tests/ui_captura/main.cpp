@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   std::vector<captura::Cena> cenas;
   captura::registrar_cenas_do_tema(cenas);
   captura::registrar_cenas_dos_widgets(cenas);
+  captura::registrar_cenas_dos_dialogos(cenas);
 
   for (const auto& cena : cenas)
     for (const tema::Paleta& paleta : tema::TEMAS)
