@@ -1,0 +1,379 @@
+// The sheet view: zoom within limits against the fit scale, pan, drops from the parts list,
+// the context menu, the editing keys and the widgets that float over the drawing.
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QUndoStack>
+#include <QWheelEvent>
+#include <climits>
+
+#include "core/numeros.h"
+#include "ui/canvas_theme.h"
+#include "ui/guarda.h"
+#include "ui/layout_view.h"
+#include "ui/layout_view/comum.h"
+#include "ui/qtexto.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
+
+namespace ravelin {
+
+namespace {
+
+constexpr int MARGEM_PX = 10;
+constexpr double PASSO_RODA = 1.15;
+constexpr double PASSO_TECLA_MAIS = 1.25;
+constexpr double PASSO_TECLA_MENOS = 0.8;
+constexpr int LINHAS_DA_LEGENDA = 12;
+
+QAction* exibir_com_exec(QMenu& menu, const QPoint& global) { return menu.exec(global); }
+
+ExibirMenu& exibicao_do_menu() {
+  static ExibirMenu exibir = exibir_com_exec;
+  return exibir;
+}
+
+QString escapar(const std::string& texto) {
+  QString s = qtexto(texto);
+  s.replace('&', QStringLiteral("&amp;"));
+  s.replace('<', QStringLiteral("&lt;"));
+  s.replace('>', QStringLiteral("&gt;"));
+  return s;
+}
+
+QString amostra(const std::string& cor) {
+  const QString c = qtexto(cor);
+  return QStringLiteral("<td bgcolor=\"%1\"><font color=\"%1\">&nbsp;&nbsp;&nbsp;</font></td>").arg(c);
+}
+
+QString tabela_da_legenda(const std::vector<ItemDaLegenda>& pecas,
+                          const std::vector<ItemDaLegendaDePercurso>& percurso) {
+  QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">");
+  const std::size_t mostradas = std::min<std::size_t>(pecas.size(), LINHAS_DA_LEGENDA);
+  for (std::size_t i = 0; i < mostradas; ++i) {
+    const auto& [nome, cor, quantidade] = pecas[i];
+    html += QStringLiteral("<tr>") + amostra(cor) + QStringLiteral("<td>&nbsp;") + escapar(nome) +
+            QStringLiteral("</td><td align=\"right\">&nbsp;&nbsp;×") + QString::number(quantidade) +
+            QStringLiteral("</td></tr>");
+  }
+  if (pecas.size() > LINHAS_DA_LEGENDA)
+    html += QStringLiteral("<tr><td></td><td colspan=\"2\">&nbsp;+%1 outro(s)</td></tr>")
+                .arg(static_cast<qulonglong>(pecas.size() - LINHAS_DA_LEGENDA));
+  if (!percurso.empty()) {
+    if (mostradas > 0) html += QStringLiteral("<tr><td colspan=\"3\">&nbsp;</td></tr>");
+    for (const auto& [rotulo, cor, tracejada] : percurso) {
+      const QString celula = tracejada ? QStringLiteral("<td><font color=\"%1\">&nbsp;–&nbsp;–&nbsp;</font></td>")
+                                             .arg(qtexto(cor))
+                                       : amostra(cor);
+      html += QStringLiteral("<tr>") + celula + QStringLiteral("<td colspan=\"2\">&nbsp;") + escapar(rotulo) +
+              QStringLiteral("</td></tr>");
+    }
+  }
+  return html + QStringLiteral("</table>");
+}
+
+}  // namespace
+
+ExibirMenu definir_exibir_menu(ExibirMenu exibir) {
+  ExibirMenu anterior = std::move(exibicao_do_menu());
+  exibicao_do_menu() = exibir ? std::move(exibir) : ExibirMenu(exibir_com_exec);
+  return anterior;
+}
+
+// --- floating widgets --------------------------------------------------------------------
+
+Etiqueta::Etiqueta(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::RichText);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setObjectName(tema::ETIQUETA_DESENHO);
+}
+
+AvisoDeRecusa::AvisoDeRecusa(QWidget* parent) : QLabel(parent) {
+  setWordWrap(true);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setObjectName(tema::AVISO_SOBRE_DESENHO);
+  setAccessibleName(QStringLiteral("Movimento recusado"));
+  hide();
+  timer_.setSingleShot(true);
+  timer_.setInterval(DURACAO_MS);
+  connect(&timer_, &QTimer::timeout, this, [this] { guardar(this, [this] { hide(); }); });
+}
+
+void AvisoDeRecusa::mostrar(const QString& motivo) {
+  if (motivo.isEmpty()) return;
+  setText(motivo);
+  emit texto_mudou();
+  setAccessibleDescription(motivo);
+  show();
+  raise();
+  timer_.start();
+}
+
+// --- the view ----------------------------------------------------------------------------
+
+LayoutView::LayoutView(LayoutScene* cena, QWidget* parent) : QGraphicsView(cena, parent), cena_(cena) {
+  setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+  setDragMode(RubberBandDrag);
+  setAcceptDrops(true);
+  setTransformationAnchor(AnchorUnderMouse);
+  setResizeAnchor(AnchorViewCenter);
+  setViewportUpdateMode(SmartViewportUpdate);
+  setFrameShape(QFrame::NoFrame);
+  aplicar_tema();
+
+  badge_ = new Etiqueta(this);
+  legenda_ = new Etiqueta(this);
+  botao_ajustar_ = new QPushButton(QStringLiteral("Ajustar à janela"), this);
+  botao_ajustar_->setObjectName(tema::BOTAO_SOBRE_DESENHO);
+  botao_ajustar_->setToolTip(QStringLiteral("Enquadra a chapa inteira (F, ou Ctrl+0 no menu Exibir)"));
+  botao_ajustar_->setFocusPolicy(Qt::NoFocus);
+  connect(botao_ajustar_, &QPushButton::clicked, this, [this] { guardar(this, [this] { ajustar(); }); });
+  aviso_ = new AvisoDeRecusa(this);
+  connect(aviso_, &AvisoDeRecusa::texto_mudou, this, [this] { guardar(this, [this] { posicionar_flutuantes(); }); });
+  connect(cena_, &LayoutScene::movimento_recusado, aviso_,
+          [this](const QString& motivo) { guardar(this, [&] { aviso_->mostrar(motivo); }); });
+  atualizar_informacoes();
+}
+
+void LayoutView::aplicar_tema() { setBackgroundBrush(qcor(canvas_theme::paleta_atual().COR_FUNDO)); }
+
+void LayoutView::atualizar_informacoes() {
+  badge_->setText(QStringLiteral("<b>") + escapar(cena_->resumo()) + QStringLiteral("</b>"));
+  const auto pecas = cena_->itens_da_legenda();
+  const auto percurso = cena_->itens_da_legenda_de_percurso();
+  if (pecas.empty() && percurso.empty()) {
+    legenda_->hide();
+  } else {
+    legenda_->setText(tabela_da_legenda(pecas, percurso));
+    legenda_->show();
+  }
+  posicionar_flutuantes();
+}
+
+void LayoutView::posicionar_flutuantes() {
+  const int largura = viewport()->width();
+  const int altura = viewport()->height();
+  badge_->adjustSize();
+  badge_->move(MARGEM_PX, MARGEM_PX);
+  legenda_->adjustSize();
+  legenda_->move(MARGEM_PX, std::max(MARGEM_PX, altura - legenda_->height() - MARGEM_PX));
+  botao_ajustar_->adjustSize();
+  botao_ajustar_->move(std::max(MARGEM_PX, largura - botao_ajustar_->width() - MARGEM_PX), MARGEM_PX);
+  const int faixa = std::max(240, std::min(560, largura - 2 * MARGEM_PX));
+  aviso_->setFixedWidth(faixa);
+  aviso_->setFixedHeight(std::max(aviso_->heightForWidth(faixa), aviso_->minimumSizeHint().height()));
+  aviso_->move(std::max(MARGEM_PX, (largura - faixa) / 2), badge_->geometry().bottom() + 1 + MARGEM_PX);
+}
+
+void LayoutView::ajustar() {
+  fitInView(sceneRect(), Qt::KeepAspectRatio);
+  escala_ajuste_ = transform().m11();
+}
+
+double LayoutView::zoom() const { return transform().m11() / (escala_ajuste_ == 0 ? 1.0 : escala_ajuste_); }
+
+void LayoutView::_zoom(double fator) {
+  const double novo = zoom() * fator;
+  // Ignored, not cut short: a step that stopped at the limit would change the step's size.
+  if (novo < ZOOM_MINIMO || novo > ZOOM_MAXIMO) return;
+  scale(fator, fator);
+}
+
+void LayoutView::showEvent(QShowEvent* evento) {
+  QGraphicsView::showEvent(evento);
+  guardar(this, [this] {
+    if (!ajuste_pendente_) return;
+    ajustar();
+    ajuste_pendente_ = false;
+  });
+}
+
+void LayoutView::resizeEvent(QResizeEvent* evento) {
+  QGraphicsView::resizeEvent(evento);
+  guardar(this, [this] { posicionar_flutuantes(); });
+}
+
+void LayoutView::wheelEvent(QWheelEvent* evento) {
+  guardar(this, [&] { _zoom(evento->angleDelta().y() > 0 ? PASSO_RODA : 1.0 / PASSO_RODA); });
+  evento->accept();
+}
+
+void LayoutView::mousePressEvent(QMouseEvent* evento) {
+  if (evento->button() == Qt::MiddleButton) {
+    origem_pan_ = evento->position().toPoint();
+    viewport()->setCursor(Qt::ClosedHandCursor);
+    evento->accept();
+    return;
+  }
+  QGraphicsView::mousePressEvent(evento);
+}
+
+void LayoutView::mouseMoveEvent(QMouseEvent* evento) {
+  if (origem_pan_) {
+    guardar(this, [&] {
+      const QPoint agora = evento->position().toPoint();
+      const QPoint movimento = agora - *origem_pan_;
+      horizontalScrollBar()->setValue(horizontalScrollBar()->value() - movimento.x());
+      verticalScrollBar()->setValue(verticalScrollBar()->value() - movimento.y());
+      origem_pan_ = agora;
+    });
+    evento->accept();
+    return;
+  }
+  QGraphicsView::mouseMoveEvent(evento);
+}
+
+void LayoutView::mouseReleaseEvent(QMouseEvent* evento) {
+  if (evento->button() == Qt::MiddleButton && origem_pan_) {
+    origem_pan_.reset();
+    viewport()->unsetCursor();
+    evento->accept();
+    return;
+  }
+  QGraphicsView::mouseReleaseEvent(evento);
+}
+
+void LayoutView::dragEnterEvent(QDragEnterEvent* evento) {
+  // Only a parts-list row: the cursor must never promise a drop that does nothing.
+  if (evento->mimeData() && evento->mimeData()->hasFormat(QString::fromLatin1(widgets::MIME_PECA)))
+    evento->acceptProposedAction();
+  else
+    evento->ignore();
+}
+
+void LayoutView::dragMoveEvent(QDragMoveEvent* evento) {
+  if (evento->mimeData() && evento->mimeData()->hasFormat(QString::fromLatin1(widgets::MIME_PECA)))
+    evento->acceptProposedAction();
+  else
+    evento->ignore();
+}
+
+void LayoutView::dropEvent(QDropEvent* evento) {
+  evento->ignore();
+  guardar(this, [&] {
+    const QMimeData* dados = evento->mimeData();
+    if (!dados || !dados->hasFormat(QString::fromLatin1(widgets::MIME_PECA))) return;
+    const QByteArray carga = dados->data(QString::fromLatin1(widgets::MIME_PECA));
+    const auto linha = ler_inteiro(std::string_view(carga.constData(), static_cast<std::size_t>(carga.size())));
+    if (!linha || *linha < 0 || *linha > INT_MAX) return;
+    const QPointF ponto = mapToScene(evento->position().toPoint());
+    evento->acceptProposedAction();
+    emit cena_->peca_solta(static_cast<int>(*linha), ponto.x(), -ponto.y());
+  });
+}
+
+std::pair<std::unique_ptr<QMenu>, LayoutView::Entradas> LayoutView::montar_menu_de_contexto() {
+  auto menu = std::make_unique<QMenu>();
+  Entradas entradas;
+  const std::vector<int> escolhidas = cena_->indices_selecionados();
+  const bool uma = escolhidas.size() == 1;
+  // The key is a hint only: the view owns these keys, and a second owner of a shortcut makes
+  // Qt treat it as ambiguous, so that neither fires.
+  auto entrada = [&](const QString& rotulo, const char* tecla, bool ativa, std::function<void()> rotina) {
+    QAction* acao = menu->addAction(rotulo + QLatin1Char('\t') + QString::fromUtf8(tecla));
+    acao->setEnabled(ativa);
+    entradas.emplace_back(acao, std::move(rotina));
+  };
+  LayoutScene* cena = cena_;
+  entrada(QStringLiteral("Girar 90°"), "R", uma, [cena] { cena->girar_selecionada(90); });
+  entrada(QStringLiteral("Girar −90°"), "Shift+R", uma, [cena] { cena->girar_selecionada(-90); });
+  entrada(QStringLiteral("Encaixar no canto"), "G", uma, [cena] { cena->encaixar_selecionada(); });
+  const int primeira = escolhidas.empty() ? -1 : escolhidas.front();
+  entrada(QStringLiteral("Editar contorno…"), "", uma, [cena, primeira] {
+    // Its receiver opens a modal editor: the menu's handler returns first.
+    QTimer::singleShot(0, cena, [cena, primeira] { capturar_falha([&] { emit cena->contorno_pedido(primeira); }); });
+  });
+  menu->addSeparator();
+  entrada(escolhidas.size() >= 2 ? QStringLiteral("Remover %1 peças").arg(escolhidas.size())
+                                 : QStringLiteral("Remover peça"),
+          "Del", !escolhidas.empty(), [cena] { cena->remover_selecionadas(); });
+  menu->addSeparator();
+  QUndoStack* pilha = cena_->pilha_de_desfazer();
+  const bool pode = pilha && pilha->canUndo();
+  entrada(pode ? QStringLiteral("Desfazer ") + pilha->undoText() : QStringLiteral("Desfazer"), "Ctrl+Z", pode,
+          [pilha = QPointer<QUndoStack>(pilha)] {
+            if (pilha) pilha->undo();
+          });
+  entrada(QStringLiteral("Ajustar à janela"), "F", true, [this] { ajustar(); });
+  return {std::move(menu), std::move(entradas)};
+}
+
+void LayoutView::contextMenuEvent(QContextMenuEvent* evento) {
+  evento->accept();
+  QPointer<LayoutView> vivo(this);
+  std::unique_ptr<QMenu> menu;
+  Entradas entradas;
+  bool pronto = guardar(this, [&] {
+    // The topmost part under the pointer, whatever lies over it: mostly its own label.
+    for (QGraphicsItem* item : items(evento->pos()))
+      if (auto* peca = qgraphicsitem_cast<PlacementItem*>(item)) {
+        if (!peca->isSelected()) cena_->selecionar(peca->indice());
+        break;
+      }
+    std::tie(menu, entradas) = montar_menu_de_contexto();
+  });
+  if (!pronto) return;
+  QAction* escolhida = nullptr;
+  guardar(this, [&] { escolhida = exibicao_do_menu()(*menu, evento->globalPos()); });
+  // The menu's loop runs other events: the tabs, this view with them, may be gone by now.
+  if (!vivo || !escolhida) return;
+  for (auto& [acao, rotina] : entradas)
+    if (acao == escolhida) {
+      cena_->proteger(rotina);
+      break;
+    }
+}
+
+void LayoutView::keyPressEvent(QKeyEvent* evento) {
+  const bool shift = evento->modifiers().testFlag(Qt::ShiftModifier);
+  const double passo = shift ? PASSO_MOVIMENTO_LARGO_MM : PASSO_MOVIMENTO_MM;
+  std::function<void()> acao;
+  switch (evento->key()) {
+    case Qt::Key_R: acao = [&] { cena_->girar_selecionada(shift ? -90.0 : 90.0); }; break;
+    case Qt::Key_Left: acao = [&] { cena_->mover_selecionadas(-passo, 0); }; break;
+    case Qt::Key_Right: acao = [&] { cena_->mover_selecionadas(passo, 0); }; break;
+    case Qt::Key_Up: acao = [&] { cena_->mover_selecionadas(0, passo); }; break;
+    case Qt::Key_Down: acao = [&] { cena_->mover_selecionadas(0, -passo); }; break;
+    case Qt::Key_BracketRight:
+      acao = [&] { cena_->girar_selecionada(shift ? PASSO_ROTACAO_FINO_GRAUS : cena_->passo_de_rotacao()); };
+      break;
+    case Qt::Key_BracketLeft:
+      acao = [&] { cena_->girar_selecionada(shift ? -PASSO_ROTACAO_FINO_GRAUS : -cena_->passo_de_rotacao()); };
+      break;
+    // Shift with the bracket keys gives the braces on most layouts.
+    case Qt::Key_BraceRight: acao = [&] { cena_->girar_selecionada(PASSO_ROTACAO_FINO_GRAUS); }; break;
+    case Qt::Key_BraceLeft: acao = [&] { cena_->girar_selecionada(-PASSO_ROTACAO_FINO_GRAUS); }; break;
+    case Qt::Key_G: acao = [&] { cena_->encaixar_selecionada(); }; break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace: acao = [&] { cena_->remover_selecionadas(); }; break;
+    case Qt::Key_F: acao = [&] { ajustar(); }; break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: acao = [&] { _zoom(PASSO_TECLA_MAIS); }; break;
+    case Qt::Key_Minus: acao = [&] { _zoom(PASSO_TECLA_MENOS); }; break;
+    default: QGraphicsView::keyPressEvent(evento); return;
+  }
+  evento->accept();
+  cena_->proteger(acao);
+}
+
+std::pair<LayoutView*, LayoutScene*> criar_visualizacao(Layout& layout, std::function<void()> ao_alterar,
+                                                        std::map<std::string, int> cores, std::vector<Sobra> sobras,
+                                                        FonteDePercurso percurso) {
+  auto* cena = new LayoutScene(layout, OpcoesDaCena{.cores = std::move(cores),
+                                                    .sobras = std::move(sobras),
+                                                    .percurso = std::move(percurso)});
+  auto* vista = new LayoutView(cena);
+  // The scene goes with its view.
+  cena->setParent(vista);
+  if (ao_alterar)
+    QObject::connect(cena, &LayoutScene::layout_alterado, vista,
+                     [ao_alterar = std::move(ao_alterar), vista] { guardar(vista, ao_alterar); });
+  return {vista, cena};
+}
+
+}  // namespace ravelin

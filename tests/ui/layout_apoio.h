@@ -1,0 +1,40 @@
+#pragma once
+// Small sheets and parts for the layout scene and view tests.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/layout.h"
+#include "core/part.h"
+#include "core/sheet.h"
+#include "nesting/sobra.h"
+
+namespace ravelin::teste {
+
+inline Layout chapa(double largura, double altura, double margem = 0.0) {
+  Layout layout;
+  layout.sheet = Sheet::criar({.largura_mm = largura, .altura_mm = altura, .margem_mm = margem});
+  return layout;
+}
+
+inline PartPtr placa(const std::string& nome, double largura, double altura,
+                     RotationPolicy rotacao = RotationPolicy::QUARTER) {
+  return Part::retangular(nome, largura, altura, {.rotacao_permitida = rotacao});
+}
+
+inline PartPtr gravacao(const std::string& nome, double largura, double altura) {
+  return Part::retangular(nome, largura, altura, {.tipo = PartType::GRAVACAO, .profundidade_mm = 1.5});
+}
+
+inline Sobra sobra(double x, double y, double largura, double altura, SheetPtr sheet, Contour contorno = {}) {
+  Sobra s;
+  s.x_mm = x;
+  s.y_mm = y;
+  s.largura_mm = largura;
+  s.altura_mm = altura;
+  s.sheet = std::move(sheet);
+  s.contorno = std::move(contorno);
+  return s;
+}
+
+}  // namespace ravelin::teste

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUndoStack>
+#include <QUrl>
+#include <QWheelEvent>
+#include <memory>
+
+#include "layout_apoio.h"
+#include "ui/layout_view.h"
+#include "ui/widgets.h"
+
+namespace ravelin {
+namespace {
+
+using teste::chapa;
+using teste::placa;
+
+class LayoutViewTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    anterior_ = definir_exibir_menu([this](QMenu& menu, const QPoint&) -> QAction* {
+      textos.clear();
+      ativas.clear();
+      for (QAction* a : menu.actions())
+        if (!a->isSeparator()) {
+          textos.push_back(a->text().toStdString());
+          ativas.push_back(a->isEnabled());
+        }
+      for (QAction* a : menu.actions())
+        if (a->text().toStdString() == escolher) return a;
+      return nullptr;
+    });
+  }
+  void TearDown() override { definir_exibir_menu(anterior_); }
+
+  void montar(std::vector<Placement> placements, QSize tamanho = {1000, 600}) {
+    layout = chapa(1000, 500);
+    layout.placements = std::move(placements);
+    vista.reset();
+    cena = std::make_unique<LayoutScene>(layout);
+    vista = std::make_unique<LayoutView>(cena.get());
+    vista->resize(tamanho);
+    vista->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(vista.get()));
+  }
+  void roda(int dy) {
+    const QPointF meio(vista->viewport()->width() / 2.0, vista->viewport()->height() / 2.0);
+    QWheelEvent evento(meio, vista->viewport()->mapToGlobal(meio), {}, QPoint(0, dy), Qt::NoButton, {},
+                       Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vista->viewport(), &evento);
+  }
+  void zoom_em(double vezes) {
+    vista->setTransform(QTransform::fromScale(vista->escala_de_ajuste() * vezes, vista->escala_de_ajuste() * vezes));
+  }
+  void clique_direito(double x_mm, double y_mm) {
+    const QPoint p = vista->mapFromScene(para_cena(x_mm, y_mm));
+    QContextMenuEvent evento(QContextMenuEvent::Mouse, p, vista->viewport()->mapToGlobal(p));
+    QApplication::sendEvent(vista->viewport(), &evento);
+  }
+
+  Layout layout;
+  std::unique_ptr<LayoutScene> cena;
+  std::unique_ptr<LayoutView> vista;
+  std::vector<std::string> textos;
+  std::vector<bool> ativas;
+  std::string escolher;
+  ExibirMenu anterior_;
+};
+
+TEST_F(LayoutViewTest, ZoomStepsBeyondTheLimitsAreIgnoredNotCut) {
+  montar({});
+  EXPECT_NEAR(vista->zoom(), 1.0, 1e-12);
+  for (int i = 0; i < 6; ++i) roda(-120);
+  EXPECT_NEAR(vista->zoom(), 0.432, 1e-3);
+  roda(-120);
+  EXPECT_NEAR(vista->zoom(), 0.432, 1e-3);
+
+  zoom_em(70);
+  QTest::keyClick(vista.get(), Qt::Key_Plus);
+  roda(120);
+  EXPECT_NEAR(vista->zoom(), 70, 1e-9);
+  zoom_em(69);
+  roda(120);
+  EXPECT_NEAR(vista->zoom(), 79.35, 1e-9);
+  QTest::keyClick(vista.get(), Qt::Key_F);
+  EXPECT_NEAR(vista->zoom(), 1.0, 1e-12);
+  QTest::keyClick(vista.get(), Qt::Key_Minus);
+  EXPECT_NEAR(vista->zoom(), 0.8, 1e-12);
+}
+
+TEST_F(LayoutViewTest, RightClickOnAnUnselectedPartsLabelSelectsThatPartAlone) {
+  const PartPtr p = placa("placa", 150, 100);
+  montar({Placement(p, 0, 0), Placement(p, 200, 0, 0, 1), Placement(p, 400, 0, 0, 2), Placement(p, 600, 200, 0, 3)});
+  cena->selecionar_varias({0, 1, 2});
+  ASSERT_FALSE(cena->rotulos_de(3).empty());
+  const QPointF rotulo = cena->rotulos_de(3)[0]->sceneBoundingRect().center();
+  clique_direito(rotulo.x(), -rotulo.y());
+  EXPECT_EQ(cena->indices_selecionados(), std::vector<int>{3});
+  EXPECT_EQ(textos, (std::vector<std::string>{"Girar 90°\tR", "Girar −90°\tShift+R", "Encaixar no canto\tG",
+                                              "Editar contorno…\t", "Remover peça\tDel", "Desfazer\tCtrl+Z",
+                                              "Ajustar à janela\tF"}));
+  EXPECT_EQ(ativas, (std::vector<bool>{true, true, true, true, true, false, true}));
+  for (QAction* a : vista->montar_menu_de_contexto().first->actions()) EXPECT_TRUE(a->shortcut().isEmpty());
+
+  // Inside a selected group the group stays.
+  cena->selecionar_varias({0, 1});
+  clique_direito(75, 50);
+  EXPECT_EQ(cena->indices_selecionados(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(textos[4], "Remover 2 peças\tDel");
+  EXPECT_EQ(ativas, (std::vector<bool>{false, false, false, false, true, false, true}));
+}
+
+TEST_F(LayoutViewTest, MenuEntriesRunTheirRoutine) {
+  const PartPtr p = placa("placa", 150, 100);
+  montar({Placement(p, 400, 200)});
+  QUndoStack pilha;
+  cena->ligar_desfazer(&pilha);
+  escolher = "Girar 90°\tR";
+  clique_direito(475, 250);
+  EXPECT_DOUBLE_EQ(layout.placements[0].angulo_graus, 90);
+  escolher = "Desfazer girar peça\tCtrl+Z";
+  clique_direito(475, 250);
+  EXPECT_DOUBLE_EQ(layout.placements[0].angulo_graus, 0);
+
+  std::vector<int> pedidos;
+  QObject::connect(cena.get(), &LayoutScene::contorno_pedido, [&](int i) { pedidos.push_back(i); });
+  escolher = "Editar contorno…\t";
+  clique_direito(475, 250);
+  EXPECT_TRUE(pedidos.empty());  // after the menu's handler has returned
+  QTest::qWait(10);
+  EXPECT_EQ(pedidos, std::vector<int>{0});
+}
+
+// A drag payload for the drop tests.
+std::unique_ptr<QMimeData> carga(const char* formato, const QByteArray& dados) {
+  auto mime = std::make_unique<QMimeData>();
+  mime->setData(QString::fromLatin1(formato), dados);
+  return mime;
+}
+
+TEST_F(LayoutViewTest, OnlyPartRowsAreTakenAndTheDropIsInMillimetres) {
+  montar({});
+  std::vector<std::tuple<int, double, double>> soltas;
+  QObject::connect(cena.get(), &LayoutScene::peca_solta,
+                   [&](int linha, double x, double y) { soltas.emplace_back(linha, x, y); });
+  const QPoint onde = vista->mapFromScene(para_cena(300, 200));
+
+  QMimeData arquivo;
+  arquivo.setUrls({QUrl::fromLocalFile("/tmp/peca.dxf")});
+  QDragEnterEvent entrada(onde, Qt::CopyAction, &arquivo, Qt::LeftButton, {});
+  QApplication::sendEvent(vista->viewport(), &entrada);
+  EXPECT_FALSE(entrada.isAccepted());
+
+  const auto linha = carga(widgets::MIME_PECA, "4");
+  QDragEnterEvent entrada_linha(onde, Qt::CopyAction, linha.get(), Qt::LeftButton, {});
+  QApplication::sendEvent(vista->viewport(), &entrada_linha);
+  EXPECT_TRUE(entrada_linha.isAccepted());
+
+  // Qt hands a drop only to the widget that took the drag's entry.
+  auto soltar = [&](QMimeData* mime) {
+    QDragEnterEvent entra(onde, Qt::CopyAction, mime, Qt::LeftButton, {});
+    QApplication::sendEvent(vista->viewport(), &entra);
+    QDropEvent solta(QPointF(onde), Qt::CopyAction, mime, Qt::LeftButton, {});
+    QApplication::sendEvent(vista->viewport(), &solta);
+    return solta.isAccepted();
+  };
+  for (const QByteArray& ruim : {QByteArray("x"), QByteArray("-1"), QByteArray("2147483648"), QByteArray("")}) {
+    const auto mime = carga(widgets::MIME_PECA, ruim);
+    EXPECT_FALSE(soltar(mime.get())) << ruim.toStdString();
+  }
+  EXPECT_FALSE(soltar(&arquivo));
+  EXPECT_TRUE(soltas.empty());
+
+  EXPECT_TRUE(soltar(linha.get()));
+  ASSERT_EQ(soltas.size(), 1u);
+  const QPointF esperado = vista->mapToScene(onde);
+  EXPECT_EQ(std::get<0>(soltas[0]), 4);
+  EXPECT_DOUBLE_EQ(std::get<1>(soltas[0]), esperado.x());
+  EXPECT_DOUBLE_EQ(std::get<2>(soltas[0]), -esperado.y());
+  EXPECT_NEAR(std::get<2>(soltas[0]), 200, 2);
+}
+
+TEST_F(LayoutViewTest, BannerShowsTheLatestRefusalForItsFullTime) {
+  montar({});
+  AvisoDeRecusa& aviso = *vista->aviso();
+  EXPECT_FALSE(aviso.isVisible());
+  emit cena->movimento_recusado(QString());
+  EXPECT_FALSE(aviso.isVisible());
+  emit cena->movimento_recusado(QStringLiteral("primeira"));
+  EXPECT_TRUE(aviso.isVisible());
+  EXPECT_EQ(aviso.accessibleName(), QStringLiteral("Movimento recusado"));
+  QTest::qSleep(300);
+  const int restante = aviso.timer().remainingTime();
+  ASSERT_LT(restante, AvisoDeRecusa::DURACAO_MS - 200);
+  emit cena->movimento_recusado(QStringLiteral("segunda"));
+  EXPECT_GT(aviso.timer().remainingTime(), restante + 200);
+  EXPECT_EQ(aviso.text(), QStringLiteral("segunda"));
+  EXPECT_EQ(aviso.accessibleDescription(), QStringLiteral("segunda"));
+  EXPECT_EQ(aviso.timer().interval(), AvisoDeRecusa::DURACAO_MS);
+  aviso.timer().start(1);
+  QTest::qWait(30);
+  EXPECT_FALSE(aviso.isVisible());
+}
+
+TEST_F(LayoutViewTest, FloatingWidgetsKeepToTheirCorners) {
+  struct Caso {
+    int largura;
+    int faixa, x;
+  };
+  for (const Caso& c : {Caso{200, 240, 10}, Caso{1200, 560, 320}}) {
+    montar({Placement(placa("a", 100, 100), 0, 0)}, {c.largura, 500});
+    emit cena->movimento_recusado(QStringLiteral("recusada"));
+    const AvisoDeRecusa& aviso = *vista->aviso();
+    EXPECT_EQ(aviso.width(), c.faixa) << c.largura;
+    EXPECT_EQ(aviso.x(), c.x) << c.largura;
+    EXPECT_EQ(aviso.y(), vista->badge()->geometry().bottom() + 1 + 10);
+    EXPECT_EQ(vista->badge()->pos(), QPoint(10, 10));
+    EXPECT_EQ(vista->legenda()->x(), 10);
+    EXPECT_EQ(vista->legenda()->y(),
+              std::max(10, vista->viewport()->height() - vista->legenda()->height() - 10));
+    EXPECT_EQ(vista->botao_ajustar()->y(), 10);
+  }
+}
+
+TEST_F(LayoutViewTest, BadgeEscapesAndLegendFoldsBeyondTwelveNames) {
+  std::vector<Placement> muitas;
+  for (int i = 0; i < 14; ++i) muitas.emplace_back(placa("p<" + std::to_string(i) + ">&", 50, 50), 60.0 * i, 0);
+  montar(muitas);
+  const QString legenda = vista->legenda()->text();
+  EXPECT_TRUE(legenda.contains(QStringLiteral("p&lt;0&gt;&amp;")));
+  EXPECT_TRUE(legenda.contains(QStringLiteral("+2 outro(s)")));
+  EXPECT_FALSE(legenda.contains(QStringLiteral("p&lt;13&gt;")));
+  EXPECT_TRUE(vista->legenda()->isVisible());
+  EXPECT_EQ(vista->badge()->text(),
+            QString::fromUtf8("<b>Chapa 1  ·  7.0% aproveitada  ·  14 peça(s)</b>"));
+  montar({});
+  EXPECT_FALSE(vista->legenda()->isVisible());
+}
+
+TEST_F(LayoutViewTest, DoubleClickReceiverMayDeleteTheViewAndScene) {
+  Layout proprio = chapa(1000, 500);
+  proprio.placements = {Placement(placa("a", 300, 200), 300, 150)};
+  auto [v, c] = criar_visualizacao(proprio);
+  QPointer<LayoutView> vivo(v);
+  v->resize(800, 500);
+  v->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+  int recebidos = 0;
+  QObject::connect(c, &LayoutScene::peca_duplo_clique, [&, v = v](int) {
+    ++recebidos;
+    delete v;  // the scene goes with its view
+  });
+  QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, v->mapFromScene(para_cena(450, 250)));
+  QTest::qWait(20);
+  EXPECT_EQ(recebidos, 1);
+  EXPECT_TRUE(vivo.isNull());
+}
+
+}  // namespace
+}  // namespace ravelin
