@@ -108,6 +108,31 @@ TEST(LayoutSceneDrawing, LabelFitsNameAndSizeNameAloneOrNothing) {
   }
 }
 
+TEST(LayoutSceneDrawing, LabelOfAPartWithHolesStaysOnThePart) {
+  auto furo = [](double cx, double cy) { return Contour{{cx - 30, cy - 30}, {cx - 30, cy + 30}, {cx + 30, cy + 30}, {cx + 30, cy - 30}}; };
+  const Contour caixa{{0, 0}, {720, 0}, {720, 400}, {0, 400}};
+  struct Caso {
+    const char* nome;
+    std::vector<Contour> furos;
+    bool no_meio;  // the box centre is solid
+  };
+  const Caso casos[] = {
+      {"two holes on the middle line", {furo(240, 200), furo(480, 200)}, true},
+      {"a hole in the middle", {furo(360, 200)}, false},
+  };
+  for (const Caso& c : casos) {
+    Layout layout = chapa(2750, 1830);
+    layout.placements = {Placement(Part::criar({.nome = "Lateral", .geometry = make_polygon(caixa, c.furos)}), 100, 100)};
+    LayoutScene cena(layout);
+    ASSERT_EQ(cena.rotulos_de(0).size(), 1u) << c.nome;
+    const QRectF rotulo = cena.rotulos_de(0)[0]->sceneBoundingRect();
+    EXPECT_TRUE(QRectF(100, -500, 720, 400).contains(rotulo)) << c.nome;
+    if (c.no_meio) {
+      EXPECT_NEAR(rotulo.center().x(), 460, 1e-6) << c.nome;
+    }
+  }
+}
+
 TEST(LayoutSceneDrawing, LabelToggleFlipsVisibilityOfTheSameItems) {
   Layout layout = chapa(2000, 1000);
   layout.placements = {Placement(placa("grande", 400, 300), 100, 100), Placement(placa("minuscula-demais", 10, 10), 700, 100)};

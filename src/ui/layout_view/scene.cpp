@@ -252,8 +252,21 @@ void LayoutScene::desenhar_rotulo(int indice) {
                                      cor_do_rotulo(itens_[static_cast<std::size_t>(indice)]->cor_indice()))
                           : texto_em(*this, nome, *so_nome, true,
                                      cor_do_rotulo(itens_[static_cast<std::size_t>(indice)]->cor_indice()));
-  const Point centro = representative_point(p.geometry());
+  // The box centre when it is solid, else a point inside the outline; the interior point
+  // of a plate with holes on its middle line lies in its widest solid stretch, often at one
+  // side, and a label sized to the whole box would run past the part there.
+  const Polygon contorno = p.geometry();
+  const Point meio{(caixa.minx + caixa.maxx) / 2, (caixa.miny + caixa.maxy) / 2};
+  const Point centro = contains_point(contorno, meio) ? meio : representative_point(contorno);
   centrar_em(*rotulo, para_cena(centro.x, centro.y));
+  const QRectF dentro(para_cena(caixa.minx, caixa.maxy), QSizeF(caixa.width(), caixa.height()));
+  const QRectF ocupa = rotulo->sceneBoundingRect();
+  // Kept inside the part's box; one larger than the box is centred on it.
+  auto deslocar = [](double menor, double maior) {
+    return menor > maior ? (menor + maior) / 2 : std::clamp(0.0, menor, maior);
+  };
+  rotulo->moveBy(deslocar(dentro.left() - ocupa.left(), dentro.right() - ocupa.right()),
+                 deslocar(dentro.top() - ocupa.top(), dentro.bottom() - ocupa.bottom()));
   rotulo->setZValue(Z_ROTULO);
   dar_papel(*rotulo, PAPEL_ROTULO);
   rotulo->setVisible(mostrar_rotulos_);

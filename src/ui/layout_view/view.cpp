@@ -100,6 +100,7 @@ AvisoDeRecusa::AvisoDeRecusa(QWidget* parent) : QLabel(parent) {
   setAccessibleName(QStringLiteral("Movimento recusado"));
   hide();
   timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(DURACAO_MS);
   connect(&timer_, &QTimer::timeout, this, [this] { guardar(this, [this] { hide(); }); });
 }
