@@ -1,0 +1,134 @@
+// The sheet view on full sheets (offscreen): rebuild, paint at the fit zoom and at 10×, hit
+// tests, drag steps with the magnet in free space and against a neighbour, a nudge and a
+// label toggle, for 500, 2000 and 5000 plates with two holes and some engravings.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <memory>
+
+#include "core/part.h"
+#include "ui/layout_view.h"
+
+namespace ravelin {
+namespace {
+
+void garantir_aplicacao() {
+  static int argc = 1;
+  static char nome[] = "layout_view_bench";
+  static char* argv[] = {nome, nullptr};
+  if (QApplication::instance()) return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Never destroyed: Qt's exit routines would run after the static objects they use.
+  new QApplication(argc, argv);
+}
+
+// A grid of plates over 3000 × 1500, every tenth an engraving; plate i + 1 sits beside i.
+struct Folha {
+  Layout layout;
+  std::unique_ptr<LayoutScene> cena;
+  std::unique_ptr<LayoutView> vista;
+  double celula = 0;
+
+  explicit Folha(int n) {
+    garantir_aplicacao();
+    layout.sheet = Sheet::criar({.largura_mm = 3000, .altura_mm = 1500});
+    celula = std::sqrt(3000.0 * 1500.0 / n) * 0.98;
+    const double lado = celula * 0.8;
+    const double r = lado * 0.12;
+    auto furo = [&](double cx) {
+      return Contour{{cx - r, lado / 2 - r}, {cx - r, lado / 2 + r}, {cx + r, lado / 2 + r}, {cx + r, lado / 2 - r}};
+    };
+    const PartPtr placa = Part::criar({.nome = "placa",
+                                       .geometry = make_polygon({{0, 0}, {lado, 0}, {lado, lado}, {0, lado}},
+                                                                {furo(lado / 3), furo(2 * lado / 3)}),
+                                       .quantidade = n});
+    const PartPtr marca = Part::criar({.nome = "marca", .geometry = rectangle(lado, lado / 3), .quantidade = n,
+                                       .tipo = PartType::GRAVACAO, .profundidade_mm = 1});
+    const int colunas = static_cast<int>(3000.0 / celula);
+    for (int i = 0; i < n; ++i) {
+      const double x = (i % colunas) * celula;
+      const double y = (i / colunas) * celula;
+      layout.placements.emplace_back(i % 10 == 9 ? marca : placa, x, y, 0, i);
+    }
+    cena = std::make_unique<LayoutScene>(layout, OpcoesDaCena{.folga_mm = 0.2});
+    vista = std::make_unique<LayoutView>(cena.get());
+    vista->resize(1600, 1000);
+    vista->ajustar();
+  }
+};
+
+const std::vector<std::int64_t> TAMANHOS{500, 2000, 5000};
+
+void Reconstrucao(benchmark::State& estado) {
+  Folha f(static_cast<int>(estado.range(0)));
+  for (auto _ : estado) f.cena->redesenhar();
+  estado.counters["itens"] = static_cast<double>(f.cena->items().size());
+}
+BENCHMARK(Reconstrucao)->ArgsProduct({TAMANHOS})->Unit(benchmark::kMillisecond);
+
+void Pintura(benchmark::State& estado) {
+  Folha f(static_cast<int>(estado.range(0)));
+  if (estado.range(1) > 1) f.vista->scale(static_cast<double>(estado.range(1)), static_cast<double>(estado.range(1)));
+  QImage imagem(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : estado) {
+    QPainter pintor(&imagem);
+    f.vista->render(&pintor);
+  }
+}
+BENCHMARK(Pintura)->ArgsProduct({TAMANHOS, {1, 10}})->Unit(benchmark::kMillisecond);
+
+void AcertoDoMouse(benchmark::State& estado) {
+  Folha f(static_cast<int>(estado.range(0)));
+  for (auto _ : estado)
+    for (int i = 0; i < 1000; ++i)
+      benchmark::DoNotOptimize(f.cena->itemAt(para_cena(3.0 * i, 1.5 * i), QTransform()));
+}
+BENCHMARK(AcertoDoMouse)->ArgsProduct({TAMANHOS})->Unit(benchmark::kMillisecond);
+
+void Laco(benchmark::State& estado) {
+  Folha f(static_cast<int>(estado.range(0)));
+  for (auto _ : estado) benchmark::DoNotOptimize(f.cena->items(QRectF(0, -750, 1500, 750)));
+}
+BENCHMARK(Laco)->ArgsProduct({TAMANHOS})->Unit(benchmark::kMillisecond);
+
+// One drag step of plate 0 each iteration, the displacement changing so the step cache misses.
+void Arrasto(benchmark::State& estado) {
+  Folha f(static_cast<int>(estado.range(0)));
+  const bool contra_vizinha = estado.range(1) != 0;
+  PlacementItem& item = *f.cena->itens()[0];
+  int k = 0;
+  for (auto _ : estado) {
+    const double dx = contra_vizinha ? f.celula * 0.5 + 1e-3 * (k % 7) : 1e-3 * (k % 7);
+    const double dy = contra_vizinha ? 0 : f.celula * 0.05;
+    benchmark::DoNotOptimize(f.cena->ajustar_arrasto(item, item.layout_para_pos(dx, dy)));
+    ++k;
+  }
+}
+BENCHMARK(Arrasto)->ArgsProduct({TAMANHOS, {0, 1}})->Unit(benchmark::kMillisecond);
+
+void Empurrao(benchmark::State& estado) {
+  Folha f(static_cast<int>(estado.range(0)));
+  f.cena->selecionar(0);
+  double sentido = 0.01;
+  for (auto _ : estado) {
+    f.cena->mover_selecionadas(sentido, 0);
+    sentido = -sentido;
+  }
+}
+BENCHMARK(Empurrao)->ArgsProduct({TAMANHOS})->Unit(benchmark::kMillisecond);
+
+void Rotulos(benchmark::State& estado) {
+  Folha f(static_cast<int>(estado.range(0)));
+  bool visivel = false;
+  for (auto _ : estado) {
+    f.cena->alternar_rotulos(visivel);
+    visivel = !visivel;
+  }
+}
+BENCHMARK(Rotulos)->ArgsProduct({TAMANHOS})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ravelin
