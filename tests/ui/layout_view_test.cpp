@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QUndoStack>
 #include <QUrl>
@@ -31,6 +32,7 @@ class LayoutViewTest : public testing::Test {
           textos.push_back(a->text().toStdString());
           ativas.push_back(a->isEnabled());
         }
+      if (durante_o_menu) durante_o_menu();
       for (QAction* a : menu.actions())
         if (a->text().toStdString() == escolher) return a;
       return nullptr;
@@ -69,6 +71,7 @@ class LayoutViewTest : public testing::Test {
   std::vector<std::string> textos;
   std::vector<bool> ativas;
   std::string escolher;
+  std::function<void()> durante_o_menu;
   ExibirMenu anterior_;
 };
 
@@ -134,6 +137,35 @@ TEST_F(LayoutViewTest, MenuEntriesRunTheirRoutine) {
   EXPECT_TRUE(pedidos.empty());  // after the menu's handler has returned
   QTest::qWait(10);
   EXPECT_EQ(pedidos, std::vector<int>{0});
+}
+
+TEST_F(LayoutViewTest, ViewGoneDuringTheMenuRunsNoEntry) {
+  montar({Placement(placa("placa", 150, 100), 400, 200)});
+  escolher = "Remover peça\tDel";
+  // The tabs rebuilt while the menu ran: view and scene are gone when it returns.
+  durante_o_menu = [this] {
+    vista.reset();
+    cena.reset();
+  };
+  auto* vp = vista->viewport();
+  const QPoint p = vista->mapFromScene(para_cena(475, 250));
+  QContextMenuEvent evento(QContextMenuEvent::Mouse, p, vp->mapToGlobal(p));
+  QApplication::sendEvent(vp, &evento);
+  EXPECT_EQ(layout.placements.size(), 1u);
+}
+
+TEST_F(LayoutViewTest, MiddleButtonPansByThePointersMovement) {
+  montar({Placement(placa("placa", 150, 100), 400, 200)});
+  zoom_em(8);
+  vista->centerOn(para_cena(500, 250));
+  QWidget* vp = vista->viewport();
+  QTest::mousePress(vp, Qt::MiddleButton, {}, QPoint(300, 300));
+  const int h = vista->horizontalScrollBar()->value();
+  const int v = vista->verticalScrollBar()->value();
+  QTest::mouseMove(vp, QPoint(260, 270));
+  QTest::mouseRelease(vp, Qt::MiddleButton, {}, QPoint(260, 270));
+  EXPECT_EQ(vista->horizontalScrollBar()->value(), h + 40);
+  EXPECT_EQ(vista->verticalScrollBar()->value(), v + 30);
 }
 
 // A drag payload for the drop tests.
