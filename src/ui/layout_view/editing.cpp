@@ -30,11 +30,13 @@ LerAlt& leitura_de_alt() {
   return leitura;
 }
 
+std::string contagem(std::size_t n) { return texto_plano(static_cast<std::int64_t>(n)); }
+
 double em_9_casas(double v) { return std::round(v * 1e9) / 1e9; }
 
 QString quantas(const char* singular, const char* plural_antes, std::size_t n) {
   return n == 1 ? QString::fromUtf8(singular)
-                : QString::fromUtf8(plural_antes) + QString::number(static_cast<qulonglong>(n)) +
+                : QString::fromUtf8(plural_antes) + qtexto(contagem(n)) +
                       QString::fromUtf8(" peças");
 }
 
@@ -251,7 +253,7 @@ void LayoutScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* evento) {
 std::string LayoutScene::frase_de_recusa(const std::vector<int>& indices) const {
   std::string frase = indices.size() == 1
                           ? "'" + LayoutEditor::peca(layout_dados_, indices.front()).nome() + "' voltou"
-                          : "As " + std::to_string(indices.size()) + " peças voltaram";
+                          : "As " + contagem(indices.size()) + " peças voltaram";
   frase += " ao lugar: a posição solta invadiria outra peça ou a margem da chapa";
   return frase + (folga_mm_ > 0 ? " (as peças precisam de " + texto_curto(folga_mm_) + " mm entre si)." : ".");
 }
@@ -430,13 +432,13 @@ std::vector<std::string> LayoutScene::destacar_problemas() {
 }
 
 std::string LayoutScene::resumo() const {
-  std::string texto = "Chapa " + std::to_string(layout_dados_.numero) + "  ·  " +
+  std::string texto = "Chapa " + texto_plano(layout_dados_.numero) + "  ·  " +
                       texto_fixo(layout_dados_.aproveitamento() * 100.0, 1) + "% aproveitada  ·  " +
-                      std::to_string(layout_dados_.placements.size()) + " peça(s)";
+                      contagem(layout_dados_.placements.size()) + " peça(s)";
   if (!sobras_.empty()) {
     double area = 0;
     for (const Sobra& s : sobras_) area += s.area_mm2();
-    texto += "  ·  " + std::to_string(sobras_.size()) + " sobra(s) (" + texto_fixo(area / 1e6, 3) + " m²)";
+    texto += "  ·  " + contagem(sobras_.size()) + " sobra(s) (" + texto_fixo(area / 1e6, 3) + " m²)";
   }
   if (mostrar_percurso_ && !resumo_percurso_.empty()) texto += "  ·  " + resumo_percurso_;
   return texto;

@@ -58,12 +58,13 @@ QString tabela_da_legenda(const std::vector<ItemDaLegenda>& pecas,
   for (std::size_t i = 0; i < mostradas; ++i) {
     const auto& [nome, cor, quantidade] = pecas[i];
     html += QStringLiteral("<tr>") + amostra(cor) + QStringLiteral("<td>&nbsp;") + escapar(nome) +
-            QStringLiteral("</td><td align=\"right\">&nbsp;&nbsp;×") + QString::number(quantidade) +
+            QStringLiteral("</td><td align=\"right\">&nbsp;&nbsp;×") + qtexto(texto_plano(quantidade)) +
             QStringLiteral("</td></tr>");
   }
   if (pecas.size() > LINHAS_DA_LEGENDA)
-    html += QStringLiteral("<tr><td></td><td colspan=\"2\">&nbsp;+%1 outro(s)</td></tr>")
-                .arg(static_cast<qulonglong>(pecas.size() - LINHAS_DA_LEGENDA));
+    html += QStringLiteral("<tr><td></td><td colspan=\"2\">&nbsp;+") +
+            qtexto(texto_plano(static_cast<std::int64_t>(pecas.size() - LINHAS_DA_LEGENDA))) +
+            QStringLiteral(" outro(s)</td></tr>");
   if (!percurso.empty()) {
     if (mostradas > 0) html += QStringLiteral("<tr><td colspan=\"3\">&nbsp;</td></tr>");
     for (const auto& [rotulo, cor, tracejada] : percurso) {
@@ -290,7 +291,9 @@ std::pair<std::unique_ptr<QMenu>, LayoutView::Entradas> LayoutView::montar_menu_
     QTimer::singleShot(0, cena, [cena, primeira] { capturar_falha([&] { emit cena->contorno_pedido(primeira); }); });
   });
   menu->addSeparator();
-  entrada(escolhidas.size() >= 2 ? QStringLiteral("Remover %1 peças").arg(escolhidas.size())
+  entrada(escolhidas.size() >= 2 ? QStringLiteral("Remover ") +
+                                       qtexto(texto_plano(static_cast<std::int64_t>(escolhidas.size()))) +
+                                       QStringLiteral(" peças")
                                  : QStringLiteral("Remover peça"),
           "Del", !escolhidas.empty(), [cena] { cena->remover_selecionadas(); });
   menu->addSeparator();
