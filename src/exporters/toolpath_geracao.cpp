@@ -127,24 +127,87 @@ std::vector<CutContour> contornos_da_colocacao(const Placement& pl, const std::v
 
 double dist(Ponto a, Ponto b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
+// The groups' first points bucketed on a grid, so the nearest one is looked for in rings of
+// cells around the tool rather than over every group left.
+class GradeDeInicios {
+ public:
+  explicit GradeDeInicios(const std::vector<Ponto>& inicios) : inicios_(inicios) {
+    if (inicios.empty()) return;
+    Bounds b{inicios.front().x, inicios.front().y, inicios.front().x, inicios.front().y};
+    for (const Ponto& p : inicios)
+      b = {std::min(b.minx, p.x), std::min(b.miny, p.y), std::max(b.maxx, p.x), std::max(b.maxy, p.y)};
+    origem_ = {b.minx, b.miny};
+    const double n = static_cast<double>(inicios.size());
+    celula_ = std::max(std::sqrt(std::max(b.width(), 1e-3) * std::max(b.height(), 1e-3) / n), 1e-3);
+    nx_ = static_cast<int>(std::clamp(std::floor(b.width() / celula_) + 1, 1.0, 4096.0));
+    ny_ = static_cast<int>(std::clamp(std::floor(b.height() / celula_) + 1, 1.0, 4096.0));
+    celulas_.assign(static_cast<std::size_t>(nx_) * ny_, {});
+    restantes_na_linha_.assign(static_cast<std::size_t>(ny_), 0);
+    for (std::size_t g = 0; g < inicios.size(); ++g) {
+      celulas_[celula_de(inicios[g])].push_back(g);
+      ++restantes_na_linha_[static_cast<std::size_t>(coluna_e_linha(inicios[g]).second)];
+    }
+  }
+
+  // The nearest group's index, the earliest of equally near ones; removed from the grid.
+  std::size_t tirar_mais_proximo(Ponto aqui) {
+    const auto [ci, cj] = coluna_e_linha(aqui);
+    std::size_t melhor = 0;
+    double menor = std::numeric_limits<double>::infinity();
+    const int raio_maximo = std::max(nx_, ny_);
+    for (int r = 0; r <= raio_maximo; ++r) {
+      // Every group beyond ring r - 1 lies at least (r - 1) cells away.
+      if (menor < std::numeric_limits<double>::infinity() && menor * (1 + 1e-12) + 1e-9 < (r - 1) * celula_) break;
+      for (int j = std::max(cj - r, 0); j <= std::min(cj + r, ny_ - 1); ++j) {
+        if (restantes_na_linha_[static_cast<std::size_t>(j)] == 0) continue;
+        const bool borda = j == cj - r || j == cj + r;
+        for (int i = ci - r; i <= ci + r; i += (borda || r == 0) ? 1 : 2 * r) {
+          if (i < 0 || i >= nx_) continue;
+          for (std::size_t g : celulas_[static_cast<std::size_t>(j) * nx_ + i]) {
+            const double d = dist(aqui, inicios_[g]);
+            if (d < menor || (d == menor && g < melhor)) {
+              menor = d;
+              melhor = g;
+            }
+          }
+        }
+      }
+    }
+    auto& celula = celulas_[celula_de(inicios_[melhor])];
+    celula.erase(std::find(celula.begin(), celula.end(), melhor));
+    --restantes_na_linha_[static_cast<std::size_t>(coluna_e_linha(inicios_[melhor]).second)];
+    return melhor;
+  }
+
+ private:
+  std::pair<int, int> coluna_e_linha(Ponto p) const {
+    const double i = std::floor((p.x - origem_.x) / celula_), j = std::floor((p.y - origem_.y) / celula_);
+    return {static_cast<int>(std::clamp(i, 0.0, nx_ - 1.0)), static_cast<int>(std::clamp(j, 0.0, ny_ - 1.0))};
+  }
+  std::size_t celula_de(Ponto p) const {
+    const auto [i, j] = coluna_e_linha(p);
+    return static_cast<std::size_t>(j) * nx_ + i;
+  }
+
+  const std::vector<Ponto>& inicios_;
+  Ponto origem_{};
+  double celula_ = 1.0;
+  int nx_ = 1, ny_ = 1;
+  std::vector<std::vector<std::size_t>> celulas_;
+  std::vector<int> restantes_na_linha_;
+};
+
 // Nearest neighbour from the origin; on equal distances the earlier group.
 std::vector<CutContour> em_ordem_de_vizinhanca(std::vector<std::vector<CutContour>> grupos) {
   std::erase_if(grupos, [](const std::vector<CutContour>& g) { return g.empty(); });
+  std::vector<Ponto> inicios;
+  inicios.reserve(grupos.size());
+  for (const auto& g : grupos) inicios.push_back(g.front().inicio());
+  GradeDeInicios grade(inicios);
   std::vector<CutContour> ordem;
-  std::vector<bool> feito(grupos.size(), false);
   Ponto aqui{0.0, 0.0};
   for (std::size_t passo = 0; passo < grupos.size(); ++passo) {
-    std::size_t melhor = 0;
-    double menor = std::numeric_limits<double>::infinity();
-    for (std::size_t g = 0; g < grupos.size(); ++g) {
-      if (feito[g]) continue;
-      const double d = dist(aqui, grupos[g].front().inicio());
-      if (d < menor) {
-        menor = d;
-        melhor = g;
-      }
-    }
-    feito[melhor] = true;
+    const std::size_t melhor = grade.tirar_mais_proximo(aqui);
     aqui = grupos[melhor].back().fim();
     for (CutContour& c : grupos[melhor]) ordem.push_back(std::move(c));
   }

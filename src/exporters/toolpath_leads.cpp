@@ -33,11 +33,20 @@ double agudeza(const std::vector<Ponto>& v, std::size_t i) {
 
 // Directions into the scrap at vertex i: the outward bisector and its opposite, then the
 // normal of the next edge both ways (for a hole the scrap is inside).
-std::vector<Ponto> direcoes(const std::vector<Ponto>& v, std::size_t i) {
+// At most four, kept off the heap: they are asked for at every vertex of every contour.
+struct Direcoes {
+  Ponto d[4];
+  int n = 0;
+  void push_back(Ponto p) { d[n++] = p; }
+  const Ponto* begin() const { return d; }
+  const Ponto* end() const { return d + n; }
+};
+
+Direcoes direcoes(const std::vector<Ponto>& v, std::size_t i) {
   const std::size_t n = v.size();
   const auto prox = unitario(menos(v[(i + 1) % n], v[i]));
   const auto ant = unitario(menos(v[(i + n - 1) % n], v[i]));
-  std::vector<Ponto> out;
+  Direcoes out;
   if (prox && ant) {
     const Ponto soma{prox->x + ant->x, prox->y + ant->y};
     const double s = norma(soma);
@@ -59,8 +68,18 @@ struct Escolha {
   double comprimento;
 };
 
+// Every lead of the contour stays within the lead length of its vertex (an arc within 0.9
+// of it), so the outlines near the contour's box grown by that much are all it can meet.
+Vizinhanca::Perto vizinhos_do_contorno(const std::vector<Ponto>& v, double l, const Vizinhanca* viz) {
+  if (!viz || v.empty()) return {};
+  Bounds b{v.front().x, v.front().y, v.front().x, v.front().y};
+  for (const Ponto& p : v) b = {std::min(b.minx, p.x), std::min(b.miny, p.y), std::max(b.maxx, p.x), std::max(b.maxy, p.y)};
+  const double folga = 1.5 * l + 1.0;
+  return viz->perto_de({b.minx - folga, b.miny - folga, b.maxx + folga, b.maxy + folga});
+}
+
 std::optional<Escolha> escolher(const std::vector<Ponto>& v, double l, const Vizinhanca* viz,
-                                const LimitesChapa& chapa) {
+                                const Vizinhanca::Perto& perto, const LimitesChapa& chapa) {
   std::vector<std::size_t> ordem(v.size());
   std::iota(ordem.begin(), ordem.end(), std::size_t{0});
   std::vector<double> agudezas(v.size());
@@ -71,28 +90,31 @@ std::optional<Escolha> escolher(const std::vector<Ponto>& v, double l, const Viz
       for (double fator : {1.0, 0.6, 0.35}) {
         const Ponto longe = mais(v[i], d, l * fator);
         if (!chapa.contem(longe)) continue;
-        if (viz && viz->atravessa_alguma_peca({longe, v[i]})) continue;
+        const Ponto lead[2]{longe, v[i]};
+        if (viz && viz->atravessa_alguma_peca(lead, perto)) continue;
         return Escolha{i, d, l * fator};
       }
   return std::nullopt;
 }
 
-bool cabe(const std::vector<Ponto>& linha, const Vizinhanca* viz, const LimitesChapa& chapa) {
+bool cabe(const std::vector<Ponto>& linha, const Vizinhanca* viz, const Vizinhanca::Perto& perto,
+          const LimitesChapa& chapa) {
   for (const Ponto& p : linha)
     if (!chapa.contem(p)) return false;
-  return !(viz && viz->atravessa_alguma_peca(linha));
+  return !(viz && viz->atravessa_alguma_peca(linha, perto));
 }
 
 // The arc where it stays on the sheet and out of every part, else the straight lead.
 std::vector<Ponto> lead_que_cabe(Ponto v, Ponto d, double comprimento, std::optional<Ponto> tangente, bool arco,
-                                 bool chegando, const Vizinhanca* viz, const LimitesChapa& chapa) {
+                                 bool chegando, const Vizinhanca* viz, const Vizinhanca::Perto& perto,
+                                 const LimitesChapa& chapa) {
   if (arco) {
     std::vector<Ponto> pts = pontos_do_lead(v, d, comprimento, tangente, true, chegando);
     if (pts.size() > 1) {
       std::vector<Ponto> linha = pts;
       if (chegando) linha.push_back(v);
       else linha.insert(linha.begin(), v);
-      if (cabe(linha, viz, chapa)) return pts;
+      if (cabe(linha, viz, perto, chapa)) return pts;
     }
   }
   return pontos_do_lead(v, d, comprimento, tangente, false, chegando);
@@ -139,7 +161,9 @@ void aplicar_leads(CutContour& contorno, const ParametrosLead& parametros, const
     std::sort(distintos.begin(), distintos.end(), [](Ponto a, Ponto b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     if (std::unique(distintos.begin(), distintos.end()) - distintos.begin() < 3) return;
   }
-  const std::optional<Escolha> e = escolher(v, std::max(lin, lout), viz, chapa);
+  const double l = std::max(lin, lout);
+  const Vizinhanca::Perto perto = vizinhos_do_contorno(v, l, viz);
+  const std::optional<Escolha> e = escolher(v, l, viz, perto, chapa);
   if (!e) return;  // piercing on the line spoils an edge, into a neighbour spoils a part
 
   const std::size_t n = v.size(), i = e->vertice;
@@ -152,10 +176,10 @@ void aplicar_leads(CutContour& contorno, const ParametrosLead& parametros, const
   std::vector<Ponto> entrada, saida;
   if (lin > 0.0)
     entrada = lead_que_cabe(vert, e->direcao, std::min(lin, e->comprimento), unitario(menos(v[(i + 1) % n], vert)),
-                            arco, true, viz, chapa);
+                            arco, true, viz, perto, chapa);
   if (lout > 0.0)
     saida = lead_que_cabe(vert, e->direcao, std::min(lout, e->comprimento),
-                          unitario(menos(vert, v[(i + n - 1) % n])), arco, false, viz, chapa);
+                          unitario(menos(vert, v[(i + n - 1) % n])), arco, false, viz, perto, chapa);
 
   std::vector<Ponto> pontos = entrada;
   pontos.insert(pontos.end(), anel.begin(), anel.end());

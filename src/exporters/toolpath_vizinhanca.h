@@ -2,6 +2,7 @@
 // Every outline of a sheet in one spatial index, so a lead is tested only against the
 // outlines near it: "does this line enter the material of any part?"
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/geometry.h"
@@ -15,9 +16,18 @@ class Vizinhanca {
   Vizinhanca(const Vizinhanca&) = delete;
   Vizinhanca& operator=(const Vizinhanca&) = delete;
 
+  // The outlines whose box comes near a box, found once for all the lead candidates of one
+  // contour; a line leaving the box is looked up again in the whole index.
+  struct Perto {
+    Bounds caixa{};
+    std::vector<int> indices{};
+  };
+  Perto perto_de(const Bounds& caixa) const;
+
   // True when the polyline overlaps some outline by more than 1e-6 mm of length; a line
   // that only touches an outline (a lead ends on its own contour) does not count.
   bool atravessa_alguma_peca(const std::vector<Point>& linha) const;
+  bool atravessa_alguma_peca(std::span<const Point> linha, const Perto& perto) const;
 
  private:
   struct Dados;
