@@ -153,21 +153,24 @@ class GradeDeInicios {
   std::size_t tirar_mais_proximo(Ponto aqui) {
     const auto [ci, cj] = coluna_e_linha(aqui);
     std::size_t melhor = 0;
+    bool achou = false;
     double menor = std::numeric_limits<double>::infinity();
     const int raio_maximo = std::max(nx_, ny_);
     for (int r = 0; r <= raio_maximo; ++r) {
       // Every group beyond ring r - 1 lies at least (r - 1) cells away.
-      if (menor < std::numeric_limits<double>::infinity() && menor * (1 + 1e-12) + 1e-9 < (r - 1) * celula_) break;
+      if (achou && menor * (1 + 1e-12) + 1e-9 < (r - 1) * celula_) break;
       for (int j = std::max(cj - r, 0); j <= std::min(cj + r, ny_ - 1); ++j) {
         if (restantes_na_linha_[static_cast<std::size_t>(j)] == 0) continue;
         const bool borda = j == cj - r || j == cj + r;
         for (int i = ci - r; i <= ci + r; i += (borda || r == 0) ? 1 : 2 * r) {
           if (i < 0 || i >= nx_) continue;
           for (std::size_t g : celulas_[static_cast<std::size_t>(j) * nx_ + i]) {
-            const double d = dist(aqui, inicios_[g]);
-            if (d < menor || (d == menor && g < melhor)) {
+            double d = dist(aqui, inicios_[g]);
+            if (std::isnan(d)) d = std::numeric_limits<double>::infinity();  // never ahead of a real distance
+            if (!achou || d < menor || (d == menor && g < melhor)) {
               menor = d;
               melhor = g;
+              achou = true;
             }
           }
         }
@@ -181,8 +184,7 @@ class GradeDeInicios {
 
  private:
   std::pair<int, int> coluna_e_linha(Ponto p) const {
-    const double i = std::floor((p.x - origem_.x) / celula_), j = std::floor((p.y - origem_.y) / celula_);
-    return {static_cast<int>(std::clamp(i, 0.0, nx_ - 1.0)), static_cast<int>(std::clamp(j, 0.0, ny_ - 1.0))};
+    return {indice_na_grade((p.x - origem_.x) / celula_, nx_), indice_na_grade((p.y - origem_.y) / celula_, ny_)};
   }
   std::size_t celula_de(Ponto p) const {
     const auto [i, j] = coluna_e_linha(p);

@@ -250,9 +250,7 @@ struct Vizinhanca::Dados {
   std::vector<std::vector<int>> grade;
 
   std::pair<int, int> coluna_e_linha(double x, double y) const {
-    const int i = static_cast<int>(std::floor((x - total.minx) / celula));
-    const int j = static_cast<int>(std::floor((y - total.miny) / celula));
-    return {std::clamp(i, 0, nx - 1), std::clamp(j, 0, ny - 1)};
+    return {indice_na_grade((x - total.minx) / celula, nx), indice_na_grade((y - total.miny) / celula, ny)};
   }
 
   std::vector<int> consultar(const Bounds& caixa) const {

@@ -9,6 +9,14 @@
 
 namespace ravelin {
 
+// The cell of a coordinate already divided by the cell size, within 0..n-1; whatever is
+// not a number goes to the first.
+inline int indice_na_grade(double t, int n) {
+  if (!(t >= 0.0)) return 0;
+  if (t >= n - 1.0) return n - 1;
+  return static_cast<int>(t);
+}
+
 class Vizinhanca {
  public:
   explicit Vizinhanca(const std::vector<Polygon>& contornos);
