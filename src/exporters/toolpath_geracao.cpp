@@ -207,6 +207,9 @@ std::vector<CutContour> em_ordem_de_vizinhanca(std::vector<std::vector<CutContou
   for (const auto& g : grupos) inicios.push_back(g.front().inicio());
   GradeDeInicios grade(inicios);
   std::vector<CutContour> ordem;
+  std::size_t total = 0;
+  for (const auto& g : grupos) total += g.size();
+  ordem.reserve(total);
   Ponto aqui{0.0, 0.0};
   for (std::size_t passo = 0; passo < grupos.size(); ++passo) {
     const std::size_t melhor = grade.tirar_mais_proximo(aqui);
