@@ -62,6 +62,12 @@ Direcoes direcoes(const std::vector<Ponto>& v, std::size_t i) {
   return out;
 }
 
+bool tres_pontos_distintos(const std::vector<Ponto>& v) {
+  const auto segundo = std::find_if(v.begin(), v.end(), [&](Ponto p) { return !(p == v.front()); });
+  if (segundo == v.end()) return false;
+  return std::any_of(segundo, v.end(), [&](Ponto p) { return !(p == v.front()) && !(p == *segundo); });
+}
+
 struct Escolha {
   std::size_t vertice;
   Ponto direcao;
@@ -156,11 +162,7 @@ void aplicar_leads(CutContour& contorno, const ParametrosLead& parametros, const
   if (lin <= 0.0 && lout <= 0.0) return;
   std::vector<Ponto> v = contorno.pontos;
   if (v.size() >= 2 && v.front() == v.back()) v.pop_back();
-  {
-    std::vector<Ponto> distintos = v;
-    std::sort(distintos.begin(), distintos.end(), [](Ponto a, Ponto b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    if (std::unique(distintos.begin(), distintos.end()) - distintos.begin() < 3) return;
-  }
+  if (!tres_pontos_distintos(v)) return;
   const double l = std::max(lin, lout);
   const Vizinhanca::Perto perto = vizinhos_do_contorno(v, l, viz);
   const std::optional<Escolha> e = escolher(v, l, viz, perto, chapa);
