@@ -11,9 +11,11 @@
 namespace ravelin {
 
 // The answer is GEOS's: the length of the line's intersection with the outline. Most lines
-// are plainly clear of an outline or plainly deep inside it, and a plain float test over
-// the outline's edges says so; only a line that runs within FOLGA_MM of an edge, meets it
-// at a narrow angle or lies on an outline that is not simple goes to GEOS.
+// are plainly clear of an outline or plainly deep inside it, and plain float tests over the
+// outline's edges say so: clear when no edge comes within FOLGA_MM but at a shared vertex
+// left at a clear angle, inside when a point of the line lies FUNDO_MINIMO_MM deep in the
+// material. Anything else (a line along an edge, a sliver, an outline that is not simple)
+// goes to GEOS, as every line did before.
 namespace {
 
 constexpr double ENTRADA_MINIMA_MM = 1e-6;

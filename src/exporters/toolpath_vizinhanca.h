@@ -1,6 +1,7 @@
 #pragma once
 // Every outline of a sheet in one spatial index, so a lead is tested only against the
-// outlines near it: "does this line enter the material of any part?"
+// outlines near it: "does this line enter the material of any part?" One tool path builds
+// and asks it, on one thread.
 #include <memory>
 #include <span>
 #include <vector>
