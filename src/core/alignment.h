@@ -10,13 +10,11 @@
 
 #include "core/enums.h"
 #include "core/geometry.h"
+#include "core/tolerancia.h"
 
 namespace ravelin {
 
 struct Layout;
-
-// Distances that differ by no more than this count as equal.
-inline constexpr double TOL_MM = 1e-6;
 
 // What a guide aligns; the text values are "borda", "centro" and "encoste".
 enum class TipoGuia { BORDA, CENTRO, ENCOSTE };

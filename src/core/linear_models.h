@@ -19,11 +19,11 @@
 #include "core/data_hora.h"
 #include "core/enums.h"
 #include "core/material.h"
+#include "core/tolerancia.h"
 
 namespace ravelin {
 
-inline constexpr double TOL_MM = 1e-6;  // length tolerance of bar cutting
-inline constexpr int ILIMITADO = -1;    // stock quantity of an unlimited supply (stored as -1 too)
+inline constexpr int ILIMITADO = -1;  // stock quantity of an unlimited supply (stored as -1 too)
 
 // Comparison key of a profile name: "Tubo 40x40x2", "tubo 40 x 40 x 2" and "TUBO 40X40X2"
 // all give "tubo40x40x2".
