@@ -33,10 +33,13 @@ class NestingRequest {
   ProgressCallback progress;     // empty: nobody listens and nothing can cancel
   // Replaces the configuration's search share (tests of the two phases).
   std::optional<double> fracao_busca;
+  // Replaces the quality's attempt budget (tests and benchmarks that want a few attempts).
+  std::optional<int> orcamento;
 
   void iniciar_cronometro() { cronometro_.iniciar(); }
   double decorrido_s() const { return cronometro_.decorrido_s(); }
   double fracao_tempo_busca() const { return fracao_busca.value_or(config.fracao_tempo_busca()); }
+  int orcamento_iteracoes() const { return orcamento.value_or(config.orcamento_iteracoes()); }
   bool tempo_esgotado() const { return decorrido_s() >= config.tempo_limite_s; }
   // The search window never ends after the time limit; with a share of 0 it is over at once.
   bool tempo_de_busca_esgotado() const {

@@ -247,7 +247,7 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
     return janela <= 0.0 ? 1.0 : std::min(1.0, request.decorrido_s() / janela);
   };
 
-  const int B = std::max(1, config.orcamento_iteracoes());
+  const int B = std::max(1, request.orcamento_iteracoes());
   const int P = std::max(1, config.paciencia_avaliacoes());
   int avaliacoes = 0, estagnacao = 0;
   std::optional<Individuo> melhor;

@@ -263,7 +263,7 @@ NestingResult RectangularBinPackingStrategy::nest(NestingRequest& request) {
   }
 
   GeradorAleatorio gerador(config.semente);
-  const int orcamento = std::max(1, config.orcamento_iteracoes());
+  const int orcamento = std::max(1, request.orcamento_iteracoes());
   const bool guilhotina = config.corte_guilhotinado;
   const int n_ordens = guilhotina ? orcamento : std::max(1, (orcamento + 3) / 4);
   const std::vector<Caixa> caixas = caixas_de(instancias, config);
