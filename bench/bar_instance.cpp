@@ -1,9 +1,13 @@
 // Cuts one one-dimensional cutting-stock instance (.csp) on unlimited bars of its capacity
 // and prints one line of key=value figures:
 //   bar_instance FILE [--seconds S] [--quality rapida|equilibrada|alta] [--saw MM]
+//   bar_instance --scaling
 // Beside the plan's figures: ffd (first fit's bar count, "timeout" when first fit alone did
 // not end within the time limit), overrun_s (how far the run went past its time limit: the
 // try in progress when it passed) and late_tries (tries begun after it).
+// --scaling prints one first-fit row per size: 1k, 2k, 4k, 10k, 100k and 1M pieces of 10 mm
+// into unlimited 100 mm bars, saw 0, and the growth over the row before.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -90,10 +94,45 @@ bool plano_valido(const LinearResult& r, const std::vector<LinearPartPtr>& pecas
   return true;
 }
 
+void escalar() {
+  LinearConfigCampos cc;
+  cc.espessura_serra_mm = 0.0;
+  cc.tempo_limite_s = 100000.0;
+  const LinearConfig config(cc);
+  BarCampos b;
+  b.comprimento_mm = 100.0;
+  const std::vector<BarPtr> barras{Bar::criar(b)};
+  double anterior = 0.0;
+  int n_anterior = 0;
+  for (int n : {1000, 2000, 4000, 10000, 100000, 1000000}) {
+    LinearPartCampos c;
+    c.nome = "peca";
+    c.comprimento_mm = 10.0;
+    c.quantidade = n;
+    const std::vector<LinearPartPtr> pecas{LinearPart::criar(c)};
+    const auto inicio = std::chrono::steady_clock::now();
+    const LinearResult r = LinearEngine("primeiro_ajuste").otimizar(pecas, barras, config);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    const std::string crescimento =
+        anterior > 0.0 ? texto_fixo(s / anterior, 2) + "x/" + texto_fixo(double(n) / n_anterior, 1) + "x" : "-";
+    std::printf("scaling=first_fit pieces=%d bars=%d uncut=%d seconds=%s growth=%s valid=%s\n", n, r.barras_usadas(),
+                r.total_pecas_nao_posicionadas(), texto_fixo(s, 3).c_str(), crescimento.c_str(),
+                plano_valido(r, pecas, 100.0, 0.0) ? "yes" : "no");
+    std::fflush(stdout);
+    anterior = s;
+    n_anterior = n;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) falhar("uso: bar_instance ARQUIVO [--seconds S] [--quality rapida|equilibrada|alta] [--saw MM]");
+  if (argc == 2 && std::string(argv[1]) == "--scaling") {
+    escalar();
+    return 0;
+  }
+  if (argc < 2)
+    falhar("uso: bar_instance ARQUIVO [--seconds S] [--quality rapida|equilibrada|alta] [--saw MM] | bar_instance --scaling");
   std::filesystem::path caminho = argv[1];
   std::optional<double> segundos;
   NestingQuality qualidade = NestingQuality::EQUILIBRADA;

@@ -1,12 +1,18 @@
 // Plain runner: nests one instance with the engine and prints one line of figures.
 //   nest_instance FILE [--seconds S] [--quality rapida|equilibrada|alta] [--seed N] [--layout OUT.json]
-// Kerf, gap, margin and edge distance are 0.
+//                      [--evaluations N]
+//   nest_instance --scaling
+// Kerf, gap, margin and edge distance are 0. --evaluations fixes the number of attempts or
+// evaluations, so that two builds can be compared at equal work (give a generous --seconds).
+// --scaling prints one row per size: a single rectangular attempt over 1k, 2k, 4k and 10k
+// distinct parts of 1 to 3 mm on one 3000 x 1500 sheet, and the growth over the row before.
 // A rectangle instance (Objects, Items): a sheet of null stock is given as many copies as
 // there are parts.
 // A strip-packing instance (strip_height, items): every part goes on one sheet of the strip's
 // height and of a length that holds them all; the figure is the length used. A strip lower
 // than 1000 is scaled up by a power of ten, since the default simplification and tolerances
 // are in millimetres; the length is printed in the instance's own units.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,7 +25,10 @@
 
 #include "core/exceptions.h"
 #include "core/numeros.h"
+#include "core/random.h"
 #include "nesting/engine.h"
+#include "nesting/request.h"
+#include "nesting/strategies/rectangular.h"
 
 namespace {
 
@@ -97,6 +106,23 @@ void gravar_plano(const NestingResult& r, const std::optional<std::filesystem::p
   if (!arquivo) falhar("não foi possível gravar " + saida->string());
 }
 
+std::string por_segundo(int avaliacoes, double segundos) {
+  return segundos > 0.0 ? texto_fixo(avaliacoes / segundos, 1) : "inf";
+}
+
+// The engine's own run, with the attempt or evaluation budget replaced when one is given.
+NestingResult nest_com_orcamento(const std::vector<PartPtr>& parts, const std::vector<SheetPtr>& sheets,
+                                 const NestingConfig& config, std::optional<int> avaliacoes) {
+  if (!avaliacoes) return NestingEngine().nest(parts, sheets, config);
+  std::vector<SheetPtr> carimbadas;
+  for (const SheetPtr& s : sheets) carimbadas.push_back(config.com_recuo_de_borda(s));
+  NestingRequest request(parts, carimbadas, config);
+  request.orcamento = avaliacoes;
+  NestingResult r = NestingEngine().escolher_estrategia(request)->nest(request);
+  sanear_resultado(r);
+  return r;
+}
+
 bool mesmas_orientacoes(const std::vector<double>& a, const std::vector<double>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -105,7 +131,7 @@ bool mesmas_orientacoes(const std::vector<double>& a, const std::vector<double>&
 }
 
 void rodar_retangulos(const ordered_json& inst, const std::string& nome, const NestingConfig& config,
-                      const std::optional<std::filesystem::path>& saida) {
+                      const std::optional<std::filesystem::path>& saida, std::optional<int> avaliacoes) {
   std::vector<PartPtr> parts;
   int pedidas = 0;
   double soma_areas = 0.0;
@@ -125,21 +151,23 @@ void rodar_retangulos(const ordered_json& inst, const std::string& nome, const N
     sheets.push_back(Sheet::criar(
         {.largura_mm = numero_positivo(o, "Length"), .altura_mm = numero_positivo(o, "Height"), .quantidade = estoque}));
   }
-  const NestingResult r = NestingEngine().nest(parts, sheets, config);
+  const NestingResult r = nest_com_orcamento(parts, sheets, config, avaliacoes);
 
   bool valido = true;
   for (const Layout& l : r.layouts) valido = valido && l.eh_valido();
   const double area_chapa = sheets.front()->area_mm2();
   const long long limite = limite_inferior(soma_areas, area_chapa);
-  std::printf("instance=%s placed=%d/%d sheets=%d lower_bound=%lld utilisation=%s seconds=%s valid=%s\n",
-              nome.c_str(), r.total_pecas_posicionadas(), pedidas, r.chapas_usadas(), limite,
-              texto_fixo(r.aproveitamento_global(), 4).c_str(), texto_fixo(r.tempo_s, 2).c_str(),
-              valido ? "yes" : "no");
+  std::printf(
+      "instance=%s placed=%d/%d sheets=%d lower_bound=%lld utilisation=%s evaluations=%d evaluations_per_s=%s "
+      "seconds=%s valid=%s\n",
+      nome.c_str(), r.total_pecas_posicionadas(), pedidas, r.chapas_usadas(), limite,
+      texto_fixo(r.aproveitamento_global(), 4).c_str(), r.iteracoes, por_segundo(r.iteracoes, r.tempo_s).c_str(),
+      texto_fixo(r.tempo_s, 2).c_str(), valido ? "yes" : "no");
   gravar_plano(r, saida);
 }
 
 void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfigCampos cc,
-                 const std::optional<std::filesystem::path>& saida) {
+                 const std::optional<std::filesystem::path>& saida, std::optional<int> avaliacoes) {
   const double altura = numero_positivo(inst, "strip_height");
   double escala = 1.0;
   while (altura * escala < 1000.0) escala *= 10.0;
@@ -188,7 +216,7 @@ void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfi
   const std::vector<SheetPtr> sheets{
       Sheet::criar({.largura_mm = comprimento_mm, .altura_mm = altura_mm, .quantidade = 1})};
   cc.estrategia = "irregular";
-  const NestingResult r = NestingEngine().nest(parts, sheets, NestingConfig(cc));
+  const NestingResult r = nest_com_orcamento(parts, sheets, NestingConfig(cc), avaliacoes);
 
   bool valido = true;
   double usado_mm = 0.0, area_pecas = 0.0;
@@ -198,25 +226,73 @@ void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfi
     area_pecas += l.area_utilizada_mm2();
   }
   const double densidade = usado_mm > 0.0 ? area_pecas / (altura_mm * usado_mm) : 0.0;
-  std::printf("instance=%s placed=%d/%d length=%s density=%s evaluations=%d seconds=%s valid=%s%s\n",
+  std::printf("instance=%s placed=%d/%d length=%s density=%s evaluations=%d evaluations_per_s=%s seconds=%s valid=%s%s\n",
               nome.c_str(), r.total_pecas_posicionadas(), pedidas, texto_fixo(usado_mm / escala, 3).c_str(),
-              texto_fixo(densidade, 4).c_str(), r.iteracoes, texto_fixo(r.tempo_s, 2).c_str(),
+              texto_fixo(densidade, 4).c_str(), r.iteracoes, por_segundo(r.iteracoes, r.tempo_s).c_str(),
+              texto_fixo(r.tempo_s, 2).c_str(),
               valido ? "yes" : "no", aproximadas ? " orientations=approximated" : "");
   // Parts the engine took out of the plan show only as a lower placed count; say why.
   for (const std::string& aviso : r.avisos) std::fprintf(stderr, "aviso: %s\n", aviso.c_str());
   gravar_plano(r, saida);
 }
 
+// Distinct parts (quantity 1, sides drawn to a thousandth of a millimetre) of one seed: the
+// same instance on every run and every build.
+std::vector<PartPtr> pecas_distintas(int n) {
+  GeradorAleatorio g(20260807);
+  std::vector<PartPtr> parts;
+  parts.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
+    parts.push_back(Part::retangular("p" + std::to_string(i + 1), arredondar(g.uniforme(1.0, 3.0), 3),
+                                     arredondar(g.uniforme(1.0, 3.0), 3)));
+  return parts;
+}
+
+void escalar() {
+  NestingConfigCampos cc;
+  cc.kerf_mm = 0.0;
+  cc.qualidade = NestingQuality::RAPIDA;  // one attempt
+  cc.tempo_limite_s = 100000.0;
+  const NestingConfig config(cc);
+  const std::vector<SheetPtr> sheets{Sheet::criar({.largura_mm = 3000, .altura_mm = 1500, .quantidade = 1})};
+  double anterior = 0.0;
+  int n_anterior = 0;
+  for (int n : {1000, 2000, 4000, 10000}) {
+    const std::vector<PartPtr> parts = pecas_distintas(n);
+    const auto inicio = std::chrono::steady_clock::now();
+    const NestingResult r = NestingEngine().nest(parts, sheets, config);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    bool valido = true;
+    for (const Layout& l : r.layouts) valido = valido && l.eh_valido();
+    const std::string crescimento =
+        anterior > 0.0 ? texto_fixo(s / anterior, 2) + "x/" + texto_fixo(double(n) / n_anterior, 1) + "x" : "-";
+    std::printf(
+        "scaling=rectangular parts=%d placed=%d sheets=%d evaluations=%d evaluations_per_s=%s seconds=%s growth=%s "
+        "valid=%s\n",
+        n, r.total_pecas_posicionadas(), r.chapas_usadas(), r.iteracoes, por_segundo(r.iteracoes, s).c_str(),
+        texto_fixo(s, 3).c_str(), crescimento.c_str(), valido ? "yes" : "no");
+    std::fflush(stdout);
+    anterior = s;
+    n_anterior = n;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--scaling") {
+    escalar();
+    return 0;
+  }
   if (argc < 2)
-    falhar("uso: nest_instance ARQUIVO [--seconds S] [--quality rapida|equilibrada|alta] [--seed N] [--layout SAIDA.json]");
+    falhar("uso: nest_instance ARQUIVO [--seconds S] [--quality rapida|equilibrada|alta] [--seed N] [--layout SAIDA.json] "
+           "[--evaluations N] | nest_instance --scaling");
   std::filesystem::path caminho = argv[1];
   NestingConfigCampos cc;
   cc.kerf_mm = 0.0;
   cc.separacao_mm = 0.0;
   std::optional<std::filesystem::path> saida;
+  std::optional<int> avaliacoes;
   for (int i = 2; i < argc; ++i) {
     const std::string opcao = argv[i];
     if (i + 1 >= argc) falhar("falta o valor de " + opcao);
@@ -236,6 +312,10 @@ int main(int argc, char** argv) {
       cc.semente = *s;
     } else if (opcao == "--layout") {
       saida = valor;
+    } else if (opcao == "--evaluations") {
+      const auto n = ler_inteiro(valor);
+      if (!n || *n < 1 || *n > 1000000) falhar("--evaluations precisa de um inteiro positivo");
+      avaliacoes = static_cast<int>(*n);
     } else {
       falhar("opção desconhecida: " + opcao);
     }
@@ -270,8 +350,8 @@ int main(int argc, char** argv) {
                                : caminho.stem().string();
 
   try {
-    if (faixa) rodar_faixa(inst, nome, cc, saida);
-    else rodar_retangulos(inst, nome, NestingConfig(cc), saida);
+    if (faixa) rodar_faixa(inst, nome, cc, saida, avaliacoes);
+    else rodar_retangulos(inst, nome, NestingConfig(cc), saida, avaliacoes);
   } catch (const RavelinError& e) {
     falhar(e.what());
   } catch (const nlohmann::json::exception& e) {
