@@ -25,8 +25,16 @@ BaseNestingStrategy::separar_grandes_demais(const std::vector<PartInstance>& ins
                                             const NestingConfig& config) {
   std::vector<PartInstance> cabem;
   std::vector<std::pair<PartPtr, int>> grupos;  // by part object, in order of first appearance
+  // The answer is the part's, and the instances of one part come together: it is asked
+  // once per run of equal parts, not once per instance.
+  const Part* ultima = nullptr;
+  bool cabe = false;
   for (const PartInstance& inst : instancias) {
-    if (peca_cabe(*inst.part, largura_mm, altura_mm, config, rotacao_efetiva(*inst.part, config))) {
+    if (inst.part.get() != ultima) {
+      ultima = inst.part.get();
+      cabe = peca_cabe(*inst.part, largura_mm, altura_mm, config, rotacao_efetiva(*inst.part, config));
+    }
+    if (cabe) {
       cabem.push_back(inst);
       continue;
     }

@@ -85,9 +85,10 @@ void MaxRectsBin::remover_area(const Rect& usado) {
 }
 
 void MaxRectsBin::dividir(const Rect& u) {
-  std::vector<Rect> novos;
+  // The buffers live as long as the packer: one insert allocates nothing.
+  std::vector<Rect>& novos = troca_;
+  novos.clear();
   novos_.clear();
-  novos.reserve(livres_.size() + 4);
   auto acrescentar = [&](Rect r, bool nova) {
     if (!(r.w > FIT_TOL) || !(r.h > FIT_TOL)) return;
     if (nova && (std::min(r.w, r.h) < lado_minimo_ || r.area() < area_minima_)) return;
@@ -104,38 +105,48 @@ void MaxRectsBin::dividir(const Rect& u) {
     if (u.y > f.y + FIT_TOL) acrescentar({f.x, f.y, f.w, u.y - f.y}, true);
     if (u.top() < f.top() - FIT_TOL) acrescentar({f.x, u.top(), f.w, f.top() - u.top()}, true);
   }
-  livres_ = std::move(novos);
+  livres_.swap(novos);
 }
 
 // Keeps only maximal rectangles; survivors keep their relative order and, of two equal
 // rectangles, the earlier goes. Rectangles the split left alone were already maximal among
 // themselves, so only pairs with a new piece are compared: same outcome, far fewer tests.
+// A removed rectangle is only marked, and the list closes up once at the end.
 void MaxRectsBin::podar() {
-  auto apagar = [&](std::size_t k) {
-    livres_.erase(livres_.begin() + static_cast<std::ptrdiff_t>(k));
-    novos_.erase(novos_.begin() + static_cast<std::ptrdiff_t>(k));
-  };
-  std::size_t i = 0;
-  while (i < livres_.size()) {
-    bool removido = false;
-    std::size_t j = i + 1;
-    while (j < livres_.size()) {
-      if (!novos_[i] && !novos_[j]) {
-        ++j;
-        continue;
+  const std::size_t n = livres_.size();
+  std::vector<std::size_t>& novos = indices_novos_;
+  novos.clear();
+  for (std::size_t k = 0; k < n; ++k)
+    if (novos_[k]) novos.push_back(k);
+  if (novos.empty()) return;
+  std::vector<char>& vivo = vivo_;
+  vivo.assign(n, 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!vivo[i]) continue;
+    const Rect& a = livres_[i];
+    // The scan of i ends at the first later rectangle that contains it; on the way it
+    // removes every later one it contains.
+    auto comparar = [&](std::size_t j) {
+      const Rect& b = livres_[j];
+      if (b.contains(a)) {
+        vivo[i] = 0;
+        return true;
       }
-      if (livres_[j].contains(livres_[i])) {
-        apagar(i);
-        removido = true;
-        break;
-      }
-      if (livres_[i].contains(livres_[j]))
-        apagar(j);
-      else
-        ++j;
+      if (a.contains(b)) vivo[j] = 0;
+      return false;
+    };
+    if (novos_[i]) {
+      for (std::size_t j = i + 1; j < n; ++j)
+        if (vivo[j] && comparar(j)) break;
+    } else {
+      for (auto j = std::upper_bound(novos.begin(), novos.end(), i); j != novos.end(); ++j)
+        if (vivo[*j] && comparar(*j)) break;
     }
-    if (!removido) ++i;
   }
+  std::size_t m = 0;
+  for (std::size_t k = 0; k < n; ++k)
+    if (vivo[k]) livres_[m++] = livres_[k];
+  livres_.resize(m);
 }
 
 }  // namespace ravelin

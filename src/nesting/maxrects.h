@@ -46,6 +46,9 @@ class MaxRectsBin : public RectBin {
 
   FuncaoDeEncaixe chave_;
   std::vector<bool> novos_;  // parallel to livres_ while pruning: pieces of the last split
+  std::vector<Rect> troca_;  // the list being built by a split
+  std::vector<std::size_t> indices_novos_;
+  std::vector<char> vivo_;
   double lado_minimo_ = 0.0;
   double area_minima_ = 0.0;
 };

@@ -12,6 +12,7 @@
 #include "nesting/guillotine.h"
 #include "nesting/maxrects.h"
 #include "nesting/sheet_supply.h"
+#include "nesting/vigia.h"
 
 namespace ravelin {
 
@@ -51,7 +52,15 @@ std::pair<int, int> material(const Pontuacao& p) { return {std::get<0>(p), std::
 std::vector<Caixa> caixas_de(const std::vector<PartInstance>& instancias, const NestingConfig& config) {
   std::vector<Caixa> caixas;
   caixas.reserve(instancias.size());
-  for (const PartInstance& i : instancias) {
+  for (std::size_t k = 0; k < instancias.size(); ++k) {
+    const PartInstance& i = instancias[k];
+    // The units of a part share its outline, hence its box and offsets: those are worked
+    // out once per run of equal units.
+    if (k > 0 && i.part == caixas.back().part && i.nesting_geometry() == instancias[k - 1].nesting_geometry()) {
+      caixas.push_back(caixas.back());
+      caixas.back().indice = i.indice;
+      continue;
+    }
     const auto [w, h] = size(i.nesting_geometry());
     const bool girar = rotacao_efetiva(*i.part, config) != RotationPolicy::NONE;
     caixas.push_back(Caixa{i.part, i.indice, w, h, girar, i.offset_para_nominal(0.0),
@@ -124,7 +133,9 @@ std::vector<Tentativa> tentativas_de(const std::vector<Ordem>& ordens, int orcam
   return tentativas;
 }
 
-Desfecho empacotar(const NestingRequest& request, const std::vector<Caixa>& caixas, const Tentativa& t) {
+// None when the watch dropped the attempt for time.
+std::optional<Desfecho> empacotar(const NestingRequest& request, const std::vector<Caixa>& caixas, const Tentativa& t,
+                                  VigiaDeTentativa& vigia) {
   SheetSupply oferta(request.sheets, request.config.preferir_sobras);
   Ordem restantes = *t.ordem;
   Desfecho d;
@@ -139,6 +150,7 @@ Desfecho empacotar(const NestingRequest& request, const std::vector<Caixa>& caix
     std::vector<Placement> postas;
     Ordem ficam;
     for (int k : restantes) {
+      if (vigia.parar()) return std::nullopt;
       const Caixa& c = caixas[static_cast<std::size_t>(k)];
       const std::optional<Insertion> ins = bin->insert(c.w, c.h, c.girar);
       if (!ins) {
@@ -273,16 +285,28 @@ NestingResult RectangularBinPackingStrategy::nest(NestingRequest& request) {
   std::optional<Pontuacao> melhor;
   std::vector<Finalista> finalistas;
   int feitas = 0;
+  VigiaDeTentativa vigia(request);
+  auto aviso_de_tempo = [&] {
+    resultado.avisos.push_back("Tempo limite de " +
+                               texto_plano(static_cast<std::int64_t>(arredondar(config.tempo_limite_s))) +
+                               "s atingido após " + std::to_string(feitas) + " tentativa(s).");
+  };
   for (std::size_t i = 0; i < tentativas.size(); ++i) {
     if (i > 0 && request.tempo_de_busca_esgotado()) {
-      resultado.avisos.push_back("Tempo limite de " +
-                                 texto_plano(static_cast<std::int64_t>(arredondar(config.tempo_limite_s))) +
-                                 "s atingido após " + std::to_string(feitas) + " tentativa(s).");
+      aviso_de_tempo();
       break;
     }
-    request.reportar(texto_de_progresso(i, tentativas.size(), melhor),
-                     static_cast<double>(i + 1) / static_cast<double>(tentativas.size()));
-    Desfecho d = empacotar(request, caixas, tentativas[i]);
+    const std::string texto = texto_de_progresso(i, tentativas.size(), melhor);
+    const double fracao = static_cast<double>(i + 1) / static_cast<double>(tentativas.size());
+    request.reportar(texto, fracao);
+    // The first attempt always ends: it is the plan every later one has to beat.
+    vigia.iniciar(texto, fracao, i > 0);
+    std::optional<Desfecho> talvez = empacotar(request, caixas, tentativas[i], vigia);
+    if (!talvez) {
+      aviso_de_tempo();
+      break;
+    }
+    Desfecho d = std::move(*talvez);
     ++feitas;
     const Pontuacao p = pontuar(d);
     if (!melhor || p < *melhor) melhor = p;

@@ -1,0 +1,55 @@
+#pragma once
+// The clock and the cancel request looked at inside one attempt or evaluation, not only
+// between them: one large attempt can take far longer than the second a user waits.
+#include <string>
+
+#include "nesting/request.h"
+
+namespace ravelin {
+
+class VigiaDeTentativa {
+ public:
+  // Looks every `passo` steps of one attempt. The attempts of a small job never reach that
+  // many, so its clock readings and reports stay those of the attempts alone.
+  explicit VigiaDeTentativa(const NestingRequest& request, int passo = 256) : request_(request), passo_(passo) {}
+
+  // A new attempt: the report it repeats while it runs, and whether a complete plan exists
+  // already (only then may the time limit drop the attempt).
+  void iniciar(std::string texto, double fracao, bool ha_plano) {
+    texto_ = std::move(texto);
+    fracao_ = fracao;
+    ha_plano_ = ha_plano;
+    passos_ = 0;
+  }
+
+  // One step of the attempt. True when the search window closed and a plan exists: the
+  // attempt is dropped. A cancel raises NestingCancelledError from the repeated report.
+  bool parar() {
+    if (++passos_ < passo_) return false;
+    passos_ = 0;
+    return olhar();
+  }
+
+ private:
+  // Reports at most this often, so a slow hook does not slow the attempt down.
+  static constexpr double INTERVALO_S = 0.25;
+
+  bool olhar() {
+    const double agora = request_.decorrido_s();
+    if (agora - ultimo_relato_ >= INTERVALO_S) {
+      ultimo_relato_ = agora;
+      request_.reportar(texto_, fracao_);
+    }
+    return ha_plano_ && agora >= request_.config.tempo_limite_s * request_.fracao_tempo_busca();
+  }
+
+  const NestingRequest& request_;
+  const int passo_;
+  int passos_ = 0;
+  double ultimo_relato_ = 0.0;
+  std::string texto_;
+  double fracao_ = 0.0;
+  bool ha_plano_ = false;
+};
+
+}  // namespace ravelin
