@@ -10,6 +10,7 @@
 #include "core/nesting_config.h"
 #include "core/numeros.h"
 #include "core/sheet.h"
+#include "nesting/vigia.h"
 #include "nesting/contato_encaixe.h"
 #include "nesting/criterio_posicao.h"
 #include "nesting/request.h"
@@ -183,7 +184,7 @@ std::optional<Point> melhor_posicao(const PartInstance& instancia, double angulo
 
 Preenchimento posicionar(const std::vector<int>& ordem, const std::vector<double>& angulos, int regra,
                          const std::vector<PartInstance>& instancias, const NestingRequest& request,
-                         NFPCache& memo) {
+                         NFPCache& memo, VigiaDeTentativa* vigia) {
   Preenchimento saida;
   SheetSupply estoque(request.sheets, request.config.preferir_sobras);
   std::vector<int> pendentes = ordem;
@@ -192,6 +193,10 @@ Preenchimento posicionar(const std::vector<int>& ordem, const std::vector<double
     std::vector<Colocada> colocadas;
     std::vector<int> restantes;
     for (int n : pendentes) {
+      if (vigia && vigia->parar()) {
+        saida.interrompido = true;
+        return saida;
+      }
       const PartInstance& inst = instancias[static_cast<std::size_t>(n)];
       const double a = angulos[static_cast<std::size_t>(n)];
       if (auto p = melhor_posicao(inst, a, *chapa, colocadas, request.config, regra, memo))

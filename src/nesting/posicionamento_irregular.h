@@ -16,6 +16,7 @@ namespace ravelin {
 
 class NestingConfig;
 class NestingRequest;
+class VigiaDeTentativa;
 
 inline constexpr double EPS_NFP = 0.0001;
 inline constexpr int MAX_VERIFICACOES = 25;
@@ -63,12 +64,14 @@ struct Preenchimento {
   std::vector<Layout> layouts;
   std::vector<int> sobrando;  // instance numbers, in order
   std::vector<std::vector<Colocada>> colocadas_por_chapa;
+  bool interrompido = false;  // the watch dropped the fill for time: the rest is incomplete
 };
 
-// Fills sheets of a fresh supply with the instances in `ordem`, each at angulos[number].
+// Fills sheets of a fresh supply with the instances in `ordem`, each at angulos[number]. A
+// watch, when given, is stepped before each instance (and may raise a cancel).
 Preenchimento posicionar(const std::vector<int>& ordem, const std::vector<double>& angulos, int regra,
                          const std::vector<PartInstance>& instancias, const NestingRequest& request,
-                         NFPCache& memo);
+                         NFPCache& memo, VigiaDeTentativa* vigia = nullptr);
 
 // Takes each instance out and puts it back at a strictly better place; true when one moved.
 bool passe_de_compressao(std::vector<Colocada>& colocadas, const Sheet& sheet,

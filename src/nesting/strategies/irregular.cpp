@@ -10,6 +10,7 @@
 #include "nesting/compacidade.h"
 #include "nesting/sheet_supply.h"
 #include "nesting/strategies/rectangular.h"
+#include "nesting/vigia.h"
 
 namespace ravelin {
 
@@ -235,12 +236,25 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
     populacao.push_back(std::move(c));
   }
 
-  auto avaliar = [&](Individuo& ind) {
-    Preenchimento p = posicionar(ind.ordem, ind.angulos, ind.regra, instancias, request, memo_);
+  // Every instance placed is a step of the watch, which repeats the last report while one
+  // evaluation of a large job runs; once a plan exists it may drop an evaluation for time.
+  VigiaDeTentativa vigia(request, PASSOS_DA_VIGIA);
+  std::string ultimo_texto = "Testando arranjo 1";
+  double ultima_fracao = 0.0;
+  auto relatar = [&](std::string texto, double fracao) {
+    request.reportar(texto, fracao);
+    ultimo_texto = std::move(texto);
+    ultima_fracao = fracao;
+  };
+  auto avaliar = [&](Individuo& ind, bool ha_plano) {
+    vigia.iniciar(ultimo_texto, ultima_fracao, ha_plano);
+    Preenchimento p = posicionar(ind.ordem, ind.angulos, ind.regra, instancias, request, memo_, &vigia);
+    if (p.interrompido) return false;
     ind.layouts = std::move(p.layouts);
     ind.sobrando = std::move(p.sobrando);
     ind.colocadas_por_chapa = std::move(p.colocadas_por_chapa);
     ind.fitness = notar(ind.layouts, ind.sobrando.size(), config);
+    return true;
   };
   const double janela = config.tempo_limite_s * request.fracao_tempo_busca();
   auto progresso_busca = [&] {
@@ -254,19 +268,18 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
   std::vector<Individuo> pool;
   for (Individuo& ind : populacao) {
     if (avaliacoes >= B || (avaliacoes >= 1 && request.tempo_de_busca_esgotado())) break;
-    avaliar(ind);
+    if (!avaliar(ind, avaliacoes >= 1)) break;
     ++avaliacoes;
     if (!melhor || *ind.fitness < *melhor->fitness) melhor = ind;
     pool.push_back(ind);
-    request.reportar("Testando arranjo " + std::to_string(avaliacoes) + sufixo_melhor(&*melhor),
-                     progresso_busca());
+    relatar("Testando arranjo " + std::to_string(avaliacoes) + sufixo_melhor(&*melhor), progresso_busca());
   }
   while (avaliacoes < B && estagnacao < P && !request.tempo_de_busca_esgotado() && pool.size() >= 2) {
     const Individuo& pai = torneio(pool, rng);
     const Individuo& mae = torneio(pool, rng);
     Individuo filho = cruzar(pai, mae, rng);
     mutar(filho, 0.15, genes, rng);
-    avaliar(filho);
+    if (!avaliar(filho, true)) break;
     ++avaliacoes;
     const bool melhorou = *filho.fitness < *melhor->fitness;
     if (melhorou) melhor = filho;
@@ -275,9 +288,8 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
                      [](const Individuo& a, const Individuo& b) { return *a.fitness < *b.fitness; });
     if (pool.size() > tamanho) pool.resize(tamanho);
     estagnacao = melhorou ? 0 : estagnacao + 1;
-    request.reportar("Melhorando o arranjo (" + std::to_string(avaliacoes) + " testados)" +
-                         sufixo_melhor(&*melhor),
-                     progresso_busca());
+    relatar("Melhorando o arranjo (" + std::to_string(avaliacoes) + " testados)" + sufixo_melhor(&*melhor),
+            progresso_busca());
   }
   if (request.tempo_esgotado())
     resultado.avisos.push_back("Tempo limite de " +

@@ -18,6 +18,9 @@ class IrregularNFPStrategy : public BaseNestingStrategy {
   static constexpr std::string_view NOME = "irregular";
   static constexpr std::string_view ROTULO = "Irregular (No-Fit Polygon + genético)";
   static constexpr int PASSES_COMPRESSAO = 4;
+  // Instances placed between two looks at the clock inside one evaluation: each costs far more
+  // than a packer's insert, and a small job never gets that far.
+  static constexpr int PASSOS_DA_VIGIA = 8;
   static constexpr double DEGRAU_ULTIMA_CHAPA_MM2 = 50000.0;
 
   using Fitness = std::array<double, 6>;
