@@ -1,6 +1,7 @@
 #include "nesting/strategies/rectangular.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ namespace ravelin {
 namespace {
 
 constexpr const char* MOTIVO_SEM_ESPACO = "Sem espaco nas chapas disponiveis";
+// A thousand fit tolerances: far more than the tolerance lets a containment shrink a side.
+constexpr double MARGEM_DE_DESCARTE_MM = 1000 * FIT_TOL;
 
 // What packing needs of one instance, read once per run instead of once per attempt.
 struct Caixa {
@@ -143,14 +146,29 @@ std::optional<Desfecho> empacotar(const NestingRequest& request, const std::vect
     const SheetPtr chapa = oferta.proxima();
     const Point o = chapa->origem_util();
     std::unique_ptr<RectBin> bin;
-    if (request.config.corte_guilhotinado)
+    MaxRectsBin* maxrects = nullptr;
+    if (request.config.corte_guilhotinado) {
       bin = std::make_unique<GuillotineBin>(o.x, o.y, chapa->largura_util_mm(), chapa->altura_util_mm());
-    else
-      bin = std::make_unique<MaxRectsBin>(o.x, o.y, chapa->largura_util_mm(), chapa->altura_util_mm(), t.chave);
+    } else {
+      auto m = std::make_unique<MaxRectsBin>(o.x, o.y, chapa->largura_util_mm(), chapa->altura_util_mm(), t.chave);
+      maxrects = m.get();
+      bin = std::move(m);
+    }
+    // The shortest side among the boxes still to come on this sheet. A free rectangle with a
+    // side shorter than that holds none of them, nor do its pieces, and it cannot contain a
+    // rectangle that holds one: dropping it changes no placement, only shortens the list
+    // every insert walks. The margin keeps every rectangle within the fit tolerance.
+    std::vector<double> menor_lado(restantes.size() + 1, std::numeric_limits<double>::infinity());
+    for (std::size_t p = restantes.size(); p-- > 0;) {
+      const Caixa& c = caixas[static_cast<std::size_t>(restantes[p])];
+      menor_lado[p] = std::min(menor_lado[p + 1], std::min(c.w, c.h));
+    }
     std::vector<Placement> postas;
     Ordem ficam;
-    for (int k : restantes) {
+    for (std::size_t p = 0; p < restantes.size(); ++p) {
+      const int k = restantes[p];
       if (vigia.parar()) return std::nullopt;
+      if (maxrects) maxrects->descartar_menores(menor_lado[p] - MARGEM_DE_DESCARTE_MM, 0.0);
       const Caixa& c = caixas[static_cast<std::size_t>(k)];
       const std::optional<Insertion> ins = bin->insert(c.w, c.h, c.girar);
       if (!ins) {
