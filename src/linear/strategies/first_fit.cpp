@@ -63,16 +63,17 @@ class Capacidades {
 
 Solucao FirstFitStrategy::otimizar(const LinearRequest& request) {
   const double serra = request.config().espessura_serra_mm;
-  const Demanda demanda(request.pecas_efetivas());
   BarSupply supply(request.bars(), request.config().priorizar_sobras);
-  const std::vector<InstanciaLinear> unidades = demanda.instancias_pendentes();
+  // The demand goes as soon as its units are listed, and the units move onto the bars: a list
+  // of a million pieces is held once, not three times.
+  std::vector<InstanciaLinear> unidades = Demanda(request.pecas_efetivas()).instancias_pendentes();
   const std::size_t total = unidades.size();
 
   std::vector<BarraAberta> abertas;
   Capacidades capacidades;
   std::vector<InstanciaLinear> sem_barra;
   for (std::size_t k = 0; k < total; ++k) {
-    const InstanciaLinear& u = unidades[k];
+    InstanciaLinear& u = unidades[k];
     const double comprimento = u.part->comprimento_mm;
     const double custo = comprimento + serra;
     std::size_t destino = capacidades.primeira_que_recebe(custo);
@@ -85,11 +86,11 @@ Solucao FirstFitStrategy::otimizar(const LinearRequest& request) {
         }
     }
     if (destino == abertas.size()) {
-      sem_barra.push_back(u);
+      sem_barra.push_back(std::move(u));
     } else {
       BarraAberta& a = abertas[destino];
       a.livre -= custo;
-      a.unidades.push_back(u);
+      a.unidades.push_back(std::move(u));
       capacidades.definir(destino, a.livre);
     }
     // Every 64 units only, so that huge lists do not flood the interface.
