@@ -88,5 +88,24 @@ TEST(TentativaLonga, LimiteDeTempoNoMeioDeUmaTentativa) {
   }
 }
 
+// The same inside one evaluation of the irregular search: the hook cancels while the first
+// evaluation is still placing its 40 triangles, before that evaluation's own report.
+TEST(TentativaLonga, CancelamentoDentroDaPrimeiraAvaliacaoIrregular) {
+  const PartPtr triangulo = Part::criar(
+      {.nome = "T", .geometry = make_polygon(Contour{{0, 0}, {60, 0}, {0, 40}}), .quantidade = 40});
+  double agora = 0.0;
+  std::vector<std::string> relatos;
+  const auto hook = [&](const std::string& m, double) {
+    relatos.push_back(m);
+    return agora < 0.5;
+  };
+  EXPECT_THROW(NestingEngine().nest({triangulo}, {teste::chapa(1000, 1000)},
+                                    teste::config([](auto& c) { c.qualidade = NestingQuality::RAPIDA; }), hook,
+                                    [&] { return agora += 0.2; }),
+               NestingCancelledError);
+  ASSERT_FALSE(relatos.empty());
+  for (const std::string& m : relatos) EXPECT_EQ(m, "Testando arranjo 1");
+}
+
 }  // namespace
 }  // namespace ravelin
