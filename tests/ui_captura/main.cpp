@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   captura::registrar_cenas_dos_widgets(cenas);
   captura::registrar_cenas_dos_dialogos(cenas);
   captura::registrar_cenas_das_sobras(cenas);
+  captura::registrar_cenas_dos_catalogos(cenas);
 
   for (const auto& cena : cenas)
     for (const tema::Paleta& paleta : tema::TEMAS)
