@@ -98,6 +98,21 @@ TEST_F(TabelaDeCorteTeste, SemMaquinaAvisaDesligaAGradeESalvarFecha) {
   EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
+TEST_F(TabelaDeCorteTeste, TabelaQueNaoCarregaDeixaAGradeVaziaESemMaquina) {
+  const auto m = maquina("Laser");
+  servico->salvar_tabela_de_corte(m->id, {linha("Inox", 2)});
+  executar("DROP TABLE linha_de_corte");
+  Dialogo d(nullptr, servico, m);
+  ASSERT_EQ(falhas.size(), 1u);
+  EXPECT_TRUE(falhas[0].starts_with("Tabela de corte: ")) << falhas[0];
+  EXPECT_FALSE(d.id_atual());
+  EXPECT_EQ(d.grade->rowCount(), 0);
+  EXPECT_FALSE(d.grade->isEnabled());
+  EXPECT_FALSE(d.salvar_tabela->isEnabled());
+  EXPECT_FALSE(d.importar->isEnabled());
+  EXPECT_FALSE(botao(d, "Adicionar linha")->isEnabled());
+}
+
 TEST_F(TabelaDeCorteTeste, LeituraDaGradeAceitaVirgulaEIgnoraLinhaSemMaterial) {
   const auto m = maquina("Laser");
   Dialogo d(nullptr, servico, m);
