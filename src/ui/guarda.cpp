@@ -5,6 +5,7 @@
 
 #include "core/log.h"
 #include "core/pacote.h"
+#include "ui/passo_substituivel.h"
 #include "ui/qtexto.h"
 
 namespace ravelin {
@@ -15,17 +16,15 @@ void caixa_de_aviso(QWidget* janela, const std::string& titulo, const std::strin
   QMessageBox::warning(janela, qtexto(titulo), qtexto(texto));
 }
 
-MostrarFalha& passo_atual() {
-  static MostrarFalha passo = caixa_de_aviso;
+PassoSubstituivel<MostrarFalha>& passo_atual() {
+  static PassoSubstituivel<MostrarFalha> passo{MostrarFalha(caixa_de_aviso)};
   return passo;
 }
 
 }  // namespace
 
 MostrarFalha definir_mostrar_falha(MostrarFalha passo) {
-  MostrarFalha anterior = std::move(passo_atual());
-  passo_atual() = passo ? std::move(passo) : MostrarFalha(caixa_de_aviso);
-  return anterior;
+  return passo_atual().definir(std::move(passo));
 }
 
 namespace detalhe_guarda {
@@ -42,7 +41,7 @@ std::string falha_inesperada(std::string_view texto) noexcept {
 void mostrar(QWidget* janela, std::string_view titulo, const std::string& texto) noexcept {
   // The box must not let anything through either: a failing box leaves the failure logged.
   try {
-    passo_atual()(janela, std::string(titulo), texto);
+    passo_atual().atual()(janela, std::string(titulo), texto);
   } catch (const std::exception& e) {
     falha_inesperada(std::string(e.what()) + " (ao mostrar: " + texto + ")");
   } catch (...) {
