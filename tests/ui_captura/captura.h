@@ -28,6 +28,7 @@ class Capturador {
   void salvar(const QPixmap& imagem, const std::string& nome);
   // Shows the window, lets it settle, grabs and saves it.
   void janela(QWidget& janela, const std::string& nome, const std::function<void(QWidget&)>& depois_de_mostrar = {});
+  const std::filesystem::path& pasta() const { return pasta_; }
   int escritos() const { return escritos_; }
   const std::vector<std::string>& falhas() const { return falhas_; }
 
@@ -46,5 +47,7 @@ void registrar_cenas_dos_catalogos(std::vector<Cena>& cenas);
 void capturar_marca(Capturador& capturador);
 // The sheet view in both themes: a real plan, a drag, the banner, the menu, a long legend.
 void capturar_layout(Capturador& capturador);
+// The printed sheet report, page by page.
+void capturar_impressao(Capturador& capturador);
 
 }  // namespace ravelin::captura

@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   tema::aplicar_escala_de_fonte("normal");
   captura::capturar_marca(capturador);
   captura::capturar_layout(capturador);
+  captura::capturar_impressao(capturador);
 
   for (const auto& f : capturador.falhas()) std::fprintf(stderr, "não gravado: %s\n", f.c_str());
   std::printf("%d capturas gravadas\n", capturador.escritos());
