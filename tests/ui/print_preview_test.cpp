@@ -12,6 +12,7 @@
 #include "../reporting/chapas_de_teste.h"
 #include "../reporting/plano_de_barras.h"
 #include "apoio.h"
+#include "plano_do_motor.h"
 #include "core/exceptions.h"
 #include "core/log.h"
 #include "core/project.h"
@@ -86,7 +87,9 @@ class Impressao : public ::testing::Test {
 };
 
 TEST_F(Impressao, SheetReportPrintsSummaryAndOnePagePerSheetOnLandscapeA4) {
-  const Project projeto = projeto_de_tres_chapas("Mesa");
+  const Project projeto = teste::projeto_do_motor("Mesa");
+  ASSERT_EQ(projeto.result->layouts.size(), 3u);
+  ASSERT_TRUE(projeto.result->nao_posicionadas.empty());
   auto impressora = impressora_em_pdf("Mesa", arquivo("mesa.pdf"));
   pintar_relatorio(*impressora, projeto, std::nullopt);
   EXPECT_FALSE(impressora->paintingActive());

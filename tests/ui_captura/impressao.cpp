@@ -1,12 +1,13 @@
-// The printed sheet report: written through the printer to a PDF file, its pages turned
-// into PNG files by pdftoppm, as the paper would show them.
+// The printed sheet report of an engine plan (one sheet with an L-shaped remnant): written
+// through the printer to a PDF file, its pages turned into PNG files by pdftoppm, as the paper
+// would show them.
 #include <QPixmap>
 #include <QPrinter>
 #include <filesystem>
 #include <string>
 
 #include "../core/programa_externo.h"
-#include "../reporting/chapas_de_teste.h"
+#include "../ui/plano_do_motor.h"
 #include "captura.h"
 #include "core/project.h"
 #include "ui/print_preview.h"
@@ -16,9 +17,7 @@ namespace ravelin::captura {
 
 void capturar_impressao(Capturador& capturador) {
   namespace fs = std::filesystem;
-  Project projeto;
-  projeto.nome = "Mesa";
-  projeto.result = teste::job_de_tres_chapas();
+  const Project projeto = teste::projeto_do_motor("Mesa");
   const fs::path pasta = capturador.pasta() / "impressao";
   std::error_code ec;
   fs::create_directories(pasta, ec);
