@@ -51,10 +51,52 @@ void Capturador::janela(QWidget& janela, const std::string& nome, const std::fun
 
 }  // namespace ravelin::captura
 
+namespace {
+
+using namespace ravelin;
+
+// Captures come in groups, each run as its own test so that no single run grows long; the
+// group list of the test file names these.
+struct Grupo {
+  const char* nome;
+  void (*registrar)(std::vector<captura::Cena>&);  // scenes taken in both themes and sizes
+  void (*direto)(captura::Capturador&);            // captures that set up their own windows
+};
+
+const Grupo GRUPOS[] = {
+    {"tema", captura::registrar_cenas_do_tema, captura::capturar_marca},
+    {"widgets", captura::registrar_cenas_dos_widgets, nullptr},
+    {"dialogos", captura::registrar_cenas_dos_dialogos, nullptr},
+    {"sobras", captura::registrar_cenas_das_sobras, nullptr},
+    {"catalogos", captura::registrar_cenas_dos_catalogos, nullptr},
+    {"layout", nullptr, captura::capturar_layout},
+    {"impressao", nullptr, captura::capturar_impressao},
+};
+
+void capturar_cenas(QApplication& aplicacao, captura::Capturador& capturador, const std::vector<captura::Cena>& cenas) {
+  for (const auto& cena : cenas)
+    for (const tema::Paleta& paleta : tema::TEMAS)
+      for (const char* escala : {"normal", "maior"}) {
+        tema::aplicar_escala_de_fonte(escala);
+        tema::aplicar_tema(aplicacao, paleta);
+        auto janela = cena.construir();
+        capturador.janela(*janela, cena.nome + "_" + std::string(paleta.nome) + "_" + escala, cena.depois_de_mostrar);
+      }
+  tema::aplicar_escala_de_fonte("normal");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  using namespace ravelin;
-  if (argc != 2) {
-    std::fprintf(stderr, "uso: %s PASTA\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "uso: %s PASTA [GRUPO]\n", argv[0]);
+    return 2;
+  }
+  const std::string pedido = argc == 3 ? argv[2] : "";
+  bool conhecido = pedido.empty();
+  for (const Grupo& g : GRUPOS) conhecido = conhecido || pedido == g.nome;
+  if (!conhecido) {
+    std::fprintf(stderr, "grupo desconhecido: %s\n", pedido.c_str());
     return 2;
   }
   teste::AmbienteIsolado ambiente;
@@ -67,25 +109,15 @@ int main(int argc, char** argv) {
     QApplication::installTranslator(&traducao);
   captura::Capturador capturador(argv[1]);
 
-  std::vector<captura::Cena> cenas;
-  captura::registrar_cenas_do_tema(cenas);
-  captura::registrar_cenas_dos_widgets(cenas);
-  captura::registrar_cenas_dos_dialogos(cenas);
-  captura::registrar_cenas_das_sobras(cenas);
-  captura::registrar_cenas_dos_catalogos(cenas);
-
-  for (const auto& cena : cenas)
-    for (const tema::Paleta& paleta : tema::TEMAS)
-      for (const char* escala : {"normal", "maior"}) {
-        tema::aplicar_escala_de_fonte(escala);
-        tema::aplicar_tema(aplicacao, paleta);
-        auto janela = cena.construir();
-        capturador.janela(*janela, cena.nome + "_" + std::string(paleta.nome) + "_" + escala, cena.depois_de_mostrar);
-      }
-  tema::aplicar_escala_de_fonte("normal");
-  captura::capturar_marca(capturador);
-  captura::capturar_layout(capturador);
-  captura::capturar_impressao(capturador);
+  for (const Grupo& g : GRUPOS) {
+    if (!pedido.empty() && pedido != g.nome) continue;
+    if (g.registrar) {
+      std::vector<captura::Cena> cenas;
+      g.registrar(cenas);
+      capturar_cenas(aplicacao, capturador, cenas);
+    }
+    if (g.direto) g.direto(capturador);
+  }
 
   for (const auto& f : capturador.falhas()) std::fprintf(stderr, "não gravado: %s\n", f.c_str());
   std::printf("%d capturas gravadas\n", capturador.escritos());
