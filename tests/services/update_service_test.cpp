@@ -6,6 +6,7 @@
 
 #include "../core/recusa.h"
 #include "../updates/apoio.h"
+#include "../updates/lancamento_servido.h"
 #include "../updates/servidor_teste.h"
 #include "core/log.h"
 
@@ -36,16 +37,7 @@ class UpdateServiceTeste : public ::testing::Test {
 
   // A release whose package the server offers under /pacotes/.
   Json lancamento(const std::string& versao, const std::string& minima = "", teste::Resposta resposta = {}) {
-    const std::string corpo = "MZ pacote " + versao;
-    if (resposta.corpo.empty()) resposta.corpo = corpo;
-    servidor.rota("/pacotes/Ravelin-" + versao + ".exe", resposta);
-    ResumoSha256 r;
-    r.atualizar(corpo.data(), corpo.size());
-    Json l = teste::lancamento_json(versao, "estavel", minima);
-    l["url"] = servidor.url("/pacotes/Ravelin-" + versao + ".exe");
-    l["sha256"] = r.hexadecimal();
-    l["tamanho"] = corpo.size();
-    return l;
+    return teste::lancamento_servido(servidor, versao, minima, std::move(resposta));
   }
   void publicar(const Json& lancamentos, const std::string& publicado_em = "2026-12-10T08:00:00") {
     servidor.rota(std::string(CAMINHO_MANIFESTO), {200, teste::lista_assinada(lancamentos, publicado_em)});

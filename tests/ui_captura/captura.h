@@ -43,6 +43,7 @@ void registrar_cenas_dos_widgets(std::vector<Cena>& cenas);
 void registrar_cenas_dos_dialogos(std::vector<Cena>& cenas);
 void registrar_cenas_das_sobras(std::vector<Cena>& cenas);
 void registrar_cenas_dos_catalogos(std::vector<Cena>& cenas);
+void registrar_cenas_das_atualizacoes(std::vector<Cena>& cenas);
 // Icon and logo, captured once each (the logo in both themes).
 void capturar_marca(Capturador& capturador);
 // The sheet view in both themes: a real plan, a drag, the banner, the menu, a long legend.

@@ -71,6 +71,7 @@ const Grupo GRUPOS[] = {
     {"catalogos", captura::registrar_cenas_dos_catalogos, nullptr},
     {"layout", nullptr, captura::capturar_layout},
     {"impressao", nullptr, captura::capturar_impressao},
+    {"atualizacoes", captura::registrar_cenas_das_atualizacoes, nullptr},
 };
 
 void capturar_cenas(QApplication& aplicacao, captura::Capturador& capturador, const std::vector<captura::Cena>& cenas) {
