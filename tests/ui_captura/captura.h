@@ -51,4 +51,26 @@ void capturar_layout(Capturador& capturador);
 // The printed sheet report, page by page.
 void capturar_impressao(Capturador& capturador);
 
+// Machine form.
+void registrar_cenas_da_maquina(std::vector<Cena>& cenas);
+void capturar_maquina(Capturador& capturador);
+// Tool-path overlay and holding tabs on the sheet view.
+void registrar_cenas_do_percurso(std::vector<Cena>& cenas);
+void capturar_percurso(Capturador& capturador);
+// Sketch dialog and its shapes.
+void registrar_cenas_do_esboco(std::vector<Cena>& cenas);
+void capturar_esboco(Capturador& capturador);
+// Cutting simulation window.
+void registrar_cenas_da_simulacao(std::vector<Cena>& cenas);
+void capturar_simulacao(Capturador& capturador);
+// Contour editor.
+void registrar_cenas_do_contorno(std::vector<Cena>& cenas);
+void capturar_contorno(Capturador& capturador);
+// Bar-cutting window.
+void registrar_cenas_das_barras(std::vector<Cena>& cenas);
+void capturar_barras(Capturador& capturador);
+// Main window.
+void registrar_cenas_da_janela(std::vector<Cena>& cenas);
+void capturar_janela(Capturador& capturador);
+
 }  // namespace ravelin::captura

@@ -72,6 +72,13 @@ const Grupo GRUPOS[] = {
     {"layout", nullptr, captura::capturar_layout},
     {"impressao", nullptr, captura::capturar_impressao},
     {"atualizacoes", captura::registrar_cenas_das_atualizacoes, nullptr},
+    {"maquina", captura::registrar_cenas_da_maquina, captura::capturar_maquina},
+    {"percurso", captura::registrar_cenas_do_percurso, captura::capturar_percurso},
+    {"esboco", captura::registrar_cenas_do_esboco, captura::capturar_esboco},
+    {"simulacao", captura::registrar_cenas_da_simulacao, captura::capturar_simulacao},
+    {"contorno", captura::registrar_cenas_do_contorno, captura::capturar_contorno},
+    {"barras", captura::registrar_cenas_das_barras, captura::capturar_barras},
+    {"janela", captura::registrar_cenas_da_janela, captura::capturar_janela},
 };
 
 void capturar_cenas(QApplication& aplicacao, captura::Capturador& capturador, const std::vector<captura::Cena>& cenas) {
