@@ -12,6 +12,7 @@
 #include "ui/caixas.h"
 #include "ui/dialogs.h"
 #include "ui/guarda.h"
+#include "ui/lista_de_enum.h"
 #include "ui/qtexto.h"
 #include "ui/widgets.h"
 
@@ -21,21 +22,6 @@ namespace {
 
 QDoubleSpinBox* spin(double minimo, double maximo, double valor, int casas = 2) {
   return caixas::spin(minimo, maximo, valor, QStringLiteral(" mm"), casas, caixas::passo_de_formulario(casas));
-}
-
-template <class E>
-QComboBox* lista_de(E atual) {
-  auto* lista = new QComboBox;
-  for (E membro : membros<E>()) {
-    lista->addItem(qtexto(label(membro)), static_cast<int>(membro));
-    if (membro == atual) lista->setCurrentIndex(lista->count() - 1);
-  }
-  return lista;
-}
-
-template <class E>
-E escolhido(const QComboBox& lista) {
-  return static_cast<E>(lista.currentData().toInt());
 }
 
 const char* const DICA_TIPO =
