@@ -71,13 +71,16 @@ SketchDialog::SketchDialog(QWidget* parent) : QDialog(parent) {
   setMinimumSize(780, 540);
   auto* linha = new QHBoxLayout(this);
 
-  auto* esquerda = new QWidget;
-  esquerda->setFixedWidth(330);
-  auto* coluna = new QVBoxLayout(esquerda);
+  esquerda_ = new QWidget;
+  esquerda_->setFixedWidth(330);
+  auto* coluna = new QVBoxLayout(esquerda_);
   coluna->setContentsMargins(0, 0, 0, 0);
 
   auto* grupo_peca = new QGroupBox(QStringLiteral("Peça"));
   form_peca_ = new QFormLayout(grupo_peca);
+  // The column is narrow: a row whose label and field do not fit side by side puts the field
+  // under its label instead of clipping either.
+  form_peca_->setRowWrapPolicy(QFormLayout::WrapLongRows);
   forma_ = new QComboBox;
   for (const FormaSketch& forma : FORMAS) forma_->addItem(qtexto(forma.rotulo));
   form_peca_->addRow(QStringLiteral("Forma:"), forma_);
@@ -100,6 +103,7 @@ SketchDialog::SketchDialog(QWidget* parent) : QDialog(parent) {
 
   grupo_medidas_ = new QGroupBox(QStringLiteral("Medidas"));
   form_medidas_ = new QFormLayout(grupo_medidas_);
+  form_medidas_->setRowWrapPolicy(QFormLayout::WrapLongRows);
   coluna->addWidget(grupo_medidas_);
 
   auto* adicionar = new QPushButton(QStringLiteral("Adicionar ao projeto"));
@@ -112,9 +116,11 @@ SketchDialog::SketchDialog(QWidget* parent) : QDialog(parent) {
   auto* caixa_enviadas = new QVBoxLayout(grupo_enviadas);
   enviadas_ = new QListWidget;
   enviadas_->setToolTip(QStringLiteral("Peças que este desenho já mandou para o projeto."));
+  enviadas_->setWordWrap(true);
+  enviadas_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   caixa_enviadas->addWidget(enviadas_);
   coluna->addWidget(grupo_enviadas, 1);
-  linha->addWidget(esquerda);
+  linha->addWidget(esquerda_);
 
   auto* direita = new QVBoxLayout;
   previa_ = new PreviaDesenho;
@@ -145,6 +151,26 @@ const ModoForma& SketchDialog::modo_atual() const {
 
 void SketchDialog::aplicar_tipo() {
   form_peca_->setRowVisible(profundidade_, escolhido<PartType>(*tipo_) == PartType::GRAVACAO);
+  ajustar_coluna();
+}
+
+// Wrapped rows need more height than the window's layout asks for by itself.
+void SketchDialog::ajustar_coluna() {
+  esquerda_->ensurePolished();
+  for (auto* filho : esquerda_->findChildren<QWidget*>()) filho->ensurePolished();
+  for (auto* form : esquerda_->findChildren<QFormLayout*>()) form->invalidate();
+  esquerda_->layout()->invalidate();
+  esquerda_->setMinimumHeight(esquerda_->layout()->heightForWidth(esquerda_->width()));
+}
+
+void SketchDialog::showEvent(QShowEvent* evento) {
+  QDialog::showEvent(evento);
+  protegido([&] {
+    // The style sheet's sizes are known only now: the column may need more height.
+    ajustar_coluna();
+    const int altura = layout()->totalMinimumSize().height();
+    if (height() < altura) resize(width(), altura);
+  });
 }
 
 void SketchDialog::aplicar_forma() {
@@ -179,6 +205,7 @@ void SketchDialog::reconstruir_campos(bool manter_valores) {
     form_medidas_->addRow(qtexto(campo.rotulo) + QStringLiteral(":"), caixa);
     campos_.emplace_back(campo.chave, caixa);
   }
+  ajustar_coluna();
   grupo_medidas_->setToolTip(qtexto(modo.dica));
   if (!modo.dica.empty()) mostrar_no_rodape(modo.dica);
   atualizar_previa();

@@ -99,11 +99,15 @@ class SketchDialog : public QDialog {
   // One new part per successful press of "Adicionar ao projeto".
   void peca_criada(ravelin::PartPtr peca);
 
+ protected:
+  void showEvent(QShowEvent* evento) override;
+
  private:
   const FormaSketch& forma_atual() const;
   const ModoForma& modo_atual() const;
   void aplicar_tipo();
   void aplicar_forma();
+  void ajustar_coluna();
   void reconstruir_campos(bool manter_valores);
   ValoresDeMedida valores() const;
   std::optional<Polygon> construir_poligono();
@@ -114,6 +118,7 @@ class SketchDialog : public QDialog {
   template <class F>
   void protegido(F&& corpo);
 
+  QWidget* esquerda_ = nullptr;
   QComboBox* forma_ = nullptr;
   QLabel* rotulo_modo_ = nullptr;
   QComboBox* modo_ = nullptr;
