@@ -11,7 +11,10 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "apoio.h"
 #include "campos.h"
+#include "ui/canvas_theme.h"
+#include "ui/sketch_shapes.h"
 #include "core/enums.h"
 #include "ui/sketch_view.h"
 #include "ui/theme.h"
@@ -227,6 +230,37 @@ TEST(EsbocoPrevia, EscalaPeloLadoQueLimitaEGradeDeMil) {
   EXPECT_EQ(previa.passo_da_grade(), 1);
   previa.mostrar(std::nullopt);
   EXPECT_EQ(previa.escala(), 0);
+}
+
+// Y points up on screen, holes stay open (even-odd fill) and the grid lies under the part.
+TEST(EsbocoPrevia, PecaDePeComFurosVazados) {
+  PreviaDesenho previa;
+  previa.resize(400, 400);
+  const auto& paleta = canvas_theme::paleta_atual();
+  const std::string fundo(paleta.COR_FUNDO), peca = canvas_theme::cor_da_peca(0);
+  struct Ponto {
+    const char* nome;
+    Polygon forma;
+    Point mm;  // off the grid lines
+    std::string cor;
+  };
+  const Ponto pontos[] = {
+      {"anel da arruela", anel(200, 100), {70, 10}, peca},
+      {"furo da arruela", anel(200, 100), {10, 10}, fundo},
+      {"perto do ápice", triangulo_base_altura(400, 300), {200, 280}, peca},
+      {"ao lado do ápice", triangulo_base_altura(400, 300), {30, 280}, fundo},
+      {"perto da base", triangulo_base_altura(400, 300), {30, 10}, peca},
+  };
+  for (const Ponto& p : pontos) {
+    previa.mostrar(p.forma);
+    const Bounds b = bounds(p.forma);
+    const double s = previa.escala();
+    const QPoint tela(static_cast<int>(std::lround((400 - b.width() * s) / 2 + (p.mm.x - b.minx) * s)),
+                      static_cast<int>(std::lround((400 - b.height() * s) / 2 + (b.maxy - p.mm.y) * s)));
+    EXPECT_EQ(teste::cor_em(previa, tela), p.cor) << p.nome;
+  }
+  previa.mostrar(std::nullopt);
+  EXPECT_EQ(teste::cor_em(previa, {5, 5}), fundo);
 }
 
 }  // namespace
