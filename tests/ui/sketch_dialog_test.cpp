@@ -195,6 +195,29 @@ TEST_F(EsbocoDialogo, NomesAutomaticosELinhasDaLista) {
   EXPECT_TRUE(campo<QLineEdit>(*dialogo_, "Nome:")->text().isEmpty());
 }
 
+// The line gives the part's box: the shape as built, not the measures typed.
+TEST(EsbocoLista, LinhaPelaCaixaDaPeca) {
+  struct Caso {
+    const char* forma;
+    const char* linha;
+  };
+  const Caso casos[] = {
+      {"Círculo", "Círculo 1  —  300 × 300 mm  (x1)"},
+      {"Hexágono (entre faces)", "Hexágono (entre faces) 1  —  230.94 × 200 mm  (x1)"},
+      {"Mancal (rolamento)", "Mancal (rolamento) 1  —  300 × 190 mm  (x1)"},
+      {"Estrela", "Estrela 1  —  285.317 × 271.353 mm  (x1)"},
+  };
+  for (const Caso& c : casos) {
+    SketchDialog dialogo;
+    auto* forma = campo<QComboBox>(dialogo, "Forma:");
+    forma->setCurrentIndex(forma->findText(QString::fromUtf8(c.forma)));
+    teste::botao<QPushButton>(dialogo, "Adicionar ao projeto")->click();
+    auto* lista = dialogo.findChild<QListWidget*>();
+    ASSERT_EQ(lista->count(), 1) << c.forma;
+    EXPECT_EQ(lista->item(0)->text(), QString::fromUtf8(c.linha));
+  }
+}
+
 TEST_F(EsbocoDialogo, GravacaoLevaAProfundidadeECorteLevaZero) {
   campo<QSpinBox>(*dialogo_, "Quantidade:")->setValue(2);
   lista("Tipo:").setCurrentIndex(lista("Tipo:").findText(QString::fromUtf8(label(PartType::GRAVACAO))));
