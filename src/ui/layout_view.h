@@ -16,6 +16,7 @@
 #include <QUndoStack>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -62,6 +63,13 @@ inline constexpr double PASSO_MOVIMENTO_MM = 1.0;
 inline constexpr double PASSO_MOVIMENTO_LARGO_MM = 10.0;
 inline constexpr double PASSO_ROTACAO_FINO_GRAUS = 5.0;
 
+// Tool-path layer: stroke widths in screen pixels.
+inline constexpr double LARGURA_CORTE_PX = 1.6;
+inline constexpr double LARGURA_LEAD_PX = 2.4;
+inline constexpr double LARGURA_RAPIDO_PX = 1.0;
+inline constexpr double LARGURA_ABA_PX = 3.4;
+inline constexpr double LARGURA_PERFURACAO_PX = 6.0;
+
 inline constexpr double ZOOM_MINIMO = 0.4;
 inline constexpr double ZOOM_MAXIMO = 80.0;
 
@@ -79,6 +87,22 @@ using ExibirMenu = std::function<QAction*(QMenu& menu, const QPoint& global)>;
 ExibirMenu definir_exibir_menu(ExibirMenu exibir);
 
 class LayoutScene;
+
+// Walks along a polyline in layout millimetres. Segments of 1e-12 mm or less are skipped.
+double comprimento_do_perfil(const std::vector<Point>& pontos);
+// How far from the first point lies the point of the polyline nearest to (x, y); the first
+// segment wins a tie; 0 without segments.
+double distancia_no_perfil(const std::vector<Point>& pontos, double x_mm, double y_mm);
+// The point at that distance and the unit direction of its segment; past the end, the last
+// point and direction; absent without segments.
+std::optional<std::pair<Point, Point>> _ponto_ao_longo(const std::vector<Point>& pontos, double distancia_mm);
+// The polyline cut at the tab boundaries, each piece marked cutting or not. A tab running
+// past the end goes on from the first point, as the machine leaves it.
+struct TrechoDoPerfil {
+  std::vector<Point> pontos;
+  bool corta = true;
+};
+std::vector<TrechoDoPerfil> _trechos_do_perfil(const std::vector<Point>& pontos, const std::vector<Aba>& abas);
 
 // One placed part. Its path is built once per synchronisation from the placement's cached
 // outline; hover, selection and problem marking change only brush and pen.
@@ -131,6 +155,52 @@ class PlacementItem : public QGraphicsPathItem {
   bool invalida_ = false;
 };
 
+// A holding tab of an outer contour that the operator slides along its profile; the release
+// hands the new start to the scene, which stores it on the placement and redraws the layer.
+class AbaItem : public QGraphicsPathItem {
+ public:
+  enum { Type = UserType + 2 };
+  static constexpr double LARGURA_PX = 7.0;
+  static constexpr double PEGA_MM = 10.0;
+
+  // perfil: the compensated outer contour without its leads, in travel order.
+  AbaItem(std::vector<Point> perfil, int indice, double inicio_mm, double comprimento_mm, std::string peca,
+          int instancia);
+
+  int type() const override { return Type; }
+  int indice() const { return indice_; }
+  double inicio_mm() const { return inicio_mm_; }
+  double comprimento_mm() const { return comprimento_mm_; }
+  const std::string& peca() const { return peca_; }
+  int instancia() const { return instancia_; }
+  double comprimento_do_perfil_mm() const { return comprimento_perfil_; }
+  bool arrastando() const { return arrastando_; }
+
+  QPainterPath shape() const override;
+  QRectF boundingRect() const override;
+
+ protected:
+  void mousePressEvent(QGraphicsSceneMouseEvent* evento) override;
+  void mouseMoveEvent(QGraphicsSceneMouseEvent* evento) override;
+  void mouseReleaseEvent(QGraphicsSceneMouseEvent* evento) override;
+
+ private:
+  void definir_inicio(double inicio_mm);
+  void atualizar_caneta();
+  double distancia_sob(QPointF ponto_da_cena) const;
+
+  std::vector<Point> perfil_;
+  double comprimento_perfil_;
+  int indice_;
+  double inicio_mm_;
+  double comprimento_mm_;
+  std::string peca_;
+  int instancia_;
+  bool arrastando_ = false;
+  double pega_ = 0.0;
+  QPainterPath area_;
+};
+
 // A routine that gives the sheet's cutting program, or nothing; drawn by the tool-path layer.
 using FonteDePercurso = std::function<std::optional<ToolPath>(const Layout&)>;
 
@@ -175,6 +245,14 @@ class LayoutScene : public QGraphicsScene {
   // The label items of a placement (empty when it has none).
   std::vector<QGraphicsItem*> rotulos_de(int indice) const;
   bool camada_de_percurso() const { return mostrar_percurso_; }
+  // The tool-path layer: its own toggle and redraws; the owner calls atualizar_percurso after
+  // every manual edit and machine or kerf change.
+  void alternar_percurso(bool visivel);
+  void atualizar_percurso();
+  void definir_percurso(FonteDePercurso percurso);
+  const std::string& resumo_do_percurso() const { return resumo_percurso_; }
+  bool percurso_tem_abas() const { return percurso_tem_abas_; }
+  std::vector<AbaItem*> itens_de_aba() const;
 
   // --- editing ---
   void ligar_desfazer(QUndoStack* pilha);
@@ -190,6 +268,10 @@ class LayoutScene : public QGraphicsScene {
   bool girar_selecionada(std::optional<double> incremento = std::nullopt);
   bool mover_selecionadas(double dx_mm, double dy_mm);
   bool encaixar_selecionada();
+  bool mover_aba(const std::string& peca, int instancia, int indice, double inicio_mm);
+  bool abas_no_automatico(const std::string& peca, int instancia);
+  // The placement of that part and instance, or null.
+  const Placement* placement_de(const std::string& peca, int instancia) const;
   bool adicionar_peca(const PartPtr& part, double x_mm, double y_mm, std::optional<int> instancia = std::nullopt,
                       bool centralizar = true);
   std::optional<Placement> remover_selecionada();
@@ -228,6 +310,8 @@ class LayoutScene : public QGraphicsScene {
   void desenhar_cotas();
   // The tool-path layer draws over the parts; without a source nothing is drawn.
   void desenhar_percurso();
+  void remover_percurso();
+  std::optional<ToolPath> percurso_atual() const;
   void aplicar_visibilidade();
   QColor cor_do_rotulo(int cor_indice);
   double piso_de_legibilidade() const;
@@ -264,6 +348,8 @@ class LayoutScene : public QGraphicsScene {
   std::string resumo_percurso_;
   bool percurso_tem_abas_ = false;
   bool mostrar_percurso_ = true;
+  // Tab items taken off the scene wait here until the event that replaced them has returned.
+  std::vector<std::unique_ptr<AbaItem>> abas_soltas_;
   bool mostrar_rotulos_ = true;
   bool mostrar_cotas_ = true;
   bool mostrar_grade_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 // Small sheets and parts for the layout scene and view tests.
+#include <QTest>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/part.h"
 #include "core/sheet.h"
 #include "nesting/sobra.h"
+#include "ui/layout_view.h"
 
 namespace ravelin::teste {
 
@@ -35,6 +37,16 @@ inline Sobra sobra(double x, double y, double largura, double altura, SheetPtr s
   s.sheet = std::move(sheet);
   s.contorno = std::move(contorno);
   return s;
+}
+
+// A view over the scene, shown and exposed for real mouse and key events; null when it never
+// came up.
+inline std::unique_ptr<LayoutView> vista_mostrada(LayoutScene& cena, QSize tamanho = {1000, 600}) {
+  auto vista = std::make_unique<LayoutView>(&cena);
+  vista->resize(tamanho);
+  vista->show();
+  if (!QTest::qWaitForWindowExposed(vista.get())) return nullptr;
+  return vista;
 }
 
 }  // namespace ravelin::teste

@@ -30,10 +30,8 @@ class LayoutEditing : public testing::Test {
     QObject::connect(cena.get(), &LayoutScene::layout_alterado, [this] { ++alteracoes; });
   }
   void mostrar() {
-    vista = std::make_unique<LayoutView>(cena.get());
-    vista->resize(1000, 600);
-    vista->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(vista.get()));
+    vista = teste::vista_mostrada(*cena);
+    ASSERT_TRUE(vista);
   }
   void TearDown() override { definir_leitura_de_alt({}); }
 

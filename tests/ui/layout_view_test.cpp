@@ -45,10 +45,8 @@ class LayoutViewTest : public testing::Test {
     layout.placements = std::move(placements);
     vista.reset();
     cena = std::make_unique<LayoutScene>(layout);
-    vista = std::make_unique<LayoutView>(cena.get());
-    vista->resize(tamanho);
-    vista->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(vista.get()));
+    vista = teste::vista_mostrada(*cena, tamanho);
+    ASSERT_TRUE(vista);
   }
   void roda(int dy) {
     const QPointF meio(vista->viewport()->width() / 2.0, vista->viewport()->height() / 2.0);

@@ -342,6 +342,52 @@ bool LayoutScene::encaixar_selecionada() {
   return moveu;
 }
 
+// --- holding tabs ------------------------------------------------------------------------
+
+const Placement* LayoutScene::placement_de(const std::string& peca, int instancia) const {
+  for (const Placement& p : layout_dados_.placements)
+    if (p.part->nome == peca && p.instancia == instancia) return &p;
+  return nullptr;
+}
+
+bool LayoutScene::mover_aba(const std::string& peca, int instancia, int indice, double inicio_mm) {
+  const Placement* alvo = placement_de(peca, instancia);
+  if (!alvo) return false;
+  const auto i = static_cast<std::size_t>(alvo - layout_dados_.placements.data());
+  std::vector<double> inicios;
+  if (alvo->abas_mm) {
+    inicios = *alvo->abas_mm;
+  } else if (const std::optional<ToolPath> caminho = percurso_atual()) {
+    // Automatic tabs are where a fresh program puts them; a hole's tabs are never stored.
+    for (const CutContour& c : caminho->contornos)
+      if (c.tipo == TipoContorno::EXTERNO && c.peca == peca && c.instancia == instancia) {
+        for (const Aba& aba : c.abas) inicios.push_back(aba.inicio_mm);
+        break;
+      }
+  }
+  if (indice < 0 || indice >= static_cast<int>(inicios.size())) return false;
+  if (std::abs(inicios[static_cast<std::size_t>(indice)] - inicio_mm) < 1e-9) return false;
+  inicios[static_cast<std::size_t>(indice)] = inicio_mm;
+  // The first move stores every tab, the automatic ones where they were.
+  _registrando("mover aba", [&] { layout_dados_.placements[i] = layout_dados_.placements[i].com_abas(inicios); });
+  atualizar_pecas(std::vector<int>{static_cast<int>(i)});
+  atualizar_percurso();
+  emit layout_alterado();
+  return true;
+}
+
+bool LayoutScene::abas_no_automatico(const std::string& peca, int instancia) {
+  const Placement* alvo = placement_de(peca, instancia);
+  if (!alvo || !alvo->abas_mm) return false;
+  const auto i = static_cast<std::size_t>(alvo - layout_dados_.placements.data());
+  _registrando("soltar as abas da peça",
+               [&] { layout_dados_.placements[i] = layout_dados_.placements[i].com_abas(std::nullopt); });
+  atualizar_pecas(std::vector<int>{static_cast<int>(i)});
+  atualizar_percurso();
+  emit layout_alterado();
+  return true;
+}
+
 // --- drop and removal --------------------------------------------------------------------
 
 bool LayoutScene::adicionar_peca(const PartPtr& part, double x_mm, double y_mm, std::optional<int> instancia,
@@ -462,8 +508,14 @@ std::vector<ItemDaLegenda> LayoutScene::itens_da_legenda() const {
 }
 
 std::vector<ItemDaLegendaDePercurso> LayoutScene::itens_da_legenda_de_percurso() const {
-  // The rows belong to the tool-path layer, which fills its summary when it draws.
-  return {};
+  if (!mostrar_percurso_ || resumo_percurso_.empty()) return {};
+  const auto& paleta = canvas_theme::paleta_atual();
+  std::vector<ItemDaLegendaDePercurso> linhas{
+      {"Corte", std::string(paleta.COR_PERCURSO), false},
+      {"Entrada e saída (no refugo)", std::string(paleta.COR_PERCURSO_LEAD), false},
+      {"Deslocamento em vazio", std::string(paleta.COR_PERCURSO_RAPIDO), true}};
+  if (percurso_tem_abas_) linhas.emplace_back("Aba / micro-junção", std::string(paleta.COR_PERCURSO_ABA), false);
+  return linhas;
 }
 
 }  // namespace ravelin

@@ -323,12 +323,6 @@ void LayoutScene::desenhar_cotas() {
   }
 }
 
-void LayoutScene::desenhar_percurso() {
-  // The cutting program over the parts is its own layer; without a source there is none.
-  resumo_percurso_.clear();
-  percurso_tem_abas_ = false;
-}
-
 void LayoutScene::aplicar_visibilidade() {
   const std::pair<const char*, bool> camadas[] = {{PAPEL_ROTULO, mostrar_rotulos_},
                                                   {PAPEL_COTA, mostrar_cotas_},

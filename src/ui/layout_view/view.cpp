@@ -296,6 +296,14 @@ std::pair<std::unique_ptr<QMenu>, LayoutView::Entradas> LayoutView::montar_menu_
                                        QStringLiteral(" peças")
                                  : QStringLiteral("Remover peça"),
           "Del", !escolhidas.empty(), [cena] { cena->remover_selecionadas(); });
+  if (uma) {
+    const Placement& p = cena_->layout_dados().placements.at(static_cast<std::size_t>(primeira));
+    if (p.abas_mm) {
+      menu->addSeparator();
+      entrada(QStringLiteral("Soltar as abas (voltar ao automático)"), "", true,
+              [cena, peca = p.part->nome, instancia = p.instancia] { cena->abas_no_automatico(peca, instancia); });
+    }
+  }
   menu->addSeparator();
   QUndoStack* pilha = cena_->pilha_de_desfazer();
   const bool pode = pilha && pilha->canUndo();
