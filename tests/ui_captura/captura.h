@@ -11,6 +11,10 @@
 class QPixmap;
 class QWidget;
 
+namespace ravelin {
+class LayoutView;
+}
+
 namespace ravelin::captura {
 
 struct Cena {
@@ -48,6 +52,8 @@ void registrar_cenas_das_atualizacoes(std::vector<Cena>& cenas);
 void capturar_marca(Capturador& capturador);
 // The sheet view in both themes: a real plan, a drag, the banner, the menu, a long legend.
 void capturar_layout(Capturador& capturador);
+// Shows a sheet view and lets it settle with its floating captions in place.
+bool mostrar_vista(LayoutView& vista);
 // The printed sheet report, page by page.
 void capturar_impressao(Capturador& capturador);
 

@@ -79,15 +79,6 @@ std::unique_ptr<Janela> montar(Plano plano, QSize tamanho = {1280, 800}) {
   return j;
 }
 
-bool mostrar(LayoutView& vista) {
-  vista.show();
-  vista.activateWindow();
-  if (!QTest::qWaitForWindowExposed(&vista)) return false;
-  vista.atualizar_informacoes();
-  QTest::qWait(30);
-  return true;
-}
-
 Plano legenda_longa() {
   Plano plano{Layout{}, {}};
   plano.layout.sheet = Sheet::criar({.largura_mm = 2000, .altura_mm = 1000});
@@ -100,6 +91,15 @@ Plano legenda_longa() {
 
 }  // namespace
 
+bool mostrar_vista(LayoutView& vista) {
+  vista.show();
+  vista.activateWindow();
+  if (!QTest::qWaitForWindowExposed(&vista)) return false;
+  vista.atualizar_informacoes();
+  QTest::qWait(30);
+  return true;
+}
+
 void capturar_layout(Capturador& capturador) {
   const Plano real = plano_real();
   for (const tema::Paleta& paleta : tema::TEMAS) {
@@ -107,11 +107,11 @@ void capturar_layout(Capturador& capturador) {
     const std::string sufixo = "_" + std::string(paleta.nome);
 
     auto plano = montar(real);
-    if (mostrar(*plano->vista)) capturador.salvar(plano->vista->grab(), "layout_plano" + sufixo);
+    if (mostrar_vista(*plano->vista)) capturador.salvar(plano->vista->grab(), "layout_plano" + sufixo);
 
     // Mid-drag of a part with room above it, held where the magnet shows a guide.
     auto arrasto = montar(real);
-    if (mostrar(*arrasto->vista)) {
+    if (mostrar_vista(*arrasto->vista)) {
       LayoutView& v = *arrasto->vista;
       const Layout& l = arrasto->plano.layout;
       int livre = 0;
@@ -135,7 +135,7 @@ void capturar_layout(Capturador& capturador) {
     }
 
     auto aviso = montar(real);
-    if (mostrar(*aviso->vista)) {
+    if (mostrar_vista(*aviso->vista)) {
       emit aviso->cena->movimento_recusado(QString::fromUtf8(
           "'Lateral#1' voltou ao lugar: a posição solta invadiria outra peça ou a margem da chapa (as peças "
           "precisam de 3 mm entre si)."));
@@ -145,7 +145,7 @@ void capturar_layout(Capturador& capturador) {
 
     // The menu is a window of its own: the screen is grabbed around view and menu.
     auto menu = montar(real);
-    if (mostrar(*menu->vista)) {
+    if (mostrar_vista(*menu->vista)) {
       LayoutView& v = *menu->vista;
       menu->cena->selecionar(0);
       auto [m, entradas] = v.montar_menu_de_contexto();
@@ -159,7 +159,7 @@ void capturar_layout(Capturador& capturador) {
     }
 
     auto longa = montar(legenda_longa(), {1100, 700});
-    if (mostrar(*longa->vista)) capturador.salvar(longa->vista->grab(), "layout_legenda" + sufixo);
+    if (mostrar_vista(*longa->vista)) capturador.salvar(longa->vista->grab(), "layout_legenda" + sufixo);
   }
 }
 

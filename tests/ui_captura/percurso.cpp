@@ -80,13 +80,10 @@ std::unique_ptr<Janela> montar() {
   return j;
 }
 
-bool mostrar(LayoutView& vista) {
-  vista.show();
-  vista.activateWindow();
-  if (!QTest::qWaitForWindowExposed(&vista)) return false;
-  vista.atualizar_informacoes();
+void enquadrar(LayoutView& vista, double zoom, Point centro) {
+  vista.scale(zoom, zoom);
+  vista.centerOn(para_cena(centro.x, centro.y));
   QTest::qWait(30);
-  return true;
 }
 
 // The screen point of a tab's profile at that distance from the profile's start.
@@ -110,25 +107,20 @@ void capturar_percurso(Capturador& capturador) {
     const std::string sufixo = "_" + std::string(paleta.nome);
 
     auto inteira = montar();
-    if (mostrar(*inteira->vista)) capturador.salvar(inteira->vista->grab(), "percurso_chapa" + sufixo);
+    if (mostrar_vista(*inteira->vista)) capturador.salvar(inteira->vista->grab(), "percurso_chapa" + sufixo);
 
     // A corner close up: the rapid coming in, the pierce, the lead, the arrow and a tab.
     auto perto = montar();
-    if (mostrar(*perto->vista)) {
-      LayoutView& v = *perto->vista;
-      v.scale(9, 9);
-      v.centerOn(para_cena(425, 50));
-      QTest::qWait(30);
-      capturador.salvar(v.grab(), "percurso_detalhe" + sufixo);
+    if (mostrar_vista(*perto->vista)) {
+      enquadrar(*perto->vista, 9, {425, 50});
+      capturador.salvar(perto->vista->grab(), "percurso_detalhe" + sufixo);
     }
 
     // A tab of the first side panel held mid-drag, 60 mm on from where it was.
     auto arrasto = montar();
-    if (mostrar(*arrasto->vista)) {
+    if (mostrar_vista(*arrasto->vista)) {
       LayoutView& v = *arrasto->vista;
-      v.scale(2.5, 2.5);
-      v.centerOn(para_cena(260, 110));
-      QTest::qWait(30);
+      enquadrar(v, 2.5, {260, 110});
       const std::vector<AbaItem*> abas = arrasto->cena->itens_de_aba();
       const AbaItem* aba = nullptr;
       for (const AbaItem* a : abas)
