@@ -1,6 +1,8 @@
 // The sheet view on full sheets (offscreen): rebuild, paint at the fit zoom and at 10×, hit
 // tests, drag steps with the magnet in free space and against a neighbour, a nudge and a
-// label toggle, for 500, 2000 and 5000 plates with two holes and some engravings.
+// label toggle, for 500, 2000 and 5000 plates with two holes and some engravings. The
+// tool-path layer on the tool-path benchmark's plasma sheets of 400 and 2000 flanges: its
+// redraw beside the tool path alone, and the paint with the layer on.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <memory>
 
 #include "core/part.h"
+#include "toolpath_chapas.h"
 #include "ui/layout_view.h"
 
 namespace ravelin {
@@ -129,6 +132,52 @@ void Rotulos(benchmark::State& estado) {
   }
 }
 BENCHMARK(Rotulos)->ArgsProduct({TAMANHOS})->Unit(benchmark::kMillisecond);
+
+// The plasma of the tool-path benchmark, with arc leads, cutting a sheet of flanges.
+struct FolhaDePlasma {
+  bancada::Corte corte = bancada::cortes().at(0);
+  Layout layout;
+  std::unique_ptr<LayoutScene> cena;
+  std::unique_ptr<LayoutView> vista;
+
+  explicit FolhaDePlasma(int n) : layout(bancada::chapa_de_placas(n)) {
+    garantir_aplicacao();
+    cena = std::make_unique<LayoutScene>(layout, OpcoesDaCena{.percurso = [this](const Layout& l) {
+                                           return std::optional<ToolPath>(gerar_toolpath(l, corte.machine(), &corte.config, corte.opcoes));
+                                         }});
+    vista = std::make_unique<LayoutView>(cena.get());
+    vista->resize(1600, 1000);
+    vista->ajustar();
+  }
+};
+
+const std::vector<std::int64_t> TAMANHOS_DE_PERCURSO{400, 2000};
+
+void ToolpathSozinho(benchmark::State& estado) {
+  FolhaDePlasma f(static_cast<int>(estado.range(0)));
+  for (auto _ : estado)
+    benchmark::DoNotOptimize(gerar_toolpath(f.layout, f.corte.machine(), &f.corte.config, f.corte.opcoes));
+}
+BENCHMARK(ToolpathSozinho)->ArgsProduct({TAMANHOS_DE_PERCURSO})->Unit(benchmark::kMillisecond);
+
+void AtualizarPercurso(benchmark::State& estado) {
+  FolhaDePlasma f(static_cast<int>(estado.range(0)));
+  for (auto _ : estado) f.cena->atualizar_percurso();
+  estado.counters["itens"] = static_cast<double>(f.cena->itens_por_papel(PAPEL_PERCURSO).size());
+}
+BENCHMARK(AtualizarPercurso)->ArgsProduct({TAMANHOS_DE_PERCURSO})->Unit(benchmark::kMillisecond);
+
+// The second argument: the layer off (0) or on (1).
+void PinturaComPercurso(benchmark::State& estado) {
+  FolhaDePlasma f(static_cast<int>(estado.range(0)));
+  f.cena->alternar_percurso(estado.range(1) != 0);
+  QImage imagem(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : estado) {
+    QPainter pintor(&imagem);
+    f.vista->render(&pintor);
+  }
+}
+BENCHMARK(PinturaComPercurso)->ArgsProduct({TAMANHOS_DE_PERCURSO, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ravelin
