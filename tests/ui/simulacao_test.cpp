@@ -19,7 +19,11 @@
 
 #include "apoio.h"
 #include "campos.h"
+#include "core/cut_chart.h"
 #include "core/exceptions.h"
+#include "core/machining.h"
+#include "core/material.h"
+#include "core/nesting_config.h"
 #include "exporters/toolpath_geracao.h"
 #include "layout_apoio.h"
 #include "ui/canvas_theme.h"
@@ -263,6 +267,47 @@ TEST_F(SimulacaoTest, SemMaquinaUsaAGenericaETemposAproximados) {
   EXPECT_DOUBLE_EQ(duracao(), esperada.duracao_s());
   EXPECT_NE(duracao(), construir_simulacao(gerar_toolpath(layout_), generica).duracao_s());
 }
+
+// Each setting of the job changes the figures, and the window shows those of the generator
+// fed with it: a kerf of the job moves the outlines, the machining feed slows the cut, and
+// the cut chart's feed enters the machine time.
+struct CasoDeAjuste {
+  const char* nome;
+  bool com_config;
+  bool com_usinagem;
+  bool com_tabela;
+};
+
+class SimulacaoAjustes : public testing::TestWithParam<CasoDeAjuste> {};
+
+TEST_P(SimulacaoAjustes, ChegamAoGerador) {
+  const CasoDeAjuste& c = GetParam();
+  Layout layout = chapa_dois();
+  layout.sheet = Sheet::criar({.largura_mm = 1000, .altura_mm = 500, .espessura_mm = 3,
+                               .material = std::make_shared<Material>(Material{.nome = "Aço"})});
+  const Machine m = plasma();
+  const NestingConfig config({.kerf_mm = 4});
+  const MachiningConfig usinagem({.avanco_mm_min = 600});
+  const TabelaDeCorte tabela({LinhaDeCorte({.material = "Aço", .espessura_mm = 3, .avanco_mm_min = 4000})});
+  const NestingConfig* cfg = c.com_config ? &config : nullptr;
+  const auto u = c.com_usinagem ? std::optional(usinagem) : std::nullopt;
+  const auto t = c.com_tabela ? std::optional(tabela) : std::nullopt;
+
+  SimulacaoDialog dialogo(nullptr, layout, &m, cfg, u, "Estrutura", t);
+  const ToolPath caminho = gerar_toolpath(layout, &m, cfg, {.nome_projeto = "Estrutura", .usinagem = u, .tabela = t});
+  const SimulacaoCorte esperada = construir_simulacao(caminho, m);
+  const SimulacaoCorte simples = construir_simulacao(gerar_toolpath(layout, &m), m);
+  EXPECT_DOUBLE_EQ(dialogo.simulacao().duracao_s(), esperada.duracao_s());
+  EXPECT_DOUBLE_EQ(dialogo.simulacao().tempo_maquina_s, esperada.tempo_maquina_s);
+  EXPECT_DOUBLE_EQ(dialogo.simulacao().tempo_maquina_s, caminho.tempo_estimado_s(m));
+  EXPECT_NE(dialogo.simulacao().tempo_maquina_s, simples.tempo_maquina_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ajustes, SimulacaoAjustes,
+                         testing::Values(CasoDeAjuste{"kerf", true, false, false},
+                                         CasoDeAjuste{"usinagem", false, true, false},
+                                         CasoDeAjuste{"tabela", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(SimulacaoTest, ChapaSemPecasTemDuracaoZeroEParaNoPrimeiroTique) {
   const Machine m = plasma();
