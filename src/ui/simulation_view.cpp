@@ -38,7 +38,7 @@ QColor cor_do_papel(std::string_view papel) { return cor(canvas_theme::cor_por_n
 
 // Where a sheet point lands in a widget of that size: the sheet centred, Y up.
 struct Mapa {
-  double esquerda, topo, escala, altura_mm;
+  double esquerda, topo, escala, largura_mm, altura_mm;
   QPointF operator()(Ponto p) const { return {esquerda + p.x * escala, topo + (altura_mm - p.y) * escala}; }
 };
 
@@ -47,7 +47,8 @@ Mapa mapear(const Sheet& chapa, QSize tamanho) {
   const double sala_x = std::max(1, tamanho.width() - 2 * MARGEM_DA_MESA_PX);
   const double sala_y = std::max(1, tamanho.height() - 2 * MARGEM_DA_MESA_PX);
   const double s = std::min(sala_x / largura, sala_y / altura);
-  return {MARGEM_DA_MESA_PX + (sala_x - largura * s) / 2, MARGEM_DA_MESA_PX + (sala_y - altura * s) / 2, s, altura};
+  return {MARGEM_DA_MESA_PX + (sala_x - largura * s) / 2, MARGEM_DA_MESA_PX + (sala_y - altura * s) / 2, s, largura,
+          altura};
 }
 
 QPolygonF anel(const Contour& pontos, const Mapa& mapa) {
@@ -124,11 +125,10 @@ void _MesaSimulacao::pintar(QPainter& pintor) {
   if (!layout_.sheet) return;
   const Mapa mapa = mapear(*layout_.sheet, size());
 
-  const double largura = std::max(1.0, layout_.sheet->largura_mm), altura = std::max(1.0, layout_.sheet->altura_mm);
   pintor.setPen(QPen(cor(paleta.COR_BORDA_CHAPA), 1.2));
   pintor.setBrush(cor(paleta.COR_CHAPA));
   pintor.drawRect(QRect(static_cast<int>(mapa.esquerda), static_cast<int>(mapa.topo),
-                        static_cast<int>(largura * mapa.escala), static_cast<int>(altura * mapa.escala)));
+                        static_cast<int>(mapa.largura_mm * mapa.escala), static_cast<int>(mapa.altura_mm * mapa.escala)));
 
   pintor.setPen(QPen(cor(paleta.COR_TEXTO_FRACO), 1.0));
   pintor.setBrush(Qt::NoBrush);
