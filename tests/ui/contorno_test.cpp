@@ -283,7 +283,9 @@ TEST_F(ContornoDialogo, GravacaoGuardaTipoProfundidadeQuantidadeRotacaoENome) {
 }
 
 TEST_F(ContornoDialogo, FerramentaCantosMostraOPainelEOsRotulosDoTratamento) {
+  clicar_em({{0, 0}, {50, 0}});
   ferramenta("cantos");
+  EXPECT_TRUE(lousa().cliques().empty());
   EXPECT_EQ(lousa().modo(), "cantos");
   EXPECT_TRUE(editor().findChild<QGroupBox*>()->isVisible());
   EXPECT_FALSE(botao(*dialogo, "Desfazer ponto")->isVisible());
@@ -332,6 +334,30 @@ TEST_F(ContornoDialogo, AlcasMarcamDesmarcamEOBotaoDireitoLimpaTudo) {
   EXPECT_EQ(lousa().cantos_selecionados(), (std::vector<int>{0, 1, 2, 3}));
   clicar(50, 25, Qt::RightButton);
   EXPECT_TRUE(lousa().cantos_selecionados().empty());
+}
+
+TEST_F(ContornoDialogo, AlcaMaisPertoAbaixoDe10pxEOMenorIndiceNoEmpate) {
+  // A cut-off corner: two handles 4 mm apart, 8 px on the exact frame.
+  abrir(Part::criar({.nome = "Chanfrada", .geometry = make_polygon({{0, 0}, {100, 0}, {100, 50}, {4, 50}, {0, 46}})}));
+  ferramenta("cantos");
+  const double w = (lousa().width() - 2 * _MARGEM_PX) / 2.0;
+  const double h = (lousa().height() - 2 * _MARGEM_PX) / 2.0;
+  lousa().definir(editor().peca()->geometry(), Bounds{0, 0, w, h}, 5);
+  int a = -1, b = -1;
+  for (int i = 0; i < static_cast<int>(lousa().cantos().size()); ++i) {
+    if (lousa().cantos()[i] == Point{4, 50}) a = i;
+    if (lousa().cantos()[i] == Point{0, 46}) b = i;
+  }
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  QTest::mouseClick(&lousa(), Qt::LeftButton, {}, tela(2, 48));
+  EXPECT_EQ(lousa().cantos_selecionados(), (std::vector<int>{std::min(a, b)}));
+  // Exactly 10 px from the nearest handle is beside it.
+  const QPoint alca = tela(100, 0);
+  QTest::mouseClick(&lousa(), Qt::LeftButton, {}, alca + QPoint(10, 0));
+  EXPECT_EQ(lousa().cantos_selecionados().size(), 1u);
+  QTest::mouseClick(&lousa(), Qt::LeftButton, {}, alca + QPoint(9, 0));
+  EXPECT_EQ(lousa().cantos_selecionados().size(), 2u);
 }
 
 TEST_F(ContornoDialogo, RaioGrandeDemaisEmTodosOsCantosViraMeiosCirculos) {
@@ -436,6 +462,27 @@ TEST_F(ContornoDialogo, CaixaDaCotaVaiParaOOutroLadoPertoDaBordaDireitaEDoTopo) 
 
   ferramenta("cantos");
   EXPECT_TRUE(lousa().caixa_da_cota().isEmpty());
+}
+
+TEST_F(ContornoDialogo, NoTextoMaiorNadaSaiDaJanelaNemComOPainelDosCantos) {
+  tema::aplicar_escala_de_fonte("maior");
+  tema::aplicar_tema(*qApp);
+  abrir(Part::retangular("Tampo", 100, 50));
+  auto dentro = [this](QWidget& w) {
+    const QRect r(w.mapTo(dialogo.get(), QPoint(0, 0)), w.size());
+    return dialogo->rect().contains(r);
+  };
+  mover(50, 25);
+  ferramenta("cantos");
+  // Shrunk by the operator as far as it goes.
+  dialogo->resize(1, 1);
+  QApplication::processEvents();
+  EXPECT_GE(dialogo->width(), 640);
+  EXPECT_GE(dialogo->height(), 560);
+  EXPECT_TRUE(dentro(editor().leitura()));
+  EXPECT_TRUE(dentro(*botao(*dialogo, "OK")));
+  EXPECT_TRUE(dentro(*botao(*dialogo, "Aplicar aos marcados")));
+  EXPECT_GE(lousa().height(), 360);
 }
 
 TEST_F(ContornoDialogo, FalhaDeQuemRecebeVaiAoRodapeENaoDerrubaAJanela) {

@@ -2,7 +2,6 @@
 // tools, corner handles and the dimension box that follows the cursor.
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
