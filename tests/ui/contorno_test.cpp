@@ -485,6 +485,12 @@ TEST_F(ContornoDialogo, NoTextoMaiorNadaSaiDaJanelaNemComOPainelDosCantos) {
   EXPECT_GE(lousa().height(), 360);
 }
 
+TEST_F(ContornoDialogo, GradeLongeDaOrigemAindaSePinta) {
+  // There k + 1 == k for the grid's line numbers: a stepped loop never ends.
+  lousa().definir(Polygon(), Bounds{1e17, 1e17, 1e17 + 100, 1e17 + 100}, 5);
+  EXPECT_FALSE(lousa().grab().isNull());
+}
+
 TEST_F(ContornoDialogo, FalhaDeQuemRecebeVaiAoRodapeENaoDerrubaAJanela) {
   CapturaDeLog log;
   QObject::connect(dialogo.get(), &EditorContornoDialog::aplicado, dialogo.get(),

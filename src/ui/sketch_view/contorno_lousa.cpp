@@ -24,6 +24,8 @@ namespace {
 constexpr double LIMIAR_MM = 1e-6;
 constexpr double PASSO_LIVRE_DA_GRADE_MM = 10.0;
 constexpr double GRADE_MINIMA_PX = 8.0;
+// Lines 8 px apart never number more on any screen.
+constexpr int LINHAS_MAXIMAS = 4096;
 constexpr double AFASTAMENTO_DA_COTA_PX = 12.0;
 
 QColor cor(std::string_view hex, int alfa = 255) {
@@ -307,12 +309,15 @@ void _LousaContorno::pintar_grade(QPainter& pintor) const {
   while (passo * m.escala < GRADE_MINIMA_PX) passo *= 2.0;
   pintor.setPen(QPen(cor(canvas_theme::paleta_atual().COR_GRADE), 1.0));
   const Bounds& f = moldura_;
-  for (double k = std::ceil(f.minx / passo); k * passo <= f.maxx; k += 1.0) {
-    const double x = para_tela({k * passo, f.miny}).x();
+  // Counted, not stepped by adding: far from the origin k + 1 can equal k.
+  const double x0 = std::ceil(f.minx / passo);
+  for (int i = 0; i < LINHAS_MAXIMAS && (x0 + i) * passo <= f.maxx; ++i) {
+    const double x = para_tela({(x0 + i) * passo, f.miny}).x();
     pintor.drawLine(QPointF(x, para_tela({0, f.miny}).y()), QPointF(x, para_tela({0, f.maxy}).y()));
   }
-  for (double k = std::ceil(f.miny / passo); k * passo <= f.maxy; k += 1.0) {
-    const double y = para_tela({f.minx, k * passo}).y();
+  const double y0 = std::ceil(f.miny / passo);
+  for (int i = 0; i < LINHAS_MAXIMAS && (y0 + i) * passo <= f.maxy; ++i) {
+    const double y = para_tela({f.minx, (y0 + i) * passo}).y();
     pintor.drawLine(QPointF(para_tela({f.minx, 0}).x(), y), QPointF(para_tela({f.maxx, 0}).x(), y));
   }
 }
