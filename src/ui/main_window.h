@@ -2,10 +2,86 @@
 // The hub of the sheet-cutting job: the open project, its parts and sheets, the cutting
 // panel, the result tabs and the menus that reach every other window.
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/cut_chart.h"
+#include "core/project.h"
+#include "core/tooling.h"
+#include "nesting/sobra.h"
+#include "ui/preferences.h"
+
+class QAction;
+class QComboBox;
+class QDoubleSpinBox;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSettings;
+class QSplitter;
+class QTabWidget;
+class QTableWidget;
+class QTableWidgetItem;
+class QTextEdit;
+class QThread;
+class QToolButton;
+class QUndoStack;
+class QWidget;
 
 namespace ravelin {
+
+class LayoutScene;
+class LayoutView;
+class MachineService;
+class MaterialService;
+class ProjectService;
+class ReportService;
+class SheetService;
+class SobrasPanel;
+class TelaInicial;
+class ToolService;
+namespace widgets {
+class FaixaDeNumeros;
+class TabelaDePecas;
+}  // namespace widgets
+
+// What the window asks of the desktop: files and folders picked, or a file handed to the
+// program that shows it. Tests answer it so no dialog opens and no viewer starts.
+struct PedidoAoSistema {
+  enum class Tipo { ABRIR_ARQUIVO, ABRIR_ARQUIVOS, GRAVAR_ARQUIVO, ESCOLHER_PASTA, ABRIR_NO_SISTEMA };
+  Tipo tipo;
+  QString titulo{};
+  QString proposto{};  // start path or suggested file; the address for ABRIR_NO_SISTEMA
+  QString filtro{};
+};
+// The paths chosen (empty: nothing chosen); for ABRIR_NO_SISTEMA one entry when it opened.
+using PassoDoSistema = std::function<QStringList(QWidget* pai, const PedidoAoSistema& pedido)>;
+// Replaces the step (tests); an empty function puts the desktop's dialogs back.
+PassoDoSistema definir_passo_do_sistema(PassoDoSistema passo);
+QStringList pedir_ao_sistema(QWidget* pai, const PedidoAoSistema& pedido);
+
+// Small dialogs and table helpers shared by the window's parts.
+bool _confirmar(QWidget* parent, const QString& titulo, const QString& mensagem);
+std::pair<QString, bool> _perguntar_texto(QWidget* parent, const QString& titulo, const QString& rotulo,
+                                          const QString& valor);
+std::pair<QString, bool> _perguntar_opcao(QWidget* parent, const QString& titulo, const QString& rotulo,
+                                          const QStringList& opcoes);
+void _ajustar_colunas(QTableWidget& tabela);
+std::vector<int> _linhas_selecionadas(const QTableWidget& tabela);
+void _encurtar(QComboBox& combo, int caracteres = 16);
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -20,6 +96,155 @@ class MainWindow : public QMainWindow {
   void abrir_atualizacoes();
   // False means: give up the operation (the user cancelled, or the save failed).
   bool _confirmar_descarte(const QString& titulo);
+
+  // --- state ---
+  Project projeto;
+  std::shared_ptr<ProjectService> projetos;
+  std::shared_ptr<MaterialService> materiais;
+  std::shared_ptr<SheetService> chapas;
+  std::shared_ptr<MachineService> maquinas;
+  std::shared_ptr<ToolService> ferramentas;
+  std::shared_ptr<ReportService> relatorios;
+  QPointer<QThread> worker;
+  std::vector<LayoutScene*> cenas;
+  std::vector<LayoutView*> visualizacoes;
+  QUndoStack* desfazer = nullptr;
+  std::optional<std::size_t> _assinatura_salva{};
+  std::set<int> _ajustes_manuais;
+  std::vector<Sobra> sobras_detectadas;
+  bool _sobras_guardadas = false;
+  QSettings* settings = nullptr;
+  Preferencias preferencias;
+
+  // --- frame ---
+  QTabWidget* abas = nullptr;
+  TelaInicial* vazio = nullptr;
+  QSplitter* pilha = nullptr;
+  widgets::FaixaDeNumeros* faixa = nullptr;
+  QDockWidget* dock_projeto = nullptr;
+  QDockWidget* dock_relatorio = nullptr;
+  QTextEdit* texto_relatorio = nullptr;
+  QDockWidget* dock_sobras = nullptr;
+  SobrasPanel* painel_sobras = nullptr;
+  QLabel* rotulo_resumo = nullptr;
+
+  void _primeiro_uso();
+  void _restaurar_janela();
+  std::size_t _assinatura_do_projeto() const;
+  void _marcar_salvo();
+  bool _ha_alteracao_pendente() const;
+  void _atualizar_titulo();
+  void _erro(const QString& titulo, const QString& o_que, const QString& o_que_fazer, const QString& detalhe = {});
+  // The boundary of every slot: a failure goes to _erro titled after the operation.
+  void _guardar(const QString& operacao, const std::function<void()>& corpo);
+  void _status(const QString& texto, int ms);
+
+  // --- menus ---
+  struct AcaoComDica {
+    QAction* acao;
+    QString dica;
+  };
+  std::vector<AcaoComDica> _acoes_com_resultado;
+  std::map<const QMenu*, std::set<QChar>> _mnemonicos;
+  std::map<std::string, QAction*> acoes_exibicao;
+  std::map<std::string, QAction*> acoes_tamanho;
+  std::map<std::string, QAction*> acoes_tema;
+  std::map<std::string, QAction*> acoes_exportar;  // by format name
+  QAction* acao_desfazer = nullptr;
+  QAction* acao_refazer = nullptr;
+  QAction* acao_configuracoes = nullptr;
+  QToolButton* botao_configuracoes = nullptr;
+
+  void _montar_acoes();
+  // An empty slot leaves the entry disabled: its operation is not connected yet.
+  QAction* acao(const QString& texto, std::function<void()> slot, const QString& atalho = {}, QMenu* menu = nullptr,
+                const QString& dica = {}, bool exige_plano = false);
+  QString _com_mnemonico(const QString& texto, const QMenu* menu = nullptr);
+  static std::optional<QChar> _letra_de_mnemonico(const QString& texto);
+  void _atualizar_disponibilidade();
+  void _montar_engrenagem(QAction* acao_config);
+  void _montar_menu_editar(QMenu* menu);
+  void _montar_menu_exibir(QMenu* menu);
+  void _montar_menu_tamanho(QMenu* menu);
+  void _montar_menu_tema(QMenu* menu);
+  void _alternar_exibicao(const std::string& chave, bool ativo);
+  void _enquadrar();
+  void _trocar_tamanho(const std::string& nome);
+  void _trocar_tema(const std::string& nome);
+
+  // --- lists ---
+  widgets::TabelaDePecas* tabela_pecas = nullptr;
+  QTableWidget* tabela_chapas = nullptr;
+  QPushButton* botao_nova_peca = nullptr;
+  QPushButton* botao_importar = nullptr;
+  QPushButton* botao_editar_contorno = nullptr;
+  QPushButton* botao_remover_peca = nullptr;
+  QPushButton* botao_nova_chapa = nullptr;
+  QPushButton* botao_do_estoque = nullptr;
+  QPushButton* botao_remover_chapa = nullptr;
+
+  QWidget* _grupo_pecas();
+  QWidget* _grupo_chapas();
+  void _ligar_delete(QTableWidget& tabela, std::function<void()> remover);
+  void _atualizar_tabelas();
+  void _preencher_tabela_pecas();
+  static QString _dica_da_peca(const Part& part);
+  void _atualizar_resumo();
+  void _marcacao_alterada(QTableWidgetItem* item);
+  void _pintar_linha_peca(int linha, const Part& part);
+  void _nova_peca();
+  void _editar_peca();
+  void _peca_redesenhada(const PartPtr& antes, const PartPtr& nova);
+  void _peca_desenhada(const PartPtr& peca);
+  std::vector<int> _linhas_a_remover(QTableWidget& tabela, const QString& sem_selecao, const QString& titulo,
+                                     const QString& pergunta);
+  void _remover_peca();
+  void _nova_chapa();
+  void _chapa_do_estoque();
+  void _remover_chapa();
+
+  // --- cutting panel ---
+  QComboBox* combo_maquina = nullptr;
+  QComboBox* combo_ferramenta = nullptr;
+  QWidget* linha_ferramenta = nullptr;
+  QLabel* rotulo_ferramenta = nullptr;
+  QDoubleSpinBox* spin_kerf = nullptr;
+  QPushButton* botao_otimizar = nullptr;
+  QPushButton* botao_aplicar = nullptr;
+  QProgressBar* progresso = nullptr;
+
+  QWidget* _grupo_corte();
+  void _atualizar_maquinas();
+  void _atualizar_ferramentas();
+  void _maquina_alterada();
+  void _atualizar_campos_do_processo();
+  void _ferramenta_alterada();
+  MachinePtr maquina_atual() const;
+  std::optional<Tool> ferramenta_atual() const;
+  std::optional<MachiningConfig> _usinagem_atual() const;
+  NestingConfig _config_atual() const;
+  std::optional<TabelaDeCorte> _tabela_de_corte_atual() const;
+  Preferencias _preferencias_do_projeto(const NestingConfig& config) const;
+  void _configuracoes();
+  std::optional<NestingConfig> _config_do_plano() const;
+  std::pair<std::vector<std::string_view>, std::vector<std::string_view>> _mudancas_pendentes() const;
+  void _atualizar_botao_aplicar();
+
+  // --- project lifecycle ---
+  void _novo_projeto();
+  bool _salvar_projeto();
+  void _abrir_projeto();
+  void _salvar_como_arquivo();
+  void _abrir_arquivo();
+  void _adotar_projeto(Project novo);
+  void _limpar_tela();
+
+ protected:
+  void closeEvent(QCloseEvent* evento) override;
+
+ private:
+  std::vector<std::optional<Tool>> ferramentas_do_combo_;
+  std::vector<MachinePtr> maquinas_do_combo_;
 };
 
 }  // namespace ravelin

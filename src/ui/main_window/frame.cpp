@@ -1,13 +1,373 @@
-// Placeholder frame until the window's own construction lands.
+// The window's frame: state, docks, status bar, first-use seeding, geometry, the unsaved-work
+// signature and prompt, closing, and the small dialogs the other parts share.
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QUndoStack>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "core/exceptions.h"
+#include "core/numeros.h"
+#include "core/pacote.h"
+#include "services/services.h"
+#include "ui/background.h"
+#include "ui/branding.h"
+#include "ui/guarda.h"
 #include "ui/main_window.h"
+#include "ui/main_window/comum.h"
+#include "ui/passo_substituivel.h"
+#include "ui/qtexto.h"
+#include "ui/remnants_panel.h"
+#include "ui/start_screen.h"
+#include "ui/theme.h"
+#include "ui/undo.h"
+#include "ui/updates_dialog.h"
+#include "ui/widgets.h"
 
 namespace ravelin {
 
-MainWindow::MainWindow(QWidget* pai) : QMainWindow(pai) { setWindowTitle(QStringLiteral("Novo projeto — Ravelin 0.3.0")); }
+using janela::u8;
+
+namespace janela {
+
+QString nome_da_operacao(QString texto) {
+  texto.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  texto.remove('&');
+  texto.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+  if (texto.endsWith(QStringLiteral("..."))) texto.chop(3);
+  return texto.trimmed();
+}
+
+}  // namespace janela
+
+namespace {
+
+QString titulo_do_programa() { return qtexto(app_name) + ' ' + qtexto(version); }
+
+QStringList passo_do_desktop(QWidget* pai, const PedidoAoSistema& p) {
+  using T = PedidoAoSistema::Tipo;
+  QString um;
+  switch (p.tipo) {
+    case T::ABRIR_ARQUIVO:
+      um = QFileDialog::getOpenFileName(pai, p.titulo, p.proposto, p.filtro);
+      break;
+    case T::ABRIR_ARQUIVOS:
+      return QFileDialog::getOpenFileNames(pai, p.titulo, p.proposto, p.filtro);
+    case T::GRAVAR_ARQUIVO:
+      um = QFileDialog::getSaveFileName(pai, p.titulo, p.proposto, p.filtro);
+      break;
+    case T::ESCOLHER_PASTA:
+      um = QFileDialog::getExistingDirectory(pai, p.titulo, p.proposto);
+      break;
+    case T::ABRIR_NO_SISTEMA:
+      if (QDesktopServices::openUrl(QUrl::fromLocalFile(p.proposto))) um = p.proposto;
+      break;
+  }
+  return um.isEmpty() ? QStringList{} : QStringList{um};
+}
+
+PassoSubstituivel<PassoDoSistema>& passo_do_sistema() {
+  static PassoSubstituivel<PassoDoSistema> passo{PassoDoSistema(passo_do_desktop)};
+  return passo;
+}
+
+// One value of the signature: its text, then a separator no value contains.
+void juntar(std::string& s, const std::string& valor) {
+  s += valor;
+  s += '\x1f';
+}
+
+}  // namespace
+
+PassoDoSistema definir_passo_do_sistema(PassoDoSistema passo) { return passo_do_sistema().definir(std::move(passo)); }
+
+QStringList pedir_ao_sistema(QWidget* pai, const PedidoAoSistema& pedido) { return passo_do_sistema().atual()(pai, pedido); }
+
+// --- module helpers ---
+
+bool _confirmar(QWidget* parent, const QString& titulo, const QString& mensagem) {
+  return QMessageBox::question(parent, titulo, mensagem, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::pair<QString, bool> _perguntar_texto(QWidget* parent, const QString& titulo, const QString& rotulo,
+                                          const QString& valor) {
+  bool aceito = false;
+  QString texto = QInputDialog::getText(parent, titulo, rotulo, QLineEdit::Normal, valor, &aceito);
+  return {texto, aceito};
+}
+
+std::pair<QString, bool> _perguntar_opcao(QWidget* parent, const QString& titulo, const QString& rotulo,
+                                          const QStringList& opcoes) {
+  bool aceito = false;
+  QString texto = QInputDialog::getItem(parent, titulo, rotulo, opcoes, 0, false, &aceito);
+  return {texto, aceito};
+}
+
+void _ajustar_colunas(QTableWidget& tabela) {
+  QHeaderView* cabecalho = tabela.horizontalHeader();
+  for (int c = 0; c < tabela.columnCount(); ++c) cabecalho->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  if (tabela.columnCount() > 0) cabecalho->setSectionResizeMode(tabela.columnCount() - 1, QHeaderView::Stretch);
+}
+
+std::vector<int> _linhas_selecionadas(const QTableWidget& tabela) {
+  std::vector<int> linhas;
+  if (!tabela.selectionModel()) return linhas;
+  for (const QModelIndex& i : tabela.selectionModel()->selectedRows()) linhas.push_back(i.row());
+  std::stable_sort(linhas.begin(), linhas.end());
+  return linhas;
+}
+
+void _encurtar(QComboBox& combo, int caracteres) {
+  combo.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo.setMinimumContentsLength(caracteres);
+}
+
+// --- construction ---
+
+MainWindow::MainWindow(QWidget* pai)
+    : QMainWindow(pai),
+      projeto(novo_projeto()),
+      projetos(std::make_shared<ProjectService>()),
+      materiais(std::make_shared<MaterialService>()),
+      chapas(std::make_shared<SheetService>()),
+      maquinas(std::make_shared<MachineService>()),
+      ferramentas(std::make_shared<ToolService>()),
+      relatorios(std::make_shared<ReportService>()) {
+  // 1. State, undo limit, settings and preferences.
+  desfazer = new QUndoStack(this);
+  desfazer->setUndoLimit(LIMITE_DE_PASSOS);
+  settings = new QSettings(qtexto(Preferencias::ORGANIZACAO), qtexto(Preferencias::APLICACAO), this);
+  preferencias = Preferencias::carregar(settings);
+
+  // 2. Title, icon, size.
+  setWindowTitle(titulo_do_programa());
+  setWindowIcon(branding::icone_app());
+  resize(1400, 880);
+
+  // 3. Central area.
+  abas = new QTabWidget;
+  abas->setDocumentMode(true);
+  abas->setTabPosition(QTabWidget::South);
+  abas->hide();
+  vazio = new TelaInicial;
+  pilha = new QSplitter(Qt::Vertical);
+  pilha->addWidget(vazio);
+  pilha->addWidget(abas);
+  faixa = new widgets::FaixaDeNumeros(
+      {u8("Aproveitamento"), u8("Chapas usadas"), u8("Peças cortadas"), u8("Sobras aproveitáveis")});
+  faixa->hide();
+  auto* central = new QWidget;
+  auto* caixa_central = new QVBoxLayout(central);
+  caixa_central->setContentsMargins(0, 0, 0, 0);
+  caixa_central->setSpacing(0);
+  caixa_central->addWidget(pilha, 1);
+  caixa_central->addWidget(faixa);
+  setCentralWidget(central);
+
+  // 4. Project dock.
+  auto* painel = new QWidget;
+  auto* caixa = new QVBoxLayout(painel);
+  caixa->setContentsMargins(8, 8, 8, 8);
+  caixa->addWidget(_grupo_pecas(), 3);
+  caixa->addWidget(_grupo_chapas(), 2);
+  caixa->addWidget(_grupo_corte());
+  caixa->addWidget(botao_otimizar);
+  caixa->addWidget(botao_aplicar);
+  caixa->addWidget(progresso);
+  dock_projeto = new QDockWidget(u8("Projeto"), this);
+  dock_projeto->setObjectName(QStringLiteral("dock_projeto"));
+  dock_projeto->setWidget(painel);
+  dock_projeto->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+  dock_projeto->setMinimumWidth(400);
+  addDockWidget(Qt::LeftDockWidgetArea, dock_projeto);
+
+  // 5. Report dock.
+  texto_relatorio = new QTextEdit;
+  texto_relatorio->setReadOnly(true);
+  texto_relatorio->setFont(tema::fonte_mono());
+  texto_relatorio->setPlainText(u8("O relatório de aproveitamento aparece aqui depois da otimização."));
+  dock_relatorio = new QDockWidget(u8("Relatório de aproveitamento"), this);
+  dock_relatorio->setObjectName(QStringLiteral("dock_relatorio"));
+  dock_relatorio->setWidget(texto_relatorio);
+  dock_relatorio->setMinimumWidth(430);
+  addDockWidget(Qt::RightDockWidgetArea, dock_relatorio);
+
+  // 6. Remnants dock, tabbed behind the report. Its two signals reach the result tabs,
+  // which are connected with them.
+  painel_sobras = new SobrasPanel(this, chapas);
+  dock_sobras = new QDockWidget(u8("Sobras aproveitáveis"), this);
+  dock_sobras->setObjectName(QStringLiteral("dock_sobras"));
+  dock_sobras->setWidget(painel_sobras);
+  dock_sobras->setMinimumWidth(430);
+  addDockWidget(Qt::RightDockWidgetArea, dock_sobras);
+  tabifyDockWidget(dock_relatorio, dock_sobras);
+  dock_relatorio->raise();
+  resizeDocks({dock_projeto, dock_relatorio}, {420, 470}, Qt::Horizontal);
+
+  // 7. Menus and the settings button.
+  _montar_acoes();
+
+  // 8. Status bar.
+  rotulo_resumo = new QLabel(u8("Pronto."));
+  statusBar()->addWidget(rotulo_resumo, 1);
+
+  // 9-11.
+  _primeiro_uso();
+  _atualizar_tabelas();
+  _restaurar_janela();
+}
+
 MainWindow::~MainWindow() = default;
 
-bool MainWindow::abrir_arquivo_de_projeto(const std::filesystem::path&) { return false; }
-void MainWindow::abrir_atualizacoes() {}
-bool MainWindow::_confirmar_descarte(const QString&) { return true; }
+void MainWindow::_primeiro_uso() {
+  try {
+    if (maquinas->listar().empty()) maquinas->semear_padroes();
+    std::vector<MaterialPtr> lista = materiais->listar();
+    if (lista.empty()) lista = materiais->semear_padroes();
+    if (chapas->listar().empty()) chapas->semear_padroes(lista);
+    if (ferramentas->listar().empty()) ferramentas->semear_padroes();
+  } catch (const RavelinError& e) {
+    janela::log_ui().warning(std::string("Nao foi possivel semear cadastros: ") + e.what());
+  }
+}
+
+void MainWindow::_restaurar_janela() {
+  const QByteArray geometria = settings->value(QStringLiteral("janela/geometria")).toByteArray();
+  if (!geometria.isEmpty()) restoreGeometry(geometria);
+}
+
+// --- unsaved work ---
+
+std::size_t MainWindow::_assinatura_do_projeto() const {
+  std::string s;
+  juntar(s, projeto.nome);
+  juntar(s, texto_plano(static_cast<std::int64_t>(projeto.parts.size())));
+  juntar(s, texto_plano(static_cast<std::int64_t>(projeto.sheets.size())));
+  for (const PartPtr& p : projeto.parts) {
+    juntar(s, p->nome);
+    juntar(s, texto_plano(p->quantidade));
+    juntar(s, p->incluida ? "1" : "0");
+    // A resized or redrawn part keeps name, quantity and inclusion: its shape counts too.
+    for (double v : {p->largura_mm(), p->altura_mm(), p->area_mm2(), p->profundidade_mm}) juntar(s, texto_fixo(v, 3));
+    juntar(s, std::string(valor(p->rotacao_permitida)));
+    juntar(s, std::string(valor(p->tipo)));
+  }
+  for (const SheetPtr& c : projeto.sheets) {
+    for (double v : {c->largura_mm, c->altura_mm, c->espessura_mm}) juntar(s, texto_plano(v));
+    juntar(s, texto_plano(c->quantidade));
+  }
+  if (projeto.result) {
+    for (const Layout& layout : projeto.result->layouts)
+      for (const Placement& pl : layout.placements) {
+        juntar(s, pl.part ? pl.part->nome : std::string());
+        for (double v : {pl.x_mm, pl.y_mm, pl.angulo_graus}) juntar(s, texto_fixo(v, 3));
+      }
+  }
+  return std::hash<std::string>{}(s);
+}
+
+void MainWindow::_marcar_salvo() {
+  _assinatura_salva = _assinatura_do_projeto();
+  _atualizar_titulo();
+}
+
+bool MainWindow::_ha_alteracao_pendente() const {
+  if (projeto.parts.empty() && projeto.sheets.empty()) return false;
+  if (!_assinatura_salva) return true;
+  return *_assinatura_salva != _assinatura_do_projeto();
+}
+
+void MainWindow::_atualizar_titulo() {
+  const QString nome = projeto.nome.empty() ? u8("Novo projeto") : qtexto(projeto.nome);
+  setWindowTitle((_ha_alteracao_pendente() ? u8("*") : QString()) + nome + u8(" — ") + titulo_do_programa());
+}
+
+bool MainWindow::_confirmar_descarte(const QString& titulo) {
+  if (!_ha_alteracao_pendente()) return true;
+  QMessageBox caixa(this);
+  caixa.setIcon(QMessageBox::Warning);
+  caixa.setWindowTitle(titulo);
+  const QString nome = projeto.nome.empty() ? u8("sem nome") : qtexto(projeto.nome);
+  caixa.setText(u8("O projeto '%1' tem alterações não salvas.").arg(nome));
+  caixa.setInformativeText(u8("O que você quer fazer com elas?"));
+  QPushButton* salvar = caixa.addButton(u8("Salvar"), QMessageBox::AcceptRole);
+  QPushButton* descartar = caixa.addButton(u8("Descartar"), QMessageBox::DestructiveRole);
+  descartar->setObjectName(tema::BOTAO_PERIGO);
+  QPushButton* cancelar = caixa.addButton(u8("Cancelar"), QMessageBox::RejectRole);
+  caixa.setDefaultButton(salvar);
+  caixa.setEscapeButton(cancelar);
+  caixa.exec();
+  if (caixa.clickedButton() == descartar) return true;
+  if (caixa.clickedButton() != salvar) return false;
+  _salvar_projeto();
+  return !_ha_alteracao_pendente();
+}
+
+void MainWindow::closeEvent(QCloseEvent* evento) {
+  bool fechar = true;
+  guardar(this, "Sair do Ravelin", [&] {
+    if (!_confirmar_descarte(u8("Sair do Ravelin"))) {
+      fechar = false;
+      return;
+    }
+    settings->setValue(QStringLiteral("janela/geometria"), saveGeometry());
+    settings->sync();
+    background::encerrar(worker);
+  });
+  if (fechar) evento->accept();
+  else evento->ignore();
+}
+
+// --- boxes ---
+
+void MainWindow::_erro(const QString& titulo, const QString& o_que, const QString& o_que_fazer,
+                       const QString& detalhe) {
+  QMessageBox caixa(this);
+  caixa.setIcon(QMessageBox::Warning);
+  caixa.setWindowTitle(titulo);
+  caixa.setText(o_que);
+  caixa.setInformativeText(o_que_fazer);
+  if (!detalhe.isEmpty()) caixa.setDetailedText(detalhe);
+  caixa.exec();
+}
+
+void MainWindow::_guardar(const QString& operacao, const std::function<void()>& corpo) {
+  auto falha = capturar_falha(corpo);
+  if (!falha) return;
+  // Reached only by failures no operation routes itself: what it meant to change is as it was.
+  guardar(this, texto_utf8(operacao), [&] {
+    _erro(operacao, u8("A operação não foi concluída. O que está na tela continua como estava."),
+          u8("Confira os valores em Arquivo ▸ Configurações e tente de novo. O texto do erro está nos detalhes."),
+          qtexto(*falha));
+  });
+}
+
+void MainWindow::_status(const QString& texto, int ms) { statusBar()->showMessage(texto, ms); }
+
+void MainWindow::abrir_atualizacoes() {
+  guardar(this, "Verificar atualizações", [&] {
+    AtualizacaoDialog dialogo(this, nullptr, [this] { return _confirmar_descarte(u8("Sair do Ravelin")); });
+    dialogo.exec();
+  });
+}
 
 }  // namespace ravelin

@@ -1,0 +1,353 @@
+// The two lists of the open project: parts (with the inclusion check box) and sheets, the
+// operations that change them, and the summary line of the status bar.
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <string>
+
+#include "core/exceptions.h"
+#include "core/numeros.h"
+#include "services/services.h"
+#include "ui/dialogs.h"
+#include "ui/main_window.h"
+#include "ui/main_window/comum.h"
+#include "ui/qtexto.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
+
+namespace ravelin {
+
+using janela::u8;
+
+namespace {
+
+constexpr char AJUDA_LISTA_PECAS[] =
+    "As peças deste job.\n\n"
+    "A caixinha ao lado do nome diz se a peça entra no plano. Desmarcada, ela continua cadastrada e fica de fora "
+    "desta otimização — é o 'essas hoje, o resto na próxima chapa' sem apagar nada.\n\n"
+    "Arraste uma linha para cima do desenho da chapa para posicionar a peça à mão, no vão onde ela cabe.";
+
+QTableWidget& preparar_lista(QTableWidget& tabela, const QStringList& cabecalhos) {
+  tabela.setColumnCount(static_cast<int>(cabecalhos.size()));
+  tabela.setHorizontalHeaderLabels(cabecalhos);
+  tabela.verticalHeader()->hide();
+  tabela.setSelectionBehavior(QAbstractItemView::SelectRows);
+  tabela.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  tabela.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  _ajustar_colunas(tabela);
+  return tabela;
+}
+
+QPushButton* botao(const QString& texto, const QString& dica = {}) {
+  auto* b = new QPushButton(texto);
+  if (!dica.isEmpty()) b->setToolTip(dica);
+  return b;
+}
+
+QTableWidgetItem* celula(const QString& texto, bool numero) {
+  auto* item = new QTableWidgetItem(texto);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+  if (numero) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return item;
+}
+
+// Deletes the rows from the highest down, so every index stays valid while it runs.
+template <class T>
+void apagar_linhas(std::vector<T>& lista, std::vector<int> linhas) {
+  std::stable_sort(linhas.begin(), linhas.end(), std::greater<>());
+  for (int l : linhas)
+    if (l >= 0 && l < static_cast<int>(lista.size())) lista.erase(lista.begin() + l);
+}
+
+}  // namespace
+
+QWidget* MainWindow::_grupo_pecas() {
+  auto* grupo = new QGroupBox(u8("Peças"));
+  auto* caixa = new QVBoxLayout(grupo);
+  tabela_pecas = new widgets::TabelaDePecas;
+  preparar_lista(*tabela_pecas, {u8("Peça"), u8("Larg."), u8("Alt."), u8("Qtd"), u8("Rotação")});
+  tabela_pecas->setToolTip(u8(AJUDA_LISTA_PECAS));
+  tabela_pecas->horizontalHeaderItem(0)->setToolTip(u8(AJUDA_LISTA_PECAS));
+  connect(tabela_pecas, &QTableWidget::itemDoubleClicked, this,
+          [this] { _guardar(u8("Editar peça"), [&] { _editar_peca(); }); });
+  connect(tabela_pecas, &QTableWidget::itemChanged, this,
+          [this](QTableWidgetItem* item) { _guardar(u8("Marcar peça"), [&] { _marcacao_alterada(item); }); });
+  _ligar_delete(*tabela_pecas, [this] { _remover_peca(); });
+  caixa->addWidget(tabela_pecas);
+
+  auto* botoes = new QHBoxLayout;
+  botao_nova_peca = botao(u8("+ &Peça"), u8("Cadastra uma peça retangular"));
+  botao_importar = botao(u8("&Importar"), u8("Importa um ou vários arquivos DXF, SVG ou planilha CSV"));
+  botao_editar_contorno =
+      botao(u8("&Editar"), u8("Redesenha o contorno da peça selecionada (dois cliques na peça mudam as medidas)"));
+  botao_remover_peca =
+      botao(u8("&Remover"), u8("Remove as peças selecionadas (Ctrl e Shift selecionam várias, Delete remove)"));
+  // Import and the contour editor are connected with the windows that do them.
+  botao_importar->setEnabled(false);
+  botao_editar_contorno->setEnabled(false);
+  connect(botao_nova_peca, &QPushButton::clicked, this, [this] { _guardar(u8("Nova peça"), [&] { _nova_peca(); }); });
+  connect(botao_remover_peca, &QPushButton::clicked, this,
+          [this] { _guardar(u8("Remover peças"), [&] { _remover_peca(); }); });
+  for (QPushButton* b : {botao_nova_peca, botao_importar, botao_editar_contorno, botao_remover_peca})
+    botoes->addWidget(b);
+  caixa->addLayout(botoes);
+  return grupo;
+}
+
+QWidget* MainWindow::_grupo_chapas() {
+  auto* grupo = new QGroupBox(u8("Chapas do projeto"));
+  auto* caixa = new QVBoxLayout(grupo);
+  tabela_chapas = new QTableWidget;
+  preparar_lista(*tabela_chapas, {u8("Chapa"), u8("Esp."), u8("Qtd"), u8("Material")});
+  _ligar_delete(*tabela_chapas, [this] { _remover_chapa(); });
+  caixa->addWidget(tabela_chapas);
+
+  auto* botoes = new QHBoxLayout;
+  botao_nova_chapa = botao(u8("+ C&hapa"));
+  botao_do_estoque = botao(u8("Do es&toque"));
+  botao_remover_chapa = botao(u8("Remo&ver"));
+  connect(botao_nova_chapa, &QPushButton::clicked, this,
+          [this] { _guardar(u8("Nova chapa"), [&] { _nova_chapa(); }); });
+  connect(botao_do_estoque, &QPushButton::clicked, this,
+          [this] { _guardar(u8("Chapa do estoque"), [&] { _chapa_do_estoque(); }); });
+  connect(botao_remover_chapa, &QPushButton::clicked, this,
+          [this] { _guardar(u8("Remover chapas"), [&] { _remover_chapa(); }); });
+  for (QPushButton* b : {botao_nova_chapa, botao_do_estoque, botao_remover_chapa}) botoes->addWidget(b);
+  caixa->addLayout(botoes);
+  return grupo;
+}
+
+void MainWindow::_ligar_delete(QTableWidget& tabela, std::function<void()> remover) {
+  // The table and its children only: Delete on a sheet drawing stays with the drawing.
+  auto* atalho = new QShortcut(QKeySequence::Delete, &tabela);
+  atalho->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(atalho, &QShortcut::activated, this, [this, remover] { _guardar(u8("Remover"), remover); });
+}
+
+void MainWindow::_atualizar_tabelas() {
+  {
+    const QSignalBlocker bloqueio(tabela_pecas);
+    _preencher_tabela_pecas();
+  }
+  tabela_chapas->setRowCount(static_cast<int>(projeto.sheets.size()));
+  for (int i = 0; i < static_cast<int>(projeto.sheets.size()); ++i) {
+    const Sheet& c = *projeto.sheets[i];
+    QString medida = qtexto(texto_fixo(c.largura_mm, 0) + " x " + texto_fixo(c.altura_mm, 0));
+    if (c.eh_sobra) medida += u8(" (sobra)");
+    tabela_chapas->setItem(i, 0, celula(medida, false));
+    tabela_chapas->setItem(i, 1, celula(qtexto(texto_fixo(c.espessura_mm, 1)), true));
+    tabela_chapas->setItem(i, 2, celula(qtexto(texto_plano(c.quantidade)), true));
+    tabela_chapas->setItem(i, 3, celula(c.material ? qtexto(c.material->nome) : u8("-"), false));
+  }
+  _atualizar_maquinas();
+  _atualizar_resumo();
+}
+
+void MainWindow::_preencher_tabela_pecas() {
+  tabela_pecas->setRowCount(static_cast<int>(projeto.parts.size()));
+  for (int i = 0; i < static_cast<int>(projeto.parts.size()); ++i) {
+    const Part& p = *projeto.parts[i];
+    QTableWidgetItem* itens[] = {celula(qtexto(p.nome), false), celula(qtexto(texto_fixo(p.largura_mm(), 1)), true),
+                                 celula(qtexto(texto_fixo(p.altura_mm(), 1)), true),
+                                 celula(qtexto(texto_plano(p.quantidade)), true),
+                                 celula(qtexto(label(p.rotacao_permitida)), true)};
+    itens[0]->setFlags(itens[0]->flags() | Qt::ItemIsUserCheckable);
+    itens[0]->setCheckState(p.incluida ? Qt::Checked : Qt::Unchecked);
+    if (!p.avisos.empty()) itens[0]->setIcon(widgets::icone_aviso());
+    for (int c = 0; c < 5; ++c) {
+      if (p.eh_gravacao()) {
+        QFont fonte = itens[c]->font();
+        fonte.setItalic(true);
+        itens[c]->setFont(fonte);
+      }
+      tabela_pecas->setItem(i, c, itens[c]);
+    }
+    _pintar_linha_peca(i, p);
+  }
+}
+
+void MainWindow::_pintar_linha_peca(int linha, const Part& part) {
+  const tema::Paleta& t = tema::tema_atual();
+  const QColor cor(qtexto(part.incluida ? t.TEXTO : t.TEXTO_3));
+  for (int c = 0; c < tabela_pecas->columnCount(); ++c)
+    if (QTableWidgetItem* item = tabela_pecas->item(linha, c)) item->setForeground(cor);
+  if (QTableWidgetItem* nome = tabela_pecas->item(linha, 0)) nome->setToolTip(_dica_da_peca(part));
+}
+
+QString MainWindow::_dica_da_peca(const Part& part) {
+  QStringList linhas;
+  if (part.eh_gravacao())
+    linhas << u8("Desbaste / gravação · %1 mm de profundidade — não atravessa a chapa e pode ficar dentro de "
+                 "outra peça.")
+                  .arg(qtexto(texto_fixo(part.profundidade_mm, 1)));
+  if (!part.eh_retangular())
+    linhas << u8("Contorno irregular · %1 furo(s) · area %2 cm²")
+                  .arg(part.furos())
+                  .arg(qtexto(texto_fixo(part.area_mm2() / 100.0, 1)));
+  linhas << (part.incluida ? u8("Marcada: entra no plano.") : u8("Desmarcada: fica de fora do plano, sem sair do cadastro."));
+  if (!part.avisos.empty()) {
+    linhas << QString() << u8("⚠ Avisos da importação:");
+    for (const std::string& aviso : part.avisos) linhas << u8("• ") + qtexto(aviso);
+  }
+  return linhas.join('\n');
+}
+
+void MainWindow::_atualizar_resumo() {
+  _atualizar_titulo();
+  const auto fora = std::count_if(projeto.parts.begin(), projeto.parts.end(), [](const PartPtr& p) { return !p->incluida; });
+  QString texto = u8("%1 — %2 tipo(s), %3 peça(s), %4 chapa(s)")
+                      .arg(qtexto(projeto.nome))
+                      .arg(projeto.parts.size())
+                      .arg(projeto.total_pecas())
+                      .arg(projeto.sheets.size());
+  if (fora > 0) texto += u8("  ·  %1 fora do plano").arg(fora);
+  rotulo_resumo->setText(texto);
+}
+
+void MainWindow::_marcacao_alterada(QTableWidgetItem* item) {
+  if (!item || item->column() != 0) return;
+  const int linha = item->row();
+  if (linha < 0 || linha >= static_cast<int>(projeto.parts.size())) return;
+  const PartPtr& part = projeto.parts[linha];
+  const bool incluida = item->checkState() == Qt::Checked;
+  if (incluida == part->incluida) return;
+  part->incluida = incluida;
+  projeto.touch();
+  {
+    // Only this row: the table is never rebuilt from inside its own change signal.
+    const QSignalBlocker bloqueio(tabela_pecas);
+    _pintar_linha_peca(linha, *part);
+  }
+  _atualizar_resumo();
+  _status(u8("'%1' %2 plano. Otimize de novo para valer na chapa.")
+              .arg(qtexto(part->nome), incluida ? u8("entra no") : u8("ficou fora do")),
+          5000);
+}
+
+void MainWindow::_nova_peca() {
+  PecaDialog dialogo(this);
+  if (dialogo.exec() != QDialog::Accepted) return;
+  projeto.add_part(dialogo.peca());
+  _atualizar_tabelas();
+}
+
+void MainWindow::_editar_peca() {
+  const std::vector<int> linhas = _linhas_selecionadas(*tabela_pecas);
+  if (linhas.empty() || linhas.front() >= static_cast<int>(projeto.parts.size())) {
+    _status(u8("Selecione uma peça na lista para editar."), 4000);
+    return;
+  }
+  const int linha = linhas.front();
+  PecaDialog dialogo(this, projeto.parts[linha]);
+  if (dialogo.exec() != QDialog::Accepted) return;
+  projeto.parts[linha] = dialogo.peca();
+  projeto.touch();
+  _atualizar_tabelas();
+}
+
+void MainWindow::_peca_redesenhada(const PartPtr& antes, const PartPtr& nova) {
+  auto& lista = projeto.parts;
+  auto onde = std::find(lista.begin(), lista.end(), antes);
+  if (onde == lista.end() && antes)
+    onde = std::find_if(lista.begin(), lista.end(), [&](const PartPtr& p) { return p->nome == antes->nome; });
+  if (onde == lista.end() || !nova) return;
+  *onde = nova;
+  projeto.touch();
+  _atualizar_tabelas();
+  _status(u8("'%1' redesenhada. Otimize de novo (F5) para valer no plano.").arg(qtexto(nova->nome)), 6000);
+}
+
+void MainWindow::_peca_desenhada(const PartPtr& peca) {
+  projeto.add_part(peca);
+  _atualizar_tabelas();
+  _status(u8("'%1' criada no desenho e adicionada.").arg(qtexto(peca->nome)), 5000);
+}
+
+// The rows to delete: none without a selection (the status bar says so) or when the user
+// declines; more than one row asks first.
+std::vector<int> MainWindow::_linhas_a_remover(QTableWidget& tabela, const QString& sem_selecao, const QString& titulo,
+                                               const QString& pergunta) {
+  const std::vector<int> linhas = _linhas_selecionadas(tabela);
+  if (linhas.empty()) {
+    _status(sem_selecao, 4000);
+    return {};
+  }
+  if (linhas.size() > 1 && !_confirmar(this, titulo, pergunta.arg(linhas.size()))) return {};
+  return linhas;
+}
+
+void MainWindow::_remover_peca() {
+  const std::vector<int> linhas = _linhas_a_remover(*tabela_pecas, u8("Selecione uma peça na lista para remover."),
+                                                    u8("Remover peças"), u8("Remover %1 peças da lista?"));
+  if (linhas.empty()) return;
+  apagar_linhas(projeto.parts, linhas);
+  projeto.touch();
+  tabela_pecas->clearSelection();
+  _atualizar_tabelas();
+}
+
+void MainWindow::_nova_chapa() {
+  std::vector<MaterialPtr> lista;
+  try {
+    lista = materiais->listar();
+  } catch (const RavelinError&) {
+    lista.clear();
+  }
+  ChapaDialog dialogo(this, lista);
+  if (dialogo.exec() != QDialog::Accepted) return;
+  SheetPtr chapa = dialogo.chapa();
+  try {
+    chapa = chapas->salvar(chapa);
+  } catch (const RavelinError& e) {
+    janela::log_ui().warning(std::string("Chapa nao persistida: ") + e.what());
+  }
+  projeto.add_sheet(chapa);
+  _atualizar_tabelas();
+}
+
+void MainWindow::_chapa_do_estoque() {
+  std::vector<SheetPtr> estoque;
+  try {
+    estoque = chapas->listar(true);
+  } catch (const RavelinError& e) {
+    _erro(u8("Não foi possível ler o estoque de chapas"), u8("O programa não conseguiu consultar as chapas cadastradas."),
+          u8("Cadastre a chapa deste job à mão em Cadastros ▸ Chapas para seguir agora. Se o erro repetir, confira se "
+             "não há outra janela do Ravelin aberta no mesmo computador."),
+          qtexto(e.what()));
+    return;
+  }
+  if (estoque.empty()) {
+    QMessageBox::information(this, u8("Estoque"), u8("Não há chapas com estoque. Cadastre uma em '+ Chapa'."));
+    return;
+  }
+  QStringList opcoes;
+  for (const SheetPtr& c : estoque)
+    opcoes << qtexto(c->descricao() + " — " + texto_curto(c->espessura_mm) + " mm (x" + texto_plano(c->quantidade) +
+                     ")");
+  auto [escolha, aceito] = _perguntar_opcao(this, u8("Chapas em estoque"), u8("Chapa:"), opcoes);
+  if (!aceito) return;
+  const auto i = opcoes.indexOf(escolha);
+  if (i < 0) return;
+  projeto.add_sheet(estoque[static_cast<std::size_t>(i)]);
+  _atualizar_tabelas();
+}
+
+void MainWindow::_remover_chapa() {
+  const std::vector<int> linhas = _linhas_a_remover(*tabela_chapas, u8("Selecione uma chapa na lista para remover."),
+                                                    u8("Remover chapas"), u8("Remover %1 chapas do projeto?"));
+  if (linhas.empty()) return;
+  apagar_linhas(projeto.sheets, linhas);
+  projeto.touch();
+  tabela_chapas->clearSelection();
+  _atualizar_tabelas();
+}
+
+}  // namespace ravelin

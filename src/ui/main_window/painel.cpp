@@ -1,0 +1,266 @@
+// The cutting group under the lists: machine, tool and kerf, how they follow the machine's
+// process, and the job configurations built from the panel and the preferences.
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <string>
+
+#include "core/exceptions.h"
+#include "core/process_profiles.h"
+#include "services/services.h"
+#include "ui/caixas.h"
+#include "ui/main_window.h"
+#include "ui/main_window/comum.h"
+#include "ui/qtexto.h"
+#include "ui/settings_dialog.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
+
+namespace ravelin {
+
+using janela::u8;
+
+namespace {
+
+constexpr char AJUDA_MAQUINA[] =
+    "A máquina que vai cortar. Define o dialeto do G-code gerado e preenche o kerf com o valor cadastrado nela.\n\n"
+    "Só é obrigatória para exportar G-code: para otimizar e imprimir o plano, pode ficar em branco.";
+
+constexpr char AJUDA_FERRAMENTA[] =
+    "A fresa que vai cortar este trabalho.\n\n"
+    "Escolher aqui preenche o kerf com o diâmetro dela e leva para o G-code a rotação, o avanço, o avanço de "
+    "mergulho e a profundidade por passe cadastrados — são os números que a fresa determina, não a máquina.\n\n"
+    "Cadastre e edite em Cadastros ▸ Ferramentas. Aparece só em máquina com eixo Z (router e fresadora): no laser "
+    "e no plasma a ferramenta é o feixe.";
+
+constexpr char AJUDA_KERF[] =
+    "Quanto de material o corte consome de largura.\n\n"
+    "É a espessura do risco: a largura do feixe do laser, do jato do plasma, do fio ou — na fresadora e no router "
+    "— o diâmetro da fresa. Uma fresa de 6 mm tem kerf de 6 mm.\n\n"
+    "O programa afasta as peças e desloca o contorno por essa medida, para a peça sair na cota. Kerf errado "
+    "significa peça fora de medida.\n\n"
+    "Se não souber: corte um retalho, meça a diferença entre a medida pedida e a obtida, e cadastre o valor na "
+    "máquina.";
+
+constexpr char KERF_DA_FACA[] = "A lâmina não remove material: em corte por faca o kerf é sempre zero.";
+
+QString nomes_na_tela(const std::vector<std::string_view>& campos) {
+  QStringList nomes;
+  for (std::string_view c : campos) nomes << qtexto(rotulo_do_campo(c));
+  return nomes.join(u8(", "));
+}
+
+}  // namespace
+
+QWidget* MainWindow::_grupo_corte() {
+  auto* grupo = new QGroupBox(u8("Corte"));
+  auto* form = new QFormLayout(grupo);
+
+  combo_maquina = new QComboBox;
+  _encurtar(*combo_maquina);
+  form->addRow(u8("Máquina:"), widgets::com_ajuda(combo_maquina, u8(AJUDA_MAQUINA)));
+  connect(combo_maquina, &QComboBox::currentIndexChanged, this,
+          [this] { _guardar(u8("Máquina"), [&] { _maquina_alterada(); }); });
+
+  combo_ferramenta = new QComboBox;
+  _encurtar(*combo_ferramenta);
+  linha_ferramenta = widgets::com_ajuda(combo_ferramenta, u8(AJUDA_FERRAMENTA));
+  rotulo_ferramenta = new QLabel(u8("Ferramenta:"));
+  form->addRow(rotulo_ferramenta, linha_ferramenta);
+  connect(combo_ferramenta, &QComboBox::currentIndexChanged, this,
+          [this] { _guardar(u8("Ferramenta"), [&] { _ferramenta_alterada(); }); });
+
+  spin_kerf = caixas::spin(0.0, 50.0, 0.2, u8(" mm"), 2, caixas::passo_de_formulario(2));
+  form->addRow(u8("Kerf:"), widgets::com_ajuda(spin_kerf, u8(AJUDA_KERF)));
+  connect(spin_kerf, &QDoubleSpinBox::valueChanged, this,
+          [this] { _guardar(u8("Kerf"), [&] { _atualizar_botao_aplicar(); }); });
+
+  // The run and the applying of changes to a plan are connected with the result tabs.
+  botao_otimizar = new QPushButton(u8("Otimizar"));
+  botao_otimizar->setObjectName(tema::BOTAO_PRIMARIO);
+  botao_otimizar->setEnabled(false);
+  botao_aplicar = new QPushButton(u8("Aplicar mudanças"));
+  botao_aplicar->setProperty("pendente", true);
+  progresso = new QProgressBar;
+  progresso->hide();
+  return grupo;
+}
+
+void MainWindow::_atualizar_maquinas() {
+  const QString antes = combo_maquina->count() > 0 ? combo_maquina->currentText() : QString();
+  const bool havia = combo_maquina->currentIndex() > 0;
+  {
+    const QSignalBlocker bloqueio(combo_maquina);
+    combo_maquina->clear();
+    maquinas_do_combo_.assign(1, nullptr);
+    combo_maquina->addItem(u8("(nenhuma — exportação sem G-code)"));
+    try {
+      for (const MachinePtr& m : maquinas->listar()) {
+        maquinas_do_combo_.push_back(m);
+        combo_maquina->addItem(qtexto(m->descricao()));
+      }
+    } catch (const RavelinError&) {
+    }
+    const int i = havia ? combo_maquina->findText(antes) : 0;
+    combo_maquina->setCurrentIndex(i > 0 ? i : 0);
+  }
+  _atualizar_ferramentas();
+  _atualizar_campos_do_processo();
+}
+
+void MainWindow::_atualizar_ferramentas() {
+  const QSignalBlocker bloqueio(combo_ferramenta);
+  combo_ferramenta->clear();
+  ferramentas_do_combo_.assign(1, std::nullopt);
+  combo_ferramenta->addItem(u8("(nenhuma — kerf digitado à mão)"));
+  int escolhida = 0;
+  try {
+    for (const Tool& t : ferramentas->listar()) {
+      ferramentas_do_combo_.push_back(t);
+      combo_ferramenta->addItem(qtexto(t.descricao()));
+      if (t.id && t.id == preferencias.ferramenta_id) escolhida = combo_ferramenta->count() - 1;
+    }
+  } catch (const RavelinError&) {
+  }
+  combo_ferramenta->setCurrentIndex(escolhida);
+}
+
+MachinePtr MainWindow::maquina_atual() const {
+  const int i = combo_maquina ? combo_maquina->currentIndex() : -1;
+  return i > 0 && i < static_cast<int>(maquinas_do_combo_.size()) ? maquinas_do_combo_[i] : nullptr;
+}
+
+void MainWindow::_maquina_alterada() {
+  const MachinePtr m = maquina_atual();
+  projeto.machine = m;
+  if (m) spin_kerf->setValue(m->kerf_padrao_mm);
+  _atualizar_campos_do_processo();
+  _ferramenta_alterada();
+  // The drawings' tool paths follow the machine once the result tabs exist.
+}
+
+void MainWindow::_atualizar_campos_do_processo() {
+  const MachinePtr m = maquina_atual();
+  const PerfilDeProcesso& perfil = perfil_da_maquina(m.get());
+  const bool fresa = perfil.familia_ferramenta == FamiliaFerramenta::FRESA;
+  linha_ferramenta->setVisible(fresa);
+  rotulo_ferramenta->setVisible(fresa);
+  if (perfil.kerf_fixo_zero) {
+    spin_kerf->setValue(0.0);
+    spin_kerf->setEnabled(false);
+    spin_kerf->setToolTip(u8(KERF_DA_FACA) + u8("\n\n") + u8(AJUDA_KERF));
+  } else {
+    spin_kerf->setEnabled(true);
+    spin_kerf->setToolTip(u8(AJUDA_KERF));
+  }
+}
+
+void MainWindow::_ferramenta_alterada() {
+  const int i = combo_ferramenta->currentIndex();
+  const std::optional<Tool> escolhida =
+      i >= 0 && i < static_cast<int>(ferramentas_do_combo_.size()) ? ferramentas_do_combo_[i] : std::nullopt;
+  preferencias.ferramenta_id = escolhida ? escolhida->id : std::nullopt;
+  const std::optional<Tool> t = ferramenta_atual();
+  if (t && !usa_angulo(t->tipo) && spin_kerf->isEnabled()) spin_kerf->setValue(t->diametro_mm);
+}
+
+std::optional<Tool> MainWindow::ferramenta_atual() const {
+  const MachinePtr m = maquina_atual();
+  if (!m || !uses_z_axis(m->tipo_processo)) return std::nullopt;
+  const int i = combo_ferramenta->currentIndex();
+  return i >= 0 && i < static_cast<int>(ferramentas_do_combo_.size()) ? ferramentas_do_combo_[i] : std::nullopt;
+}
+
+std::optional<MachiningConfig> MainWindow::_usinagem_atual() const {
+  const MachinePtr m = maquina_atual();
+  if (!m) return std::nullopt;
+  if (uses_z_axis(m->tipo_processo)) return preferencias.config_usinagem(ferramenta_atual());
+  if (perfil_da_maquina(m.get()).usa_abas && preferencias.abas_ativas) return preferencias.config_abas();
+  return std::nullopt;
+}
+
+NestingConfig MainWindow::_config_atual() const { return preferencias.config_nesting(spin_kerf->value()); }
+
+std::optional<TabelaDeCorte> MainWindow::_tabela_de_corte_atual() const {
+  const MachinePtr m = maquina_atual();
+  if (!m || !m->id) return std::nullopt;
+  return ExportService::tabela_de_corte(m);
+}
+
+Preferencias MainWindow::_preferencias_do_projeto(const NestingConfig& config) const {
+  Preferencias p = preferencias.copia();
+  p.qualidade = config.qualidade;
+  p.tempo_limite_s = config.tempo_limite_s;
+  p.separacao_mm = config.separacao_mm;
+  p.distancia_borda_mm = config.distancia_borda_mm;
+  p.rotacao_forcada = config.rotacao_forcada;
+  p.corte_guilhotinado = config.corte_guilhotinado;
+  p.preferir_sobras = config.preferir_sobras;
+  p.area_minima_sobra_mm2 = config.area_minima_sobra_mm2;
+  p.lado_minimo_sobra_mm = config.lado_minimo_sobra_mm;
+  p.maximo_sobras_por_chapa = config.maximo_sobras_por_chapa;
+  p.razao_maxima_sobra = config.razao_maxima_sobra;
+  p.sobras_irregulares = config.sobras_irregulares;
+  return p;
+}
+
+void MainWindow::_configuracoes() {
+  ConfiguracoesDialog dialogo(this, preferencias);
+  if (dialogo.exec() != QDialog::Accepted) return;
+  Preferencias novas = dialogo.preferencias();
+  // Refused before anything is adopted or saved: the window keeps what it had.
+  NestingConfig config = novas.config_nesting(spin_kerf->value());
+  preferencias = std::move(novas);
+  preferencias.salvar(settings);
+  const auto [alterados, exige] = _mudancas_pendentes();
+  projeto.config = std::move(config);
+  _atualizar_botao_aplicar();
+  const QString botao = u8("\"Aplicar mudanças\"");
+  if (alterados.empty())
+    _status(u8("Configurações salvas."), 5000);
+  else if (!exige.empty())
+    _status(u8("Configurações salvas. Estas mudanças pedem um plano novo — use %1 para ver quais.").arg(botao), 8000);
+  else
+    _status(u8("Configurações salvas. Clique em %1 para valerem no plano atual, sem recalcular.").arg(botao), 8000);
+}
+
+std::optional<NestingConfig> MainWindow::_config_do_plano() const {
+  if (!projeto.result || projeto.result->layouts.empty()) return std::nullopt;
+  return projeto.result->config;
+}
+
+std::pair<std::vector<std::string_view>, std::vector<std::string_view>> MainWindow::_mudancas_pendentes() const {
+  const std::optional<NestingConfig> plano = _config_do_plano();
+  if (!plano) return {};
+  const NestingConfig atual = _config_atual();
+  return {plano->campos_alterados(atual), plano->exige_recalculo(atual)};
+}
+
+void MainWindow::_atualizar_botao_aplicar() {
+  if (!botao_aplicar) return;
+  if (!_config_do_plano()) {
+    botao_aplicar->setEnabled(false);
+    botao_aplicar->setToolTip(u8(janela::SEM_PLANO));
+    return;
+  }
+  const auto [alterados, exige] = _mudancas_pendentes();
+  if (alterados.empty()) {
+    botao_aplicar->setEnabled(false);
+    botao_aplicar->setToolTip(u8("O plano já está de acordo com as configurações atuais"));
+    return;
+  }
+  botao_aplicar->setEnabled(!botao_aplicar->property("pendente").toBool());
+  botao_aplicar->setToolTip(u8("Mudou: %1.\n\n%2")
+                                .arg(nomes_na_tela(alterados),
+                                     exige.empty() ? u8("Dá para aplicar sem refazer o plano: as peças ficam onde estão.")
+                                                   : u8("Estas mudanças pedem um plano novo — o botão explica o que "
+                                                        "fazer.")));
+}
+
+}  // namespace ravelin

@@ -1,0 +1,178 @@
+// Starting, saving and opening the job: in the store by name, or as a project file, and the
+// adoption that makes a project the open one on a screen reset first.
+#include <QDoubleSpinBox>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QUndoStack>
+#include <string>
+
+#include "core/exceptions.h"
+#include "persistence/project_file.h"
+#include "persistence/repositorios.h"
+#include "services/services.h"
+#include "ui/dialogs.h"
+#include "ui/main_window.h"
+#include "ui/main_window/comum.h"
+#include "ui/qtexto.h"
+#include "ui/start_screen.h"
+
+namespace ravelin {
+
+using janela::u8;
+
+namespace {
+
+QString filtro_do_arquivo() { return qtexto(arquivo_projeto::FILTRO_ARQUIVO); }
+
+}  // namespace
+
+void MainWindow::_limpar_tela() {
+  while (abas->count() > 0) {
+    QWidget* aba = abas->widget(0);
+    abas->removeTab(0);
+    delete aba;
+  }
+  cenas.clear();
+  visualizacoes.clear();
+  _ajustes_manuais.clear();
+  desfazer->clear();
+  abas->hide();
+  vazio->show();
+  texto_relatorio->clear();
+  sobras_detectadas.clear();
+  _sobras_guardadas = false;
+}
+
+void MainWindow::_novo_projeto() {
+  if (!_confirmar_descarte(u8("Novo projeto"))) return;
+  projeto = novo_projeto();
+  _limpar_tela();
+  _atualizar_disponibilidade();
+  _atualizar_tabelas();
+  _marcar_salvo();
+}
+
+bool MainWindow::_salvar_projeto() {
+  auto [nome, aceito] = _perguntar_texto(this, u8("Salvar projeto"), u8("Nome do projeto:"), qtexto(projeto.nome));
+  if (!aceito) return false;
+  NestingConfig config = _config_atual();
+  projeto.nome = texto_utf8(nome);
+  projeto.config = std::move(config);
+  try {
+    Project& salvo = projetos->salvar(projeto);
+    if (&salvo != &projeto) projeto = salvo;
+  } catch (const RavelinError& e) {
+    _atualizar_resumo();
+    _erro(u8("O projeto não foi salvo"),
+          u8("Nada foi gravado. '%1' continua aberto, com tudo o que está na tela — nenhum trabalho foi perdido.")
+              .arg(qtexto(projeto.nome)),
+          u8("Tente outro nome, ou use Arquivo ▸ Salvar como arquivo para gravar um .ravelin fora do banco de dados."),
+          qtexto(e.what()));
+    return false;
+  }
+  _marcar_salvo();
+  _atualizar_tabelas();
+  _status(u8("Projeto '%1' salvo.").arg(qtexto(projeto.nome)), 4000);
+  return true;
+}
+
+void MainWindow::_abrir_projeto() {
+  if (!_confirmar_descarte(u8("Abrir projeto"))) return;
+  std::vector<ResumoDeProjeto> lista;
+  try {
+    lista = projetos->listar();
+  } catch (const RavelinError& e) {
+    _erro(u8("Não foi possível listar os projetos salvos"), u8("O que está na tela continua como estava."),
+          u8("Se você tem o arquivo, use Arquivo ▸ Abrir arquivo. Se o erro repetir, confira se não há outra janela "
+             "do Ravelin aberta no mesmo computador."),
+          qtexto(e.what()));
+    return;
+  }
+  if (lista.empty()) {
+    QMessageBox::information(this, u8("Abrir"), u8("Nenhum projeto salvo ainda."));
+    return;
+  }
+  SelecionarProjetoDialog seletor(this, lista);
+  if (seletor.exec() != QDialog::Accepted) return;
+  const std::optional<std::int64_t> id = seletor.projeto_selecionado();
+  if (!id) return;
+  try {
+    _adotar_projeto(projetos->abrir(*id));
+  } catch (const RavelinError& e) {
+    _erro(u8("O projeto não abriu"), u8("O que está na tela continua como estava — nada foi trocado pela metade."),
+          u8("Tente outro projeto da lista. Se este é o único, abra o .ravelin correspondente, caso você tenha um."),
+          qtexto(e.what()));
+  }
+}
+
+void MainWindow::_salvar_como_arquivo() {
+  const QString sugerido = projeto.caminho_arquivo
+                               ? qtexto(*projeto.caminho_arquivo)
+                               : qtexto(nome_arquivo_seguro(projeto.nome) + std::string(arquivo_projeto::EXTENSAO));
+  const QStringList escolha = pedir_ao_sistema(
+      this, {PedidoAoSistema::Tipo::GRAVAR_ARQUIVO, u8("Salvar projeto como arquivo"), sugerido, filtro_do_arquivo()});
+  if (escolha.isEmpty() || escolha.front().isEmpty()) return;
+  const QString destino = escolha.front();
+  projeto.config = _config_atual();
+  std::filesystem::path escrito;
+  try {
+    escrito = projetos->salvar_como(projeto, destino.toStdU16String());
+  } catch (const RavelinError& e) {
+    _erro(u8("O arquivo não foi gravado"), u8("Nada foi escrito em %1. O projeto continua aberto.").arg(destino),
+          u8("Escolha uma pasta em que você grave sem pedir permissão — a Área de Trabalho ou Documentos — e confira "
+             "se um arquivo com esse nome não está aberto noutro programa."),
+          qtexto(e.what()));
+    return;
+  }
+  _marcar_salvo();
+  _status(u8("Projeto gravado em %1.").arg(qcaminho(escrito)), 6000);
+}
+
+void MainWindow::_abrir_arquivo() {
+  if (!_confirmar_descarte(u8("Abrir arquivo"))) return;
+  const QStringList escolha = pedir_ao_sistema(
+      this, {PedidoAoSistema::Tipo::ABRIR_ARQUIVO, u8("Abrir arquivo de projeto"), QString(), filtro_do_arquivo()});
+  if (escolha.isEmpty() || escolha.front().isEmpty()) return;
+  abrir_arquivo_de_projeto(escolha.front().toStdU16String());
+}
+
+bool MainWindow::abrir_arquivo_de_projeto(const std::filesystem::path& caminho) {
+  bool aberto = false;
+  _guardar(u8("Abrir arquivo"), [&] {
+    ArquivoDeProjeto lido;
+    try {
+      lido = projetos->abrir_arquivo(caminho);
+    } catch (const RavelinError& e) {
+      _erro(u8("O arquivo não abriu"),
+            u8("'%1' não pôde ser lido. O que está na tela continua como estava.").arg(qcaminho(caminho.filename())),
+            u8("Confira se é um arquivo .ravelin e se ele chegou inteiro. Peça a quem enviou para gerar de novo por "
+               "Arquivo ▸ Salvar como arquivo."),
+            qtexto(e.what()));
+      return;
+    }
+    _adotar_projeto(std::move(lido.projeto));
+    aberto = true;
+    if (lido.avisos.empty()) return;
+    QStringList linhas;
+    for (const std::string& aviso : lido.avisos) linhas << u8("• ") + qtexto(aviso);
+    QMessageBox::information(this, u8("Projeto aberto com ressalvas"),
+                             u8("O projeto abriu. O que esta instalação não tem:\n\n") + linhas.join(u8("\n\n")));
+  });
+  return aberto;
+}
+
+void MainWindow::_adotar_projeto(Project novo) {
+  projeto = std::move(novo);
+  // Before anything else: no sheet of the previous job stays on screen under this name.
+  _limpar_tela();
+  _atualizar_disponibilidade();
+  spin_kerf->setValue(projeto.config.kerf_mm);
+  preferencias = _preferencias_do_projeto(projeto.config);
+  // A stored plan is shown once the result tabs are built; until then it stays behind the
+  // start screen.
+  _atualizar_tabelas();
+  _marcar_salvo();
+}
+
+}  // namespace ravelin

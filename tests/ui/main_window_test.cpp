@@ -1,0 +1,707 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTranslator>
+#include <QUndoStack>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "apoio.h"
+#include "core/log.h"
+#include "main_window_apoio.h"
+#include "services/services.h"
+#include "ui/start_screen.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
+
+namespace ravelin {
+namespace {
+
+using teste::JanelaIsolada;
+using teste::RespostaDeCaixa;
+
+QString u8(const char* t) { return QString::fromUtf8(t); }
+
+// --- frame ---
+
+class MainWindowFrame : public JanelaIsolada {};
+
+TEST_F(MainWindowFrame, PrimeiroUsoSemeiaCadaCadastroEOSegundoNada) {
+  MainWindow& j = abrir();
+  EXPECT_EQ(quantas("maquina"), 8);
+  EXPECT_EQ(quantas("material"), 20);
+  const auto medidas = quantas("chapa");
+  EXPECT_GT(medidas, 0);
+  EXPECT_EQ(quantas("chapa", "quantidade_estoque <> 0"), 0);
+  EXPECT_EQ(quantas("ferramenta"), 24);
+  EXPECT_EQ(j.windowTitle(), u8("Novo projeto — Ravelin 0.3.0"));
+  EXPECT_EQ(j.rotulo_resumo->text(), u8("Novo projeto — 0 tipo(s), 0 peça(s), 0 chapa(s)"));
+
+  j.resize(1000, 700);
+  ASSERT_TRUE(j.close());
+  janela.reset();
+  EXPECT_FALSE(loja().value("janela/geometria").toByteArray().isEmpty());
+
+  CapturaDeLog log;
+  MainWindow& outra = abrir();
+  EXPECT_EQ(quantas("maquina"), 8);
+  EXPECT_EQ(quantas("material"), 20);
+  EXPECT_EQ(quantas("chapa"), medidas);
+  EXPECT_EQ(quantas("ferramenta"), 24);
+  EXPECT_EQ(outra.size(), QSize(1000, 700));
+  EXPECT_FALSE(log.contem("semear"));
+}
+
+TEST_F(MainWindowFrame, SemGeometriaGuardadaAbreEm1400Por880) {
+  EXPECT_EQ(abrir().size(), QSize(1400, 880));
+}
+
+// The first catalogue whose seeding fails ends the seeding; the window opens anyway.
+TEST_F(MainWindowFrame, SemeaduraParaNoPrimeiroCadastroQueFalha) {
+  struct Caso {
+    const char* tabela;
+    std::int64_t maquinas, materiais, ferramentas;
+    bool chapas;
+  };
+  for (const Caso& c : {Caso{"maquina", 0, 0, 0, false}, Caso{"material", 8, 0, 0, false},
+                        Caso{"chapa", 8, 20, 0, false}, Caso{"ferramenta", 8, 20, 0, true}}) {
+    SCOPED_TRACE(c.tabela);
+    janela.reset();
+    trocar_pasta_de_dados(std::string("dados_") + c.tabela);
+    recusar_insercao(c.tabela);
+    CapturaDeLog log;
+    MainWindow& j = abrir();
+    EXPECT_EQ(quantas("maquina"), c.maquinas);
+    EXPECT_EQ(quantas("material"), c.materiais);
+    EXPECT_EQ(quantas("chapa") > 0, c.chapas);
+    EXPECT_EQ(quantas("ferramenta"), c.ferramentas);
+    EXPECT_TRUE(log.contem("Nao foi possivel semear cadastros: "));
+    EXPECT_EQ(j.windowTitle(), u8("Novo projeto — Ravelin 0.3.0"));
+  }
+}
+
+TEST_F(MainWindowFrame, ArmacaoComDocasEFaixa) {
+  MainWindow& j = abrir();
+  EXPECT_TRUE(j.abas->isHidden());
+  EXPECT_TRUE(j.abas->documentMode());
+  EXPECT_EQ(j.abas->tabPosition(), QTabWidget::South);
+  EXPECT_TRUE(j.faixa->isHidden());
+  EXPECT_EQ(j.dockWidgetArea(j.dock_projeto), Qt::LeftDockWidgetArea);
+  EXPECT_EQ(j.dock_projeto->minimumWidth(), 400);
+  EXPECT_EQ(j.dockWidgetArea(j.dock_relatorio), Qt::RightDockWidgetArea);
+  EXPECT_EQ(j.dockWidgetArea(j.dock_sobras), Qt::RightDockWidgetArea);
+  EXPECT_EQ(j.tabifiedDockWidgets(j.dock_relatorio), QList<QDockWidget*>{j.dock_sobras});
+  EXPECT_TRUE(j.texto_relatorio->isReadOnly());
+  EXPECT_EQ(j.texto_relatorio->toPlainText(), u8("O relatório de aproveitamento aparece aqui depois da otimização."));
+  EXPECT_EQ(j.desfazer->undoLimit(), 200);
+  EXPECT_TRUE(j.findChildren<QToolBar*>().isEmpty());
+}
+
+// --- unsaved work ---
+
+class MainWindowAlteracao : public JanelaIsolada {};
+
+// Each change made to a saved project with one placed part, and whether it marks the title.
+TEST_F(MainWindowAlteracao, OQueContaComoMudanca) {
+  struct Caso {
+    const char* nome;
+    std::function<void(Project&)> mudar;
+    bool pendente;
+  };
+  const std::vector<Caso> casos{
+      {"desmarcar", [](Project& p) { p.parts[0]->incluida = false; }, true},
+      {"quantidade", [](Project& p) { p.parts[0]->quantidade = 3; }, true},
+      {"renomear peça", [](Project& p) { p.parts[0]->nome = "B"; }, true},
+      {"mudar medida", [](Project& p) { p.parts[0] = p.parts[0]->copy([](PartCampos& c) {
+                                          c.geometry = Part::retangular("A", 120, 50)->geometry();
+                                        }); },
+       true},
+      {"rotação", [](Project& p) { p.parts[0]->rotacao_permitida = RotationPolicy::NONE; }, true},
+      {"virar gravação", [](Project& p) { p.parts[0] = p.parts[0]->copy([](PartCampos& c) {
+                                            c.tipo = PartType::GRAVACAO;
+                                            c.profundidade_mm = 2;
+                                          }); },
+       true},
+      {"espessura da chapa", [](Project& p) { p.sheets[0]->espessura_mm = 9; }, true},
+      {"mover 0.0004 mm", [](Project& p) { p.result->layouts[0].placements[0].x_mm += 0.0004; }, false},
+      {"mover 0.001 mm", [](Project& p) { p.result->layouts[0].placements[0].x_mm += 0.001; }, true},
+      {"girar", [](Project& p) { p.result->layouts[0].placements[0].angulo_graus = 90; }, true},
+      {"máquina", [](Project& p) { p.machine = std::make_shared<Machine>(); }, false},
+      {"configuração", [](Project& p) { p.config.kerf_mm = 3; }, false},
+  };
+  MainWindow& j = abrir();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    j.projeto = novo_projeto("Mesa");
+    j.projeto.add_part(peca("A"));
+    j.projeto.add_sheet(Sheet::criar({.largura_mm = 1000, .altura_mm = 500}));
+    NestingResult r;
+    Layout layout{.sheet = j.projeto.sheets[0], .numero = 1};
+    layout.placements.emplace_back(j.projeto.parts[0], 10.0, 20.0);
+    r.layouts.push_back(layout);
+    j.projeto.result = r;
+    j._marcar_salvo();
+    ASSERT_EQ(j.windowTitle(), u8("Mesa — Ravelin 0.3.0"));
+    c.mudar(j.projeto);
+    j._atualizar_titulo();
+    EXPECT_EQ(j._ha_alteracao_pendente(), c.pendente);
+    EXPECT_EQ(j.windowTitle().startsWith(u8("*Mesa — ")), c.pendente);
+  }
+}
+
+TEST_F(MainWindowAlteracao, ProjetoVazioRenomeadoFechaSemPerguntar) {
+  MainWindow& j = abrir();
+  j.projeto.nome = "Outro nome";
+  RespostaDeCaixa caixa(QMessageBox::Cancel);
+  EXPECT_TRUE(j.close());
+  EXPECT_FALSE(caixa.atendida());
+}
+
+TEST_F(MainWindowAlteracao, PecaNuncaSalvaPerguntaECancelarMantemTudo) {
+  MainWindow& j = abrir();
+  j.projeto.add_part(peca("A"));
+  j._atualizar_tabelas();
+  EXPECT_EQ(j.windowTitle(), u8("*Novo projeto — Ravelin 0.3.0"));
+  RespostaDeCaixa caixa(u8("Cancelar"), [](QWidget& w) {
+    auto& mb = static_cast<QMessageBox&>(w);
+    EXPECT_EQ(mb.icon(), QMessageBox::Warning);
+    EXPECT_EQ(mb.text(), u8("O projeto 'Novo projeto' tem alterações não salvas."));
+    EXPECT_EQ(mb.informativeText(), u8("O que você quer fazer com elas?"));
+    const QList<QAbstractButton*> botoes = mb.buttons();
+    std::map<QString, QMessageBox::ButtonRole> papeis;
+    for (QAbstractButton* b : botoes) papeis[b->text()] = mb.buttonRole(b);
+    EXPECT_EQ(papeis, (std::map<QString, QMessageBox::ButtonRole>{{u8("Salvar"), QMessageBox::AcceptRole},
+                                                                   {u8("Descartar"), QMessageBox::DestructiveRole},
+                                                                   {u8("Cancelar"), QMessageBox::RejectRole}}));
+    EXPECT_EQ(mb.defaultButton()->text(), u8("Salvar"));
+    EXPECT_EQ(mb.escapeButton()->text(), u8("Cancelar"));
+    for (QAbstractButton* b : botoes) {
+      if (b->text() == u8("Descartar")) {
+        EXPECT_EQ(b->objectName(), tema::BOTAO_PERIGO);
+      }
+    }
+  });
+  EXPECT_FALSE(j.close());
+  EXPECT_TRUE(caixa.atendida());
+  EXPECT_EQ(caixa.titulo(), u8("Sair do Ravelin"));
+  EXPECT_EQ(j.projeto.parts.size(), 1u);
+  EXPECT_TRUE(loja().value("janela/geometria").isNull());
+}
+
+TEST_F(MainWindowAlteracao, SalvarECancelarONomeMantemAJanela) {
+  MainWindow& j = abrir();
+  j.projeto.add_part(peca("A"));
+  RespostaDeCaixa prompt(u8("Salvar"));
+  RespostaDeCaixa nome(QMessageBox::Cancel);
+  EXPECT_FALSE(j.close());
+  EXPECT_TRUE(prompt.atendida());
+  EXPECT_TRUE(nome.atendida());
+  EXPECT_EQ(nome.titulo(), u8("Salvar projeto"));
+  EXPECT_EQ(quantas("projeto"), 0);
+}
+
+TEST_F(MainWindowAlteracao, DescartarFechaEGuardaAGeometria) {
+  MainWindow& j = abrir();
+  j.projeto.add_part(peca("A"));
+  RespostaDeCaixa caixa(u8("Descartar"));
+  EXPECT_TRUE(j.close());
+  EXPECT_FALSE(loja().value("janela/geometria").toByteArray().isEmpty());
+}
+
+// --- boxes and the shared guard ---
+
+class MainWindowCaixas : public JanelaIsolada {};
+
+TEST_F(MainWindowCaixas, ErroTemTresPartesEDetalhe) {
+  MainWindow& j = abrir();
+  RespostaDeCaixa caixa(QMessageBox::Ok, [](QWidget& w) {
+    auto& mb = static_cast<QMessageBox&>(w);
+    EXPECT_EQ(mb.icon(), QMessageBox::Warning);
+    EXPECT_EQ(mb.informativeText(), u8("faça isto"));
+    EXPECT_EQ(mb.detailedText(), u8("o erro"));
+  });
+  j._erro(u8("Operação"), u8("aconteceu"), u8("faça isto"), u8("o erro"));
+  EXPECT_EQ(caixa.titulo(), u8("Operação"));
+  EXPECT_EQ(caixa.texto(), u8("aconteceu"));
+}
+
+// A preference edited by hand that the job configuration refuses: every operation that builds
+// the configuration reports it under its own name and changes nothing.
+TEST_F(MainWindowCaixas, PreferenciaRecusadaVaiParaOErroDaOperacao) {
+  MainWindow& j = abrir();
+  dar_plano(j);
+  j.preferencias.tempo_limite_s = 0;
+  {
+    std::string detalhe;
+    RespostaDeCaixa caixa(QMessageBox::Ok,
+                          [&](QWidget& w) { detalhe = static_cast<QMessageBox&>(w).detailedText().toStdString(); });
+    j.spin_kerf->setValue(1.5);
+    EXPECT_TRUE(caixa.atendida());
+    EXPECT_EQ(caixa.titulo(), u8("Kerf"));
+    EXPECT_EQ(detalhe, "O tempo limite deve ser positivo.");
+  }
+  j.projeto.add_part(peca("A"));
+  RespostaDeCaixa nome(QMessageBox::Ok, [](QWidget& w) { w.findChild<QLineEdit*>()->setText(u8("Outro")); });
+  RespostaDeCaixa erro(QMessageBox::Ok);
+  for (QAction* a : j.menuBar()->actions()[0]->menu()->actions())
+    if (a->text() == u8("&Salvar")) a->trigger();
+  EXPECT_TRUE(erro.atendida());
+  EXPECT_EQ(erro.titulo(), u8("Salvar"));
+  EXPECT_EQ(j.projeto.nome, "Novo projeto");
+  EXPECT_EQ(quantas("projeto"), 0);
+}
+
+TEST_F(MainWindowCaixas, ConfirmarEmPortuguesDizSimENao) {
+  MainWindow& j = abrir();
+  QTranslator tradutor;
+  ASSERT_TRUE(tradutor.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+  QCoreApplication::installTranslator(&tradutor);
+  QStringList textos;
+  RespostaDeCaixa caixa(QMessageBox::No, [&](QWidget& w) {
+    for (QAbstractButton* b : static_cast<QMessageBox&>(w).buttons()) textos << b->text();
+  });
+  const bool sim = _confirmar(&j, u8("Remover"), u8("Certeza?"));
+  QCoreApplication::removeTranslator(&tradutor);
+  EXPECT_FALSE(sim);
+  textos.sort();
+  EXPECT_EQ(textos, (QStringList{u8("&Não"), u8("&Sim")}));
+}
+
+// --- menus ---
+
+class MainWindowMenus : public JanelaIsolada {
+ protected:
+  QMenu* menu(MainWindow& j, const QString& titulo) {
+    for (QAction* a : j.menuBar()->actions())
+      if (a->text() == titulo) return a->menu();
+    ADD_FAILURE() << titulo.toStdString();
+    return nullptr;
+  }
+  static QList<QAction*> entradas(QMenu* m) {
+    QList<QAction*> r;
+    for (QAction* a : m->actions())
+      if (!a->isSeparator()) r << a;
+    return r;
+  }
+};
+
+TEST_F(MainWindowMenus, BarraComOitoMenusEAEngrenagem) {
+  MainWindow& j = abrir();
+  QStringList titulos;
+  for (QAction* a : j.menuBar()->actions()) titulos << a->text();
+  EXPECT_EQ(titulos, (QStringList{u8("&Arquivo"), u8("&Editar"), u8("E&xibir"), u8("&Desenho"), u8("&Cadastros"),
+                                  u8("&Exportar"), u8("&Ferramentas"), u8("A&juda")}));
+  auto* engrenagem = qobject_cast<QToolButton*>(j.menuBar()->cornerWidget(Qt::TopRightCorner));
+  ASSERT_NE(engrenagem, nullptr);
+  EXPECT_EQ(engrenagem->toolTip(), u8("Configurações (Ctrl+,)"));
+  EXPECT_EQ(engrenagem->accessibleName(), u8("Configurações"));
+  EXPECT_EQ(engrenagem->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  EXPECT_TRUE(engrenagem->autoRaise());
+  EXPECT_EQ(engrenagem->defaultAction(), j.acao_configuracoes);
+}
+
+TEST_F(MainWindowMenus, CadaEntradaComLetraAtalhoEDica) {
+  struct Entrada {
+    const char* texto;
+    const char* atalho;
+    const char* dica;
+    bool plano;
+  };
+  const std::map<QString, std::vector<Entrada>> esperado{
+      {u8("&Arquivo"),
+       {{"&Novo", "Ctrl+N", "", false},
+        {"&Abrir...", "Ctrl+O", "Abre um projeto gravado neste computador", false},
+        {"&Salvar", "Ctrl+S", "Grava o projeto neste computador", false},
+        {"Salvar &como arquivo...", "Ctrl+Shift+S", "Grava o job num arquivo .ravelin, na pasta que você escolher",
+         false},
+        {"Abrir ar&quivo...", "Ctrl+Shift+O", "Abre um arquivo .ravelin recebido de outro computador", false},
+        {"&Importar peças...", "Ctrl+I", "", false},
+        {"&Otimizar", "F5", "Executa o nesting", false},
+        {"Con&firmar job", "", "Baixa o estoque das chapas usadas e cataloga as sobras", true},
+        {"Im&primir relatório...", "Ctrl+P", "Visualiza e imprime o relatório com uma página por chapa", true},
+        {"&Exportar em PDF...", "Ctrl+Shift+P", "Grava o mesmo relatório em PDF, para anexar ou arquivar", true},
+        {"Confi&gurações...", "Ctrl+,", "Qualidade, tempo máximo, rotação, folga extra e limiar de sobra", false},
+        {"Sai&r", "Ctrl+Q", "", false}}},
+      {u8("&Desenho"),
+       {{"&Desenhar peça...", "Ctrl+D",
+         "Abre a mesa de desenho 2D e cria uma peça pela medida, sem precisar de arquivo DXF/SVG", false}}},
+      {u8("&Cadastros"),
+       {{"&Materiais...", "", "", false},
+        {"&Chapas...", "", "", false},
+        {"Má&quinas...", "", "", false},
+        {"&Tabela de corte...", "",
+         "Avanço, kerf e perfuração por material e espessura — a tabela do fabricante da máquina", false},
+        {"&Ferramentas...", "Ctrl+T", "Fresas, brocas e pontas em V — kerf, rotação, avanço e passe", false},
+        {"&Biblioteca de sobras...", "Ctrl+B", "Retalhos guardados, prontos para entrar num próximo job", false},
+        {"Cadastrar &padrões iniciais", "", "", false}}},
+      {u8("&Exportar"),
+       {{"&DMPL", "", "DMPL (Summa, recorte de vinil)", true},
+        {"&AutoCAD DXF", "", "AutoCAD DXF (universal)", true},
+        {"D&XF-AAMA/ASTM", "", "DXF-AAMA/ASTM (confecção, couro, estofaria)", true},
+        {"&G-code", "", "G-code (post-processor da máquina)", true},
+        {"G&P-GL", "", "GP-GL (Graphtec CE/FC, Silhouette)", true},
+        {"&HPGL/PLT", "", "HPGL/PLT (plotter de corte, vinil e tecido)", true},
+        {"PD&F", "", "PDF (relatório para impressão)", true},
+        {"&SVG", "", "SVG (LightBurn / LaserGRBL)", true},
+        {"&Tudo (DXF + SVG + G-code)...", "", "", true},
+        {"&Relatório (TXT + CSV)...", "", "", true}}},
+      {u8("&Ferramentas"),
+       {{"&Simular corte da chapa...", "F6",
+         "Anima a ferramenta percorrendo o corte da chapa em exibição, com tempo de máquina, de corte e de "
+         "deslocamento",
+         true},
+        {"Corte &linear (barras e perfis)...", "Ctrl+L",
+         "Otimiza lista de corte de tubos, perfis e barras a partir do comprimento da barra", false},
+        {"Calculadora de fita de &bordo...", "Ctrl+Shift+B",
+         "Metros de fita e rolos a comprar para as peças do projeto, borda a borda", false}}},
+      {u8("A&juda"),
+       {{"&Manual do usuário", "F1", "Abre o manual completo em PDF, no leitor do seu computador", false},
+        {"&Verificar atualizações...", "", "Consulta se há uma versão nova publicada pelo fornecedor", false},
+        {"&Sobre", "", "", false}}},
+  };
+  MainWindow& j = abrir();
+  std::map<QAction*, QString> dica_propria;
+  for (const auto& [a, dica] : j._acoes_com_resultado) dica_propria[a] = dica;
+  for (const auto& [titulo, lista] : esperado) {
+    SCOPED_TRACE(titulo.toStdString());
+    const QList<QAction*> acoes = entradas(menu(j, titulo));
+    ASSERT_EQ(acoes.size(), static_cast<qsizetype>(lista.size()));
+    for (std::size_t i = 0; i < lista.size(); ++i) {
+      const Entrada& e = lista[i];
+      QAction* a = acoes[static_cast<qsizetype>(i)];
+      SCOPED_TRACE(e.texto);
+      EXPECT_EQ(a->text(), u8(e.texto));
+      EXPECT_EQ(a->shortcut(), QKeySequence(u8(e.atalho)));
+      EXPECT_EQ(dica_propria.count(a) == 1, e.plano);
+      if (e.plano) {
+        EXPECT_FALSE(a->isEnabled());
+        EXPECT_EQ(a->toolTip(), u8("Disponível depois de otimizar"));
+        EXPECT_EQ(a->statusTip(), u8("Disponível depois de otimizar"));
+        EXPECT_EQ(dica_propria[a], u8(e.dica));
+      } else {
+        EXPECT_EQ(a->statusTip(), u8(e.dica));
+      }
+    }
+  }
+}
+
+TEST_F(MainWindowMenus, EditarEExibir) {
+  MainWindow& j = abrir();
+  QStringList editar;
+  for (QAction* a : entradas(menu(j, u8("&Editar")))) editar << a->text();
+  EXPECT_EQ(editar, (QStringList{u8("&Desfazer"), u8("&Refazer")}));
+  EXPECT_EQ(j.acao_desfazer->shortcut(), QKeySequence(QKeySequence::Undo));
+  EXPECT_FALSE(j.acao_desfazer->isEnabled());
+
+  QStringList exibir;
+  for (QAction* a : entradas(menu(j, u8("E&xibir")))) exibir << a->text();
+  EXPECT_EQ(exibir, (QStringList{u8("&Percurso de corte (entrada, saída e ordem)"), u8("&Rótulos das peças"),
+                                 u8("&Cotas da chapa"), u8("&Grade de 100 mm"), u8("&Sobras aproveitáveis"),
+                                 u8("&Alinhamento magnético ao arrastar"), u8("&Enquadrar a chapa"), u8("Pai&néis"),
+                                 u8("Tamanho do te&xto"), u8("&Tema")}));
+  for (const auto& [chave, a] : j.acoes_exibicao) EXPECT_TRUE(a->isCheckable() && a->isChecked()) << chave;
+  auto textos_do_submenu = [&](const QString& titulo) {
+    QStringList r;
+    for (QAction* a : entradas(menu(j, u8("E&xibir"))))
+      if (a->text() == titulo)
+        for (QAction* b : entradas(a->menu())) r << b->text();
+    return r;
+  };
+  EXPECT_EQ(textos_do_submenu(u8("Pai&néis")),
+            (QStringList{u8("&Projeto"), u8("&Relatório de aproveitamento"), u8("&Sobras aproveitáveis")}));
+  EXPECT_EQ(textos_do_submenu(u8("Tamanho do te&xto")),
+            (QStringList{u8("&Normal (10 pt)"), u8("&Grande (12 pt)"), u8("&Maior (14 pt)")}));
+  EXPECT_EQ(textos_do_submenu(u8("&Tema")), (QStringList{u8("&Escuro"), u8("&Claro")}));
+  EXPECT_TRUE(j.acoes_tamanho.at("normal")->isChecked());
+  EXPECT_TRUE(j.acoes_tema.at("escuro")->isChecked());
+  EXPECT_FALSE(j.acoes_tema.at("claro")->isChecked());
+}
+
+// Every menu, submenus too: each letter once, and no shortcut on two entries.
+TEST_F(MainWindowMenus, LetrasUnicasPorMenuEAtalhosSemRepeticao) {
+  MainWindow& j = abrir();
+  std::map<QString, QString> donos;
+  std::function<void(QMenu*)> conferir = [&](QMenu* m) {
+    std::set<QChar> letras;
+    for (QAction* a : entradas(m)) {
+      auto letra = MainWindow::_letra_de_mnemonico(a->text());
+      ASSERT_TRUE(letra) << a->text().toStdString();
+      EXPECT_TRUE(letras.insert(*letra).second) << m->title().toStdString() << ": " << a->text().toStdString();
+      if (!a->shortcut().isEmpty()) {
+        const QString atalho = a->shortcut().toString();
+        EXPECT_TRUE(donos.emplace(atalho, a->text()).second)
+            << atalho.toStdString() << " em " << a->text().toStdString() << " e " << donos[atalho].toStdString();
+      }
+      if (a->menu()) conferir(a->menu());
+    }
+  };
+  for (QAction* a : j.menuBar()->actions()) conferir(a->menu());
+}
+
+TEST_F(MainWindowMenus, MnemonicoEscolhidoOuOPrimeiroLivre) {
+  MainWindow& j = abrir();
+  QMenu m;
+  struct Caso {
+    const char* texto;
+    const char* esperado;
+  };
+  // In order, over one menu's letters.
+  for (const Caso& c : {Caso{"&Salvar", "&Salvar"}, Caso{"&Sobre", "S&obre"}, Caso{"Sa&ir", "Sa&ir"},
+                        Caso{"&Ótimo", "&Ótimo"}, Caso{"Ação", "&Ação"}, Caso{"A && B", "A && &B"},
+                        Caso{"&& &Salvar tudo", "&& Sa&lvar tudo"}, Caso{"Sob", "Sob"}, Caso{"- 2 -", "- &2 -"},
+                        Caso{"...", "..."}}) {
+    EXPECT_EQ(j._com_mnemonico(u8(c.texto), &m), u8(c.esperado)) << c.texto;
+  }
+  EXPECT_EQ(MainWindow::_letra_de_mnemonico(u8("A && B")), std::nullopt);
+  EXPECT_EQ(MainWindow::_letra_de_mnemonico(u8("Fim&")), std::nullopt);
+  EXPECT_EQ(MainWindow::_letra_de_mnemonico(u8("&Ótimo")), QChar(u'ó'));
+}
+
+TEST_F(MainWindowMenus, TemaClaroAplicaSalvaEAvisa) {
+  MainWindow& j = abrir();
+  j.acoes_tema.at("claro")->trigger();
+  EXPECT_EQ(tema::tema_atual().nome, "claro");
+  EXPECT_EQ(loja().value("preferencias/tema").toString(), u8("claro"));
+  EXPECT_EQ(j.statusBar()->currentMessage(), u8("Tema claro."));
+  EXPECT_TRUE(j.acoes_tema.at("claro")->isChecked());
+  EXPECT_FALSE(j.acoes_tema.at("escuro")->isChecked());
+  // The entry already checked stays checked, and is saved and applied again.
+  loja().remove("preferencias/tema");
+  j.acoes_tema.at("claro")->trigger();
+  EXPECT_TRUE(j.acoes_tema.at("claro")->isChecked());
+  EXPECT_EQ(loja().value("preferencias/tema").toString(), u8("claro"));
+}
+
+TEST_F(MainWindowMenus, TamanhoDoTextoAplicaESalva) {
+  MainWindow& j = abrir();
+  j.acoes_tamanho.at("maior")->trigger();
+  EXPECT_EQ(tema::corpo_pt(), 14);
+  EXPECT_EQ(loja().value("preferencias/escala_de_fonte").toString(), u8("maior"));
+  EXPECT_TRUE(j.acoes_tamanho.at("maior")->isChecked());
+  EXPECT_FALSE(j.acoes_tamanho.at("normal")->isChecked());
+}
+
+// --- project lifecycle ---
+
+class MainWindowProjeto : public JanelaIsolada {
+ protected:
+  // A project with two parts and one stored sheet, as the window shows it.
+  MainWindow& com_pecas() {
+    MainWindow& j = abrir();
+    j.projeto.add_part(peca("Lateral", 700, 300, 2));
+    j.projeto.add_part(Part::retangular("Fundo", 650, 280, {.quantidade = 1, .incluida = false}));
+    j.projeto.add_sheet(Sheet::criar({.largura_mm = 2750, .altura_mm = 1850, .espessura_mm = 15}));
+    j._atualizar_tabelas();
+    return j;
+  }
+  void salvar_com_nome(MainWindow& j, const QString& nome) {
+    RespostaDeCaixa caixa(QMessageBox::Ok, [&](QWidget& w) { w.findChild<QLineEdit*>()->setText(nome); });
+    EXPECT_TRUE(j._salvar_projeto());
+  }
+};
+
+// The store brings a project's sheets back through its plan's layouts.
+TEST_F(MainWindowProjeto, SalvoEReabertoPeloSeletor) {
+  MainWindow& j = com_pecas();
+  NestingResult plano;
+  Layout layout{.sheet = j.projeto.sheets[0]};
+  layout.placements.emplace_back(j.projeto.parts[0], 0.0, 0.0);
+  layout.placements.emplace_back(j.projeto.parts[0], 0.0, 300.0, 0.0, 1);
+  plano.layouts.push_back(layout);
+  j.projeto.result = plano;
+  salvar_com_nome(j, u8("Armário"));
+  EXPECT_EQ(j.windowTitle(), u8("Armário — Ravelin 0.3.0"));
+  EXPECT_EQ(j.statusBar()->currentMessage(), u8("Projeto 'Armário' salvo."));
+  EXPECT_EQ(quantas("projeto"), 1);
+
+  {
+    RespostaDeCaixa descarte(QMessageBox::Ok);  // nothing pending: no prompt
+    j._novo_projeto();
+    EXPECT_FALSE(descarte.atendida());
+  }
+  EXPECT_TRUE(j.projeto.parts.empty());
+  RespostaDeCaixa seletor(QMessageBox::Open, [](QWidget& w) { w.findChild<QListWidget*>()->setCurrentRow(0); });
+  j._abrir_projeto();
+  ASSERT_TRUE(seletor.atendida());
+  ASSERT_EQ(j.projeto.parts.size(), 2u);
+  EXPECT_EQ(j.projeto.nome, "Armário");
+  EXPECT_EQ(j.projeto.parts[0]->nome, "Lateral");
+  EXPECT_EQ(j.projeto.parts[0]->quantidade, 2);
+  EXPECT_FALSE(j.projeto.parts[1]->incluida);
+  ASSERT_EQ(j.projeto.sheets.size(), 1u);
+  EXPECT_EQ(j.projeto.sheets[0]->espessura_mm, 15);
+  EXPECT_EQ(j.projeto.sheets[0]->largura_mm, 2750);
+  ASSERT_TRUE(j.projeto.result);
+  EXPECT_EQ(j.projeto.result->layouts[0].placements.size(), 2u);
+  EXPECT_EQ(j.projeto.result->layouts[0].placements[1].y_mm, 300.0);
+  EXPECT_EQ(j.tabela_pecas->rowCount(), 2);
+  EXPECT_EQ(j.tabela_chapas->rowCount(), 1);
+  // An opened plan stays behind the start screen until the result tabs show it.
+  EXPECT_TRUE(j.abas->isHidden());
+  EXPECT_EQ(j.windowTitle(), u8("Armário — Ravelin 0.3.0"));
+}
+
+TEST_F(MainWindowProjeto, SemProjetosSalvosAvisa) {
+  MainWindow& j = abrir();
+  RespostaDeCaixa caixa(QMessageBox::Ok);
+  j._abrir_projeto();
+  EXPECT_EQ(caixa.titulo(), u8("Abrir"));
+  EXPECT_EQ(caixa.texto(), u8("Nenhum projeto salvo ainda."));
+}
+
+TEST_F(MainWindowProjeto, NovoComAlteracaoPerguntaECancelarMantem) {
+  MainWindow& j = com_pecas();
+  RespostaDeCaixa caixa(u8("Cancelar"));
+  j._novo_projeto();
+  EXPECT_EQ(caixa.titulo(), u8("Novo projeto"));
+  EXPECT_EQ(j.projeto.parts.size(), 2u);
+}
+
+TEST_F(MainWindowProjeto, NovoLimpaAbasEDesfazer) {
+  MainWindow& j = abrir();
+  j.abas->addTab(new QWidget, u8("Chapa 1"));
+  j.abas->show();
+  j.vazio->hide();
+  j.desfazer->push(new QUndoCommand(u8("mover")));
+  j.texto_relatorio->setPlainText(u8("relatório velho"));
+  j._sobras_guardadas = true;
+  j._ajustes_manuais.insert(1);
+  j._novo_projeto();
+  EXPECT_EQ(j.abas->count(), 0);
+  EXPECT_TRUE(j.abas->isHidden());
+  EXPECT_FALSE(j.vazio->isHidden());
+  EXPECT_EQ(j.desfazer->count(), 0);
+  EXPECT_FALSE(j.acao_desfazer->isEnabled());
+  EXPECT_TRUE(j.texto_relatorio->toPlainText().isEmpty());
+  EXPECT_FALSE(j._sobras_guardadas);
+  EXPECT_TRUE(j._ajustes_manuais.empty());
+}
+
+TEST_F(MainWindowProjeto, ArquivoLidoESalvoDuasVezesDaUmProjeto) {
+  MainWindow& j = com_pecas();
+  const QString arquivo = qcaminho(pasta / "mesa.ravelin");
+  respostas.push_back({arquivo});
+  j._salvar_como_arquivo();
+  EXPECT_EQ(j.statusBar()->currentMessage(), u8("Projeto gravado em %1.").arg(arquivo));
+  EXPECT_FALSE(j._ha_alteracao_pendente());
+  EXPECT_EQ(quantas("projeto"), 0);
+
+  ASSERT_TRUE(j.abrir_arquivo_de_projeto(pasta / "mesa.ravelin"));
+  EXPECT_EQ(j.projeto.parts.size(), 2u);
+  salvar_com_nome(j, u8("Mesa"));
+  salvar_com_nome(j, u8("Mesa"));
+  EXPECT_EQ(quantas("projeto"), 1);
+}
+
+TEST_F(MainWindowProjeto, MaquinaAusenteAbreComRessalvas) {
+  MainWindow& j = com_pecas();
+  auto maquina = std::make_shared<Machine>();
+  maquina->nome = "Laser da outra oficina";
+  j.projeto.machine = maquina;
+  ProjectService().salvar_como(j.projeto, pasta / "outra.ravelin");
+  j.projeto = novo_projeto();
+  RespostaDeCaixa caixa(QMessageBox::Ok);
+  EXPECT_TRUE(j.abrir_arquivo_de_projeto(pasta / "outra.ravelin"));
+  EXPECT_EQ(caixa.titulo(), u8("Projeto aberto com ressalvas"));
+  EXPECT_TRUE(caixa.texto().startsWith(u8("O projeto abriu. O que esta instalação não tem:\n\n• "))) <<
+      caixa.texto().toStdString();
+  EXPECT_TRUE(caixa.texto().contains(u8("Laser da outra oficina")));
+  EXPECT_EQ(j.projeto.parts.size(), 2u);
+}
+
+TEST_F(MainWindowProjeto, ArquivoDanificadoNaoTrocaATela) {
+  MainWindow& j = com_pecas();
+  j.abas->addTab(new QWidget, u8("Chapa 1"));
+  { std::ofstream(pasta / "estragado.ravelin") << "isto nao e um zip"; }
+  std::string detalhe;
+  RespostaDeCaixa caixa(QMessageBox::Ok,
+                        [&](QWidget& w) { detalhe = static_cast<QMessageBox&>(w).detailedText().toStdString(); });
+  EXPECT_FALSE(j.abrir_arquivo_de_projeto(pasta / "estragado.ravelin"));
+  EXPECT_EQ(caixa.titulo(), u8("O arquivo não abriu"));
+  EXPECT_EQ(caixa.texto(), u8("'estragado.ravelin' não pôde ser lido. O que está na tela continua como estava."));
+  EXPECT_FALSE(detalhe.empty());
+  EXPECT_EQ(j.projeto.parts.size(), 2u);
+  EXPECT_EQ(j.abas->count(), 1);
+  EXPECT_TRUE(j._ha_alteracao_pendente());
+}
+
+TEST_F(MainWindowProjeto, SalvarComoSugereNomeSeguro) {
+  MainWindow& j = abrir();
+  j.projeto.nome = "Suporte Ação";
+  j._salvar_como_arquivo();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(pedidos[0].tipo, PedidoAoSistema::Tipo::GRAVAR_ARQUIVO);
+  EXPECT_EQ(pedidos[0].titulo, u8("Salvar projeto como arquivo"));
+  EXPECT_EQ(pedidos[0].proposto, u8("Suporte_Acao.ravelin"));
+  EXPECT_EQ(pedidos[0].filtro, u8("Projeto do Ravelin (*.ravelin)"));
+}
+
+TEST_F(MainWindowProjeto, AbrirArquivoPeloMenuPerguntaAntes) {
+  MainWindow& j = com_pecas();
+  RespostaDeCaixa caixa(u8("Cancelar"));
+  j._abrir_arquivo();
+  EXPECT_EQ(caixa.titulo(), u8("Abrir arquivo"));
+  EXPECT_TRUE(pedidos.empty());
+}
+
+// Adoption replaces the sheet-job preferences with the project's and keeps the rest.
+TEST_F(MainWindowProjeto, AdotarTrocaSoAsPreferenciasDoJob) {
+  MainWindow& j = abrir();
+  j.preferencias.tema = "claro";
+  j.preferencias.escala_de_fonte = "grande";
+  j.preferencias.ferramenta_id = 7;
+  j.preferencias.abas_ativas = true;
+  j.preferencias.linear_refile_mm = 4;
+  Project p = novo_projeto("Recebido");
+  p.config = NestingConfig({.kerf_mm = 1.5,
+                            .separacao_mm = 2,
+                            .distancia_borda_mm = 3,
+                            .qualidade = NestingQuality::RAPIDA,
+                            .rotacao_forcada = RotationPolicy::NONE,
+                            .tempo_limite_s = 12,
+                            .corte_guilhotinado = true,
+                            .preferir_sobras = false,
+                            .area_minima_sobra_mm2 = 5000,
+                            .lado_minimo_sobra_mm = 80,
+                            .maximo_sobras_por_chapa = 2,
+                            .razao_maxima_sobra = 3,
+                            .sobras_irregulares = true});
+  Preferencias esperado = j.preferencias;
+  j._adotar_projeto(p);
+  esperado.qualidade = NestingQuality::RAPIDA;
+  esperado.tempo_limite_s = 12;
+  esperado.separacao_mm = 2;
+  esperado.distancia_borda_mm = 3;
+  esperado.rotacao_forcada = RotationPolicy::NONE;
+  esperado.corte_guilhotinado = true;
+  esperado.preferir_sobras = false;
+  esperado.area_minima_sobra_mm2 = 5000;
+  esperado.lado_minimo_sobra_mm = 80;
+  esperado.maximo_sobras_por_chapa = 2;
+  esperado.razao_maxima_sobra = 3;
+  esperado.sobras_irregulares = true;
+  EXPECT_EQ(j.preferencias, esperado);
+  EXPECT_EQ(j.preferencias.tema, "claro");
+  EXPECT_EQ(j.preferencias.ferramenta_id, 7);
+  EXPECT_DOUBLE_EQ(j.spin_kerf->value(), 1.5);
+  EXPECT_EQ(j.windowTitle(), u8("Recebido — Ravelin 0.3.0"));
+}
+
+}  // namespace
+}  // namespace ravelin
