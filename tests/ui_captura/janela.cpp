@@ -1,9 +1,49 @@
-// Main window.
+// Main window: a job with its parts and sheets listed and a router chosen, before any plan.
+#include <QComboBox>
+#include <memory>
+
 #include "captura.h"
+#include "core/part.h"
+#include "core/sheet.h"
+#include "services/machine_service.h"
+#include "ui/main_window.h"
 
 namespace ravelin::captura {
 
-void registrar_cenas_da_janela(std::vector<Cena>&) {}
+namespace {
+
+std::unique_ptr<QWidget> janela_com_pecas() {
+  auto j = std::make_unique<MainWindow>();
+  Project& p = j->projeto;
+  p.nome = "Armário da cozinha";
+  p.add_part(Part::retangular("Lateral", 720, 560, {.quantidade = 2}));
+  p.add_part(Part::retangular("Prateleira", 764, 520, {.quantidade = 3}));
+  p.add_part(Part::retangular("Fundo", 780, 700, {.quantidade = 1, .incluida = false}));
+  p.add_part(Part::retangular("Porta", 396, 716, {.quantidade = 2, .rotacao_permitida = RotationPolicy::NONE}));
+  p.add_part(Part::retangular("Logo gravado", 120, 40, {.tipo = PartType::GRAVACAO, .profundidade_mm = 1.5}));
+  p.add_part(Part::retangular("Puxador importado", 160, 30,
+                              {.quantidade = 4, .avisos = {"Curvas aproximadas por segmentos de 0.05 mm."}}));
+  auto mdf = std::make_shared<Material>(Material{.nome = "MDF Branco"});
+  p.add_sheet(Sheet::criar({.largura_mm = 2750, .altura_mm = 1850, .espessura_mm = 15, .material = mdf,
+                            .quantidade = 3}));
+  p.add_sheet(Sheet::criar({.largura_mm = 1200, .altura_mm = 800, .espessura_mm = 15, .material = mdf, .eh_sobra = true}));
+  j->_atualizar_tabelas();
+  // A router, so the tool row shows; the list follows the machine service's order.
+  const auto maquinas = MachineService().listar();
+  for (std::size_t i = 0; i < maquinas.size(); ++i)
+    if (maquinas[i]->tipo_processo == ProcessType::ROUTER_CNC) {
+      j->combo_maquina->setCurrentIndex(static_cast<int>(i) + 1);
+      break;
+    }
+  // Closing the capture must not stop at the unsaved-work question.
+  j->_marcar_salvo();
+  return j;
+}
+
+}  // namespace
+
+void registrar_cenas_da_janela(std::vector<Cena>& cenas) { cenas.push_back({"janela_com_pecas", janela_com_pecas}); }
+
 void capturar_janela(Capturador&) {}
 
 }  // namespace ravelin::captura
