@@ -26,6 +26,7 @@
 #include "core/log.h"
 #include "main_window_apoio.h"
 #include "services/services.h"
+#include "ui/layout_view.h"
 #include "ui/start_screen.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
@@ -471,6 +472,26 @@ TEST_F(MainWindowMenus, MnemonicoEscolhidoOuOPrimeiroLivre) {
   EXPECT_EQ(MainWindow::_letra_de_mnemonico(u8("A && B")), std::nullopt);
   EXPECT_EQ(MainWindow::_letra_de_mnemonico(u8("Fim&")), std::nullopt);
   EXPECT_EQ(MainWindow::_letra_de_mnemonico(u8("&Ótimo")), QChar(u'ó'));
+}
+
+TEST_F(MainWindowMenus, CamadasDoExibirChegamATodasAsCenas) {
+  MainWindow& j = abrir();
+  Layout a{.sheet = Sheet::criar({.largura_mm = 1000, .altura_mm = 500})};
+  a.placements.emplace_back(peca("A"), 10.0, 10.0);
+  Layout b = a;
+  b.numero = 2;
+  LayoutScene primeira(a), segunda(b);
+  j.cenas = {&primeira, &segunda};
+  j.acoes_exibicao.at("alinhamento")->setChecked(false);
+  j.acoes_exibicao.at("rotulos")->setChecked(false);
+  for (LayoutScene* cena : j.cenas) {
+    EXPECT_FALSE(cena->alinhamento_ativo());
+    ASSERT_FALSE(cena->rotulos_de(0).empty());
+    for (QGraphicsItem* rotulo : cena->rotulos_de(0)) EXPECT_FALSE(rotulo->isVisible());
+  }
+  j.acoes_exibicao.at("rotulos")->setChecked(true);
+  for (QGraphicsItem* rotulo : segunda.rotulos_de(0)) EXPECT_TRUE(rotulo->isVisible());
+  j.cenas.clear();
 }
 
 TEST_F(MainWindowMenus, TemaClaroAplicaSalvaEAvisa) {
