@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "apoio.h"
+#include "sobras_apoio.h"
 #include "core/log.h"
 #include "main_window_apoio.h"
 #include "services/services.h"
@@ -135,6 +136,26 @@ TEST_F(MainWindowListas, DesmarcarRepintaUmaLinha) {
   t.item(1, 0)->setCheckState(Qt::Checked);
   EXPECT_TRUE(j.projeto.parts[1]->incluida);
   EXPECT_EQ(j.statusBar()->currentMessage(), u8("'P2' entra no plano. Otimize de novo para valer na chapa."));
+}
+
+// The part form changes only the size: the title still marks the project as changed.
+TEST_F(MainWindowListas, DuploCliqueEditaAPecaEMedidaNovaMarcaOTitulo) {
+  MainWindow& j = com_pecas(2);
+  j._marcar_salvo();
+  j.tabela_pecas->clearSelection();
+  j._editar_peca();
+  EXPECT_EQ(j.statusBar()->currentMessage(), u8("Selecione uma peça na lista para editar."));
+
+  RespostaDeCaixa caixa(QMessageBox::Ok, [](QWidget& w) {
+    auto* largura = w.findChildren<QDoubleSpinBox*>().front();
+    largura->setValue(333);
+  });
+  teste::duplo_clique(*j.tabela_pecas, 1);
+  ASSERT_TRUE(caixa.atendida());
+  EXPECT_EQ(j.projeto.parts[1]->nome, "P2");
+  EXPECT_DOUBLE_EQ(j.projeto.parts[1]->largura_mm(), 333);
+  EXPECT_EQ(j.tabela_pecas->item(1, 1)->text(), u8("333.0"));
+  EXPECT_TRUE(j.windowTitle().startsWith(u8("*Novo projeto")));
 }
 
 TEST_F(MainWindowListas, RemoverVariasPerguntaUmaNao) {
