@@ -26,11 +26,7 @@ std::vector<ArquivoExportado> GCodeExporter::gerar(const std::vector<Layout>& la
   const std::string digitada(aparar(contexto.extensao_gcode));
   if (!digitada.empty()) {
     escolhida = normalizar_extensao(std::string_view(digitada));
-    if (!escolhida)
-      throw ExportError("'" + digitada +
-                        "' não serve como extensão de arquivo. Use letras e números, sem ponto no meio nem espaço "
-                        "— as usuais são " +
-                        juntar(EXTENSOES_GCODE(), ", ") + ".");
+    if (!escolhida) throw ExportError(extensao_recusada(digitada));
   }
 
   const OpcoesToolpath opcoes{.nome_projeto = contexto.nome_projeto,

@@ -70,6 +70,12 @@ const std::vector<std::string>& EXTENSOES_GCODE() {
   return e;
 }
 
+std::string extensao_recusada(std::string_view digitada) {
+  return "'" + std::string(digitada) +
+         "' não serve como extensão de arquivo. Use letras e números, sem ponto no meio nem espaço — as usuais são " +
+         juntar(EXTENSOES_GCODE(), ", ") + ".";
+}
+
 std::optional<double> parametro_numerico(const Machine& machine, std::string_view chave) {
   const ValorParametro* v = machine.param(chave);
   if (!v || std::holds_alternative<std::nullptr_t>(*v)) return std::nullopt;

@@ -23,6 +23,8 @@ using Linhas = std::vector<std::string>;
 
 // The G-code file extensions offered everywhere, in this order.
 const std::vector<std::string>& EXTENSOES_GCODE();
+// Why a typed extension that normalizar_extensao cannot read is refused, naming the usual ones.
+std::string extensao_recusada(std::string_view digitada);
 
 // One move of a pass: the point and, when the height changes with it, the new Z.
 using MovimentoDoPasse = std::pair<Ponto, std::optional<double>>;
