@@ -1,6 +1,6 @@
 #pragma once
-// The small catalogue forms: a part, a stock sheet, a material, and the picker of a stored
-// project. None calls a service: each is built with the records it shows and hands back new
+// The small catalogue forms: a part, a stock sheet, a material, a machine, and the picker of
+// a stored project. None calls a service: each is built with the records it shows and hands back new
 // records, or the chosen identifier, through an accessor read after OK; the caller stores.
 #include <QDialog>
 #include <cstdint>
@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/machine.h"
 #include "core/material.h"
+#include "core/parametros.h"
 #include "core/part.h"
 #include "core/sheet.h"
 #include "core/sheet_standards.h"
@@ -102,6 +104,35 @@ class MaterialDialog : public QDialog {
   QDoubleSpinBox* custo_ = nullptr;
   QLineEdit* observacoes_ = nullptr;
 };
+
+// A cutting machine: the chosen process decides which rows show, the power caption, the
+// dialects offered and the starting values; a free JSON box keeps every other parameter.
+class MaquinaDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit MaquinaDialog(QWidget* parent = nullptr, MachinePtr machine = nullptr);
+  ~MaquinaDialog() override;
+
+  // The parameter map the form stands for. ValidationError with the refusal text when the
+  // JSON box cannot be read.
+  Parametros parametros_informados() const;
+  // A new machine without store id, working area or general notes; read after OK.
+  MachinePtr maquina() const;
+
+  // Checks the name, the JSON box and the extension in that order; open on the first refusal.
+  void accept() override;
+  // Asks before discarding changes: Cancel, Escape and the close button all come here.
+  void reject() override;
+
+ private:
+  struct Partes;
+  std::unique_ptr<Partes> p_;
+};
+
+// The machine form's scroll height: the content plus its margin, capped so that the dialog
+// with its button row fits 92% of the screen's available height, but never below a usable
+// least height. Without a screen, the content's own height.
+int altura_do_rolador(int conteudo_px, int botoes_px, std::optional<int> tela_disponivel_px);
 
 class SelecionarProjetoDialog : public QDialog {
   Q_OBJECT
