@@ -184,11 +184,13 @@ void MaquinaDialog::Partes::registrar_grupo(QWidget* grupo, std::set<std::string
 }
 
 void MaquinaDialog::Partes::acompanhar(QDoubleSpinBox* caixa) {
-  QObject::connect(caixa, &QDoubleSpinBox::valueChanged, &dialogo, [this, caixa] { tocados.insert(caixa); });
+  QObject::connect(caixa, &QDoubleSpinBox::valueChanged, &dialogo,
+                   [this, caixa] { guardar(&dialogo, [&] { tocados.insert(caixa); }); });
 }
 
 void MaquinaDialog::Partes::acompanhar(QSpinBox* caixa) {
-  QObject::connect(caixa, &QSpinBox::valueChanged, &dialogo, [this, caixa] { tocados.insert(caixa); });
+  QObject::connect(caixa, &QSpinBox::valueChanged, &dialogo,
+                   [this, caixa] { guardar(&dialogo, [&] { tocados.insert(caixa); }); });
 }
 
 QDoubleSpinBox* MaquinaDialog::Partes::opcional(QFormLayout* form, const char* chave, const char* rotulo, double maximo,
