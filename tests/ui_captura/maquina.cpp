@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include "captura.h"
 #include "core/process_profiles.h"
@@ -76,6 +77,25 @@ void registrar_cenas_da_maquina(std::vector<Cena>& cenas) {
 }
 
 void capturar_maquina(Capturador& capturador) {
+  // A new machine switched from plasma to router while shown: the window shrinks with the
+  // form. Hidden rather than closed, since a changed form would ask first.
+  {
+    registrar_dialetos();
+    MaquinaDialog d;
+    d.show();
+    if (QTest::qWaitForWindowExposed(&d)) {
+      QComboBox* processo = nullptr;
+      for (auto* lista : d.findChildren<QComboBox*>())
+        if (lista->findText(QStringLiteral("Router CNC")) >= 0) processo = lista;
+      for (const char* nome : {"Plasma", "Router CNC"}) {
+        processo->setCurrentIndex(processo->findText(QString::fromUtf8(nome)));
+        QTest::qWait(30);
+        capturador.salvar(d.grab(), std::string("maquina_nova_trocada_") + (nome[0] == 'P' ? "plasma" : "router"));
+      }
+    }
+    d.hide();
+  }
+
   // The end of the tallest form: the JSON box and the notes, under the scroll bar's travel.
   auto d = nova(ProcessType::PLASMA, "Plasma 60 A");
   capturador.janela(*d, "maquina_plasma_fim", [](QWidget& janela) {

@@ -69,6 +69,10 @@ QLabel* nota(const QString& texto, bool rica = false) {
   return rotulo;
 }
 
+// The text boxes' heights are set for the normal text size and grow with a larger one, so
+// that no line shows cut in half.
+int altura_de_texto(int px) { return px * tema::corpo_pt() / tema::ESCALAS_DE_FONTE.front().corpo_pt; }
+
 QFormLayout* formulario(QGroupBox* grupo) {
   auto* form = new QFormLayout(grupo);
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -451,13 +455,13 @@ QWidget* MaquinaDialog::Partes::grupo_avancado() {
   auto* grupo = new QGroupBox(QStringLiteral("Avançado"));
   auto* form = formulario(grupo);
   json = new QPlainTextEdit(json_livre(parametros_originais));
-  json->setMaximumHeight(72);
+  json->setMaximumHeight(altura_de_texto(72));
   json->setPlaceholderText(
       u8("Só o que não tem campo próprio acima, em JSON. É o que permite atender controladora exótica sem versão "
          "nova do programa.\n{\"codigo_vacuo_liga\": \"M62\"}"));
   form->addRow(QStringLiteral("Outros parâmetros (JSON):"), json);
   mcodes = new QPlainTextEdit(machine ? qtexto(machine->observacoes_mcodes_proprietarios) : QString());
-  mcodes->setMaximumHeight(60);
+  mcodes->setMaximumHeight(altura_de_texto(60));
   mcodes->setPlaceholderText(
       u8("Anotações suas, do manual da máquina. Ex.: vácuo zona 1 M62, zona 2 M63. Viajam "
          "como comentário no cabeçalho do programa."));
