@@ -148,6 +148,8 @@ struct FolhaDePlasma {
     vista = std::make_unique<LayoutView>(cena.get());
     vista->resize(1600, 1000);
     vista->ajustar();
+    // The scene indexes its new items once the event loop runs, as after any edit.
+    QCoreApplication::processEvents();
   }
 };
 
@@ -160,9 +162,13 @@ void ToolpathSozinho(benchmark::State& estado) {
 }
 BENCHMARK(ToolpathSozinho)->ArgsProduct({TAMANHOS_DE_PERCURSO})->Unit(benchmark::kMillisecond);
 
+// With the event loop's indexing of the new items, which follows every redraw on screen.
 void AtualizarPercurso(benchmark::State& estado) {
   FolhaDePlasma f(static_cast<int>(estado.range(0)));
-  for (auto _ : estado) f.cena->atualizar_percurso();
+  for (auto _ : estado) {
+    f.cena->atualizar_percurso();
+    QCoreApplication::processEvents();
+  }
   estado.counters["itens"] = static_cast<double>(f.cena->itens_por_papel(PAPEL_PERCURSO).size());
 }
 BENCHMARK(AtualizarPercurso)->ArgsProduct({TAMANHOS_DE_PERCURSO})->Unit(benchmark::kMillisecond);

@@ -348,6 +348,9 @@ class LayoutScene : public QGraphicsScene {
   std::string resumo_percurso_;
   bool percurso_tem_abas_ = false;
   bool mostrar_percurso_ = true;
+  // Parent of every item of the layer, at its Z: the layer comes and goes as one item, for
+  // the scene searches its whole top-level list for each top-level item removed.
+  QGraphicsItem* camada_percurso_ = nullptr;
   // Tab items taken off the scene wait here until the event that replaced them has returned.
   std::vector<std::unique_ptr<AbaItem>> abas_soltas_;
   bool mostrar_rotulos_ = true;

@@ -47,6 +47,18 @@ QPen caneta_do_percurso(std::string_view cor, double largura, Qt::PenStyle estil
   return caneta;
 }
 
+// Holds the layer's items; draws nothing itself.
+class CamadaDePercurso : public QGraphicsItem {
+ public:
+  CamadaDePercurso() {
+    setFlag(ItemHasNoContents);
+    setAcceptedMouseButtons(Qt::NoButton);
+    setZValue(Z_PERCURSO);
+  }
+  QRectF boundingRect() const override { return {}; }
+  void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+};
+
 QPainterPath caminho_das_abas(const std::vector<Point>& perfil, const std::vector<Aba>& abas) {
   QPainterPath caminho;
   for (const TrechoDoPerfil& t : _trechos_do_perfil(perfil, abas))
@@ -295,6 +307,10 @@ void LayoutScene::desenhar_percurso() {
       {caneta_do_percurso(paleta.COR_PERCURSO_LEAD, LARGURA_PERFURACAO_PX, Qt::SolidLine, Qt::RoundCap), 2.0},
   }};
   enum { RAPIDO, CORTE, ABA, LEAD, PERFURACAO };
+  if (!camada_percurso_) {
+    camada_percurso_ = new CamadaDePercurso;
+    addItem(camada_percurso_);
+  }
 
   Point aqui{0.0, 0.0};
   for (const CutContour& c : caminho->contornos) {
@@ -321,13 +337,14 @@ void LayoutScene::desenhar_percurso() {
         auto* aba = new AbaItem(perfil, static_cast<int>(k), c.abas[k].inicio_mm, c.abas[k].comprimento_mm, c.peca,
                                 c.instancia);
         aba->setVisible(mostrar_percurso_);
-        addItem(aba);
+        aba->setParentItem(camada_percurso_);
       }
     seta(caminhos[CORTE], perfil, tamanho_da_seta);
 
     for (std::size_t k = 0; k < caminhos.size(); ++k) {
       if (caminhos[k].isEmpty()) continue;
-      auto* item = addPath(caminhos[k], tracos[k].caneta);
+      auto* item = new QGraphicsPathItem(caminhos[k], camada_percurso_);
+      item->setPen(tracos[k].caneta);
       item->setZValue(tracos[k].z);
       // Clicks go through to the parts underneath.
       item->setAcceptedMouseButtons(Qt::NoButton);
@@ -346,10 +363,14 @@ void LayoutScene::desenhar_percurso() {
 }
 
 void LayoutScene::remover_percurso() {
-  for (QGraphicsItem* item : itens_por_papel(PAPEL_PERCURSO)) {
-    removeItem(item);
-    if (auto* aba = qgraphicsitem_cast<AbaItem*>(item)) abas_soltas_.emplace_back(aba);
-    else delete item;
+  if (camada_percurso_) {
+    for (QGraphicsItem* item : camada_percurso_->childItems())
+      if (auto* aba = qgraphicsitem_cast<AbaItem*>(item)) {
+        removeItem(aba);
+        abas_soltas_.emplace_back(aba);
+      }
+    delete camada_percurso_;
+    camada_percurso_ = nullptr;
   }
   resumo_percurso_.clear();
   percurso_tem_abas_ = false;
@@ -365,7 +386,7 @@ void LayoutScene::atualizar_percurso() {
 
 void LayoutScene::alternar_percurso(bool visivel) {
   mostrar_percurso_ = visivel;
-  if (visivel && itens_por_papel(PAPEL_PERCURSO).isEmpty()) desenhar_percurso();
+  if (visivel && (!camada_percurso_ || camada_percurso_->childItems().isEmpty())) desenhar_percurso();
   aplicar_visibilidade();
 }
 

@@ -120,6 +120,7 @@ LayoutScene::~LayoutScene() {
   // members, and their selection changes would reach a half-destroyed handler.
   reconstruindo_ = true;
   clear();
+  camada_percurso_ = nullptr;
   itens_.clear();
   guias_.clear();
 }
@@ -140,6 +141,7 @@ void LayoutScene::redesenhar() {
   const auto& paleta = canvas_theme::paleta_atual();
   setBackgroundBrush(qcor(paleta.COR_FUNDO));
   clear();
+  camada_percurso_ = nullptr;
   itens_.clear();
   rotulos_.clear();
   cores_de_rotulo_.clear();
