@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QGraphicsPathItem>
+#include <QGraphicsSceneMouseEvent>
 #include <QMenu>
 #include <QTest>
 #include <QUndoStack>
@@ -460,6 +461,22 @@ TEST_F(PercursoCena, ATabDraggedPastTheStartGoesOnFromItAndStoresAStartWithinThe
   EXPECT_NEAR(guardado, perfil - 30, 1.0);
   EXPECT_EQ(pilha.undoText(), "mover aba");
   EXPECT_EQ(cena->itens_de_aba().size(), 4u);
+}
+
+TEST(PercursoAba, ATabOnAProfileOfZeroLengthStaysAtTheStart) {
+  QGraphicsScene cena;
+  auto* aba = new AbaItem({{5, 5}, {5, 5}}, 0, 0.0, 8.0, "ponto", 0);
+  cena.addItem(aba);
+  for (auto [tipo, onde] : {std::pair{QEvent::GraphicsSceneMousePress, QPointF(5, -5)},
+                            std::pair{QEvent::GraphicsSceneMouseMove, QPointF(40, -30)}}) {
+    QGraphicsSceneMouseEvent evento(tipo);
+    evento.setButton(Qt::LeftButton);
+    evento.setButtons(Qt::LeftButton);
+    evento.setScenePos(onde);
+    cena.sendEvent(aba, &evento);
+  }
+  EXPECT_TRUE(aba->arrastando());
+  EXPECT_EQ(aba->inicio_mm(), 0.0);
 }
 
 // --- the context menu -----------------------------------------------------------------------
