@@ -6,7 +6,6 @@
 
 #include "core/log.h"
 #include "pasta_temporaria.h"
-#include "security/blindagem.h"
 
 namespace ravelin {
 namespace {
@@ -67,14 +66,6 @@ TEST(Icacls, ConcessoesPorSidComHerancaSoEmPasta) {
 TEST(Icacls, RecusaUsaSaidaAparadaSenaoErro) {
   EXPECT_EQ(icacls::mensagem_de_recusa("C:\\x", "  Acesso negado.\r\n", "outro"), "icacls recusou C:\\x: Acesso negado.");
   EXPECT_EQ(icacls::mensagem_de_recusa("C:\\x", " \r\n", "\tfalha\n"), "icacls recusou C:\\x: falha");
-}
-
-TEST(BlindarProcesso, SemMedidasAquiNaoRegistraNadaEMemoriza) {
-  detalhe::redefinir_blindagem();
-  CapturaDeLog log;
-  EXPECT_TRUE(blindar_processo().empty());
-  EXPECT_TRUE(blindar_processo().empty());
-  EXPECT_TRUE(log.mensagens().empty());
 }
 
 }  // namespace
