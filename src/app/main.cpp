@@ -1,14 +1,4 @@
-// Program entry. The graphical interface is not part of this build yet: the program
-// starts its log, says so and ends.
-#include <cstdio>
-#include <string>
+// The program's entry: everything happens in the interface's own main.
+#include "ui/app.h"
 
-#include "core/log.h"
-#include "core/pacote.h"
-
-int main() {
-  using namespace ravelin;
-  obter_logger("ravelin").info(std::string(app_name) + " " + std::string(version) + " iniciando");
-  std::fputs("A interface gráfica do Ravelin ainda não está disponível nesta versão.\n", stdout);
-  return 0;
-}
+int main(int argc, char** argv) { return ravelin::app::main(argc, argv); }

@@ -1,0 +1,122 @@
+// The start-up sequence of the graphical program.
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QThread>
+#include <QTranslator>
+#include <string>
+
+#include "core/log.h"
+#include "core/pacote.h"
+#include "exporters/exporters.h"
+#include "exporters/gcode/gcode.h"
+#include "importers/importers.h"
+#include "nesting/inicializacao.h"
+#include "persistence/dados.h"
+#include "persistence/project_file.h"
+#include "reporting/pdf_exporter.h"
+#include "security/blindagem.h"
+#include "ui/app.h"
+#include "ui/branding.h"
+#include "ui/main_window.h"
+#include "ui/preferences.h"
+#include "ui/qtexto.h"
+#include "ui/theme.h"
+
+namespace ravelin::app {
+
+namespace fs = std::filesystem;
+
+fs::path configurar_log() {
+  const fs::path arquivo = diretorio_dados() / "ravelin.log";
+  definir_nivel_log(NivelLog::INFO);
+  definir_saida_padrao(true);
+  configurar_arquivo_de_log(arquivo);
+  return arquivo;
+}
+
+void iniciar_camadas() {
+  iniciar_nesting();
+  registrar_importadores();
+  // Handed over before the exporters load, so "pdf" takes its place among them.
+  iniciar_relatorios();
+  registrar_exportadores();
+  registrar_dialetos();
+}
+
+QTranslator* traduzir_o_qt(QApplication& aplicacao, const QLocale& idioma, const QString& pasta) {
+  auto* tradutor = new QTranslator(&aplicacao);
+  if (!tradutor->load(idioma, QStringLiteral("qtbase"), QStringLiteral("_"), pasta)) {
+    delete tradutor;
+    return nullptr;
+  }
+  QCoreApplication::installTranslator(tradutor);
+  return tradutor;
+}
+
+QTranslator* traduzir_o_qt(QApplication& aplicacao) {
+  return traduzir_o_qt(aplicacao, QLocale::system(), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+std::optional<fs::path> arquivo_do_argv(const QStringList& argumentos) {
+  const QString extensao = qtexto(arquivo_projeto::EXTENSAO);
+  for (qsizetype i = 1; i < argumentos.size(); ++i) {
+    const fs::path caminho = fs::path(argumentos[i].toStdU16String());
+    const QString nome = qcaminho(caminho.filename());
+    if (nome.size() <= extensao.size() || !nome.endsWith(extensao, Qt::CaseInsensitive)) continue;
+    std::error_code ec;
+    if (fs::is_regular_file(caminho, ec)) return caminho;
+  }
+  return std::nullopt;
+}
+
+void abrir_arquivo_do_argv(MainWindow& janela) {
+  // The window reports a file that does not open; start-up goes on either way.
+  if (auto arquivo = arquivo_do_argv(QCoreApplication::arguments())) janela.abrir_arquivo_de_projeto(*arquivo);
+}
+
+void esperar_tarefas_mantidas() {
+  // A kept thread leaves the set through a queued call on this thread, so events must run.
+  while (background::quantas_mantidas() > 0) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    QThread::msleep(5);
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int executar(QApplication& aplicacao) {
+  branding::aplicar_identidade(aplicacao);
+  const Preferencias preferencias = Preferencias::carregar();
+  tema::aplicar_escala_de_fonte(preferencias.escala_de_fonte);
+  tema::aplicar_tema(aplicacao, preferencias.tema);
+  traduzir_o_qt(aplicacao);
+
+  QPointer<MainWindow> janela = new MainWindow;
+  janela->show();
+  abrir_arquivo_do_argv(*janela);
+  conferir_atualizacoes(*janela);
+  const int resultado = QApplication::exec();
+
+  // Threads that did not stop when asked were detached and still run: they must end before
+  // the window, the application and the process's static objects go.
+  esperar_tarefas_mantidas();
+  delete janela.data();
+  return resultado;
+}
+
+int main(int argc, char** argv) {
+  blindar_processo();
+  const fs::path log = configurar_log();
+  obter_logger("ravelin")
+      .info(std::string(app_name) + " " + std::string(version) + " iniciando — log em " + log.string());
+  iniciar_camadas();
+
+  QApplication aplicacao(argc, argv);
+  QApplication::setApplicationName(qtexto(app_name));
+  QApplication::setApplicationVersion(qtexto(version));
+  QApplication::setOrganizationName(qtexto(organizacao));
+  return executar(aplicacao);
+}
+
+}  // namespace ravelin::app
