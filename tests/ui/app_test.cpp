@@ -256,50 +256,37 @@ const QString LINUX = QStringLiteral(
     "A instalação automática existe apenas no Windows. Baixe e instale a versão nova manualmente.");
 const QString OBRIGATORIA = QStringLiteral("Esta atualização corrige uma falha importante.");
 
-TEST_F(AppAtualizacaoTeste, SemEnderecoNemPacoteNaoIniciaNada) {
-  opcoes.url = "";
-  const Oferta o = conferir();
-  EXPECT_FALSE(o.iniciou);
-  EXPECT_FALSE(o.mostrada);
-  EXPECT_EQ(pedidos(), 0u);
-}
-
-TEST_F(AppAtualizacaoTeste, PacoteEsperandoSemVerificacaoDevidaNadaBusca) {
-  opcoes.windows = true;
-  baixado_antes("0.4.0");
-  const std::size_t antes = pedidos();
-  const Oferta o = conferir();
-  EXPECT_TRUE(o.iniciou);
-  EXPECT_EQ(pedidos(), antes);
-  ASSERT_TRUE(o.mostrada);
-  EXPECT_EQ(o.titulo, "Atualização disponível");
-  EXPECT_EQ(o.texto, "A versão 0.4.0 do Ravelin está já baixada e conferida.");
-  EXPECT_TRUE(o.detalhes.isEmpty());
-  EXPECT_THAT(o.botoes, testing::UnorderedElementsAre(INSTALAR, DETALHES, DEPOIS));
-  EXPECT_TRUE(eventos.empty());
-}
-
-TEST_F(AppAtualizacaoTeste, VerificacaoDevidaOfereceOuCala) {
+TEST_F(AppAtualizacaoTeste, OfereceSoQuandoHaOQueInstalarOuBaixar) {
   struct Caso {
     const char* nome;
+    bool sem_endereco = false;
     bool windows = false;
+    bool baixado_antes = false;
     bool obrigatoria = false;
     bool baixar_automaticamente = true;
     bool pular = false;
     bool download_falha = false;
     bool fechar_antes = false;
+    bool iniciou = true;
     bool mostrada = true;
     QString texto{};
+    QString detalhes = QStringLiteral("Corte mais rápido.");
     std::vector<std::string> botoes{};
   };
+  const QString BAIXADA = QStringLiteral("A versão 0.4.0 do Ravelin está já baixada e conferida.");
   const std::vector<Caso> casos{
-      {.nome = "baixada no Windows",
+      {.nome = "sem endereço nem pacote", .sem_endereco = true, .iniciou = false, .mostrada = false},
+      // Only the waiting package started the check: nothing is fetched, no notes.
+      {.nome = "pacote esperando, sem verificação devida",
        .windows = true,
-       .texto = "A versão 0.4.0 do Ravelin está já baixada e conferida.",
+       .baixado_antes = true,
+       .texto = BAIXADA,
+       .detalhes = QString(),
        .botoes = {INSTALAR, DETALHES, DEPOIS}},
+      {.nome = "baixada agora no Windows", .windows = true, .texto = BAIXADA, .botoes = {INSTALAR, DETALHES, DEPOIS}},
       {.nome = "obrigatória no Linux",
        .obrigatoria = true,
-       .texto = "A versão 0.4.0 do Ravelin está já baixada e conferida.\n\n" + OBRIGATORIA + "\n\n" + LINUX,
+       .texto = BAIXADA + "\n\n" + OBRIGATORIA + "\n\n" + LINUX,
        .botoes = {DETALHES, DEPOIS}},
       {.nome = "download automático desligado",
        .windows = true,
@@ -313,21 +300,25 @@ TEST_F(AppAtualizacaoTeste, VerificacaoDevidaOfereceOuCala) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
     teste::DadosIsolados outros_dados;
-    opcoes.windows = c.windows;
+    opcoes = {.windows = c.windows, .url = c.sem_endereco ? std::optional<std::string>("") : std::nullopt};
+    if (c.baixado_antes) baixado_antes("0.4.0");
     teste::Resposta pacote;
     if (c.download_falha) pacote.status = 404;
     publicar("0.4.0", c.obrigatoria, pacote);
     if (!c.baixar_automaticamente) servico(opcoes)->definir_automatico(true, false);
     if (c.pular) servico(opcoes)->ignorar("0.4.0");
+    const std::size_t pedidos_antes = pedidos();
     CapturaDeLog log;
     const Oferta o = conferir("Depois", c.fechar_antes);
-    EXPECT_TRUE(o.iniciou);
+    EXPECT_EQ(o.iniciou, c.iniciou);
     EXPECT_EQ(o.mostrada, c.mostrada);
     if (c.mostrada) {
+      EXPECT_EQ(o.titulo, "Atualização disponível");
       EXPECT_EQ(o.texto, c.texto);
-      EXPECT_EQ(o.detalhes, "Corte mais rápido.");
+      EXPECT_EQ(o.detalhes, c.detalhes);
       EXPECT_THAT(o.botoes, testing::UnorderedElementsAreArray(c.botoes));
     }
+    EXPECT_EQ(pedidos() == pedidos_antes, c.sem_endereco || c.baixado_antes);
     bool linha = false;
     for (const auto& r : log.registros())
       if (r.mensagem.starts_with("Verificação automática de atualização não concluída: ")) {

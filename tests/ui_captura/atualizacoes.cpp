@@ -78,6 +78,7 @@ void registrar_cenas_das_atualizacoes(std::vector<Cena>& cenas) {
   cenas.push_back({"atualizacoes_oferta", novo(false), consultar});
   cenas.push_back({"atualizacoes_baixando", novo(true), [](QWidget& j) { baixar(j, false); }});
   cenas.push_back({"atualizacoes_pronta", novo(false), [](QWidget& j) { baixar(j, true); }});
+  registrar_cenas_da_oferta(cenas);
 }
 
 }  // namespace ravelin::captura

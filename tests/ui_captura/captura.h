@@ -48,6 +48,8 @@ void registrar_cenas_dos_dialogos(std::vector<Cena>& cenas);
 void registrar_cenas_das_sobras(std::vector<Cena>& cenas);
 void registrar_cenas_dos_catalogos(std::vector<Cena>& cenas);
 void registrar_cenas_das_atualizacoes(std::vector<Cena>& cenas);
+// The start-up update offer.
+void registrar_cenas_da_oferta(std::vector<Cena>& cenas);
 // Icon and logo, captured once each (the logo in both themes).
 void capturar_marca(Capturador& capturador);
 // The sheet view in both themes: a real plan, a drag, the banner, the menu, a long legend.
