@@ -67,7 +67,6 @@ class Procura : public QThread, public background::Cancelavel {
  public:
   Procura(std::shared_ptr<UpdateService> servico, QObject* pai);
   void cancelar() override { cancelado_.store(true); }
-  bool cancelado() const { return cancelado_.load(); }
 
  signals:
   // The release found (none for a package that was waiting), its version, and the

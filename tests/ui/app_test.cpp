@@ -331,6 +331,18 @@ TEST_F(AppAtualizacaoTeste, OfereceSoQuandoHaOQueInstalarOuBaixar) {
   }
 }
 
+TEST_F(AppAtualizacaoTeste, ServicoQueFalhaNaPartidaSoDeixaALinhaNoLog) {
+  app::definir_fabrica_de_servico([]() -> std::shared_ptr<UpdateService> {
+    throw PersistenceError("Falha ao gravar no banco de dados: disco cheio");
+  });
+  CapturaDeLog log;
+  const Oferta o = conferir();
+  EXPECT_FALSE(o.iniciou);
+  EXPECT_FALSE(o.mostrada);
+  EXPECT_EQ(log.mensagens(), std::vector<std::string>{"Verificação automática de atualização não concluída: Falha ao "
+                                                      "gravar no banco de dados: disco cheio"});
+}
+
 TEST_F(AppAtualizacaoTeste, InstalarEFecharPerguntaAntesDeIniciar) {
   opcoes.windows = true;
   struct Caso {

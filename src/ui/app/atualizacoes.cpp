@@ -30,6 +30,10 @@ PassoSubstituivel<PerguntaDeSaida>& pergunta_de_saida() {
 
 const QString TITULO_DO_AVISO = QStringLiteral("Atualização");
 
+void nao_concluida(const std::string& falha) {
+  obter_logger("ravelin.atualizacao").info("Verificação automática de atualização não concluída: " + falha);
+}
+
 }  // namespace
 
 FabricaDeServico definir_fabrica_de_servico(FabricaDeServico nova) { return fabrica().definir(std::move(nova)); }
@@ -61,14 +65,22 @@ void Procura::run() {
     if (auto pendente = servico_->pendente(); pendente && !servico_->estado().ignora(pendente->versao))
       emit concluida(std::nullopt, qtexto(pendente->versao), qcaminho(pendente->caminho));
   });
-  if (falha)
-    obter_logger("ravelin.atualizacao").info("Verificação automática de atualização não concluída: " + *falha);
+  if (falha) nao_concluida(*falha);
 }
 
 Procura* conferir_atualizacoes(MainWindow& janela) {
-  std::shared_ptr<UpdateService> servico = fabrica().atual()();
-  // The waiting package is asked for only when no check is due.
-  if (!servico->deve_verificar() && !servico->pendente()) return nullptr;
+  std::shared_ptr<UpdateService> servico;
+  bool devida = false;
+  // Start-up goes on whatever happens here: a failure is only the log line.
+  if (auto falha = capturar_falha([&] {
+        servico = fabrica().atual()();
+        // The waiting package is asked for only when no check is due.
+        devida = servico->deve_verificar() || servico->pendente();
+      })) {
+    nao_concluida(*falha);
+    return nullptr;
+  }
+  if (!devida) return nullptr;
 
   auto* procura = new Procura(servico, &janela);
   QObject::connect(procura, &Procura::concluida, &janela,
