@@ -138,7 +138,7 @@ QWidget* CorteLinearDialog::coluna_esquerda() {
 
   grupo_lista = new QGroupBox(QStringLiteral("Lista de corte"));
   auto* lista = new QVBoxLayout(grupo_lista);
-  tabela = new QTableWidget(0, 5);
+  tabela = new detalhe_corte_linear::TabelaDaLista(0, 5);
   tabela->setHorizontalHeaderLabels({u8("Peça"), QStringLiteral("Perfil"), QStringLiteral("Compr. (mm)"),
                                      QStringLiteral("Qtd"), QStringLiteral("Esquadria")});
   tabela->verticalHeader()->hide();
@@ -146,7 +146,7 @@ QWidget* CorteLinearDialog::coluna_esquerda() {
   tabela->setSelectionMode(QAbstractItemView::ExtendedSelection);
   tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  tabela->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  tabela->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
   widgets::ligar_ordenacao(*tabela);
   lista->addWidget(tabela, 1);
   auto* botoes_lista = new QHBoxLayout;
@@ -206,6 +206,8 @@ QWidget* CorteLinearDialog::coluna_direita() {
   relatorio = new QPlainTextEdit;
   relatorio->setReadOnly(true);
   relatorio->setFont(tema::fonte_mono());
+  // A report of aligned columns: a long line scrolls rather than wraps.
+  relatorio->setLineWrapMode(QPlainTextEdit::NoWrap);
   abas->addTab(relatorio, u8("Relatório"));
 
   painel_sobras = new SobrasLinearesPanel(nullptr, _estoque);

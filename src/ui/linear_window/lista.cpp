@@ -66,6 +66,7 @@ void CorteLinearDialog::reescrever_tabela() {
     metros += p.comprimento_total_mm() / 1000.0;
   }
   tabela->setSortingEnabled(true);
+  static_cast<detalhe_corte_linear::TabelaDaLista*>(tabela)->ajustar_nomes();
   grupo_lista->setTitle(u8("Lista de corte — %1 peça(s), %2 m").arg(total).arg(qtexto(texto_fixo(metros, 2))));
   atualizar_botoes();
 }
