@@ -30,6 +30,7 @@
 #include "../security/pasta_temporaria.h"
 #include "../services/banco_em_pasta.h"
 #include "apoio.h"
+#include "sobras_apoio.h"
 #include "core/exceptions.h"
 #include "core/log.h"
 #include "importers/lista_linear.h"
@@ -77,6 +78,7 @@ struct RunControlada {
         case FALHAR: throw ValidationError("Barra recusada pelo motor.");
         case QUEBRAR: throw std::logic_error("índice fora do lugar");
         case SEGURAR:
+          progresso("Preparando barras", 0.427);
           // Deaf to cancelling, like an engine between two progress reports.
           segurando = true;
           while (!liberada) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -555,6 +557,35 @@ TEST_F(CorteLinearSaidas, EscritaRecusadaOuCanceladaNaoGravaNada) {
   EXPECT_EQ(restos, std::vector<fs::path>({"ocupada"}));
 }
 
+TEST_F(CorteLinearSaidas, ImprimirAbreAPreviaDoJob) {
+  auto j = janela();
+  j->pecas = {peca("Montante", 2500, 2)};
+  rodar(*j);
+  RespostaDeCaixa previa(Qt::Key_Escape);
+  j->botao_imprimir->click();
+  EXPECT_TRUE(previa.atendida());
+  EXPECT_EQ(previa.titulo(), QString::fromUtf8("Visualizar impressão — Corte linear"));
+}
+
+TEST_F(CorteLinearSaidas, RetalhosDaRodadaGuardadosEDuploCliqueVoltaAoPlano) {
+  auto j = janela();
+  j->pecas = {peca("Montante", 2500, 2)};  // one bar, 994 mm left at its end
+  rodar(*j);
+  ASSERT_EQ(j->painel_sobras->tabela().rowCount(), 1);
+  j->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+  j->abas->setCurrentIndex(2);
+  teste::duplo_clique(j->painel_sobras->tabela(), 0);
+  EXPECT_EQ(j->abas->currentIndex(), 0);
+
+  j->abas->setCurrentIndex(2);
+  RespostaDeCaixa guardadas(QMessageBox::Ok);
+  j->painel_sobras->botao_guardar().click();
+  EXPECT_TRUE(guardadas.atendida());
+  EXPECT_EQ(j->resumo->text(), "1 retalho(s) guardado(s) no estoque.");
+  EXPECT_EQ(quantas("barra", "eh_sobra = 1"), 1);  // through the window's own bar service
+}
+
 // ---- The settings gear and the offcut library ----
 
 using CorteLinearEstoqueEConfiguracoes = CorteLinear;
@@ -629,6 +660,11 @@ TEST_P(CorteLinearFechar, WorkerSegueSozinhoENadaChegaAJanela) {
   ASSERT_TRUE(esperar([&] { return run.segurando.load(); }));
   QPointer<LinearWorker> worker = j->worker;
   ASSERT_TRUE(worker);
+  ASSERT_TRUE(esperar([&] { return j->barra_progresso->value() == 42; }));
+  EXPECT_EQ(j->resumo->text(), "Preparando barras");
+  EXPECT_FALSE(j->botao_otimizar->isEnabled());
+  j->otimizar();  // a second press while it runs starts nothing
+  EXPECT_EQ(j->worker, worker);
 
   switch (GetParam().como) {
     case Fechamento::BOTAO:
@@ -652,7 +688,7 @@ TEST_P(CorteLinearFechar, WorkerSegueSozinhoENadaChegaAJanela) {
   EXPECT_FALSE(nenhuma.atendida()) << nenhuma.titulo().toStdString();
   EXPECT_TRUE(caixas.empty());
   if (j) {
-    EXPECT_EQ(j->resumo->text().toStdString(), "Otimizando...");
+    EXPECT_EQ(j->resumo->text().toStdString(), "Preparando barras");
     EXPECT_FALSE(j->resultado);
   }
   definir_mostrar_falha(passo);
