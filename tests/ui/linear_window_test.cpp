@@ -272,6 +272,21 @@ TEST_F(CorteLinearExecucao, PastaDeDadosOcupadaTiraSoOsRetalhos) {
   resetar_database();
 }
 
+TEST_F(CorteLinearExecucao, ConstruirAJanelaNaoAbreOEstoque) {
+  teste::PastaTemporaria raiz;
+  const QByteArray antes = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(raiz.caminho().string()));
+  resetar_database();
+  {
+    CorteLinearDialog j;  // preferences from the settings store, no bar service
+    j.show();
+    QTest::qWait(10);
+    EXPECT_FALSE(fs::exists(raiz / "Ravelin"));
+  }
+  qputenv("XDG_DATA_HOME", antes);
+  resetar_database();
+}
+
 TEST_F(CorteLinearExecucao, ConfiguracaoRecusadaMostraDadosInvalidos) {
   preferencias.linear_tempo_limite_s = 0;
   auto j = janela();
