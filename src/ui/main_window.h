@@ -96,6 +96,9 @@ class MainWindow : public QMainWindow {
   void abrir_atualizacoes();
   // False means: give up the operation (the user cancelled, or the save failed).
   bool _confirmar_descarte(const QString& titulo);
+  // Closes after the question was already settled (an installer about to run): the
+  // geometry is saved and the worker ended as on any close, without asking again.
+  void fechar_sem_perguntar();
 
   // --- state ---
   Project projeto;
@@ -243,6 +246,7 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* evento) override;
 
  private:
+  bool sem_perguntar_ao_fechar_ = false;
   std::vector<std::optional<Tool>> ferramentas_do_combo_;
   std::vector<MachinePtr> maquinas_do_combo_;
 };

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
@@ -644,6 +645,29 @@ TEST_F(MainWindowProjeto, MaquinaAusenteAbreComRessalvas) {
       caixa.texto().toStdString();
   EXPECT_TRUE(caixa.texto().contains(u8("Laser da outra oficina")));
   EXPECT_EQ(j.projeto.parts.size(), 2u);
+}
+
+// An installer about to run: the question was settled before it started, so closing asks
+// nothing more even with unsaved work, and still keeps the window's geometry.
+TEST_F(MainWindowProjeto, FecharSemPerguntarNaoPerguntaDeNovo) {
+  MainWindow& j = com_pecas();
+  ASSERT_TRUE(j._ha_alteracao_pendente());
+  j.show();
+  bool perguntou = false;
+  QTimer vigia;
+  vigia.setInterval(0);
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (auto* caixa = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      perguntou = true;
+      caixa->reject();
+    }
+  });
+  vigia.start();
+  j.fechar_sem_perguntar();
+  vigia.stop();
+  EXPECT_FALSE(perguntou);
+  EXPECT_FALSE(j.isVisible());
+  EXPECT_TRUE(loja().contains("janela/geometria"));
 }
 
 TEST_F(MainWindowProjeto, ArquivoDanificadoNaoTrocaATela) {

@@ -129,7 +129,7 @@ void oferecer(MainWindow& janela, UpdateService& servico, const std::optional<La
     // Unsaved work is settled before the installer starts: once it runs, the program must go.
     if (!pergunta_de_saida().atual()(janela, QStringLiteral("Sair do Ravelin"))) return;
     servico.aplicar(fs::path(caminho.toStdU16String()));
-    janela.close();
+    janela.fechar_sem_perguntar();
   } else if (escolhido == oferta.detalhes) {
     janela.abrir_atualizacoes();
   }

@@ -325,7 +325,7 @@ bool MainWindow::_confirmar_descarte(const QString& titulo) {
 void MainWindow::closeEvent(QCloseEvent* evento) {
   bool fechar = true;
   guardar(this, "Sair do Ravelin", [&] {
-    if (!_confirmar_descarte(u8("Sair do Ravelin"))) {
+    if (!sem_perguntar_ao_fechar_ && !_confirmar_descarte(u8("Sair do Ravelin"))) {
       fechar = false;
       return;
     }
@@ -333,8 +333,14 @@ void MainWindow::closeEvent(QCloseEvent* evento) {
     settings->sync();
     background::encerrar(worker);
   });
+  sem_perguntar_ao_fechar_ = false;
   if (fechar) evento->accept();
   else evento->ignore();
+}
+
+void MainWindow::fechar_sem_perguntar() {
+  sem_perguntar_ao_fechar_ = true;
+  close();
 }
 
 // --- boxes ---
@@ -367,6 +373,8 @@ void MainWindow::abrir_atualizacoes() {
   guardar(this, "Verificar atualizações", [&] {
     AtualizacaoDialog dialogo(this, nullptr, [this] { return _confirmar_descarte(u8("Sair do Ravelin")); });
     dialogo.exec();
+    // The dialog asked before it started the installer; the program now makes way for it.
+    if (dialogo.instalando()) fechar_sem_perguntar();
   });
 }
 
