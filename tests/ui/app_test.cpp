@@ -419,5 +419,24 @@ TEST_F(AppAtualizacaoTeste, ProcuraAindaRodandoAoSairTerminaAntesDoFim) {
   EXPECT_TRUE(consultou);
 }
 
+// The program opens on a new project and Ctrl+Q ends the event loop with status 0.
+TEST_F(AppAtualizacaoTeste, AbreNoProjetoNovoECtrlQSaiComZero) {
+  for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+  QString titulo;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* janela = qobject_cast<MainWindow*>(w); janela && janela->isVisible()) {
+        titulo = janela->windowTitle();
+        QTimer::singleShot(50, janela, [janela] {
+          janela->activateWindow();
+          QTest::keyClick(janela, Qt::Key_Q, Qt::ControlModifier);
+        });
+      }
+  });
+  auto& aplicacao = *qobject_cast<QApplication*>(QCoreApplication::instance());
+  EXPECT_EQ(app::executar(aplicacao), 0);
+  EXPECT_EQ(titulo, QString::fromUtf8("Novo projeto — Ravelin 0.3.0"));
+}
+
 }  // namespace
 }  // namespace ravelin
