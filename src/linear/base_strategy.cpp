@@ -8,17 +8,25 @@ namespace ravelin {
 
 BarLayout montar_layout(const BarPtr& bar, std::vector<InstanciaLinear> unidades,
                         double serra_mm, int numero) {
-  std::stable_sort(unidades.begin(), unidades.end(), [](const InstanciaLinear& a, const InstanciaLinear& b) {
+  return montar_layout(bar, std::span<InstanciaLinear>(unidades), serra_mm, numero);
+}
+
+BarLayout montar_layout(const BarPtr& bar, std::span<InstanciaLinear> unidades, double serra_mm, int numero) {
+  const auto antes = [](const InstanciaLinear& a, const InstanciaLinear& b) {
     if (a.part->comprimento_mm != b.part->comprimento_mm)
       return a.part->comprimento_mm > b.part->comprimento_mm;
     return a.part->nome < b.part->nome;
-  });
+  };
+  // Units mostly come in order already; the stable sort would still take a buffer per bar.
+  if (!std::is_sorted(unidades.begin(), unidades.end(), antes))
+    std::stable_sort(unidades.begin(), unidades.end(), antes);
   std::vector<LinearPlacement> placements;
   placements.reserve(unidades.size());
   double posicao = bar->inicio_util_mm();
-  for (const auto& u : unidades) {
-    placements.push_back(LinearPlacement{u.part, posicao, u.instancia});
-    posicao += u.part->comprimento_mm + serra_mm;
+  for (auto& u : unidades) {
+    const double comprimento = u.part->comprimento_mm;
+    placements.push_back(LinearPlacement{std::move(u.part), posicao, u.instancia});
+    posicao += comprimento + serra_mm;
   }
   BarLayout layout;
   layout.bar = bar;

@@ -2,6 +2,7 @@
 // What every bar strategy shares: the abstract base, laying units on a bar, explaining
 // what was left uncut, and the score by which plans are compared.
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class BaseLinearStrategy {
 // apart, so the remnant lies at the far end.
 BarLayout montar_layout(const BarPtr& bar, std::vector<InstanciaLinear> unidades,
                         double serra_mm, int numero = 1);
+// The same over units the caller holds: they are sorted in place and their pieces moved out,
+// so one buffer serves every bar.
+BarLayout montar_layout(const BarPtr& bar, std::span<InstanciaLinear> unidades, double serra_mm, int numero);
 
 // One record per piece among the units, with the reason it stayed uncut; longest first.
 std::vector<UnplacedLinearPart> faltantes(const std::vector<InstanciaLinear>& unidades, const BarSupply& supply);

@@ -17,57 +17,73 @@ Demanda::Demanda(const std::vector<LinearPartPtr>& pecas) {
   });
   for (const auto& p : ordem) {
     const double chave = arredondar(p->comprimento_mm, CASAS_AGRUPAMENTO);
-    auto fila = std::find_if(filas_.begin(), filas_.end(), [&](const auto& f) { return f.first == chave; });
+    auto fila = std::find_if(filas_.begin(), filas_.end(), [&](const Fila& f) { return f.chave == chave; });
     if (fila == filas_.end()) {
-      filas_.emplace_back(chave, std::deque<InstanciaLinear>{});
+      filas_.push_back(Fila{chave, {}, 0});
       fila = std::prev(filas_.end());
     }
-    for (int i = 0; i < p->quantidade; ++i) fila->second.push_back({p, i});
+    fila->lotes.push_back({p, 0, p->quantidade});
+    fila->n += p->quantidade;
     total_ += p->quantidade;
   }
-  std::stable_sort(filas_.begin(), filas_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::stable_sort(filas_.begin(), filas_.end(), [](const Fila& a, const Fila& b) { return a.chave > b.chave; });
 }
 
 std::vector<double> Demanda::comprimentos() const {
   std::vector<double> c;
   c.reserve(filas_.size());
-  for (const auto& f : filas_) c.push_back(f.first);
+  for (const auto& f : filas_) c.push_back(f.chave);
   return c;
 }
 
 std::vector<int> Demanda::quantidades() const {
   std::vector<int> q;
   q.reserve(filas_.size());
-  for (const auto& f : filas_) q.push_back(static_cast<int>(f.second.size()));
+  for (const auto& f : filas_) q.push_back(f.n);
   return q;
 }
 
-double Demanda::maior_comprimento_mm() const { return filas_.empty() ? 0.0 : filas_.front().first; }
+double Demanda::maior_comprimento_mm() const { return filas_.empty() ? 0.0 : filas_.front().chave; }
 
 double Demanda::comprimento_total_mm() const {
   double soma = 0.0;
-  for (const auto& f : filas_) soma += f.first * static_cast<double>(f.second.size());
+  for (const auto& f : filas_) soma += f.chave * static_cast<double>(f.n);
   return soma;
 }
 
 std::vector<InstanciaLinear> Demanda::retirar(double chave, int n) {
   std::vector<InstanciaLinear> saida;
-  auto fila = std::find_if(filas_.begin(), filas_.end(), [&](const auto& f) { return f.first == chave; });
+  auto fila = std::find_if(filas_.begin(), filas_.end(), [&](const Fila& f) { return f.chave == chave; });
   if (fila == filas_.end()) return saida;
-  while (n-- > 0 && !fila->second.empty()) {
-    saida.push_back(std::move(fila->second.front()));
-    fila->second.pop_front();
+  saida.reserve(static_cast<std::size_t>(std::clamp(n, 0, fila->n)));
+  while (n > 0 && !fila->lotes.empty()) {
+    Lote& lote = fila->lotes.front();
+    const int k = std::min(n, lote.n);
+    for (int i = 0; i < k; ++i) saida.push_back({lote.part, lote.primeira + i});
+    lote.primeira += k;
+    lote.n -= k;
+    n -= k;
+    if (lote.n == 0) fila->lotes.pop_front();
   }
+  fila->n -= static_cast<int>(saida.size());
   total_ -= static_cast<int>(saida.size());
-  if (fila->second.empty()) filas_.erase(fila);
+  if (fila->n == 0) filas_.erase(fila);
   return saida;
 }
 
 std::vector<InstanciaLinear> Demanda::instancias_pendentes() const {
   std::vector<InstanciaLinear> todas;
   todas.reserve(static_cast<std::size_t>(total_));
-  for (const auto& f : filas_) todas.insert(todas.end(), f.second.begin(), f.second.end());
+  for (const auto& f : filas_)
+    for (const Lote& l : f.lotes)
+      for (int i = 0; i < l.n; ++i) todas.push_back({l.part, l.primeira + i});
   return todas;
+}
+
+std::vector<Demanda::Lote> Demanda::lotes_pendentes() const {
+  std::vector<Lote> todos;
+  for (const auto& f : filas_) todos.insert(todos.end(), f.lotes.begin(), f.lotes.end());
+  return todos;
 }
 
 }  // namespace ravelin

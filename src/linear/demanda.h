@@ -3,7 +3,6 @@
 // on) and as physical units (what a layout places).
 #include <deque>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "linear/linear_request.h"
@@ -28,11 +27,24 @@ class Demanda {
   std::vector<InstanciaLinear> retirar(double chave, int n);
   // Every unit still queued, longest key first, queue order within a key.
   std::vector<InstanciaLinear> instancias_pendentes() const;
+  // The same units as runs of one piece's consecutive units, in the same order.
+  struct Lote {
+    LinearPartPtr part;
+    int primeira = 0;  // instance number of the run's first unit
+    int n = 0;
+  };
+  std::vector<Lote> lotes_pendentes() const;
   // Independent queues; the pieces themselves are shared.
   Demanda copiar() const { return *this; }
 
  private:
-  std::vector<std::pair<double, std::deque<InstanciaLinear>>> filas_;  // longest key first
+  // A queue holds runs, not units: a piece of a million units is one entry.
+  struct Fila {
+    double chave;
+    std::deque<Lote> lotes;
+    int n = 0;
+  };
+  std::vector<Fila> filas_;  // longest key first
   int total_ = 0;
 };
 

@@ -158,15 +158,24 @@ LinearResult LinearEngine::otimizar(const std::vector<LinearPartPtr>& pecas,
     request.iniciar_cronometro();
     Solucao solucao = estrategia->otimizar(request);
 
-    for (auto& layout : solucao.layouts) {
+    // The first group's layouts are taken whole: a hundred thousand bars are not moved one
+    // by one into fresh memory.
+    const std::size_t inicio = resultado.layouts.size();
+    if (inicio == 0) {
+      resultado.layouts = std::move(solucao.layouts);
+    } else {
+      resultado.layouts.reserve(inicio + solucao.layouts.size());
+      for (auto& layout : solucao.layouts) resultado.layouts.push_back(std::move(layout));
+    }
+    for (std::size_t j = inicio; j < resultado.layouts.size(); ++j) {
+      BarLayout& layout = resultado.layouts[j];
       const ChaveDeTipo chave = chave_de_tipo(*layout.bar);
       for (auto& t : tipos)
         if (t.chave == chave) {
           if (t.restante > 0) --t.restante;
           break;
         }
-      layout.numero = resultado.layouts.empty() ? 1 : resultado.layouts.back().numero + 1;
-      resultado.layouts.push_back(std::move(layout));
+      layout.numero = j == 0 ? 1 : resultado.layouts[j - 1].numero + 1;
     }
     for (auto& u : solucao.nao_posicionadas) resultado.nao_posicionadas.push_back(std::move(u));
     for (auto& aviso : solucao.avisos)

@@ -53,6 +53,36 @@ TEST(Demanda, RetirarEsvaziaAChaveECopiaEIndependente) {
   EXPECT_DOUBLE_EQ(d.maior_comprimento_mm(), 0.0);
 }
 
+// A queue keeps each piece's units as one run: takes that end inside a run, or cross into the
+// next piece's run, hand out the same units in the same order as one entry per unit would.
+TEST(Demanda, RetiradasQueCortamECruzamAsCorridasDeUmaPeca) {
+  auto a = peca("A", 1000, 3);
+  auto b = peca("B", 1000, 2);
+  Demanda d({a, b});
+  const Demanda copia = d.copiar();
+  struct Passo {
+    int n;
+    std::vector<std::pair<LinearPartPtr, int>> esperadas;
+    int resta;
+  };
+  const std::vector<Passo> passos{{2, {{a, 0}, {a, 1}}, 3}, {2, {{a, 2}, {b, 0}}, 1}, {0, {}, 1}, {5, {{b, 1}}, 0}};
+  for (const Passo& passo : passos) {
+    SCOPED_TRACE(passo.n);
+    std::vector<std::pair<LinearPartPtr, int>> tiradas;
+    for (const auto& u : d.retirar(1000.0, passo.n)) tiradas.emplace_back(u.part, u.instancia);
+    EXPECT_EQ(tiradas, passo.esperadas);
+    EXPECT_EQ(d.total(), passo.resta);
+    EXPECT_EQ(static_cast<int>(d.instancias_pendentes().size()), passo.resta);
+  }
+  EXPECT_TRUE(d.comprimentos().empty());
+  const auto lotes = copia.lotes_pendentes();
+  ASSERT_EQ(lotes.size(), 2u);
+  EXPECT_EQ(lotes[0].part, a);
+  EXPECT_EQ(lotes[0].n, 3);
+  EXPECT_EQ(lotes[1].part, b);
+  EXPECT_EQ(copia.quantidades(), std::vector<int>{5});
+}
+
 TEST(BarSupply, SobrasPrimeiroMaisCurtasBarrasInteirasMaisLongas) {
   auto s1200 = barra(1200, {.quantidade = 1, .sobra = true});
   auto s900 = barra(900, {.quantidade = 1, .sobra = true});

@@ -1,7 +1,10 @@
 #include "linear/strategies/first_fit.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "linear/demanda.h"
 
@@ -12,7 +15,17 @@ namespace {
 struct BarraAberta {
   BarPtr bar;
   double livre;  // useful length + saw width, less the cost of each piece laid
-  std::vector<InstanciaLinear> unidades;
+  int n = 0;     // units laid
+  int ultimo = -1;  // the bar's last stretch, in the chain of stretches laid
+};
+
+// Consecutive units of one run laid together on one bar, and the stretch laid on that bar
+// before them: a bar of ten equal pieces is one record, not ten.
+struct Trecho {
+  int lote;
+  int primeira;
+  int n;
+  int anterior;
 };
 
 // The free capacities of the open bars, in opening order, under a tree of maxima: the first
@@ -59,49 +72,84 @@ class Capacidades {
   std::size_t n_ = 0;
 };
 
+void reportar(const LinearRequest& request, std::size_t k, std::size_t total) {
+  request.reportar("Encaixando peças" + request.grupo() + "...",
+                   static_cast<double>(k + 1) / static_cast<double>(total));
+}
+
 }  // namespace
 
 Solucao FirstFitStrategy::otimizar(const LinearRequest& request) {
   const double serra = request.config().espessura_serra_mm;
   BarSupply supply(request.bars(), request.config().priorizar_sobras);
-  // The demand goes as soon as its units are listed, and the units move onto the bars: a list
-  // of a million pieces is held once, not three times.
-  std::vector<InstanciaLinear> unidades = Demanda(request.pecas_efetivas()).instancias_pendentes();
-  const std::size_t total = unidades.size();
+  // The units are taken run by run (one piece's consecutive units): the units of a run cost
+  // the same, so bars before the one that took the last of them cannot take the next, and
+  // that bar is asked again before the tree. A list of a million pieces is never copied unit
+  // by unit before the layouts are built.
+  const std::vector<Demanda::Lote> lotes = Demanda(request.pecas_efetivas()).lotes_pendentes();
+  std::size_t total = 0;
+  for (const auto& l : lotes) total += static_cast<std::size_t>(l.n);
 
   std::vector<BarraAberta> abertas;
   Capacidades capacidades;
+  std::vector<Trecho> trechos;
   std::vector<InstanciaLinear> sem_barra;
-  for (std::size_t k = 0; k < total; ++k) {
-    InstanciaLinear& u = unidades[k];
-    const double comprimento = u.part->comprimento_mm;
+  std::size_t k = 0;  // units taken so far
+  for (int indice = 0; indice < static_cast<int>(lotes.size()); ++indice) {
+    const Demanda::Lote& lote = lotes[static_cast<std::size_t>(indice)];
+    const double comprimento = lote.part->comprimento_mm;
     const double custo = comprimento + serra;
-    std::size_t destino = capacidades.primeira_que_recebe(custo);
-    if (destino == abertas.size()) {
-      for (const auto& b : supply.disponiveis())
-        if (b->comprimento_util_mm() + TOL_MM >= comprimento) {
-          abertas.push_back({supply.consumir(b), b->comprimento_util_mm() + serra, {}});
-          capacidades.acrescentar(abertas.back().livre);
-          break;
+    int i = lote.primeira;
+    const int fim = lote.primeira + lote.n;
+    while (i < fim) {
+      std::size_t destino = capacidades.primeira_que_recebe(custo);
+      if (destino == abertas.size()) {
+        for (const auto& b : supply.disponiveis())
+          if (b->comprimento_util_mm() + TOL_MM >= comprimento) {
+            abertas.push_back({supply.consumir(b), b->comprimento_util_mm() + serra});
+            capacidades.acrescentar(abertas.back().livre);
+            break;
+          }
+      }
+      if (destino == abertas.size()) {
+        // Nothing changed for the rest of the run: no bar takes any of them.
+        for (; i < fim; ++i, ++k) {
+          sem_barra.push_back({lote.part, i});
+          if (k % 64 == 0) reportar(request, k, total);
         }
-    }
-    if (destino == abertas.size()) {
-      sem_barra.push_back(std::move(u));
-    } else {
+        break;
+      }
       BarraAberta& a = abertas[destino];
-      a.livre -= custo;
-      a.unidades.push_back(std::move(u));
+      // The bar the tree (or the supply) chose takes this unit as it is.
+      const int primeira = i;
+      do {
+        a.livre -= custo;
+        // Every 64 units only, so that huge lists do not flood the interface.
+        if (k % 64 == 0) reportar(request, k, total);
+        ++i;
+        ++k;
+      } while (i < fim && a.livre + TOL_MM >= custo);
+      trechos.push_back({indice, primeira, i - primeira, a.ultimo});
+      a.ultimo = static_cast<int>(trechos.size()) - 1;
+      a.n += i - primeira;
       capacidades.definir(destino, a.livre);
     }
-    // Every 64 units only, so that huge lists do not flood the interface.
-    if (k % 64 == 0)
-      request.reportar("Encaixando peças" + request.grupo() + "...",
-                       static_cast<double>(k + 1) / static_cast<double>(total));
   }
 
   Solucao solucao;
+  solucao.layouts.reserve(abertas.size());
   int numero = 0;
-  for (auto& a : abertas) solucao.layouts.push_back(montar_layout(a.bar, std::move(a.unidades), serra, ++numero));
+  std::vector<InstanciaLinear> unidades;
+  for (auto& a : abertas) {
+    unidades.resize(static_cast<std::size_t>(a.n));
+    std::size_t j = unidades.size();
+    for (int t = a.ultimo; t >= 0; t = trechos[static_cast<std::size_t>(t)].anterior) {
+      const Trecho& tr = trechos[static_cast<std::size_t>(t)];
+      const LinearPartPtr& part = lotes[static_cast<std::size_t>(tr.lote)].part;
+      for (int u = tr.n - 1; u >= 0; --u) unidades[--j] = {part, tr.primeira + u};
+    }
+    solucao.layouts.push_back(montar_layout(a.bar, std::span<InstanciaLinear>(unidades), serra, ++numero));
+  }
   solucao.nao_posicionadas = faltantes(sem_barra, supply);
   return solucao;
 }
