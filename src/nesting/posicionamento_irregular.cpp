@@ -220,7 +220,8 @@ Preenchimento posicionar(const std::vector<int>& ordem, const std::vector<double
 }
 
 bool passe_de_compressao(std::vector<Colocada>& colocadas, const Sheet& sheet,
-                         const NestingConfig& config, int regra, NFPCache& memo) {
+                         const NestingConfig& config, int regra, NFPCache& memo,
+                         VigiaDeTentativa* vigia, bool* interrompido) {
   std::vector<std::size_t> visita(colocadas.size());
   for (std::size_t i = 0; i < visita.size(); ++i) visita[i] = i;
   std::stable_sort(visita.begin(), visita.end(), [&](std::size_t a, std::size_t b) {
@@ -228,6 +229,10 @@ bool passe_de_compressao(std::vector<Colocada>& colocadas, const Sheet& sheet,
   });
   bool moveu = false;
   for (std::size_t i : visita) {
+    if (vigia && vigia->parar()) {
+      if (interrompido) *interrompido = true;
+      return false;
+    }
     std::vector<Colocada> outras;
     for (std::size_t k = 0; k < colocadas.size(); ++k)
       if (k != i) outras.push_back(colocadas[k]);

@@ -74,8 +74,11 @@ Preenchimento posicionar(const std::vector<int>& ordem, const std::vector<double
                          NFPCache& memo, VigiaDeTentativa* vigia = nullptr);
 
 // Takes each instance out and puts it back at a strictly better place; true when one moved.
+// A watch, when given, is stepped before each instance; when it stops the pass, the pass
+// returns false and sets `interrompido`, and what it moved is not to be used.
 bool passe_de_compressao(std::vector<Colocada>& colocadas, const Sheet& sheet,
-                         const NestingConfig& config, int regra, NFPCache& memo);
+                         const NestingConfig& config, int regra, NFPCache& memo,
+                         VigiaDeTentativa* vigia = nullptr, bool* interrompido = nullptr);
 
 Placement colocada_para_placement(const Colocada& c);
 

@@ -14,11 +14,14 @@ class VigiaDeTentativa {
   explicit VigiaDeTentativa(const NestingRequest& request, int passo = 256) : request_(request), passo_(passo) {}
 
   // A new attempt: the report it repeats while it runs, and whether a complete plan exists
-  // already (only then may the time limit drop the attempt).
-  void iniciar(std::string texto, double fracao, bool ha_plano) {
+  // already (only then may the time limit drop the attempt). It is dropped once the search
+  // window closes, or, with ate_o_limite, once the time limit itself is reached (the work
+  // done after the search, such as compression).
+  void iniciar(std::string texto, double fracao, bool ha_plano, bool ate_o_limite = false) {
     texto_ = std::move(texto);
     fracao_ = fracao;
     ha_plano_ = ha_plano;
+    ate_o_limite_ = ate_o_limite;
     passos_ = 0;
   }
 
@@ -40,7 +43,8 @@ class VigiaDeTentativa {
       ultimo_relato_ = agora;
       request_.reportar(texto_, fracao_);
     }
-    return ha_plano_ && agora >= request_.config.tempo_limite_s * request_.fracao_tempo_busca();
+    return ha_plano_ &&
+           agora >= request_.config.tempo_limite_s * (ate_o_limite_ ? 1.0 : request_.fracao_tempo_busca());
   }
 
   const NestingRequest& request_;
@@ -50,6 +54,7 @@ class VigiaDeTentativa {
   std::string texto_;
   double fracao_ = 0.0;
   bool ha_plano_ = false;
+  bool ate_o_limite_ = false;
 };
 
 }  // namespace ravelin

@@ -11,6 +11,7 @@
 #include "core/random.h"
 #include "nesting/engine.h"
 #include "nesting/request.h"
+#include "nesting/strategies/irregular.h"
 #include "nesting/strategies/rectangular.h"
 #include "pedidos.h"
 
@@ -105,6 +106,52 @@ TEST(TentativaLonga, CancelamentoDentroDaPrimeiraAvaliacaoIrregular) {
                NestingCancelledError);
   ASSERT_FALSE(relatos.empty());
   for (const std::string& m : relatos) EXPECT_EQ(m, "Testando arranjo 1");
+}
+
+// Triangles of one evaluation whose compression moves some of them: a pass over the sheet is
+// long enough for the watch to look at the clock and repeat its report inside it.
+struct Compressao : ::testing::Test {
+  const PartPtr triangulo = Part::criar(
+      {.nome = "T", .geometry = make_polygon(Contour{{0, 0}, {60, 0}, {0, 40}}), .quantidade = 40});
+
+  NestingResult rodar(const ProgressCallback& hook, Relogio relogio) {
+    NestingRequest request({triangulo}, {teste::chapa(1000, 1000)},
+                           teste::config([](auto& c) { c.qualidade = NestingQuality::RAPIDA; }), hook,
+                           std::move(relogio));
+    request.orcamento = 1;
+    return IrregularNFPStrategy().nest(request);
+  }
+  // The plan when the clock jumps past the limit at the first report that starts with `inicio`.
+  NestingResult saltar_em(const std::string& inicio) {
+    double agora = 0.0;
+    return rodar([&](const std::string& m, double) { if (m.rfind(inicio, 0) == 0) agora = 1000.0; },
+                 [&] { return agora; });
+  }
+};
+
+// The limit reached as the first pass begins ends that pass inside it, and the pass is
+// dropped whole: the plan is the one no pass touched.
+TEST_F(Compressao, LimiteDeTempoDentroDeUmPasseODescarta) {
+  const std::string sem_passe = plano(saltar_em("Testando arranjo 1 "));
+  ASSERT_NE(plano(rodar({}, [] { return 0.0; })), sem_passe) << "a compressão não moveu nada";
+  EXPECT_EQ(plano(saltar_em("Apertando a chapa 1 (passe 1)")), sem_passe);
+}
+
+// A cancel arrives through the report the watch repeats while the first pass runs.
+TEST_F(Compressao, CancelamentoDentroDeUmPasse) {
+  double agora = 0.0;
+  int relatos_do_passe = 0;
+  const auto hook = [&](const std::string& m, double) {
+    if (m == "Apertando a chapa 1 (passe 1)") ++relatos_do_passe;
+    return relatos_do_passe < 2;
+  };
+  try {
+    rodar(hook, [&] { return agora += 0.1; });
+    FAIL() << "a execução não foi cancelada";
+  } catch (const NestingCancelledError& e) {
+    EXPECT_STREQ(e.what(), MENSAGEM_CANCELAMENTO);
+  }
+  EXPECT_EQ(relatos_do_passe, 2);
 }
 
 }  // namespace

@@ -306,11 +306,18 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
         parar = true;
         break;
       }
-      request.reportar("Apertando a chapa " + std::to_string(b.layouts[l].numero) + " (passe " +
-                           std::to_string(passe) + ")",
-                       1.0);
+      std::string texto = "Apertando a chapa " + std::to_string(b.layouts[l].numero) + " (passe " +
+                          std::to_string(passe) + ")";
+      request.reportar(texto, 1.0);
+      // A pass over a large sheet is long: the watch ends it at the time limit (the pass is
+      // then dropped whole) and repeats its report, through which a cancel arrives.
+      vigia.iniciar(std::move(texto), 1.0, true, true);
       std::vector<Colocada> copia = b.colocadas_por_chapa[l];
-      if (!passe_de_compressao(copia, *b.layouts[l].sheet, config, b.regra, memo_)) break;
+      bool interrompido = false;
+      if (!passe_de_compressao(copia, *b.layouts[l].sheet, config, b.regra, memo_, &vigia, &interrompido)) {
+        parar = interrompido;
+        break;
+      }
       Layout anterior = b.layouts[l];
       const Fitness fit_anterior = *b.fitness;
       Layout novo{anterior.sheet};
