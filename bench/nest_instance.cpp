@@ -5,7 +5,8 @@
 // Kerf, gap, margin and edge distance are 0. --evaluations fixes the number of attempts or
 // evaluations, so that two builds can be compared at equal work (give a generous --seconds).
 // --scaling prints one row per size: a single rectangular attempt over 1k, 2k, 4k and 10k
-// distinct parts of 1 to 3 mm on one 3000 x 1500 sheet, and the growth over the row before.
+// distinct parts of 1 to 3 mm on one 3000 x 1500 sheet, and the growth over the row before;
+// then the first irregular evaluation of 1,000 small parts (20 kinds) on a strip 1000 high.
 // A rectangle instance (Objects, Items): a sheet of null stock is given as many copies as
 // there are parts.
 // A strip-packing instance (strip_height, items): every part goes on one sheet of the strip's
@@ -248,6 +249,48 @@ std::vector<PartPtr> pecas_distintas(int n) {
   return parts;
 }
 
+// Small irregular parts of one seed: triangles, rectangles and L shapes of 5 to 15 mm, `tipos`
+// kinds of `quantidade` units each.
+std::vector<PartPtr> pecas_irregulares(int tipos, int quantidade) {
+  GeradorAleatorio g(20260807);
+  std::vector<PartPtr> parts;
+  for (int i = 0; i < tipos; ++i) {
+    const double a = arredondar(g.uniforme(5.0, 15.0), 3), b = arredondar(g.uniforme(5.0, 15.0), 3);
+    Contour anel;
+    switch (g.inteiro_abaixo(3)) {
+      case 0: anel = {{0, 0}, {a, 0}, {0, b}}; break;
+      case 1: anel = {{0, 0}, {a, 0}, {a, b}, {0, b}}; break;
+      default: anel = {{0, 0}, {a, 0}, {a, 0.4 * b}, {0.4 * a, 0.4 * b}, {0.4 * a, b}, {0, b}}; break;
+    }
+    parts.push_back(Part::criar({.nome = "f" + std::to_string(i + 1), .geometry = make_polygon(anel), .quantidade = quantidade}));
+  }
+  return parts;
+}
+
+// The first irregular evaluation alone: one evaluation, and a time limit so short that no
+// compression pass begins after it (the first plan is always finished).
+void escalar_irregular() {
+  NestingConfigCampos cc;
+  cc.kerf_mm = 0.0;
+  cc.separacao_mm = 0.0;
+  cc.distancia_borda_mm = 0.0;
+  cc.margem_chapa_mm = 0.0;
+  cc.qualidade = NestingQuality::RAPIDA;
+  cc.estrategia = "irregular";
+  cc.tempo_limite_s = 0.001;
+  const NestingConfig config(cc);
+  const std::vector<PartPtr> parts = pecas_irregulares(20, 50);
+  const std::vector<SheetPtr> sheets{Sheet::criar({.largura_mm = 15000, .altura_mm = 1000, .quantidade = 1})};
+  const auto inicio = std::chrono::steady_clock::now();
+  const NestingResult r = nest_com_orcamento(parts, sheets, config, 1);
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  bool valido = true;
+  for (const Layout& l : r.layouts) valido = valido && l.eh_valido();
+  std::printf("scaling=irregular_first_evaluation parts=%d placed=%d sheets=%d seconds=%s valid=%s\n", 20 * 50,
+              r.total_pecas_posicionadas(), r.chapas_usadas(), texto_fixo(s, 3).c_str(), valido ? "yes" : "no");
+  std::fflush(stdout);
+}
+
 void escalar() {
   NestingConfigCampos cc;
   cc.kerf_mm = 0.0;
@@ -275,6 +318,7 @@ void escalar() {
     anterior = s;
     n_anterior = n;
   }
+  escalar_irregular();
 }
 
 }  // namespace
