@@ -161,6 +161,16 @@ std::vector<Tabela> declarar() {
                 {"ck_barra_quantidade", "quantidade_estoque >= -1"},
                 {"ck_barra_sobra_finita", "eh_sobra = 0 OR quantidade_estoque >= 0"}},
                {{"idx_barra_perfil", {"id_perfil"}}, {"idx_barra_sobra", {"eh_sobra"}}}});
+
+  // A project's own sheet list, in order, by reference to the catalogue rows; the quantity
+  // is the project's, not the stock's. A sheet deleted from the catalogue leaves the lists.
+  t.push_back({"projeto_chapa",
+               {id("id_projeto_chapa"),
+                referencia(obrigatoria("id_projeto", "INTEGER"), "projeto", "id_projeto", CASCADE),
+                referencia(obrigatoria("id_chapa", "INTEGER"), "chapa", "id_chapa", CASCADE),
+                obrigatoria("posicao", "INTEGER"), obrigatoria("quantidade", "INTEGER", std::int64_t{1})},
+               {},
+               {{"idx_projeto_chapa_projeto", {"id_projeto"}}}});
   return t;
 }
 

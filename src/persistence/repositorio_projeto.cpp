@@ -1,7 +1,8 @@
-// Saved sheet jobs: the project row, its parts and the layouts of its result.
+// Saved sheet jobs: the project row, its parts, its sheet list and the layouts of its result.
 #include <fmt/format.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -51,6 +52,38 @@ void salvar_layouts(Sessao& sessao, Project& projeto, std::int64_t id_projeto, c
       gravar(sessao, lp);
     }
   }
+}
+
+// The list is replaced whole. A sheet without a row (the service stores new ones first) or
+// whose row was deleted meanwhile has nothing to link to and is left out.
+void salvar_chapas(Sessao& sessao, const Project& projeto, std::int64_t id_projeto) {
+  apagar(sessao, "projeto_chapa", "id_projeto = ?", {id_projeto});
+  std::int64_t posicao = 0;
+  for (const SheetPtr& chapa : projeto.sheets) {
+    if (!detalhe::tem_id(chapa->id) || !carregar(sessao, "chapa", *chapa->id)) continue;
+    LinhaDoBanco l("projeto_chapa");
+    l.definir("id_projeto", id_projeto);
+    l.definir("id_chapa", *chapa->id);
+    l.definir("posicao", posicao++);
+    l.definir("quantidade", std::int64_t{chapa->quantidade});
+    gravar(sessao, l);
+  }
+}
+
+// The stored list, as the catalogue rows are now with the project's quantities; absent for a
+// project stored before lists were kept (or whose listed sheets were all deleted).
+std::optional<std::vector<SheetPtr>> ler_chapas(Sessao& sessao, std::int64_t id_projeto) {
+  auto ligacoes = selecionar(sessao, "projeto_chapa", "id_projeto = ?", {id_projeto}, "posicao, id_projeto_chapa");
+  if (ligacoes.empty()) return std::nullopt;
+  std::vector<SheetPtr> chapas;
+  for (const LinhaDoBanco& ligacao : ligacoes) {
+    auto linha = carregar(sessao, "chapa", *ligacao.inteiro("id_chapa"));
+    if (!linha) continue;
+    detalhe::ligar_material(sessao, *linha);
+    const int quantidade = ligacao.inteiro_int("quantidade").value_or(1);
+    chapas.push_back(chapa_de_orm(*linha)->copy([&](SheetCampos& c) { c.quantidade = quantidade; }));
+  }
+  return chapas;
 }
 
 // One copy per distinct sheet of the layouts, in order of first appearance, counting the
@@ -103,6 +136,7 @@ Project& ProjectRepository::salvar(Project& projeto) {
       [registro = &projeto](Identificador v) { registro->id = v; });
   const std::int64_t id_projeto = *l.id();
   salvar_layouts(sessao_, projeto, id_projeto, salvar_pecas(sessao_, projeto, id_projeto));
+  salvar_chapas(sessao_, projeto, id_projeto);
   return projeto;
 }
 
@@ -111,7 +145,8 @@ Project ProjectRepository::obter(std::int64_t id_projeto) {
   if (auto id_maquina = l.inteiro("id_maquina"))
     if (auto maquina = carregar(sessao_, "maquina", *id_maquina)) l.ligar(std::move(*maquina));
   l.definir_filhas("peca", selecionar(sessao_, "peca", "id_projeto = ?", {id_projeto}, "id_peca"));
-  Project projeto = projeto_de_orm(l);
+  auto chapas = ler_chapas(sessao_, id_projeto);
+  Project projeto = projeto_de_orm(l, chapas);
 
   std::map<std::int64_t, PartPtr> pecas_por_id;
   for (const PartPtr& p : projeto.parts) pecas_por_id.emplace(*p->id, p);
@@ -120,7 +155,7 @@ Project ProjectRepository::obter(std::int64_t id_projeto) {
     layouts.push_back(ler_layout(sessao_, linha, pecas_por_id));
   if (layouts.empty()) return projeto;
 
-  projeto.sheets = chapas_distintas(layouts);
+  if (!chapas) projeto.sheets = chapas_distintas(layouts);
   NestingResult resultado;
   resultado.layouts = std::move(layouts);
   resultado.estrategia = ESTRATEGIA_CARREGADA;

@@ -162,20 +162,23 @@ struct ResumoDeProjeto {
   bool operator==(const ResumoDeProjeto&) const = default;
 };
 
-// A project is stored as its row, its parts and the layouts of its result. Its sheet list,
-// the result's other fields, the parts' import warnings and manual tab positions are not
-// stored; on reading, the sheet list is rebuilt from the layouts' sheets.
+// A project is stored as its row, its parts, its sheet list and the layouts of its result.
+// The list links catalogue rows in order, each with the project's quantity; on reading, a
+// sheet since deleted from the catalogue is left out, and a project with no stored list
+// (stored before lists were kept) has it rebuilt from the layouts' sheets. The result's
+// other fields, the parts' import warnings and manual tab positions are not stored.
 class ProjectRepository {
  public:
   explicit ProjectRepository(Sessao& sessao) : sessao_(sessao) {}
   // Parts are updated in their rows (or inserted), former parts the project no longer has
   // are deleted with their placements, and the layouts are written anew. A layout links its
   // sheet only when the sheet has an identifier; a placement is stored only when its part is
-  // one of the project's parts.
+  // one of the project's parts. The sheet list is replaced whole; a sheet without a row in
+  // the catalogue is left out of it.
   Project& salvar(Project& projeto);
   Project obter(std::int64_t id_projeto);
   std::vector<ResumoDeProjeto> listar();  // last updated first
-  void excluir(std::int64_t id_projeto);  // parts, layouts and placements go with it
+  void excluir(std::int64_t id_projeto);  // parts, sheet list, layouts and placements go with it
 
  private:
   Sessao& sessao_;

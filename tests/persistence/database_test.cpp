@@ -68,7 +68,7 @@ TEST_F(AmbienteDoUsuario, PrimeiraAberturaCriaPastaRestritaEBancoMarcado) {
   std::vector<std::string> nomes;
   for (const auto& t : esquema::tabelas())
     if (externa->tabela_existe(t.nome)) nomes.push_back(t.nome);
-  EXPECT_EQ(nomes.size(), 11u);
+  EXPECT_EQ(nomes.size(), esquema::tabelas().size());
 }
 
 TEST_F(AmbienteDoUsuario, PastaExistenteVoltaComoEstava) {

@@ -16,11 +16,12 @@ namespace {
 
 using teste::contar;
 
-TEST(Esquema, OnzeTabelasNaOrdemDeclarada) {
+TEST(Esquema, TabelasNaOrdemDeclarada) {
   std::vector<std::string> nomes;
   for (const auto& t : esquema::tabelas()) nomes.push_back(t.nome);
   EXPECT_EQ(nomes, (std::vector<std::string>{"material", "chapa", "maquina", "ferramenta", "linha_de_corte", "projeto",
-                                             "peca", "layout", "layout_peca", "perfil", "barra"}));
+                                             "peca", "layout", "layout_peca", "perfil", "barra",
+                                             "projeto_chapa"}));
   EXPECT_THROW(esquema::tabela("nao_existe"), std::out_of_range);
 }
 

@@ -135,9 +135,10 @@ TEST_F(RepositorioDeProjeto, IdaEVoltaComResultado) {
   EXPECT_EQ(l.placements[0].instancia, 1);
   EXPECT_FALSE(l.placements[0].abas_mm);
   EXPECT_EQ(l.placements[1].part, lido.parts[1]);
+  // The project's own list, not the layouts' sheets: the quantity is the listed one.
   ASSERT_EQ(lido.sheets.size(), 1u);
   EXPECT_EQ(lido.sheets[0]->id, s->id);
-  EXPECT_EQ(lido.sheets[0]->quantidade, 1);
+  EXPECT_EQ(lido.sheets[0]->quantidade, 5);
 }
 
 TEST_F(RepositorioDeProjeto, ChapasDistintasDosLayouts) {

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <future>
 #include <iterator>
-#include <map>
 #include <regex>
 
 #include "../core/programa_externo.h"
@@ -80,7 +79,7 @@ TEST(PontaAPonta, ImportarOtimizarGuardarEReabrir) {
   projetos.salvar(p);
   const fs::path arquivo = projetos.salvar_como(p, pasta / "armario");
 
-  // From the store: the sheets are the distinct sheets of the layouts, counted.
+  // From the store: the project's own sheet list, as saved.
   Project guardado = projetos.abrir(*p.id);
   mesmas_pecas(guardado.parts, p.parts, "store");
   ASSERT_TRUE(guardado.result);
@@ -89,10 +88,12 @@ TEST(PontaAPonta, ImportarOtimizarGuardarEReabrir) {
   EXPECT_EQ(posicoes(*guardado.result), posicoes(*p.result));
   for (const auto& l : guardado.result->layouts)
     for (const auto& pl : l.placements) EXPECT_FALSE(pl.abas_mm) << pl.nome();
-  std::map<std::optional<std::int64_t>, int> por_chapa;
-  for (const auto& l : p.result->layouts) ++por_chapa[l.sheet->id];
-  ASSERT_EQ(guardado.sheets.size(), por_chapa.size());
-  for (const auto& s : guardado.sheets) EXPECT_EQ(s->quantidade, por_chapa[s->id]);
+  ASSERT_EQ(guardado.sheets.size(), p.sheets.size());
+  for (std::size_t i = 0; i < p.sheets.size(); ++i) {
+    EXPECT_EQ(guardado.sheets[i]->id, p.sheets[i]->id) << i;
+    EXPECT_EQ(guardado.sheets[i]->quantidade, p.sheets[i]->quantidade) << i;
+    EXPECT_EQ(guardado.sheets[i]->largura_mm, p.sheets[i]->largura_mm) << i;
+  }
   pecas_do_projeto(guardado, "store");
 
   // From the file: the full sheet list, the same plan.
