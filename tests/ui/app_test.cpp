@@ -339,8 +339,12 @@ TEST_F(AppAtualizacaoTeste, ServicoQueFalhaNaPartidaSoDeixaALinhaNoLog) {
   const Oferta o = conferir();
   EXPECT_FALSE(o.iniciou);
   EXPECT_FALSE(o.mostrada);
-  EXPECT_EQ(log.mensagens(), std::vector<std::string>{"Verificação automática de atualização não concluída: Falha ao "
-                                                      "gravar no banco de dados: disco cheio"});
+  // The window's own start (the store it opens) logs too; only the check's lines count here.
+  std::vector<std::string> da_verificacao;
+  for (const auto& r : log.registros())
+    if (r.logger == "ravelin.atualizacao") da_verificacao.push_back(r.mensagem);
+  EXPECT_EQ(da_verificacao, std::vector<std::string>{"Verificação automática de atualização não concluída: Falha ao "
+                                                     "gravar no banco de dados: disco cheio"});
 }
 
 TEST_F(AppAtualizacaoTeste, InstalarEFecharPerguntaAntesDeIniciar) {
