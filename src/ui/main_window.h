@@ -43,8 +43,10 @@ class QWidget;
 
 namespace ravelin {
 
+class ExportService;
 class LayoutScene;
 class LayoutView;
+struct BatchImportResult;
 class MachineService;
 class MaterialService;
 class ProjectService;
@@ -67,7 +69,8 @@ struct PedidoAoSistema {
   QString proposto{};  // start path or suggested file; the address for ABRIR_NO_SISTEMA
   QString filtro{};
 };
-// The paths chosen (empty: nothing chosen); for ABRIR_NO_SISTEMA one entry when it opened.
+// The paths chosen (empty: nothing chosen); for ABRIR_NO_SISTEMA one entry when it opened;
+// for GRAVAR_ARQUIVO with a filter, the file type chosen may follow the path.
 using PassoDoSistema = std::function<QStringList(QWidget* pai, const PedidoAoSistema& pedido)>;
 // Replaces the step (tests); an empty function puts the desktop's dialogs back.
 PassoDoSistema definir_passo_do_sistema(PassoDoSistema passo);
@@ -205,6 +208,42 @@ class MainWindow : public QMainWindow {
   void _nova_chapa();
   void _chapa_do_estoque();
   void _remover_chapa();
+
+  // --- import ---
+  static constexpr int LIMITE_LINHAS_RELATORIO = 12;
+  void _importar_pecas();
+  BatchImportResult _ler_arquivos(const QStringList& caminhos);
+  void _marcar_avisos_de_importacao(const BatchImportResult& lote);
+  void _relatar_importacao(const BatchImportResult& lote);
+  static QStringList _linhas_por_arquivo(const BatchImportResult& lote);
+
+  // --- outputs ---
+  void _confirmar_job();
+  std::unique_ptr<ExportService> _servico_exportacao() const;
+  QString _nome_sugerido() const;
+  void _exportar(const std::string& formato);
+  std::pair<QString, QString> _salvar_gcode_como();
+  void _exportar_tudo();
+  void _imprimir();
+  void _exportar_relatorio();
+
+  // --- catalogues, tools and help ---
+  void _cadastrar_material();
+  void _cadastrar_maquina();
+  void _tabela_de_corte();
+  void _biblioteca_ferramentas();
+  void _biblioteca_sobras();
+  void _semear();
+  // The machine dialog hands its machine here: stored, then listed in the panel.
+  void _guardar_maquina_nova(const MachinePtr& maquina);
+  void _abrir_sketch();
+  void _editar_contorno_selecionado();
+  void _abrir_editor_contorno(const PartPtr& part);
+  void _simular_corte();
+  void _fita_de_bordo();
+  void _abrir_manual();
+  void _erro_do_manual(const QString& caminho = {});
+  void _sobre();
 
   // --- cutting panel ---
   QComboBox* combo_maquina = nullptr;

@@ -72,9 +72,13 @@ QStringList passo_do_desktop(QWidget* pai, const PedidoAoSistema& p) {
       break;
     case T::ABRIR_ARQUIVOS:
       return QFileDialog::getOpenFileNames(pai, p.titulo, p.proposto, p.filtro);
-    case T::GRAVAR_ARQUIVO:
-      um = QFileDialog::getSaveFileName(pai, p.titulo, p.proposto, p.filtro);
-      break;
+    case T::GRAVAR_ARQUIVO: {
+      // The first type starts selected; the one chosen follows the path.
+      QString tipo = p.filtro.section(QStringLiteral(";;"), 0, 0);
+      um = QFileDialog::getSaveFileName(pai, p.titulo, p.proposto, p.filtro, &tipo);
+      if (um.isEmpty()) return {};
+      return p.filtro.isEmpty() ? QStringList{um} : QStringList{um, tipo};
+    }
     case T::ESCOLHER_PASTA:
       um = QFileDialog::getExistingDirectory(pai, p.titulo, p.proposto);
       break;

@@ -90,9 +90,10 @@ QWidget* MainWindow::_grupo_pecas() {
       botao(u8("&Editar"), u8("Redesenha o contorno da peça selecionada (dois cliques na peça mudam as medidas)"));
   botao_remover_peca =
       botao(u8("&Remover"), u8("Remove as peças selecionadas (Ctrl e Shift selecionam várias, Delete remove)"));
-  // Import and the contour editor are connected with the windows that do them.
-  botao_importar->setEnabled(false);
-  botao_editar_contorno->setEnabled(false);
+  connect(botao_importar, &QPushButton::clicked, this,
+          [this] { _guardar(u8("Importar peças"), [&] { _importar_pecas(); }); });
+  connect(botao_editar_contorno, &QPushButton::clicked, this,
+          [this] { _guardar(u8("Editar contorno"), [&] { _editar_contorno_selecionado(); }); });
   connect(botao_nova_peca, &QPushButton::clicked, this, [this] { _guardar(u8("Nova peça"), [&] { _nova_peca(); }); });
   connect(botao_remover_peca, &QPushButton::clicked, this,
           [this] { _guardar(u8("Remover peças"), [&] { _remover_peca(); }); });

@@ -131,15 +131,15 @@ void MainWindow::_montar_acoes() {
   acao(u8("Abrir ar&quivo..."), [this] { _abrir_arquivo(); }, u8("Ctrl+Shift+O"), arquivo,
        u8("Abre um arquivo .ravelin recebido de outro computador"));
   arquivo->addSeparator();
-  acao(u8("&Importar peças..."), pendente, u8("Ctrl+I"), arquivo);
+  acao(u8("&Importar peças..."), [this] { _importar_pecas(); }, u8("Ctrl+I"), arquivo);
   arquivo->addSeparator();
   acao(u8("&Otimizar"), pendente, u8("F5"), arquivo, u8("Executa o nesting"));
-  acao(u8("Con&firmar job"), pendente, {}, arquivo, u8("Baixa o estoque das chapas usadas e cataloga as sobras"),
+  acao(u8("Con&firmar job"), [this] { _confirmar_job(); }, {}, arquivo, u8("Baixa o estoque das chapas usadas e cataloga as sobras"),
        true);
   arquivo->addSeparator();
-  acao(u8("Im&primir relatório..."), pendente, u8("Ctrl+P"), arquivo,
+  acao(u8("Im&primir relatório..."), [this] { _imprimir(); }, u8("Ctrl+P"), arquivo,
        u8("Visualiza e imprime o relatório com uma página por chapa"), true);
-  acao(u8("&Exportar em PDF..."), pendente, u8("Ctrl+Shift+P"), arquivo,
+  acao(u8("&Exportar em PDF..."), [this] { _exportar("pdf"); }, u8("Ctrl+Shift+P"), arquivo,
        u8("Grava o mesmo relatório em PDF, para anexar ou arquivar"), true);
   arquivo->addSeparator();
   acao_configuracoes = acao(u8("Confi&gurações..."), [this] { _configuracoes(); }, u8("Ctrl+,"), arquivo,
@@ -152,47 +152,48 @@ void MainWindow::_montar_acoes() {
   _montar_menu_editar(editar);
   _montar_menu_exibir(exibir);
 
-  acao(u8("&Desenhar peça..."), pendente, u8("Ctrl+D"), desenho,
+  acao(u8("&Desenhar peça..."), [this] { _abrir_sketch(); }, u8("Ctrl+D"), desenho,
        u8("Abre a mesa de desenho 2D e cria uma peça pela medida, sem precisar de arquivo DXF/SVG"));
 
-  acao(u8("&Materiais..."), pendente, {}, cadastros);
+  acao(u8("&Materiais..."), [this] { _cadastrar_material(); }, {}, cadastros);
   acao(u8("&Chapas..."), [this] { _nova_chapa(); }, {}, cadastros);
+  // The machine dialog hands its new machine to _guardar_maquina_nova.
   acao(u8("Má&quinas..."), pendente, {}, cadastros);
-  acao(u8("&Tabela de corte..."), pendente, {}, cadastros,
+  acao(u8("&Tabela de corte..."), [this] { _tabela_de_corte(); }, {}, cadastros,
        u8("Avanço, kerf e perfuração por material e espessura — a tabela do fabricante da máquina"));
-  acao(u8("&Ferramentas..."), pendente, u8("Ctrl+T"), cadastros,
+  acao(u8("&Ferramentas..."), [this] { _biblioteca_ferramentas(); }, u8("Ctrl+T"), cadastros,
        u8("Fresas, brocas e pontas em V — kerf, rotação, avanço e passe"));
-  acao(u8("&Biblioteca de sobras..."), pendente, u8("Ctrl+B"), cadastros,
+  acao(u8("&Biblioteca de sobras..."), [this] { _biblioteca_sobras(); }, u8("Ctrl+B"), cadastros,
        u8("Retalhos guardados, prontos para entrar num próximo job"));
   cadastros->addSeparator();
-  acao(u8("Cadastrar &padrões iniciais"), pendente, {}, cadastros);
+  acao(u8("Cadastrar &padrões iniciais"), [this] { _semear(); }, {}, cadastros);
 
   for (const auto& [nome, rotulo] : available_exporters()) {
     const QString inteiro = qtexto(rotulo);
     const qsizetype parentese = inteiro.indexOf(u8(" ("));
     const QString texto = parentese < 0 ? inteiro : inteiro.left(parentese);
-    acoes_exportar[nome] = acao(texto, pendente, {}, exportar, inteiro, true);
+    acoes_exportar[nome] = acao(texto, [this, formato = nome] { _exportar(formato); }, {}, exportar, inteiro, true);
   }
   exportar->addSeparator();
-  acao(u8("&Tudo (DXF + SVG + G-code)..."), pendente, {}, exportar, {}, true);
-  acao(u8("&Relatório (TXT + CSV)..."), pendente, {}, exportar, {}, true);
+  acao(u8("&Tudo (DXF + SVG + G-code)..."), [this] { _exportar_tudo(); }, {}, exportar, {}, true);
+  acao(u8("&Relatório (TXT + CSV)..."), [this] { _exportar_relatorio(); }, {}, exportar, {}, true);
 
-  acao(u8("&Simular corte da chapa..."), pendente, u8("F6"), ferramentas_menu,
+  acao(u8("&Simular corte da chapa..."), [this] { _simular_corte(); }, u8("F6"), ferramentas_menu,
        u8("Anima a ferramenta percorrendo o corte da chapa em exibição, com tempo de máquina, de corte e de "
           "deslocamento"),
        true);
   acao(u8("Corte &linear (barras e perfis)..."), pendente, u8("Ctrl+L"), ferramentas_menu,
        u8("Otimiza lista de corte de tubos, perfis e barras a partir do comprimento da barra"));
-  acao(u8("Calculadora de fita de &bordo..."), pendente, u8("Ctrl+Shift+B"), ferramentas_menu,
+  acao(u8("Calculadora de fita de &bordo..."), [this] { _fita_de_bordo(); }, u8("Ctrl+Shift+B"), ferramentas_menu,
        u8("Metros de fita e rolos a comprar para as peças do projeto, borda a borda"));
 
-  acao(u8("&Manual do usuário"), pendente, u8("F1"), ajuda,
+  acao(u8("&Manual do usuário"), [this] { _abrir_manual(); }, u8("F1"), ajuda,
        u8("Abre o manual completo em PDF, no leitor do seu computador"));
   ajuda->addSeparator();
   acao(u8("&Verificar atualizações..."), [this] { abrir_atualizacoes(); }, {}, ajuda,
        u8("Consulta se há uma versão nova publicada pelo fornecedor"));
   ajuda->addSeparator();
-  acao(u8("&Sobre"), pendente, {}, ajuda);
+  acao(u8("&Sobre"), [this] { _sobre(); }, {}, ajuda);
 
   _atualizar_disponibilidade();
 }

@@ -1,0 +1,192 @@
+// Job confirmation and the outputs of a plan: machine files in any format, G-code with the
+// controller's extension, everything into one folder, the printed report and its text files.
+#include <QFileInfo>
+#include <QMessageBox>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "core/exceptions.h"
+#include "core/texto.h"
+#include "exporters/base_exporter.h"
+#include "exporters/gcode/base_post_processor.h"
+#include "security/escrita_atomica.h"
+#include "services/services.h"
+#include "ui/main_window.h"
+#include "ui/main_window/comum.h"
+#include "ui/print_preview.h"
+#include "ui/qtexto.h"
+
+namespace ravelin {
+
+using janela::u8;
+
+namespace {
+
+constexpr char O_QUE_FAZER_EXPORTACAO[] =
+    "Confira o destino: pasta em que você grave, espaço em disco, e nenhum arquivo do mesmo nome aberto na máquina "
+    "de corte.";
+
+std::filesystem::path caminho_de(const QString& texto) { return std::filesystem::path(texto.toStdU16String()); }
+
+// The report files carry the platform's line ends.
+std::string com_fim_de_linha_local(std::string texto) {
+#ifdef _WIN32
+  return com_crlf(texto);
+#else
+  return texto;
+#endif
+}
+
+}  // namespace
+
+void MainWindow::_confirmar_job() {
+  if (!projeto.result || projeto.result->layouts.empty()) return;
+  const QString complemento =
+      _sobras_guardadas
+          ? u8("As sobras já foram guardadas no painel, então só o estoque das chapas será baixado.")
+          : u8("Também serão guardadas %1 sobra(s) aproveitável(is) identificada(s).").arg(sobras_detectadas.size());
+  if (!_confirmar(this, u8("Confirmar job"),
+                  u8("Isto vai dar baixa no estoque das chapas usadas.\n\n%1\n\nConfirmar?").arg(complemento)))
+    return;
+  std::size_t guardadas = 0;
+  try {
+    if (_sobras_guardadas) {
+      std::vector<SheetPtr> usadas;
+      for (const Layout& l : projeto.result->layouts) usadas.push_back(l.sheet);
+      chapas->baixar_estoque(usadas);
+    } else {
+      guardadas = chapas->confirmar_job(projeto.result->layouts, projeto.config).size();
+    }
+  } catch (const RavelinError& e) {
+    _erro(u8("O job não foi confirmado"),
+          u8("O estoque não foi baixado e nenhuma sobra foi catalogada — o plano continua exatamente como estava."),
+          u8("Confira em Cadastros ▸ Chapas se a quantidade em estoque cobre o que este plano usa, e confirme de novo."),
+          qtexto(e.what()));
+    return;
+  }
+  _sobras_guardadas = true;
+  _atualizar_tabelas();
+  QMessageBox::information(this, u8("Job confirmado"),
+                           guardadas > 0
+                               ? u8("Estoque atualizado. %1 sobra(s) cadastrada(s) para reuso.").arg(guardadas)
+                               : u8("Estoque atualizado."));
+}
+
+std::unique_ptr<ExportService> MainWindow::_servico_exportacao() const {
+  return std::make_unique<ExportService>(_usinagem_atual());
+}
+
+// A received project name must not choose the folder a dialog opens in.
+QString MainWindow::_nome_sugerido() const {
+  QString nome = qtexto(projeto.nome);
+  nome.replace('/', '_');
+  nome.replace('\\', '_');
+  return nome;
+}
+
+std::pair<QString, QString> MainWindow::_salvar_gcode_como() {
+  const std::string padrao = ExportService::extensao_gcode_padrao(projeto.machine);
+  std::vector<std::string> extensoes{padrao};
+  for (const std::string& e : EXTENSOES_GCODE())
+    if (minusculas(e) != minusculas(padrao)) extensoes.push_back(e);
+  QStringList tipos;
+  for (const std::string& e : extensoes) tipos << u8("G-code %1 (*%1)").arg(qtexto(e));
+
+  const QStringList escolha =
+      pedir_ao_sistema(this, {.tipo = PedidoAoSistema::Tipo::GRAVAR_ARQUIVO, .titulo = u8("Exportar G-code"),
+                              .proposto = _nome_sugerido(), .filtro = tipos.join(u8(";;"))});
+  if (escolha.isEmpty() || escolha.front().isEmpty()) return {};
+  const QString caminho = escolha.front();
+  const QString sufixo = QFileInfo(caminho).suffix();
+  if (!sufixo.isEmpty() && sufixo_e_extensao(texto_utf8(u8(".") + sufixo))) return {caminho, u8(".") + sufixo};
+  const auto tipo = escolha.size() > 1 ? tipos.indexOf(escolha[1]) : -1;
+  const std::string& extensao = tipo < 0 ? padrao : extensoes[static_cast<std::size_t>(tipo)];
+  return {caminho, qtexto(extensao)};
+}
+
+void MainWindow::_exportar(const std::string& formato) {
+  if (!projeto.result || projeto.result->layouts.empty()) return;
+  const QString nome_formato = qtexto(formato).toUpper();
+  QString caminho;
+  QString extensao;
+  if (formato == "gcode") {
+    std::tie(caminho, extensao) = _salvar_gcode_como();
+  } else {
+    const QStringList escolha =
+        pedir_ao_sistema(this, {.tipo = PedidoAoSistema::Tipo::GRAVAR_ARQUIVO,
+                                .titulo = u8("Exportar ") + nome_formato,
+                                .proposto = _nome_sugerido()});
+    if (!escolha.isEmpty()) caminho = escolha.front();
+  }
+  if (caminho.isEmpty()) return;
+  std::vector<std::filesystem::path> arquivos;
+  try {
+    arquivos = _servico_exportacao()->exportar_projeto(projeto, formato, caminho_de(caminho),
+                                                       {.extensao_gcode = texto_utf8(extensao)});
+  } catch (const RavelinError& e) {
+    _erro(u8("A exportação em %1 não terminou").arg(nome_formato),
+          u8("Pode não ter sobrado arquivo nenhum, ou só parte das chapas. O plano na tela não foi alterado."),
+          u8(O_QUE_FAZER_EXPORTACAO), qtexto(e.what()));
+    return;
+  }
+  QStringList linhas{u8("%1 arquivo(s) gerado(s):").arg(arquivos.size()), QString()};
+  for (const std::filesystem::path& a : arquivos) linhas << u8("• ") + qcaminho(a.filename());
+  QMessageBox::information(this, u8("Exportação concluída"), linhas.join('\n'));
+}
+
+void MainWindow::_exportar_tudo() {
+  if (!projeto.result) return;
+  const QStringList pasta =
+      pedir_ao_sistema(this, {.tipo = PedidoAoSistema::Tipo::ESCOLHER_PASTA, .titulo = u8("Pasta de destino")});
+  if (pasta.isEmpty() || pasta.front().isEmpty()) return;
+  ArquivosPorFormato gerados;
+  try {
+    gerados = _servico_exportacao()->exportar_tudo(projeto, caminho_de(pasta.front()));
+  } catch (const RavelinError& e) {
+    _erro(u8("A exportação não terminou"),
+          u8("Pode não ter sobrado arquivo nenhum em %1, ou só parte deles. O plano na tela não foi alterado.")
+              .arg(pasta.front()),
+          u8(O_QUE_FAZER_EXPORTACAO), qtexto(e.what()));
+    return;
+  }
+  QStringList linhas;
+  for (const auto& [formato, arquivos] : gerados) {
+    const QString nome = qtexto(formato).toUpper();
+    linhas << (arquivos.empty() ? u8("• %1: não gerado").arg(nome)
+                                : u8("• %1: %2 arquivo(s)").arg(nome).arg(arquivos.size()));
+  }
+  QMessageBox::information(this, u8("Exportação concluída"), linhas.join('\n'));
+}
+
+void MainWindow::_imprimir() {
+  if (!projeto.result || projeto.result->layouts.empty()) return;
+  visualizar_e_imprimir(this, projeto, _usinagem_atual());
+}
+
+void MainWindow::_exportar_relatorio() {
+  if (!projeto.result) return;
+  const QStringList pasta =
+      pedir_ao_sistema(this, {.tipo = PedidoAoSistema::Tipo::ESCOLHER_PASTA, .titulo = u8("Pasta de destino")});
+  if (pasta.isEmpty() || pasta.front().isEmpty()) return;
+  const std::filesystem::path destino = caminho_de(pasta.front());
+  try {
+    const RelatorioJob relatorio =
+        relatorios->gerar(*projeto.result, {.nome_projeto = projeto.nome,
+                                            .machine = projeto.machine.get(),
+                                            .config = projeto.config,
+                                            .usinagem = _usinagem_atual()});
+    escrever_atomico(destino / "relatorio.txt", com_fim_de_linha_local(relatorio.texto()));
+    escrever_atomico(destino / "relatorio.csv", com_fim_de_linha_local(relatorio.csv()));
+  } catch (const std::exception& e) {
+    // A folder refused halfway may keep the text file alone; the plan is not touched.
+    _erro(u8("O relatório não foi gravado"),
+          u8("Pode não ter sobrado arquivo nenhum em %1, ou só o relatorio.txt. O plano na tela não foi alterado.")
+              .arg(pasta.front()),
+          u8(O_QUE_FAZER_EXPORTACAO), qtexto(e.what()));
+    return;
+  }
+  QMessageBox::information(this, u8("Relatório"), u8("relatorio.txt e relatorio.csv gerados."));
+}
+
+}  // namespace ravelin
