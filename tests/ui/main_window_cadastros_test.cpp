@@ -93,7 +93,7 @@ TEST_F(MainWindowCadastros, MaquinaNovaEntraNoPainelERecusadaNaoGravaNada) {
   EXPECT_EQ(j.combo_maquina->count(), antes + 1);
 }
 
-TEST_F(MainWindowCadastros, MaterialDoDialogoEhGravadoEONomeVazioRecusado) {
+TEST_F(MainWindowCadastros, MaterialDoDialogoEhGravadoEFalhaDoBancoAvisa) {
   MainWindow& j = abrir();
   const auto antes = quantas("material");
   {
@@ -103,6 +103,15 @@ TEST_F(MainWindowCadastros, MaterialDoDialogoEhGravadoEONomeVazioRecusado) {
   }
   EXPECT_EQ(quantas("material"), antes + 1);
   EXPECT_EQ(quantas("material", "nome = 'Cortiça'"), 1);
+
+  recusar_insercao("material");
+  RespostaDeCaixa dialogo(QMessageBox::Ok, [](QWidget& w) { w.findChild<QLineEdit*>()->setText(u8("Feltro")); });
+  RespostaDeCaixa erro(QMessageBox::Ok);
+  entrada(j, "&Materiais...")->trigger();
+  ASSERT_TRUE(erro.atendida());
+  EXPECT_EQ(erro.titulo(), u8("O material não foi cadastrado"));
+  EXPECT_EQ(erro.texto(), u8("Nada foi gravado."));
+  EXPECT_EQ(quantas("material"), antes + 1);
 }
 
 TEST_F(MainWindowCadastros, FerramentaNovaDaBibliotecaPodeSerEscolhida) {

@@ -1,5 +1,10 @@
 // Main window: a job with its parts and sheets listed and a router chosen, before any plan.
+#include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <fstream>
 #include <memory>
 
 #include "captura.h"
@@ -44,6 +49,47 @@ std::unique_ptr<QWidget> janela_com_pecas() {
 
 void registrar_cenas_da_janela(std::vector<Cena>& cenas) { cenas.push_back({"janela_com_pecas", janela_com_pecas}); }
 
-void capturar_janela(Capturador&) {}
+// The boxes the window opens itself: each is taken as soon as it shows, and closing the
+// capture closes the box.
+void capturar_caixa(Capturador& c, const std::string& nome, const std::function<void()>& abrir) {
+  QTimer espera;
+  espera.setInterval(20);
+  QObject::connect(&espera, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* caixa = qobject_cast<QMessageBox*>(w); caixa && caixa->isVisible()) {
+        espera.stop();
+        c.janela(*caixa, nome);
+        return;
+      }
+  });
+  espera.start();
+  abrir();
+}
+
+void capturar_janela(Capturador& c) {
+  QTemporaryDir pasta;
+  QStringList arquivos;
+  for (int i = 1; i <= 14; ++i) {
+    const std::string nome = "gaveta_" + std::to_string(i) + ".csv";
+    std::ofstream(pasta.filePath(QString::fromStdString(nome)).toStdString())
+        << "nome;largura;altura;quantidade\nFrente " << i << ";400;160;2\nLateral " << i << ";450;160;2\n";
+    arquivos << pasta.filePath(QString::fromStdString(nome));
+  }
+  std::ofstream(pasta.filePath(QStringLiteral("tampo.csv")).toStdString())
+      << "nome;largura;altura;quantidade\nTampo;1200;600;1\nRodape;;80;2\n";
+  arquivos << pasta.filePath(QStringLiteral("tampo.csv"));
+  std::ofstream(pasta.filePath(QStringLiteral("logo.dxf")).toStdString()) << "isto nao e um desenho";
+  arquivos << pasta.filePath(QStringLiteral("logo.dxf"));
+
+  auto base = janela_com_pecas();
+  auto& j = static_cast<MainWindow&>(*base);
+  const PassoDoSistema antes =
+      definir_passo_do_sistema([&](QWidget*, const PedidoAoSistema&) { return arquivos; });
+  capturar_caixa(c, "janela_resumo_da_importacao", [&] { j._importar_pecas(); });
+  definir_passo_do_sistema(antes);
+  capturar_caixa(c, "janela_sobre", [&] { j._sobre(); });
+  capturar_caixa(c, "janela_manual_ausente", [&] { j._abrir_manual(); });
+  j._marcar_salvo();
+}
 
 }  // namespace ravelin::captura

@@ -1,5 +1,6 @@
 // The catalogue editors, the drawing and tool windows and the help, opened from the menus:
 // what each receives from the window and what the window does with its outcome.
+#include <QLabel>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -176,6 +177,8 @@ void MainWindow::_sobre() {
                    "exportação universal para CNC, laser, plasma, roteador e jato d'água.</p>")
                     .arg(nome, qtexto(version), qtexto(t.TEXTO_2)));
   caixa.setStandardButtons(QMessageBox::Ok);
+  // Beside a logo this wide the box would fold the paragraph a word per line.
+  if (auto* texto = caixa.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) texto->setMinimumWidth(380);
   caixa.exec();
 }
 

@@ -1,6 +1,7 @@
 // Part import: the file picker, the progress dialog of a batch, each file's warnings on its
 // parts, and the one summary box of the batch.
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <filesystem>
@@ -105,8 +106,12 @@ void MainWindow::_relatar_importacao(const BatchImportResult& lote) {
     blocos << linhas.join('\n');
   }
   if (!falhas.isEmpty()) blocos << (QStringList{u8("Não importados:")} + falhas).join('\n');
-  QMessageBox::information(this, lote.interrompido ? u8("Importação interrompida") : u8("Importação concluída"),
-                           blocos.join(u8("\n\n")));
+  QMessageBox caixa(QMessageBox::Information,
+                    lote.interrompido ? u8("Importação interrompida") : u8("Importação concluída"),
+                    blocos.join(u8("\n\n")), QMessageBox::Ok, this);
+  // One line per file reads better than each folded in two.
+  if (auto* texto = caixa.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) texto->setMinimumWidth(520);
+  caixa.exec();
 }
 
 }  // namespace ravelin
