@@ -282,6 +282,17 @@ TEST_F(MainWindowSaidas, RelatorioEmTextoECsv) {
   EXPECT_TRUE(texto2.contains(qcaminho(pasta / "nao_e_pasta")));
 }
 
+TEST_F(MainWindowSaidas, ImprimirAbreAVisualizacaoDoJob) {
+  MainWindow& j = com_plano("Estante");
+  QAction* imprimir = entrada(j, "Im&primir relatório...");
+  EXPECT_EQ(imprimir->shortcut(), QKeySequence(u8("Ctrl+P")));
+  RespostaDeCaixa previa(Qt::Key_Escape);
+  imprimir->trigger();
+  ASSERT_TRUE(previa.atendida());
+  EXPECT_EQ(previa.titulo(), u8("Visualizar impressão — Estante"));
+  EXPECT_TRUE(pedidos.empty());
+}
+
 TEST_F(MainWindowSaidas, SemPlanoNadaAcontece) {
   MainWindow& j = abrir();
   j._confirmar_job();

@@ -182,6 +182,7 @@ void MainWindow::_montar_acoes() {
        u8("Anima a ferramenta percorrendo o corte da chapa em exibição, com tempo de máquina, de corte e de "
           "deslocamento"),
        true);
+  // The bar-cutting window connects here; its preferences come back as the window's.
   acao(u8("Corte &linear (barras e perfis)..."), pendente, u8("Ctrl+L"), ferramentas_menu,
        u8("Otimiza lista de corte de tubos, perfis e barras a partir do comprimento da barra"));
   acao(u8("Calculadora de fita de &bordo..."), [this] { _fita_de_bordo(); }, u8("Ctrl+Shift+B"), ferramentas_menu,
