@@ -236,6 +236,7 @@ class MainWindow : public QMainWindow {
   void _semear();
   // The machine dialog hands its machine here: stored, then listed in the panel.
   void _guardar_maquina_nova(const MachinePtr& maquina);
+  void _corte_linear();
   void _abrir_sketch();
   void _editar_contorno_selecionado();
   void _abrir_editor_contorno(const PartPtr& part);

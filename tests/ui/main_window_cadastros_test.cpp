@@ -11,10 +11,13 @@
 #include <QTest>
 
 #include "apoio.h"
+#include "campos.h"
 #include "main_window_apoio.h"
 #include "ui/widgets.h"
 #include "services/services.h"
+#include "ui/dialogs.h"
 #include "ui/layout_view.h"
+#include "ui/linear_window.h"
 #include "ui/remnants_panel.h"
 #include "ui/simulation_view.h"
 #include "ui/sketch_view.h"
@@ -41,6 +44,32 @@ class MainWindowCadastros : public JanelaIsolada {
     return t;
   }
 };
+
+// Cadastros ▸ Máquinas: the machine form; the machine it gives joins the panel's list.
+TEST_F(MainWindowCadastros, MaquinaNovaPeloMenuEntraNoPainel) {
+  MainWindow& j = abrir();
+  const int antes = j.combo_maquina->count();
+  RespostaDeCaixa forma(QMessageBox::Ok, [](QWidget& w) {
+    ASSERT_TRUE(qobject_cast<MaquinaDialog*>(&w)) << w.metaObject()->className();
+    teste::campo<QLineEdit>(w, u8("Nome:"))->setText(u8("Laser da oficina 2"));
+  });
+  entrada(j, "Má&quinas...")->trigger();
+  ASSERT_TRUE(forma.atendida());
+  EXPECT_EQ(j.combo_maquina->count(), antes + 1);
+  EXPECT_GE(j.combo_maquina->findText(u8("Laser da oficina 2"), Qt::MatchStartsWith), 0);
+}
+
+// Ferramentas ▸ Corte linear: the bar window opens over the main window with its preferences.
+TEST_F(MainWindowCadastros, CorteLinearAbreSobreAJanela) {
+  MainWindow& j = abrir();
+  bool aberta = false;
+  RespostaDeCaixa janela_de_barras(Qt::Key_Escape, [&](QWidget& w) {
+    aberta = qobject_cast<CorteLinearDialog*>(&w) && w.parentWidget() == &j;
+  });
+  entrada(j, "Corte &linear (barras e perfis)...")->trigger();
+  EXPECT_TRUE(aberta);
+  EXPECT_EQ(j.projeto.parts.size(), 0u);
+}
 
 TEST_F(MainWindowCadastros, PadroesIniciaisCriamSoOQueFalta) {
   MainWindow& j = abrir();

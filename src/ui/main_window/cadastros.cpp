@@ -18,6 +18,7 @@
 #include "ui/dialogs.h"
 #include "ui/edge_banding_dialog.h"
 #include "ui/layout_view.h"
+#include "ui/linear_window.h"
 #include "ui/main_window.h"
 #include "ui/main_window/comum.h"
 #include "ui/qtexto.h"
@@ -55,6 +56,19 @@ void MainWindow::_guardar_maquina_nova(const MachinePtr& maquina) {
     return;
   }
   _atualizar_tabelas();
+}
+
+void MainWindow::_cadastrar_maquina() {
+  MaquinaDialog dialogo(this);
+  if (dialogo.exec() == QDialog::Accepted) _guardar_maquina_nova(dialogo.maquina());
+}
+
+// The bar job shares nothing with the sheet project; only the preferences, which the bar
+// window's settings gear may have replaced, come back.
+void MainWindow::_corte_linear() {
+  CorteLinearDialog dialogo(this, preferencias);
+  dialogo.exec();
+  preferencias = dialogo.preferencias;
 }
 
 void MainWindow::_tabela_de_corte() {

@@ -157,8 +157,7 @@ void MainWindow::_montar_acoes() {
 
   acao(u8("&Materiais..."), [this] { _cadastrar_material(); }, {}, cadastros);
   acao(u8("&Chapas..."), [this] { _nova_chapa(); }, {}, cadastros);
-  // The machine dialog hands its new machine to _guardar_maquina_nova.
-  acao(u8("Má&quinas..."), pendente, {}, cadastros);
+  acao(u8("Má&quinas..."), [this] { _cadastrar_maquina(); }, {}, cadastros);
   acao(u8("&Tabela de corte..."), [this] { _tabela_de_corte(); }, {}, cadastros,
        u8("Avanço, kerf e perfuração por material e espessura — a tabela do fabricante da máquina"));
   acao(u8("&Ferramentas..."), [this] { _biblioteca_ferramentas(); }, u8("Ctrl+T"), cadastros,
@@ -182,8 +181,7 @@ void MainWindow::_montar_acoes() {
        u8("Anima a ferramenta percorrendo o corte da chapa em exibição, com tempo de máquina, de corte e de "
           "deslocamento"),
        true);
-  // The bar-cutting window connects here; its preferences come back as the window's.
-  acao(u8("Corte &linear (barras e perfis)..."), pendente, u8("Ctrl+L"), ferramentas_menu,
+  acao(u8("Corte &linear (barras e perfis)..."), [this] { _corte_linear(); }, u8("Ctrl+L"), ferramentas_menu,
        u8("Otimiza lista de corte de tubos, perfis e barras a partir do comprimento da barra"));
   acao(u8("Calculadora de fita de &bordo..."), [this] { _fita_de_bordo(); }, u8("Ctrl+Shift+B"), ferramentas_menu,
        u8("Metros de fita e rolos a comprar para as peças do projeto, borda a borda"));
