@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTest>
@@ -24,10 +25,10 @@ TEST(AplicarTema, InstalaEstiloPaletaFonteECaminhoDaArte) {
   const Paleta& instalado = aplicar_tema(*qApp, "claro");
   EXPECT_EQ(instalado, CLARO);
   EXPECT_EQ(tema_atual(), CLARO);
-  // Under a style sheet the application's style wraps the one that was set.
-  auto* fusion = QApplication::style()->findChild<QStyle*>();
-  ASSERT_NE(fusion, nullptr);
-  EXPECT_EQ(fusion->name(), "fusion");
+  // Under a style sheet the application's style wraps the theme's, which wraps Fusion.
+  auto* estilo = QApplication::style()->findChild<QProxyStyle*>();
+  ASSERT_NE(estilo, nullptr);
+  EXPECT_EQ(estilo->baseStyle()->name(), "fusion");
   EXPECT_EQ(QApplication::palette().color(QPalette::Window).name(), "#f2f5fa");
   EXPECT_EQ(QApplication::font().family().toStdString(), "Inter");
   EXPECT_EQ(QDir::searchPaths(PREFIXO_ARTE), QStringList{qcaminho(assets::PASTA_UI())});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -7,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
@@ -185,6 +187,53 @@ TEST_F(MainWindowListas, RemoverVariasPerguntaUmaNao) {
   EXPECT_EQ(j.projeto.parts[0]->nome, "P5");
   j.botao_remover_peca->click();
   EXPECT_EQ(j.statusBar()->currentMessage(), u8("Selecione uma peça na lista para remover."));
+}
+
+// The cell as the table paints it, to read where its text goes.
+struct OpcaoDaCelula : QStyledItemDelegate {
+  QStyleOptionViewItem de(const QTableWidget& tabela, int linha, int coluna) const {
+    const QModelIndex indice = tabela.model()->index(linha, coluna);
+    QStyleOptionViewItem opcao;
+    opcao.initFrom(&tabela);
+    opcao.widget = &tabela;
+    opcao.font = tabela.font();
+    const int lado = tabela.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &tabela);
+    opcao.decorationSize = tabela.iconSize().isValid() ? tabela.iconSize() : QSize(lado, lado);
+    opcao.rect = tabela.visualRect(indice);
+    initStyleOption(&opcao, indice);
+    return opcao;
+  }
+};
+
+// In the themed window at both text sizes: a checked name with the warning icon is drawn
+// whole, and the dock keeps five part rows and two sheet rows in view.
+TEST_F(MainWindowListas, NomesInteirosELinhasAVistaNoTema) {
+  for (const char* escala : {"normal", "maior"}) {
+    SCOPED_TRACE(escala);
+    tema::aplicar_escala_de_fonte(escala);
+    tema::aplicar_tema(*qApp, tema::ESCURO);
+    MainWindow& j = abrir();
+    j.projeto.add_part(Part::retangular("Puxador importado", 160, 30, {.avisos = {"Curvas aproximadas."}}));
+    for (int i = 0; i < 6; ++i) j.projeto.add_part(peca("P" + std::to_string(i + 1)));
+    auto mdf = std::make_shared<Material>(Material{.nome = "MDF Branco"});
+    j.projeto.add_sheet(Sheet::criar({.largura_mm = 2750, .altura_mm = 1850, .espessura_mm = 15, .material = mdf}));
+    j.projeto.add_sheet(Sheet::criar({.largura_mm = 1200, .altura_mm = 800, .espessura_mm = 15, .eh_sobra = true}));
+    j._atualizar_tabelas();
+    j.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+    QApplication::processEvents();
+
+    QTableWidget& pecas = *j.tabela_pecas;
+    ASSERT_FALSE(pecas.item(0, 0)->icon().isNull());
+    const QStyleOptionViewItem nome = OpcaoDaCelula().de(pecas, 0, 0);
+    const QRect texto = pecas.style()->subElementRect(QStyle::SE_ItemViewItemText, &nome, &pecas);
+    const int margem = pecas.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &pecas) + 1;
+    EXPECT_GE(texto.width() - 2 * margem, QFontMetrics(nome.font).horizontalAdvance(nome.text));
+
+    for (auto [tabela, linhas] : {std::pair{&pecas, 5}, std::pair{j.tabela_chapas, 2}})
+      EXPECT_GE(tabela->viewport()->height(), linhas * tabela->rowHeight(0)) << linhas;
+    janela.reset();
+  }
 }
 
 TEST_F(MainWindowListas, DeleteAgeNaListaComFoco) {

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -93,6 +95,24 @@ PassoSubstituivel<PassoDoSistema>& passo_do_sistema() {
   static PassoSubstituivel<PassoDoSistema> passo{PassoDoSistema(passo_do_desktop)};
   return passo;
 }
+
+// Scrolls the panel up and down only: the dock stays as wide as the panel needs, as it was
+// without the scroll area.
+class RolagemVertical : public QScrollArea {
+ public:
+  RolagemVertical() {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+
+  QSize minimumSizeHint() const override {
+    QSize base = QScrollArea::minimumSizeHint();
+    if (widget())
+      base.setWidth(widget()->minimumSizeHint().width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width());
+    return base;
+  }
+};
 
 // One value of the signature: its text, then a separator no value contains.
 void juntar(std::string& s, const std::string& valor) {
@@ -199,7 +219,11 @@ MainWindow::MainWindow(QWidget* pai)
   caixa->addWidget(progresso);
   dock_projeto = new QDockWidget(u8("Projeto"), this);
   dock_projeto->setObjectName(QStringLiteral("dock_projeto"));
-  dock_projeto->setWidget(painel);
+  // At larger text the panel outgrows a short screen: the dock scrolls rather than squeezing
+  // the lists to a strip.
+  auto* rolagem = new RolagemVertical;
+  rolagem->setWidget(painel);
+  dock_projeto->setWidget(rolagem);
   dock_projeto->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
   dock_projeto->setMinimumWidth(400);
   addDockWidget(Qt::LeftDockWidgetArea, dock_projeto);

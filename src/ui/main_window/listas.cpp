@@ -1,14 +1,17 @@
 // The two lists of the open project: parts (with the inclusion check box) and sheets, the
 // operations that change them, and the summary line of the status bar.
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
@@ -46,6 +49,38 @@ QTableWidget& preparar_lista(QTableWidget& tabela, const QStringList& cabecalhos
   return tabela;
 }
 
+// Keeps room for a few rows at every text size; the dock scrolls before a list shrinks to a
+// strip. Measured after a font or style change has reached the headers too.
+class LinhasMinimas : public QObject {
+ public:
+  LinhasMinimas(QTableWidget& tabela, int linhas) : QObject(&tabela), tabela_(tabela), linhas_(linhas) {
+    tabela.installEventFilter(this);
+    connect(tabela.horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this] { QTimer::singleShot(0, this, [this] { ajustar(); }); });
+  }
+
+  bool eventFilter(QObject*, QEvent* evento) override {
+    const auto tipo = evento->type();
+    if (tipo == QEvent::Polish || tipo == QEvent::FontChange || tipo == QEvent::StyleChange || tipo == QEvent::Resize)
+      QTimer::singleShot(0, this, [this] { ajustar(); });
+    return false;
+  }
+
+ private:
+  void ajustar() {
+    // Room for the sideways scroll bar only while it shows, so a list that fits its width
+    // takes no more height than its rows.
+    const int rolagem = tabela_.horizontalHeader()->length() > tabela_.viewport()->width()
+                            ? tabela_.horizontalScrollBar()->sizeHint().height()
+                            : 0;
+    tabela_.setMinimumHeight(2 * tabela_.frameWidth() + tabela_.horizontalHeader()->sizeHint().height() +
+                             linhas_ * tabela_.verticalHeader()->defaultSectionSize() + rolagem);
+  }
+
+  QTableWidget& tabela_;
+  int linhas_;
+};
+
 QPushButton* botao(const QString& texto, const QString& dica = {}) {
   auto* b = new QPushButton(texto);
   if (!dica.isEmpty()) b->setToolTip(dica);
@@ -74,6 +109,7 @@ QWidget* MainWindow::_grupo_pecas() {
   auto* caixa = new QVBoxLayout(grupo);
   tabela_pecas = new widgets::TabelaDePecas;
   preparar_lista(*tabela_pecas, {u8("Peça"), u8("Larg."), u8("Alt."), u8("Qtd"), u8("Rotação")});
+  new LinhasMinimas(*tabela_pecas, 5);
   tabela_pecas->setToolTip(u8(AJUDA_LISTA_PECAS));
   tabela_pecas->horizontalHeaderItem(0)->setToolTip(u8(AJUDA_LISTA_PECAS));
   connect(tabela_pecas, &QTableWidget::itemDoubleClicked, this,
@@ -108,6 +144,7 @@ QWidget* MainWindow::_grupo_chapas() {
   auto* caixa = new QVBoxLayout(grupo);
   tabela_chapas = new QTableWidget;
   preparar_lista(*tabela_chapas, {u8("Chapa"), u8("Esp."), u8("Qtd"), u8("Material")});
+  new LinhasMinimas(*tabela_chapas, 2);
   _ligar_delete(*tabela_chapas, [this] { _remover_chapa(); });
   caixa->addWidget(tabela_chapas);
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QVariant>
@@ -13,6 +14,23 @@
 #include "ui/theme.h"
 
 namespace ravelin::tema {
+
+namespace {
+
+// The sheet draws the check boxes of list and table cells at the touch-target size inside a
+// one-pixel border; the views size a cell from the style's indicator metric, so the style
+// reports that same box and a checked name keeps its full width.
+class EstiloDoTema : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  int pixelMetric(PixelMetric metrica, const QStyleOption* opcao, const QWidget* widget) const override {
+    if (metrica == PM_IndicatorWidth || metrica == PM_IndicatorHeight) return ALVO_MINIMO_PX + 2;
+    return QProxyStyle::pixelMetric(metrica, opcao, widget);
+  }
+};
+
+}  // namespace
 
 bool arte_disponivel(const std::filesystem::path& pasta_ui) {
   std::filesystem::path visto = pasta_ui / "visto.svg";
@@ -30,7 +48,7 @@ bool arte_disponivel() { return arte_disponivel(assets::PASTA_UI()); }
 const Paleta& aplicar_tema(QApplication& aplicacao) {
   QDir::setSearchPaths(PREFIXO_ARTE, {qcaminho(assets::PASTA_UI())});
   // Without Fusion the current style stays; palette and sheet still go in.
-  if (QStyle* fusion = QStyleFactory::create("Fusion")) aplicacao.setStyle(fusion);
+  if (QStyle* fusion = QStyleFactory::create("Fusion")) aplicacao.setStyle(new EstiloDoTema(fusion));
   aplicacao.setPalette(paleta());
   aplicacao.setFont(fonte_base());
   // Emptied first so every widget is polished again.
