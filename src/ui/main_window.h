@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/cut_chart.h"
+#include "exporters/toolpath.h"
 #include "core/project.h"
 #include "core/tooling.h"
 #include "nesting/sobra.h"
@@ -272,6 +273,50 @@ class MainWindow : public QMainWindow {
   std::optional<NestingConfig> _config_do_plano() const;
   std::pair<std::vector<std::string_view>, std::vector<std::string_view>> _mudancas_pendentes() const;
   void _atualizar_botao_aplicar();
+
+  // --- optimisation run ---
+  static constexpr std::int64_t ESPERA_QUE_MERECE_AVISO_MS = 8000;
+  std::optional<std::int64_t> _cronometro_otimizacao{};  // the run's start, in _agora_ms
+  // The end-of-run alert's seams (tests replace them); empty: the steady clock, the
+  // window's own activation and the application's alert.
+  std::function<std::int64_t()> relogio_ms;
+  std::function<bool()> janela_ativa;
+  std::function<void()> pedir_atencao;
+
+  std::int64_t _agora_ms() const;
+  void _otimizar();
+  bool _confirmar_perda_de_ajustes();
+  void _progresso(const QString& mensagem, double fracao);
+  void _otimizacao_concluida(const NestingResult& resultado);
+  void _otimizacao_falhou(const QString& mensagem);
+  void _otimizacao_encerrada();
+  void _chamar_de_volta();
+  // The open project is being replaced: a running worker is cancelled and let go.
+  void _abandonar_execucao();
+  void _aplicar_mudancas();
+  void _pedir_recalculo(const std::vector<std::string_view>& alterados, const std::vector<std::string_view>& exige);
+
+  // --- result tabs ---
+  void _montar_abas(NestingResult& resultado);
+  QString _rotulo_aba(const LayoutScene& cena, bool com_problema = false) const;
+  std::optional<ToolPath> _percurso_da_chapa(const Layout& layout) const;
+  void _atualizar_percursos();
+  void _aplicar_preferencias_exibicao(LayoutScene& cena);
+  void _layout_editado(LayoutScene* editada = nullptr);
+  void _peca_solta_na_chapa(LayoutScene* cena, int indice, double x_mm, double y_mm);
+  int _proxima_instancia(const Part& part) const;
+  int _descontar_nao_posicionada(const Part& part);
+  void _peca_do_layout_selecionada(LayoutScene* cena, int indice);
+  std::optional<int> _linha_da_peca_no_layout(const LayoutScene* cena, int indice) const;
+  void _editar_peca_do_layout(LayoutScene* cena, int indice);
+  void _editar_contorno_do_layout(LayoutScene* cena, int indice);
+  std::optional<int> _linha_da_peca(const PartPtr& part) const;
+  void _atualizar_sobras();
+  void _atualizar_faixa();
+  void _mostrar_chapa(int numero);
+  void _sobras_cadastradas(int quantidade);
+  void _atualizar_relatorio();
+  void _movimento_recusado(const QString& motivo);
 
   // --- project lifecycle ---
   void _novo_projeto();

@@ -88,6 +88,10 @@ using EstadoDosCampos = std::map<const QWidget*, QVariant>;
 EstadoDosCampos estado_dos_campos(const QWidget& raiz);
 // True when the form may close: unchanged, or the user chose "Descartar" in the prompt.
 bool confirmar_descarte_do_formulario(QWidget& dialogo, const EstadoDosCampos& inicial);
+// A warning box offering a step that loses work: true only for the dangerous button; the
+// keeping one is the default and the escape.
+bool confirmar_perda(QWidget* pai, const QString& titulo, const QString& texto, const QString& informativo,
+                     const QString& perder, const QString& manter);
 
 // Sorting by header click. A table sorted this way marks each row's source index and reads
 // the selection through indice_do_modelo, never through the raw current row.

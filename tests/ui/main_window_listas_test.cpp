@@ -481,7 +481,7 @@ TEST_F(MainWindowPainel, SemPlanoOBotaoAplicarFicaDesligado) {
   MainWindow& j = abrir();
   EXPECT_FALSE(j.botao_aplicar->isEnabled());
   EXPECT_EQ(j.botao_aplicar->toolTip(), u8("Disponível depois de otimizar"));
-  EXPECT_FALSE(j.botao_otimizar->isEnabled());
+  EXPECT_TRUE(j.botao_otimizar->isEnabled());
   EXPECT_EQ(j._mudancas_pendentes(), (std::pair<std::vector<std::string_view>, std::vector<std::string_view>>{}));
 }
 

@@ -574,8 +574,12 @@ TEST_F(MainWindowProjeto, SalvoEReabertoPeloSeletor) {
   EXPECT_EQ(j.projeto.result->layouts[0].placements[1].y_mm, 300.0);
   EXPECT_EQ(j.tabela_pecas->rowCount(), 2);
   EXPECT_EQ(j.tabela_chapas->rowCount(), 1);
-  // An opened plan stays behind the start screen until the result tabs show it.
-  EXPECT_TRUE(j.abas->isHidden());
+  // The opened plan is on screen, one tab per sheet.
+  EXPECT_FALSE(j.abas->isHidden());
+  EXPECT_TRUE(j.vazio->isHidden());
+  ASSERT_EQ(j.abas->count(), 1);
+  EXPECT_TRUE(j.abas->tabText(0).startsWith(u8("Chapa 1  (")));
+  EXPECT_EQ(j.cenas.size(), 1u);
   EXPECT_EQ(j.windowTitle(), u8("Armário — Ravelin 0.3.0"));
 }
 

@@ -239,9 +239,12 @@ MainWindow::MainWindow(QWidget* pai)
   dock_relatorio->setMinimumWidth(430);
   addDockWidget(Qt::RightDockWidgetArea, dock_relatorio);
 
-  // 6. Remnants dock, tabbed behind the report. Its two signals reach the result tabs,
-  // which are connected with them.
+  // 6. Remnants dock, tabbed behind the report.
   painel_sobras = new SobrasPanel(this, chapas);
+  connect(painel_sobras, &SobrasPanel::sobras_cadastradas, this,
+          [this](int n) { _guardar(u8("Guardar sobras"), [&] { _sobras_cadastradas(n); }); });
+  connect(painel_sobras, &SobrasPanel::chapa_solicitada, this,
+          [this](int n) { _guardar(u8("Mostrar chapa"), [&] { _mostrar_chapa(n); }); });
   dock_sobras = new QDockWidget(u8("Sobras aproveitáveis"), this);
   dock_sobras->setObjectName(QStringLiteral("dock_sobras"));
   dock_sobras->setWidget(painel_sobras);

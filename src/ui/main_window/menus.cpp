@@ -48,7 +48,7 @@ struct Camada {
 };
 
 const Camada CAMADAS[] = {
-    {"percurso", "&Percurso de corte (entrada, saída e ordem)", nullptr},
+    {"percurso", "&Percurso de corte (entrada, saída e ordem)", &LayoutScene::alternar_percurso},
     {"rotulos", "&Rótulos das peças", &LayoutScene::alternar_rotulos},
     {"cotas", "&Cotas da chapa", &LayoutScene::alternar_cotas},
     {"grade", "&Grade de 100 mm", &LayoutScene::alternar_grade},
@@ -133,7 +133,7 @@ void MainWindow::_montar_acoes() {
   arquivo->addSeparator();
   acao(u8("&Importar peças..."), [this] { _importar_pecas(); }, u8("Ctrl+I"), arquivo);
   arquivo->addSeparator();
-  acao(u8("&Otimizar"), pendente, u8("F5"), arquivo, u8("Executa o nesting"));
+  acao(u8("&Otimizar"), [this] { _otimizar(); }, u8("F5"), arquivo, u8("Executa o nesting"));
   acao(u8("Con&firmar job"), [this] { _confirmar_job(); }, {}, arquivo, u8("Baixa o estoque das chapas usadas e cataloga as sobras"),
        true);
   arquivo->addSeparator();

@@ -81,13 +81,16 @@ QWidget* MainWindow::_grupo_corte() {
   connect(spin_kerf, &QDoubleSpinBox::valueChanged, this,
           [this] { _guardar(u8("Kerf"), [&] { _atualizar_botao_aplicar(); }); });
 
-  // The run and the applying of changes to a plan are connected with the result tabs.
   botao_otimizar = new QPushButton(u8("Otimizar"));
   botao_otimizar->setObjectName(tema::BOTAO_PRIMARIO);
-  botao_otimizar->setEnabled(false);
+  botao_otimizar->setMinimumHeight(40);
+  connect(botao_otimizar, &QPushButton::clicked, this, [this] { _guardar(u8("Otimizar"), [&] { _otimizar(); }); });
   botao_aplicar = new QPushButton(u8("Aplicar mudanças"));
-  botao_aplicar->setProperty("pendente", true);
+  connect(botao_aplicar, &QPushButton::clicked, this,
+          [this] { _guardar(u8("Aplicar mudanças"), [&] { _aplicar_mudancas(); }); });
   progresso = new QProgressBar;
+  progresso->setTextVisible(true);
+  progresso->setAlignment(Qt::AlignCenter);
   progresso->hide();
   return grupo;
 }
@@ -142,7 +145,7 @@ void MainWindow::_maquina_alterada() {
   if (m) spin_kerf->setValue(m->kerf_padrao_mm);
   _atualizar_campos_do_processo();
   _ferramenta_alterada();
-  // The drawings' tool paths follow the machine once the result tabs exist.
+  _atualizar_percursos();
 }
 
 void MainWindow::_atualizar_campos_do_processo() {
@@ -255,7 +258,7 @@ void MainWindow::_atualizar_botao_aplicar() {
     botao_aplicar->setToolTip(u8("O plano já está de acordo com as configurações atuais"));
     return;
   }
-  botao_aplicar->setEnabled(!botao_aplicar->property("pendente").toBool());
+  botao_aplicar->setEnabled(true);
   botao_aplicar->setToolTip(u8("Mudou: %1.\n\n%2")
                                 .arg(nomes_na_tela(alterados),
                                      exige.empty() ? u8("Dá para aplicar sem refazer o plano: as peças ficam onde estão.")

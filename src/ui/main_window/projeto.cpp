@@ -28,6 +28,8 @@ QString filtro_do_arquivo() { return qtexto(arquivo_projeto::FILTRO_ARQUIVO); }
 }  // namespace
 
 void MainWindow::_limpar_tela() {
+  // The undo steps point into the scenes: they go first.
+  desfazer->clear();
   while (abas->count() > 0) {
     QWidget* aba = abas->widget(0);
     abas->removeTab(0);
@@ -36,7 +38,6 @@ void MainWindow::_limpar_tela() {
   cenas.clear();
   visualizacoes.clear();
   _ajustes_manuais.clear();
-  desfazer->clear();
   abas->hide();
   vazio->show();
   texto_relatorio->clear();
@@ -46,9 +47,12 @@ void MainWindow::_limpar_tela() {
 
 void MainWindow::_novo_projeto() {
   if (!_confirmar_descarte(u8("Novo projeto"))) return;
-  projeto = novo_projeto();
+  _abandonar_execucao();
+  // The scenes edit the old plan's layouts: they go before the plan does.
   _limpar_tela();
+  projeto = novo_projeto();
   _atualizar_disponibilidade();
+  _atualizar_sobras();
   _atualizar_tabelas();
   _marcar_salvo();
 }
@@ -163,14 +167,20 @@ bool MainWindow::abrir_arquivo_de_projeto(const std::filesystem::path& caminho) 
 }
 
 void MainWindow::_adotar_projeto(Project novo) {
-  projeto = std::move(novo);
-  // Before anything else: no sheet of the previous job stays on screen under this name.
+  // A run started on the previous job must not install its plan into this one.
+  _abandonar_execucao();
+  // Before anything else: no sheet of the previous job stays on screen under this name
+  // (and no scene outlives the layouts it edits).
   _limpar_tela();
+  projeto = std::move(novo);
   _atualizar_disponibilidade();
   spin_kerf->setValue(projeto.config.kerf_mm);
   preferencias = _preferencias_do_projeto(projeto.config);
-  // A stored plan is shown once the result tabs are built; until then it stays behind the
-  // start screen.
+  if (projeto.result && !projeto.result->layouts.empty()) {
+    _montar_abas(*projeto.result);
+    _atualizar_relatorio();
+  }
+  _atualizar_sobras();
   _atualizar_tabelas();
   _marcar_salvo();
 }

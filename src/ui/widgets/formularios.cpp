@@ -83,18 +83,23 @@ EstadoDosCampos estado_dos_campos(const QWidget& raiz) {
 
 bool confirmar_descarte_do_formulario(QWidget& dialogo, const EstadoDosCampos& inicial) {
   if (estado_dos_campos(dialogo) == inicial) return true;
-  QMessageBox caixa(QMessageBox::Warning, QStringLiteral("Descartar o que você preencheu?"),
-                    QStringLiteral("Este formulário tem alterações que ainda não foram salvas."), QMessageBox::NoButton,
-                    &dialogo);
-  caixa.setInformativeText(
-      QStringLiteral("Fechar agora descarta tudo o que você digitou aqui. Não há como recuperar depois."));
-  QPushButton* descartar = caixa.addButton(QStringLiteral("Descartar"), QMessageBox::DestructiveRole);
-  descartar->setObjectName(tema::BOTAO_PERIGO);
-  QPushButton* continuar = caixa.addButton(QStringLiteral("Continuar editando"), QMessageBox::RejectRole);
-  caixa.setDefaultButton(continuar);
-  caixa.setEscapeButton(continuar);
+  return confirmar_perda(&dialogo, QStringLiteral("Descartar o que você preencheu?"),
+                         QStringLiteral("Este formulário tem alterações que ainda não foram salvas."),
+                         QStringLiteral("Fechar agora descarta tudo o que você digitou aqui. Não há como recuperar depois."),
+                         QStringLiteral("Descartar"), QStringLiteral("Continuar editando"));
+}
+
+bool confirmar_perda(QWidget* pai, const QString& titulo, const QString& texto, const QString& informativo,
+                     const QString& perder, const QString& manter) {
+  QMessageBox caixa(QMessageBox::Warning, titulo, texto, QMessageBox::NoButton, pai);
+  caixa.setInformativeText(informativo);
+  QPushButton* perigo = caixa.addButton(perder, QMessageBox::DestructiveRole);
+  perigo->setObjectName(tema::BOTAO_PERIGO);
+  QPushButton* ficar = caixa.addButton(manter, QMessageBox::RejectRole);
+  caixa.setDefaultButton(ficar);
+  caixa.setEscapeButton(ficar);
   caixa.exec();
-  return caixa.clickedButton() == descartar;
+  return caixa.clickedButton() == perigo;
 }
 
 }  // namespace ravelin::widgets

@@ -1,0 +1,40 @@
+#pragma once
+// The optimisation run's thread: it nests its own project record and hands back nothing but
+// its signals; the window installs the result.
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "core/nesting_result.h"
+#include "core/project.h"
+#include "ui/background.h"
+
+namespace ravelin {
+
+class NestingWorker : public QThread, public background::Cancelavel {
+  Q_OBJECT
+ public:
+  NestingWorker(Project projeto, std::vector<SheetPtr> sobras, QObject* pai = nullptr);
+
+  void cancelar() override { cancelado_.store(true); }
+  // The progress callback handed to the service: false once cancelled.
+  bool _relatar(const std::string& mensagem, double fracao);
+
+  Project projeto;
+  std::vector<SheetPtr> sobras;
+
+ signals:
+  void progresso(QString mensagem, double fracao);
+  void concluido(ravelin::NestingResult resultado);
+  void falhou(QString mensagem);
+
+ protected:
+  void run() override;
+
+ private:
+  std::atomic<bool> cancelado_{false};
+};
+
+}  // namespace ravelin

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTest>
+
+#include "apoio.h"
+#include "main_window_apoio.h"
+#include "ui/background.h"
+#include "ui/main_window/execucao.h"
+#include "ui/start_screen.h"
+#include "ui/theme.h"
+#include "ui/widgets.h"
+
+namespace ravelin {
+namespace {
+
+using teste::JanelaIsolada;
+using teste::RespostaDeCaixa;
+
+QString u8(const char* t) { return QString::fromUtf8(t); }
+
+class MainWindowExecucao : public JanelaIsolada {
+ protected:
+  // A job the engine places at once; `longo` gives one that uses its whole (short) budget,
+  // so a run can be caught while it works.
+  MainWindow& com_job(bool longo = false) {
+    MainWindow& j = abrir();
+    j.preferencias.tempo_limite_s = longo ? 1.0 : 0.3;
+    j.preferencias.qualidade = longo ? NestingQuality::ALTA : NestingQuality::RAPIDA;
+    j.preferencias.preferir_sobras = false;
+    if (longo) {
+      for (int i = 0; i < 30; ++i) j.projeto.add_part(peca("P" + std::to_string(i), 97 + 7 * i, 61 + 5 * i, 2));
+    } else {
+      j.projeto.add_part(peca("Lateral", 400, 300, 2));
+    }
+    j.projeto.add_sheet(Sheet::criar({.largura_mm = 2000, .altura_mm = 1200, .espessura_mm = 15, .quantidade = 9}));
+    j._atualizar_tabelas();
+    return j;
+  }
+
+  static QAction& f5(MainWindow& j) {
+    for (QAction* a : j.findChildren<QAction*>())
+      if (a->shortcut() == QKeySequence(Qt::Key_F5)) return *a;
+    throw std::runtime_error("sem F5");
+  }
+
+  // Until the run's finished handler put the bar away.
+  static bool terminou(MainWindow& j) { return j.progresso->isHidden() && (!j.worker || j.worker->isFinished()); }
+};
+
+TEST_F(MainWindowExecucao, BotaoRodaEMostraAsAbas) {
+  MainWindow& j = com_job();
+  EXPECT_EQ(j.botao_otimizar->objectName(), tema::BOTAO_PRIMARIO);
+  EXPECT_GE(j.botao_otimizar->minimumHeight(), 40);
+  QTest::mouseClick(j.botao_otimizar, Qt::LeftButton);
+  EXPECT_FALSE(j.progresso->isHidden());
+  EXPECT_EQ(j.botao_otimizar->text(), u8("Cancelar"));
+  QTRY_VERIFY_WITH_TIMEOUT(terminou(j), 10000);
+  EXPECT_EQ(j.botao_otimizar->text(), u8("Otimizar"));
+  ASSERT_TRUE(j.projeto.result);
+  EXPECT_EQ(j.abas->count(), j.projeto.result->chapas_usadas());
+  EXPECT_FALSE(j.abas->isHidden());
+  EXPECT_TRUE(j.vazio->isHidden());
+  EXPECT_EQ(j.rotulo_resumo->text(), qtexto(j.projeto.result->resumo()));
+  EXPECT_FALSE(j.texto_relatorio->toPlainText().isEmpty());
+  EXPECT_FALSE(j.faixa->isHidden());
+}
+
+// The worker's own record: the included parts are the list's, the sheets are copies, and
+// later edits of the lists do not reach it.
+TEST_F(MainWindowExecucao, ListasMexidasDuranteARodadaNaoMudamARodada) {
+  MainWindow& j = com_job(true);
+  j.projeto.add_part(Part::retangular("Fora", 50, 50, {.incluida = false}));
+  const PartPtr primeira = j.projeto.parts[0];
+  const SheetPtr chapa = j.projeto.sheets[0];
+  f5(j).trigger();
+  auto* w = qobject_cast<NestingWorker*>(j.worker.data());
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->projeto.parts.size(), 30u);
+  EXPECT_EQ(w->projeto.parts[0], primeira);
+  ASSERT_EQ(w->projeto.sheets.size(), 1u);
+  EXPECT_NE(w->projeto.sheets[0], chapa);
+  j.projeto.parts.erase(j.projeto.parts.begin());
+  j.projeto.sheets.clear();
+  QTRY_VERIFY_WITH_TIMEOUT(terminou(j), 10000);
+  ASSERT_TRUE(j.projeto.result);
+  int da_primeira = 0;
+  for (const Layout& l : j.projeto.result->layouts)
+    for (const Placement& p : l.placements) da_primeira += p.part == primeira;
+  EXPECT_EQ(da_primeira, 2);
+}
+
+TEST_F(MainWindowExecucao, F5DuranteARodadaCancelaEMantemOPlanoAnterior) {
+  MainWindow& j = com_job(true);
+  dar_plano(j);
+  j._montar_abas(*j.projeto.result);
+  const Layout* antes = &j.projeto.result->layouts[0];
+  RespostaDeCaixa caixa(QMessageBox::Ok, [](QWidget& w) {
+    auto& mb = static_cast<QMessageBox&>(w);
+    EXPECT_EQ(mb.text(),
+              u8("Nenhum plano foi gerado. A lista de peças, as chapas e o plano anterior continuam como estavam."));
+    EXPECT_EQ(mb.detailedText(), u8("Otimização cancelada pelo usuário."));
+  });
+  f5(j).trigger();
+  f5(j).trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(terminou(j), 10000);
+  EXPECT_TRUE(caixa.atendida());
+  EXPECT_EQ(caixa.titulo(), u8("A otimização não terminou"));
+  ASSERT_TRUE(j.projeto.result);
+  EXPECT_EQ(&j.projeto.result->layouts[0], antes);
+  EXPECT_EQ(j.abas->count(), 1);
+  EXPECT_EQ(j.botao_otimizar->text(), u8("Otimizar"));
+}
+
+TEST_F(MainWindowExecucao, AjustesAMaoPerguntamAntes) {
+  struct Caso {
+    std::set<int> ajustadas;
+    QString texto;
+  };
+  for (const Caso& c : {Caso{{5, 2}, u8("Você ajustou as chapas 2, 5 à mão.")},
+                        Caso{{3}, u8("Você ajustou a chapa 3 à mão.")}}) {
+    MainWindow& j = com_job();
+    j._ajustes_manuais = c.ajustadas;
+    RespostaDeCaixa caixa(u8("Manter o plano atual"), [&](QWidget& w) {
+      auto& mb = static_cast<QMessageBox&>(w);
+      EXPECT_EQ(mb.icon(), QMessageBox::Warning);
+      EXPECT_EQ(mb.defaultButton()->text(), u8("Manter o plano atual"));
+      for (QAbstractButton* b : mb.buttons())
+        if (b->text() == u8("Reotimizar mesmo assim")) {
+          EXPECT_EQ(mb.buttonRole(b), QMessageBox::DestructiveRole);
+          EXPECT_EQ(b->objectName(), tema::BOTAO_PERIGO);
+        }
+    });
+    f5(j).trigger();
+    EXPECT_TRUE(caixa.atendida());
+    EXPECT_EQ(caixa.titulo(), u8("Reotimizar apaga os ajustes"));
+    EXPECT_EQ(caixa.texto(), c.texto);
+    EXPECT_TRUE(j.worker.isNull());
+    EXPECT_TRUE(j.progresso->isHidden());
+  }
+}
+
+TEST_F(MainWindowExecucao, SemChapaNaoComecaNenhumaRodada) {
+  MainWindow& j = com_job();
+  j.projeto.sheets.clear();
+  RespostaDeCaixa caixa(QMessageBox::Ok, [](QWidget& w) {
+    auto& mb = static_cast<QMessageBox&>(w);
+    EXPECT_TRUE(mb.text().startsWith(u8("• "))) << mb.text().toStdString();
+    EXPECT_EQ(mb.informativeText(),
+              u8("Complete o que falta nos painéis à esquerda: a lista de peças em cima, as chapas embaixo. Nada do "
+                 "que você já cadastrou foi perdido."));
+    EXPECT_TRUE(mb.detailedText().isEmpty());
+  });
+  f5(j).trigger();
+  EXPECT_TRUE(caixa.atendida());
+  EXPECT_EQ(caixa.titulo(), u8("Não dá para otimizar ainda"));
+  EXPECT_TRUE(j.worker.isNull());
+  EXPECT_TRUE(j.progresso->isHidden());
+}
+
+TEST_F(MainWindowExecucao, PecasSemLugarVemDepoisDasAbas) {
+  MainWindow& j = com_job();
+  j.projeto.parts[0]->quantidade = 3;
+  j.projeto.sheets[0] = Sheet::criar({.largura_mm = 1000, .altura_mm = 800, .espessura_mm = 15, .quantidade = 1});
+  j.projeto.parts[0] = peca("Tampo", 600, 500, 3);
+  RespostaDeCaixa caixa(QMessageBox::Ok, [&](QWidget& w) {
+    EXPECT_EQ(j.abas->count(), 1);
+    EXPECT_FALSE(j.abas->isHidden());
+    EXPECT_EQ(static_cast<QMessageBox&>(w).text(),
+              u8("Não havia chapa disponível para todas as peças:\n\n• Tampo: 2 unidade(s)\n\nAumente a quantidade em "
+                 "estoque ou use uma chapa maior."));
+  });
+  f5(j).trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(terminou(j), 10000);
+  EXPECT_TRUE(caixa.atendida());
+  EXPECT_EQ(caixa.titulo(), u8("Peças não posicionadas"));
+}
+
+// A run belongs to the project it started on: after Ctrl+N nothing of it arrives.
+TEST_F(MainWindowExecucao, NovoProjetoDuranteARodadaNaoRecebePlanoNemCaixa) {
+  MainWindow& j = com_job(true);
+  f5(j).trigger();
+  QPointer<QThread> antigo = j.worker;
+  ASSERT_TRUE(antigo);
+  {
+    RespostaDeCaixa descarte(u8("Descartar"));
+    j._novo_projeto();
+    ASSERT_TRUE(descarte.atendida());
+  }
+  EXPECT_TRUE(j.worker.isNull());
+  EXPECT_TRUE(j.progresso->isHidden());
+  EXPECT_EQ(j.botao_otimizar->text(), u8("Otimizar"));
+  RespostaDeCaixa nenhuma(QMessageBox::Ok);
+  QTRY_VERIFY_WITH_TIMEOUT(antigo.isNull(), 10000);  // deleted once it finished
+  QTest::qWait(50);
+  EXPECT_FALSE(nenhuma.atendida());
+  EXPECT_FALSE(j.projeto.result);
+  EXPECT_EQ(j.abas->count(), 0);
+}
+
+TEST_F(MainWindowExecucao, FecharDuranteARodadaNaoDerrubaOPrograma) {
+  MainWindow& j = com_job(true);
+  f5(j).trigger();
+  QPointer<QThread> w = j.worker;
+  RespostaDeCaixa descarte(u8("Descartar"));
+  EXPECT_TRUE(j.close());
+  ASSERT_TRUE(descarte.atendida());
+  EXPECT_TRUE(w.isNull() || w->isFinished() || background::mantida(w.data()));
+}
+
+// Only a long run that ends behind another window asks the taskbar for attention.
+TEST_F(MainWindowExecucao, AvisoNaBarraDeTarefasSoDepoisDeRodadaLongaSemFoco) {
+  struct Caso {
+    std::int64_t duracao_ms;
+    bool ativa;
+    int avisos;
+  };
+  for (const Caso& c : {Caso{10000, false, 1}, Caso{10000, true, 0}, Caso{3000, false, 0}}) {
+    MainWindow& j = com_job();
+    std::int64_t agora = 0;
+    int avisos = 0;
+    j.relogio_ms = [&] { return agora; };
+    j.janela_ativa = [&] { return c.ativa; };
+    j.pedir_atencao = [&] { ++avisos; };
+    f5(j).trigger();
+    agora = c.duracao_ms;
+    QTRY_VERIFY_WITH_TIMEOUT(terminou(j), 10000);
+    EXPECT_EQ(avisos, c.avisos) << c.duracao_ms << " " << c.ativa;
+    EXPECT_FALSE(j._cronometro_otimizacao);
+    janela.reset();
+  }
+}
+
+TEST_F(MainWindowExecucao, ProgressoNaBarraENoResumo) {
+  MainWindow& j = com_job();
+  j._progresso(u8("Encaixando"), 0.456);
+  EXPECT_EQ(j.progresso->value(), 45);
+  EXPECT_EQ(j.progresso->format(), u8("Encaixando · %p%"));
+  EXPECT_EQ(j.rotulo_resumo->text(), u8("Encaixando"));
+  j._progresso(QString(), 1.0);
+  EXPECT_EQ(j.progresso->value(), 100);
+  EXPECT_EQ(j.progresso->format(), u8("%p%"));
+}
+
+}  // namespace
+}  // namespace ravelin
