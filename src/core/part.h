@@ -11,6 +11,7 @@
 
 #include "core/enums.h"
 #include "core/geometry.h"
+#include "core/marca_atomica.h"
 #include "core/rotation_memo.h"
 
 namespace ravelin {
@@ -25,7 +26,7 @@ struct PartCampos {
   PartType tipo = PartType::CORTE;
   double profundidade_mm = 0.0;  // engraving depth; 0 for a through cut
   std::string origem{};          // where the part came from (file name)
-  bool incluida = true;
+  MarcaAtomica incluida = true;  // switched by the window while a run reads it
   std::optional<std::int64_t> id{};
   std::vector<std::string> avisos{};  // import warnings; neither compared nor printed
 };

@@ -118,7 +118,7 @@ Json peca_em_json(const Part& p, std::size_t posicao) {
           {"quantidade", p.quantidade},
           {"rotacao_permitida", std::string(valor(p.rotacao_permitida))},
           {"prioridade", p.prioridade},
-          {"incluida", p.incluida},
+          {"incluida", static_cast<bool>(p.incluida)},
           {"tipo", std::string(valor(p.tipo))},
           {"profundidade_mm", p.profundidade_mm},
           {"origem", p.origem},
