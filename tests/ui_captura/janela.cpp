@@ -1,6 +1,7 @@
 // Main window: a job with its parts and sheets listed and a router chosen, before any plan.
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -11,6 +12,8 @@
 #include "core/part.h"
 #include "core/sheet.h"
 #include "services/machine_service.h"
+#include "services/nesting_service.h"
+#include "ui/layout_view.h"
 #include "ui/main_window.h"
 
 namespace ravelin::captura {
@@ -47,7 +50,12 @@ std::unique_ptr<QWidget> janela_com_pecas() {
 
 }  // namespace
 
-void registrar_cenas_da_janela(std::vector<Cena>& cenas) { cenas.push_back({"janela_com_pecas", janela_com_pecas}); }
+void registrar_cenas_da_janela_com_plano(std::vector<Cena>& cenas);
+
+void registrar_cenas_da_janela(std::vector<Cena>& cenas) {
+  cenas.push_back({"janela_com_pecas", janela_com_pecas});
+  registrar_cenas_da_janela_com_plano(cenas);
+}
 
 // The boxes the window opens itself: each is taken as soon as it shows, and closing the
 // capture closes the box.
@@ -90,6 +98,50 @@ void capturar_janela(Capturador& c) {
   capturar_caixa(c, "janela_sobre", [&] { j._sobre(); });
   capturar_caixa(c, "janela_manual_ausente", [&] { j._abrir_manual(); });
   j._marcar_salvo();
+}
+
+namespace {
+
+// A job of three sheets optimised for real, with its tabs, report and numbers strip.
+std::unique_ptr<MainWindow> janela_com_plano() {
+  auto j = std::make_unique<MainWindow>();
+  Project& p = j->projeto;
+  p.nome = "Estante do escritório";
+  p.add_part(Part::retangular("Lateral", 1100, 300, {.quantidade = 4}));
+  p.add_part(Part::retangular("Prateleira", 760, 280, {.quantidade = 6}));
+  p.add_part(Part::retangular("Porta", 396, 716, {.quantidade = 2, .rotacao_permitida = RotationPolicy::NONE}));
+  p.add_part(Part::retangular("Tampo", 800, 320, {.quantidade = 2}));
+  auto mdf = std::make_shared<Material>(Material{.nome = "MDF Branco"});
+  p.add_sheet(Sheet::criar({.largura_mm = 1830, .altura_mm = 1000, .espessura_mm = 15, .material = mdf,
+                            .quantidade = 5}));
+  j->preferencias.tempo_limite_s = 2.0;
+  p.config = j->_config_atual();
+  NestingService().otimizar_projeto(p);
+  j->_montar_abas(*p.result);
+  j->_atualizar_relatorio();
+  j->_atualizar_tabelas();
+  j->rotulo_resumo->setText(QString::fromStdString(p.result->resumo()));
+  j->_marcar_salvo();
+  return j;
+}
+
+std::unique_ptr<QWidget> plano_de_tres_chapas() { return janela_com_plano(); }
+
+// A part dropped where the sheet has no room: the sheet's banner and the status bar say why.
+void recusar_peca_solta(QWidget& w) {
+  auto& j = static_cast<MainWindow&>(w);
+  if (j.cenas.empty()) return;
+  const Layout& l = j.cenas[0]->layout_dados();
+  if (l.placements.empty()) return;
+  const Placement& alvo = l.placements.front();
+  j._peca_solta_na_chapa(j.cenas[0], 0, alvo.x_mm + 10, alvo.y_mm + 10);
+}
+
+}  // namespace
+
+void registrar_cenas_da_janela_com_plano(std::vector<Cena>& cenas) {
+  cenas.push_back({"janela_plano_tres_chapas", plano_de_tres_chapas});
+  cenas.push_back({"janela_recusa_na_chapa", plano_de_tres_chapas, recusar_peca_solta});
 }
 
 }  // namespace ravelin::captura
