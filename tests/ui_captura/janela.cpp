@@ -127,9 +127,13 @@ std::unique_ptr<MainWindow> janela_com_plano() {
 
 std::unique_ptr<QWidget> plano_de_tres_chapas() { return janela_com_plano(); }
 
+// Built before the window had its size: the sheet is fitted to the view it now has.
+void enquadrar(QWidget& w) { static_cast<MainWindow&>(w)._enquadrar(); }
+
 // A part dropped where the sheet has no room: the sheet's banner and the status bar say why.
 void recusar_peca_solta(QWidget& w) {
   auto& j = static_cast<MainWindow&>(w);
+  enquadrar(w);
   if (j.cenas.empty()) return;
   const Layout& l = j.cenas[0]->layout_dados();
   if (l.placements.empty()) return;
@@ -140,7 +144,7 @@ void recusar_peca_solta(QWidget& w) {
 }  // namespace
 
 void registrar_cenas_da_janela_com_plano(std::vector<Cena>& cenas) {
-  cenas.push_back({"janela_plano_tres_chapas", plano_de_tres_chapas});
+  cenas.push_back({"janela_plano_tres_chapas", plano_de_tres_chapas, enquadrar});
   cenas.push_back({"janela_recusa_na_chapa", plano_de_tres_chapas, recusar_peca_solta});
 }
 
