@@ -16,6 +16,7 @@
 #include "main_window_apoio.h"
 #include "ui/layout_view.h"
 #include "ui/remnants_panel.h"
+#include "ui/sketch_view.h"
 #include "ui/start_screen.h"
 #include "ui/widgets.h"
 
@@ -57,6 +58,18 @@ class MainWindowAbas : public JanelaIsolada {
   }
   PartPtr a, b, c;
 };
+
+// The sheet's context-menu entry for the contour: the part's list row is selected and the
+// contour editor opens on that list entry.
+TEST_F(MainWindowAbas, ContornoPedidoNaChapaAbreOEditorDaPecaDaLista) {
+  MainWindow& j = com_plano();
+  bool editor = false;
+  RespostaDeCaixa fechar(Qt::Key_Escape, [&](QWidget& w) { editor = qobject_cast<EditorContornoDialog*>(&w) != nullptr; });
+  emit j.cenas.at(1)->contorno_pedido(0);
+  EXPECT_TRUE(editor);
+  ASSERT_EQ(j.tabela_pecas->selectionModel()->selectedRows().size(), 1);
+  EXPECT_EQ(j.tabela_pecas->selectionModel()->selectedRows().front().row(), 1);
+}
 
 TEST_F(MainWindowAbas, UmaAbaPorChapaComAproveitamentoESobras) {
   MainWindow& j = com_plano();

@@ -208,9 +208,10 @@ void MainWindow::_editar_peca_do_layout(LayoutScene* cena, int indice) {
 }
 
 void MainWindow::_editar_contorno_do_layout(LayoutScene* cena, int indice) {
-  // The list's contour editor is not part of this window yet: the row is selected for it.
   const std::optional<int> linha = _linha_da_peca_no_layout(cena, indice);
-  if (linha) tabela_pecas->selectRow(*linha);
+  if (!linha || *linha >= static_cast<int>(projeto.parts.size())) return;
+  tabela_pecas->selectRow(*linha);
+  _abrir_editor_contorno(projeto.parts[static_cast<std::size_t>(*linha)]);
 }
 
 void MainWindow::_atualizar_sobras() {
