@@ -160,12 +160,19 @@ void LayoutView::atualizar_informacoes() {
 void LayoutView::posicionar_flutuantes() {
   const int largura = viewport()->width();
   const int altura = viewport()->height();
+  botao_ajustar_->adjustSize();
+  botao_ajustar_->move(std::max(MARGEM_PX, largura - botao_ajustar_->width() - MARGEM_PX), MARGEM_PX);
+  // A narrow view folds the summary onto more lines instead of running it under the button.
+  const int livre = std::max(120, largura - botao_ajustar_->width() - 3 * MARGEM_PX);
+  badge_->setWordWrap(false);
   badge_->adjustSize();
+  if (badge_->width() > livre) {
+    badge_->setWordWrap(true);
+    badge_->resize(livre, badge_->heightForWidth(livre));
+  }
   badge_->move(MARGEM_PX, MARGEM_PX);
   legenda_->adjustSize();
   legenda_->move(MARGEM_PX, std::max(MARGEM_PX, altura - legenda_->height() - MARGEM_PX));
-  botao_ajustar_->adjustSize();
-  botao_ajustar_->move(std::max(MARGEM_PX, largura - botao_ajustar_->width() - MARGEM_PX), MARGEM_PX);
   const int faixa = std::max(240, std::min(560, largura - 2 * MARGEM_PX));
   aviso_->setFixedWidth(faixa);
   aviso_->setFixedHeight(std::max(aviso_->heightForWidth(faixa), aviso_->minimumSizeHint().height()));

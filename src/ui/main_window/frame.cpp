@@ -232,6 +232,8 @@ MainWindow::MainWindow(QWidget* pai)
   texto_relatorio = new QTextEdit;
   texto_relatorio->setReadOnly(true);
   texto_relatorio->setFont(tema::fonte_mono());
+  // The report's columns line up in a fixed-width font; folding its lines breaks them.
+  texto_relatorio->setLineWrapMode(QTextEdit::NoWrap);
   texto_relatorio->setPlainText(u8("O relatório de aproveitamento aparece aqui depois da otimização."));
   dock_relatorio = new QDockWidget(u8("Relatório de aproveitamento"), this);
   dock_relatorio->setObjectName(QStringLiteral("dock_relatorio"));
