@@ -93,6 +93,20 @@ TEST_F(MainWindowJornada, DoNovoProjetoAoJobConfirmado) {
   EXPECT_EQ(j.abas->count(), folhas);
   EXPECT_FALSE(j.abas->isHidden());
   ASSERT_EQ(j.cenas.size(), static_cast<std::size_t>(folhas));
+
+  // Confirming the job takes its sheets from the stock and keeps the remnants it counts.
+  const std::int64_t sobras_antes = quantas("chapa", "eh_sobra = 1");
+  RespostaDeCaixa pergunta(QMessageBox::Yes);
+  RespostaDeCaixa fim(QMessageBox::Ok);
+  for (QAction* a : j.findChildren<QAction*>())
+    if (a->text() == u8("Con&firmar job")) a->trigger();
+  ASSERT_TRUE(pergunta.atendida());
+  ASSERT_TRUE(fim.atendida());
+  EXPECT_EQ(fim.titulo(), u8("Job confirmado"));
+  EXPECT_EQ(quantas("chapa", da_chapa + " AND quantidade_estoque = " + std::to_string(5 - folhas)), 1);
+  const std::int64_t novas = quantas("chapa", "eh_sobra = 1") - sobras_antes;
+  EXPECT_EQ(fim.texto(), novas > 0 ? u8("Estoque atualizado. %1 sobra(s) cadastrada(s) para reuso.").arg(novas)
+                                   : u8("Estoque atualizado."));
 }
 
 }  // namespace
