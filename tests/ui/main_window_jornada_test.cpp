@@ -85,8 +85,9 @@ TEST_F(MainWindowJornada, DoNovoProjetoAoJobConfirmado) {
   ASSERT_TRUE(j.maquina_atual());
   EXPECT_EQ(j.maquina_atual()->nome, fabrica[router]->nome);
 
-  for (QAction* a : j.findChildren<QAction*>())
-    if (a->shortcut() == QKeySequence(Qt::Key_F5)) a->trigger();
+  // Back in the window after the sheet dialog, as the user is: shortcuts go to the active window.
+  QApplication::setActiveWindow(&j);
+  QTest::keyClick(&j, Qt::Key_F5);
   QTRY_VERIFY_WITH_TIMEOUT(terminou(j), 10000);
   ASSERT_TRUE(j.projeto.result && j.projeto.result->completo());
   const auto folhas = static_cast<std::int64_t>(j.projeto.result->layouts.size());
