@@ -58,4 +58,23 @@ inline SaidaDoPrograma rodar_programa(const std::vector<std::string>& argv, cons
 // The system interpreter, whose modules are Debian's (python3-ezdxf); not the first on PATH.
 inline constexpr const char* PYTHON_DO_SISTEMA = "/usr/bin/python3";
 
+// A G-code program as the rs274 interpreter reads it (status 0: read to its end). The
+// interpreter keeps files under HOME, so each run gets `casa` as its own home.
+inline SaidaDoPrograma ler_com_rs274(const std::filesystem::path& programa, const std::filesystem::path& casa) {
+  std::filesystem::create_directories(casa);
+  std::ofstream(casa / "ferramentas.tbl") << "T1 P1 D0.23622047 Z0 ;\n";
+  return rodar_programa({"env", "HOME=" + casa.string(), "rs274", "-g", "-t", (casa / "ferramentas.tbl").string(),
+                         programa.string()},
+                        casa / "saida.txt", true);
+}
+
+// ezdxf's audit of a DXF file: status 0 when it finds no error; prints errors and fixes.
+inline SaidaDoPrograma auditar_dxf(const std::filesystem::path& arquivo, const std::filesystem::path& saida) {
+  return rodar_programa({PYTHON_DO_SISTEMA, "-c",
+                         "import sys, ezdxf\nd = ezdxf.readfile(sys.argv[1])\na = d.audit()\n"
+                         "print(len(a.errors), len(a.fixes))\nsys.exit(1 if a.has_errors else 0)",
+                         arquivo.string()},
+                        saida);
+}
+
 }  // namespace ravelin::teste

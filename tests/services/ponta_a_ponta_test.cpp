@@ -149,13 +149,8 @@ TEST(PontaAPonta, GcodeParaCadaMaquinaDeFabrica) {
       const fs::path casa = pasta / ("leitura" + std::to_string(leituras.size()));
       fs::create_directory(casa);
       std::ofstream(casa / "programa.ngc", std::ios::binary) << texto;
-      std::ofstream(casa / "ferramentas.tbl") << "T1 P1 D0.23622047 Z0 ;\n";
-      leituras.emplace_back(programa, std::async(std::launch::async, [casa] {
-                              return teste::rodar_programa({"env", "HOME=" + casa.string(), "rs274", "-g", "-t",
-                                                            (casa / "ferramentas.tbl").string(),
-                                                            (casa / "programa.ngc").string()},
-                                                           casa / "saida.txt", true);
-                            }));
+      leituras.emplace_back(programa, std::async(std::launch::async,
+                                                 [casa] { return teste::ler_com_rs274(casa / "programa.ngc", casa); }));
     }
   }
   for (auto& [programa, leitura] : leituras) {

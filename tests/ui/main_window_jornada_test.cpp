@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QDoubleSpinBox>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -9,13 +11,18 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QUndoStack>
 #include <fstream>
+#include <tuple>
+#include <vector>
 
+#include "../core/programa_externo.h"
 #include "apoio.h"
 #include "campos.h"
 #include "main_window_apoio.h"
 #include "services/services.h"
 #include "ui/background.h"
+#include "ui/layout_view.h"
 #include "ui/widgets.h"
 
 namespace ravelin {
@@ -94,6 +101,134 @@ TEST_F(MainWindowJornada, DoNovoProjetoAoJobConfirmado) {
   EXPECT_EQ(j.abas->count(), folhas);
   EXPECT_FALSE(j.abas->isHidden());
   ASSERT_EQ(j.cenas.size(), static_cast<std::size_t>(folhas));
+
+  // The part furthest right on sheet 1 dragged 40 mm further right with the mouse; Ctrl+Z
+  // puts it back.
+  {
+    Layout& folha1 = j.projeto.result->layouts[0];
+    std::size_t i = 0;
+    for (std::size_t k = 1; k < folha1.placements.size(); ++k)
+      if (folha1.placements[k].bounds().maxx > folha1.placements[i].bounds().maxx) i = k;
+    const Bounds caixa = folha1.placements[i].bounds();
+    ASSERT_LT(caixa.maxx + 60, folha1.sheet->largura_mm) << "no room to the right on sheet 1";
+    const double x_antes = folha1.placements[i].x_mm;
+    LayoutView& vista = *j.visualizacoes.at(0);
+    j.abas->setCurrentIndex(0);
+    vista.resize(900, 700);
+    vista.ajustar();
+    QApplication::processEvents();
+    const QPointF centro((caixa.minx + caixa.maxx) / 2, (caixa.miny + caixa.maxy) / 2);
+    const QPoint de = vista.mapFromScene(para_cena(centro.x(), centro.y()));
+    const QPoint para = vista.mapFromScene(para_cena(centro.x() + 40, centro.y()));
+    QWidget* vp = vista.viewport();
+    QTest::mousePress(vp, Qt::LeftButton, {}, de);
+    for (int n = 1; n <= 8; ++n) QTest::mouseMove(vp, de + (para - de) * n / 8);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, para);
+    QApplication::processEvents();
+    EXPECT_GT(j.projeto.result->layouts[0].placements[i].x_mm, x_antes + 20);
+    QApplication::setActiveWindow(&j);
+    QTest::keyClick(&j, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(j.projeto.result->layouts[0].placements[i].x_mm, x_antes);
+  }
+
+  // Ctrl+S with a name, then Ctrl+O from the picker: parts, sheets and placements come back.
+  const auto plano_de = [](const MainWindow& w) {
+    std::vector<std::tuple<int, std::string, int, double, double, double>> v;
+    for (const Layout& l : w.projeto.result->layouts)
+      for (const Placement& p : l.placements) v.emplace_back(l.numero, p.part->nome, p.instancia, p.x_mm, p.y_mm, p.angulo_graus);
+    return v;
+  };
+  const auto plano_salvo = plano_de(j);
+  {
+    RespostaDeCaixa nome(QMessageBox::Ok, [](QWidget& w) { w.findChild<QLineEdit*>()->setText(u8("Estante nova")); });
+    QApplication::setActiveWindow(&j);
+    QTest::keyClick(&j, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(nome.atendida());
+  }
+  EXPECT_EQ(quantas("projeto", "nome = 'Estante nova'"), 1);
+  {
+    RespostaDeCaixa seletor(QMessageBox::Open, [](QWidget& w) { w.findChild<QListWidget*>()->setCurrentRow(0); });
+    QApplication::setActiveWindow(&j);
+    QTest::keyClick(&j, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(seletor.atendida());
+  }
+  ASSERT_EQ(j.projeto.parts.size(), 2u);
+  EXPECT_EQ(j.projeto.parts[0]->nome, "Lateral");
+  EXPECT_EQ(j.projeto.parts[1]->nome, "Prateleira");
+  ASSERT_EQ(j.projeto.sheets.size(), 1u);
+  EXPECT_EQ(j.projeto.sheets[0]->id, chapa->id);
+  ASSERT_TRUE(j.projeto.result);
+  EXPECT_EQ(plano_de(j), plano_salvo);
+  EXPECT_EQ(j.abas->count(), folhas);
+
+  // Again through a project file: written, opened, the same plan.
+  {
+    const std::filesystem::path arquivo = pasta / "estante.ravelin";
+    respostas.push_back({qcaminho(arquivo)});
+    for (QAction* a : j.findChildren<QAction*>())
+      if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)) a->trigger();
+    ASSERT_TRUE(std::filesystem::exists(arquivo));
+    respostas.push_back({qcaminho(arquivo)});
+    QApplication::setActiveWindow(&j);
+    QTest::keyClick(&j, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(j.projeto.result);
+    EXPECT_EQ(plano_de(j), plano_salvo);
+    ASSERT_EQ(j.projeto.sheets.size(), 1u);
+    EXPECT_EQ(j.projeto.parts.size(), 2u);
+  }
+
+  // Export ▸ G-code: a program per sheet, each read by rs274; AutoCAD DXF clean under ezdxf's
+  // audit; Ctrl+Shift+P a PDF that qpdf accepts.
+  {
+    const std::filesystem::path gcode = pasta / "gcode";
+    std::filesystem::create_directories(gcode);
+    respostas.push_back({qcaminho(gcode / "estante")});
+    RespostaDeCaixa fim(QMessageBox::Ok);
+    j.acoes_exportar.at("gcode")->trigger();
+    ASSERT_TRUE(fim.atendida());
+    int programas = 0;
+    for (const auto& e : std::filesystem::directory_iterator(gcode)) {
+      ++programas;
+      const auto leitura = teste::ler_com_rs274(e.path(), pasta / ("rs274_" + e.path().filename().string()));
+      EXPECT_EQ(leitura.status, 0) << e.path() << "\n" << leitura.texto;
+    }
+    EXPECT_EQ(programas, folhas);
+  }
+  {
+    const std::filesystem::path dxf = pasta / "dxf";
+    std::filesystem::create_directories(dxf);
+    respostas.push_back({qcaminho(dxf / "estante")});
+    RespostaDeCaixa fim(QMessageBox::Ok);
+    j.acoes_exportar.at("dxf")->trigger();
+    ASSERT_TRUE(fim.atendida());
+    int desenhos = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dxf)) {
+      ++desenhos;
+      const auto auditoria = teste::auditar_dxf(e.path(), pasta / "auditoria.txt");
+      EXPECT_EQ(auditoria.status, 0) << e.path() << "\n" << auditoria.texto;
+    }
+    EXPECT_EQ(desenhos, folhas);
+  }
+  {
+    respostas.push_back({qcaminho(pasta / "estante_pdf")});
+    RespostaDeCaixa fim(QMessageBox::Ok);
+    QApplication::setActiveWindow(&j);
+    QTest::keyClick(&j, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(fim.atendida());
+    const auto qpdf = teste::rodar_programa({"qpdf", "--check", (pasta / "estante_pdf.pdf").string()}, pasta / "qpdf.txt");
+    EXPECT_EQ(qpdf.status, 0) << qpdf.texto;
+  }
+
+  // A project file carries no store identifiers: the job is confirmed on the stored project.
+  {
+    RespostaDeCaixa seletor(QMessageBox::Open, [](QWidget& w) { w.findChild<QListWidget*>()->setCurrentRow(0); });
+    QApplication::setActiveWindow(&j);
+    QTest::keyClick(&j, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(seletor.atendida());
+    ASSERT_EQ(j.projeto.sheets.size(), 1u);
+    EXPECT_EQ(j.projeto.sheets[0]->id, chapa->id);
+  }
 
   // Confirming the job takes its sheets from the stock and keeps the remnants it counts.
   const std::int64_t sobras_antes = quantas("chapa", "eh_sobra = 1");

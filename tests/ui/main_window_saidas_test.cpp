@@ -69,12 +69,7 @@ class MainWindowSaidas : public JanelaIsolada {
 
   // The program as the rs274 interpreter reads it, in a home of its own.
   teste::SaidaDoPrograma rs274(const fs::path& programa) {
-    const fs::path casa = pasta / ("leitura_" + programa.filename().string());
-    fs::create_directories(casa);
-    std::ofstream(casa / "ferramentas.tbl") << "T1 P1 D0.23622047 Z0 ;\n";
-    return teste::rodar_programa({"env", "HOME=" + casa.string(), "rs274", "-g", "-t",
-                                  (casa / "ferramentas.tbl").string(), programa.string()},
-                                 casa / "saida.txt", true);
+    return teste::ler_com_rs274(programa, pasta / ("leitura_" + programa.filename().string()));
   }
 
   SheetPtr chapa;
@@ -147,12 +142,7 @@ TEST_F(MainWindowSaidas, DxfEPdfPassamNosVerificadores) {
   int dxf = 0;
   for (const auto& e : fs::directory_iterator(pasta / "dxf")) {
     ++dxf;
-    const auto auditoria = teste::rodar_programa(
-        {teste::PYTHON_DO_SISTEMA, "-c",
-         "import sys, ezdxf\nd = ezdxf.readfile(sys.argv[1])\na = d.audit()\n"
-         "print(len(a.errors), len(a.fixes))\nsys.exit(1 if a.has_errors else 0)",
-         e.path().string()},
-        pasta / "auditoria.txt");
+    const auto auditoria = teste::auditar_dxf(e.path(), pasta / "auditoria.txt");
     EXPECT_EQ(auditoria.status, 0) << e.path() << "\n" << auditoria.texto;
   }
   EXPECT_EQ(dxf, static_cast<int>(folhas));
