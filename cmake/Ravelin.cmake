@@ -17,6 +17,10 @@ endfunction()
 # that halves its compile time, and the code under test keeps its own level).
 set(RAVELIN_TEST_CODE_FLAGS "" CACHE STRING "Extra compile flags for test executables")
 
+# Seconds CTest gives one test: far above the slowest honest run on a cold two-core machine,
+# far below CI's own limit, so a test that hangs fails in minutes under its own name.
+set(RAVELIN_TEST_TIMEOUT 300)
+
 # ravelin_tests(NAME [OWN_MAIN] DEPS dep...): one test executable per library, every .cpp in the
 # folder; OWN_MAIN when one of them defines main (the interface tests set up Qt first).
 function(ravelin_tests name)
@@ -34,7 +38,7 @@ function(ravelin_tests name)
     RAVELIN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     RAVELIN_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+    PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8" TIMEOUT ${RAVELIN_TEST_TIMEOUT})
 endfunction()
 
 # ravelin_qt(TARGET): moc for the target's Q_OBJECT classes and the Qt headers every

@@ -22,7 +22,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp"
 set +e
-ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" | tee "$BUILD/ctest.log"
+# Every test has its own timeout; --timeout is the ceiling for one that might be added without.
+ctest --test-dir "$BUILD" --output-on-failure --timeout 600 -j "$JOBS" | tee "$BUILD/ctest.log"
 status=${PIPESTATUS[0]}
 set -e
 t4=$(agora)

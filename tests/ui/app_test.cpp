@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <regex>
@@ -33,6 +34,7 @@ namespace ravelin {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using teste::Json;
 
 bool esperar(const std::function<bool()>& pronto, int ms = 8000) {
@@ -392,6 +394,43 @@ TEST_F(AppAtualizacaoTeste, InstalarEFecharPerguntaAntesDeIniciar) {
 
 // ---------------------------------------------------------------------------------------
 
+// Runs the program's event loop and calls `quando_pronta` once its main window is shown and
+// active (a shortcut reaches only the active window). Fails, and ends the loop, when the
+// window never gets there or the loop has not ended by the deadline, so the test cannot hang.
+int executar_vigiado(const std::function<void(MainWindow&)>& quando_pronta, std::chrono::milliseconds prazo = 60s) {
+  bool chamada = false;
+  bool estourou = false;
+  QTimer sonda;
+  sonda.setInterval(10);
+  QObject::connect(&sonda, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* janela = qobject_cast<MainWindow*>(w);
+      if (!janela || !janela->isVisible()) continue;
+      if (!janela->isActiveWindow()) {
+        janela->activateWindow();  // activation arrives from the platform on a later turn
+        return;
+      }
+      sonda.stop();
+      chamada = true;
+      quando_pronta(*janela);
+      return;
+    }
+  });
+  QTimer limite;
+  limite.setSingleShot(true);
+  QObject::connect(&limite, &QTimer::timeout, [&] {
+    estourou = true;
+    QCoreApplication::exit(-1);
+  });
+  sonda.start();
+  limite.start(prazo);
+  auto& aplicacao = *qobject_cast<QApplication*>(QCoreApplication::instance());
+  const int resultado = app::executar(aplicacao);
+  EXPECT_TRUE(chamada) << "a janela principal não apareceu ativa";
+  EXPECT_FALSE(estourou) << "o laço de eventos não terminou no prazo";
+  return resultado;
+}
+
 // The whole start after the application exists: the window opens, the update check starts,
 // and quitting while it still waits on the server ends only after it has finished.
 TEST_F(AppAtualizacaoTeste, ProcuraAindaRodandoAoSairTerminaAntesDoFim) {
@@ -403,18 +442,11 @@ TEST_F(AppAtualizacaoTeste, ProcuraAindaRodandoAoSairTerminaAntesDoFim) {
   publicar("0.4.0", false, {}, lista);
 
   QPointer<app::Procura> procura;
-  bool janela_vista = false;
-  QTimer::singleShot(0, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* janela = qobject_cast<MainWindow*>(w)) {
-        janela_vista = janela->isVisible();
-        procura = janela->findChild<app::Procura*>();
-        QTimer::singleShot(100, janela, [janela] { janela->close(); });
-      }
-  });
-  auto& aplicacao = *qobject_cast<QApplication*>(QCoreApplication::instance());
-  EXPECT_EQ(app::executar(aplicacao), 0);
-  EXPECT_TRUE(janela_vista);
+  EXPECT_EQ(executar_vigiado([&](MainWindow& janela) {
+              procura = janela.findChild<app::Procura*>();
+              QTimer::singleShot(100, &janela, [&janela] { janela.close(); });
+            }),
+            0);
   // Detached by encerrar after 1500 ms, then waited for and deleted.
   EXPECT_TRUE(procura.isNull());
   EXPECT_EQ(background::quantas_mantidas(), 0u);
@@ -427,18 +459,11 @@ TEST_F(AppAtualizacaoTeste, ProcuraAindaRodandoAoSairTerminaAntesDoFim) {
 TEST_F(AppAtualizacaoTeste, AbreNoProjetoNovoECtrlQSaiComZero) {
   for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
   QString titulo;
-  QTimer::singleShot(0, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* janela = qobject_cast<MainWindow*>(w); janela && janela->isVisible()) {
-        titulo = janela->windowTitle();
-        QTimer::singleShot(50, janela, [janela] {
-          janela->activateWindow();
-          QTest::keyClick(janela, Qt::Key_Q, Qt::ControlModifier);
-        });
-      }
-  });
-  auto& aplicacao = *qobject_cast<QApplication*>(QCoreApplication::instance());
-  EXPECT_EQ(app::executar(aplicacao), 0);
+  EXPECT_EQ(executar_vigiado([&](MainWindow& janela) {
+              titulo = janela.windowTitle();
+              QTest::keyClick(&janela, Qt::Key_Q, Qt::ControlModifier);
+            }),
+            0);
   EXPECT_EQ(titulo, QString::fromUtf8("Novo projeto — Ravelin 0.3.0"));
 }
 
