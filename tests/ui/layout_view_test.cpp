@@ -106,7 +106,8 @@ TEST_F(LayoutViewTest, RightClickOnAnUnselectedPartsLabelSelectsThatPartAlone) {
                                               "Editar contorno…\t", "Remover peça\tDel", "Desfazer\tCtrl+Z",
                                               "Ajustar à janela\tF"}));
   EXPECT_EQ(ativas, (std::vector<bool>{true, true, true, true, true, false, true}));
-  for (QAction* a : vista->montar_menu_de_contexto().first->actions()) EXPECT_TRUE(a->shortcut().isEmpty());
+  const auto menu = vista->montar_menu_de_contexto();  // kept: its actions die with it
+  for (QAction* a : menu.first->actions()) EXPECT_TRUE(a->shortcut().isEmpty());
 
   // Inside a selected group the group stays.
   cena->selecionar_varias({0, 1});
@@ -133,7 +134,7 @@ TEST_F(LayoutViewTest, MenuEntriesRunTheirRoutine) {
   escolher = "Editar contorno…\t";
   clique_direito(475, 250);
   EXPECT_TRUE(pedidos.empty());  // after the menu's handler has returned
-  QTest::qWait(10);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !pedidos.empty(); }, 5000));
   EXPECT_EQ(pedidos, std::vector<int>{0});
 }
 
@@ -233,8 +234,7 @@ TEST_F(LayoutViewTest, BannerShowsTheLatestRefusalForItsFullTime) {
   EXPECT_EQ(aviso.accessibleDescription(), QStringLiteral("segunda"));
   EXPECT_EQ(aviso.timer().interval(), AvisoDeRecusa::DURACAO_MS);
   aviso.timer().start(1);
-  QTest::qWait(30);
-  EXPECT_FALSE(aviso.isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !aviso.isVisible(); }, 5000));
 }
 
 TEST_F(LayoutViewTest, FloatingWidgetsKeepToTheirCorners) {
@@ -286,9 +286,8 @@ TEST_F(LayoutViewTest, DoubleClickReceiverMayDeleteTheViewAndScene) {
     delete v;  // the scene goes with its view
   });
   QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, v->mapFromScene(para_cena(450, 250)));
-  QTest::qWait(20);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return vivo.isNull(); }, 5000));
   EXPECT_EQ(recebidos, 1);
-  EXPECT_TRUE(vivo.isNull());
 }
 
 }  // namespace

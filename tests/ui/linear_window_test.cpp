@@ -756,8 +756,7 @@ TEST(CorteLinearWorker, FalhaForaDaFamiliaVaiAoLogEComoTexto) {
     QSignalSpy concluido(&worker, &LinearWorker::concluido);
     CapturaDeLog log;
     worker.start();
-    ASSERT_TRUE(esperar([&] { return worker.isFinished(); }));
-    QTest::qWait(5);
+    ASSERT_TRUE(esperar([&] { return worker.isFinished() && falhou.size() > 0; }));
     ASSERT_EQ(falhou.size(), 1);
     EXPECT_EQ(concluido.size(), 0);
     std::vector<RegistroLog> erros;

@@ -60,7 +60,7 @@ TEST_F(MainWindowExecucao, BotaoRodaEMostraAsAbas) {
   QTest::mouseClick(j.botao_otimizar, Qt::LeftButton);
   EXPECT_FALSE(j.progresso->isHidden());
   EXPECT_EQ(j.botao_otimizar->text(), u8("Cancelar"));
-  QTRY_VERIFY_WITH_TIMEOUT(terminou(j), 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return terminou(j); }, 10000));
   EXPECT_EQ(j.botao_otimizar->text(), u8("Otimizar"));
   ASSERT_TRUE(j.projeto.result);
   EXPECT_EQ(j.abas->count(), j.projeto.result->chapas_usadas());
@@ -87,7 +87,7 @@ TEST_F(MainWindowExecucao, ListasMexidasDuranteARodadaNaoMudamARodada) {
   EXPECT_NE(w->projeto.sheets[0], chapa);
   j.projeto.parts.erase(j.projeto.parts.begin());
   j.projeto.sheets.clear();
-  QTRY_VERIFY_WITH_TIMEOUT(terminou(j), 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return terminou(j); }, 10000));
   ASSERT_TRUE(j.projeto.result);
   int da_primeira = 0;
   for (const Layout& l : j.projeto.result->layouts)
@@ -108,7 +108,7 @@ TEST_F(MainWindowExecucao, F5DuranteARodadaCancelaEMantemOPlanoAnterior) {
   });
   f5(j).trigger();
   f5(j).trigger();
-  QTRY_VERIFY_WITH_TIMEOUT(terminou(j), 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return terminou(j); }, 10000));
   EXPECT_TRUE(caixa.atendida());
   EXPECT_EQ(caixa.titulo(), u8("A otimização não terminou"));
   ASSERT_TRUE(j.projeto.result);
@@ -176,7 +176,7 @@ TEST_F(MainWindowExecucao, PecasSemLugarVemDepoisDasAbas) {
                  "estoque ou use uma chapa maior."));
   });
   f5(j).trigger();
-  QTRY_VERIFY_WITH_TIMEOUT(terminou(j), 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return terminou(j); }, 10000));
   EXPECT_TRUE(caixa.atendida());
   EXPECT_EQ(caixa.titulo(), u8("Peças não posicionadas"));
 }
@@ -196,7 +196,7 @@ TEST_F(MainWindowExecucao, NovoProjetoDuranteARodadaNaoRecebePlanoNemCaixa) {
   EXPECT_TRUE(j.progresso->isHidden());
   EXPECT_EQ(j.botao_otimizar->text(), u8("Otimizar"));
   RespostaDeCaixa nenhuma(QMessageBox::Ok);
-  QTRY_VERIFY_WITH_TIMEOUT(antigo.isNull(), 10000);  // deleted once it finished
+  ASSERT_TRUE(QTest::qWaitFor([&] { return antigo.isNull(); }, 10000));  // deleted once it finished
   QTest::qWait(50);
   EXPECT_FALSE(nenhuma.atendida());
   EXPECT_FALSE(j.projeto.result);
@@ -229,7 +229,7 @@ TEST_F(MainWindowExecucao, AvisoNaBarraDeTarefasSoDepoisDeRodadaLongaSemFoco) {
     j.pedir_atencao = [&] { ++avisos; };
     f5(j).trigger();
     agora = c.duracao_ms;
-    QTRY_VERIFY_WITH_TIMEOUT(terminou(j), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminou(j); }, 10000));
     EXPECT_EQ(avisos, c.avisos) << c.duracao_ms << " " << c.ativa;
     EXPECT_FALSE(j._cronometro_otimizacao);
     janela.reset();

@@ -95,7 +95,7 @@ TEST_F(MainWindowJornada, DoNovoProjetoAoJobConfirmado) {
   // Back in the window after the sheet dialog, as the user is: shortcuts go to the active window.
   QApplication::setActiveWindow(&j);
   QTest::keyClick(&j, Qt::Key_F5);
-  QTRY_VERIFY_WITH_TIMEOUT(terminou(j), 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return terminou(j); }, 10000));
   ASSERT_TRUE(j.projeto.result && j.projeto.result->completo());
   const auto folhas = static_cast<std::int64_t>(j.projeto.result->layouts.size());
   EXPECT_EQ(j.abas->count(), folhas);

@@ -187,9 +187,8 @@ TEST_F(AtualizacaoDialogTeste, DownloadMostraProgressoEProntoSemInstalarAqui) {
   EXPECT_EQ(d.botao_acao->text(), "Cancelar");
   EXPECT_TRUE(d.botao_acao->isEnabled());
   EXPECT_FALSE(d.barra->isHidden());
-  ASSERT_TRUE(esperar([&] { return d.barra->value() > 0; }));
-  QTest::qWait(100);
-  EXPECT_EQ(d.barra->text(), "33%  (1 de 3 MB)");
+  // The server pauses after the first MB: the bar shows it until the rest comes.
+  EXPECT_TRUE(esperar([&] { return d.barra->text() == "33%  (1 de 3 MB)"; })) << d.barra->text().toStdString();
   ASSERT_TRUE(esperar([&] { return livre(d); }));
   EXPECT_TRUE(d.barra->isHidden());
   EXPECT_EQ(status(d), "Versão <b>0.4.0</b> baixada e conferida.<br><br>" + LINUX);
