@@ -3,15 +3,17 @@
 // hold printable ASCII and line ends only, and no name ends its comment or begins a line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <regex>
 #include <string>
+#include <variant>
 
 #include "core/cut_chart.h"
 #include "exporters/exporter_registry.h"
 #include "exporters/exporters.h"
 #include "exporters/gcode/gcode.h"
 #include "exporters/gcode/registro.h"
-#include "exporters/plotters.h"
 #include "gcode_fixture.h"
 
 namespace ravelin {

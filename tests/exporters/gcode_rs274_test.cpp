@@ -306,7 +306,7 @@ TEST_F(Rs274, ModeloComCamposDeTextoNaoRodaNadaDosNomes) {
 linhas = ["G21 G90 G17", "(Projeto {projeto})", "; Projeto {projeto}", "(Material {material} Maquina {maquina})",
           "(Ferramenta {ferramenta_nome})", "T{ferramenta} M6", "S{rpm} M3", "G0 Z{z_seguranca}"]
 [corte]
-iniciar = ["(Peca {peca} {instancia} {tipo_contorno})", "; Peca {peca}",
+iniciar = ["(Peca {peca})", "(Peca {peca} {instancia} {tipo_contorno})", "; Peca {peca}",
            "(Corte {condicao_corte} {metodo_perfuracao})", "G1 Z{z_corte} F{avanco_mergulho}", "F{avanco}"]
 finalizar_passe = ["G0 Z{z_seguranca}"]
 finalizar = ["G0 Z{z_seguranca}"]
@@ -317,7 +317,7 @@ linhas = ["G0 Z{z_seguranca}", "M5", "M30"]
   const std::string nomes[] = {
       "a) G0 Z-99 (b",
       "Tampa\uFF09M3 S9999 G1 X500 Y500 F100\uFF08",
-      "Área ; ç \u2014 x\rG0 Z-98\nM7\0M8\u0085G1 X500\u2028S9999 (c"s,
+      "Área ; ç \u2014 50% OFF! ~ ? x\rG0 Z-98\nM7\0M8\u0085G1 X500\u2028S9999 (c"s,
   };
   for (const std::string& nome : nomes) {
     SCOPED_TRACE(nome);
