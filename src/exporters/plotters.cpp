@@ -9,6 +9,7 @@
 #include "core/texto.h"
 #include "core/units.h"
 #include "exporters/gcode/base_post_processor.h"
+#include "exporters/gcode/formato.h"
 #include "exporters/knife.h"
 #include "exporters/toolpath_geracao.h"
 
@@ -106,6 +107,7 @@ std::vector<ArquivoExportado> PlotterExporter::gerar(const std::vector<Layout>& 
   const Machine* machine = contexto.machine.get();
   const OpcoesToolpath opcoes{.nome_projeto = contexto.nome_projeto};
   std::vector<ArquivoExportado> arquivos;
+  for (const Layout& layout : layouts) exigir_posicoes(layout);
   for (const Layout& layout : layouts)
     arquivos.emplace_back(nome_chapa(layout, layouts.size()),
                           programa(gerar_toolpath(layout, machine, &contexto.config, opcoes), machine));
@@ -181,7 +183,9 @@ std::string DMPLExporter::programa(const ToolPath& caminho, const Machine* machi
   const ValorParametro* preambulo = machine ? machine->param("dmpl_preambulo") : nullptr;
   const std::string proprio = preambulo ? como_texto(*preambulo) : std::string();
   if (!aparar(proprio).empty()) {
-    c = linhas_aparadas(proprio);
+    // Typed by hand: whatever the cutter would not read as a plain byte is folded away.
+    for (const std::string& linha : linhas_aparadas(proprio))
+      if (const std::string t(aparar(texto_para_maquina(linha))); !t.empty()) c.push_back(t);
   } else {
     c.insert(c.end(), {";:", "H", "A", "L0"});
     if (faca.ferramenta != 0) c.push_back("EC" + std::to_string(faca.ferramenta));

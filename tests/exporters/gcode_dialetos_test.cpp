@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 
@@ -44,7 +45,7 @@ TEST(Fanuc, CabecalhoNumeracaoComentarioECompensacao) {
   EXPECT_EQ(l[1], "O0001");
   EXPECT_EQ(l[2].rfind("N10 (", 0), 0u);
   EXPECT_EQ(l.back(), "%");
-  EXPECT_TRUE(termina_com(l, " (PECA #1 — EXTERNO)"));
+  EXPECT_TRUE(termina_com(l, " (PECA #1 - EXTERNO)"));
   EXPECT_TRUE(termina_com(l, " G41 D01"));
   EXPECT_TRUE(termina_com(l, " G00 X0. Y0."));
   EXPECT_FALSE(termina_com(l, " M09"));
@@ -80,7 +81,7 @@ TEST(Siemens, NomeDoProgramaDoProjetoEDaChapa) {
                         {"", "; RAVELIN_03.MPF"},
                         {"__--__", "; RAVELIN_03.MPF"},
                         {"Uma chapa de nome comprido demais", "; UMA_CHAPA_DE_NOME_CO_03.MPF"},
-                        {"Peça ação", "; PEÇA_AÇÃO_03.MPF"}};
+                        {"Peça ação", "; PECA_ACAO_03.MPF"}};
   for (const auto& c : casos) {
     SiemensPostProcessor pp;
     const auto l = programa(pp, maquina_de("SIEMENS_840D", ProcessType::LASER), um_retangulo("P", 3),
@@ -104,30 +105,73 @@ TEST(Mach3, RodapeSobeTambemEmLaser) {
   EXPECT_EQ(conta(l, "M5"), 1);
 }
 
-// The compensation is switched on at the safe height, on a move along the closing edge into
-// the contour's start, then the plunge; without a lead-out the cut goes on to the middle of
-// the first edge, so the controller turns the closing corner too.
-TEST(Mach3, CompensacaoDaMaquinaNaAproximacaoAntesDoMergulho) {
-  Mach3LinuxCNCPostProcessor pp;
-  const Machine m = maquina_de("MACH3", ProcessType::ROUTER_CNC, {{"registrador_kerf", std::int64_t{2}}});
-  const auto l = programa(pp, m, um_retangulo(), KerfCompensationMode::MAQUINA);
-  const auto compensacao = posicao(l, "G41 D2 (compensacao)");
-  ASSERT_GE(compensacao, 2);
-  // The rectangle runs from (10, 60) to (110, 60) and closes coming up from (10, 10); without
-  // a kerf the entry move is 5 mm long.
-  EXPECT_EQ(Linhas(l.begin() + compensacao - 2, l.begin() + compensacao + 13),
-            (Linhas{"G0 X10 Y60", "G0 X10 Y55", "G41 D2 (compensacao)", "G0 X10 Y60", "G1 Z-3.5 F500", "F1500",
-                    "G1 X110 Y60", "G1 X110 Y10", "G1 X10 Y10", "G1 X10 Y60", "G1 X60 Y60", "G0 Z5", "G40",
-                    "G0 Z5", "G40"}));
+// Block numbers taken off, so that every dialect's lines read alike.
+std::vector<std::string> sem_numeros(std::vector<std::string> linhas) {
+  for (auto& l : linhas)
+    if (l.size() > 1 && l[0] == 'N' && std::isdigit(static_cast<unsigned char>(l[1]))) l.erase(0, l.find(' ') + 1);
+  return linhas;
 }
 
-TEST(Mach3, GravacaoNaoRecebeCompensacao) {
-  Mach3LinuxCNCPostProcessor pp;
+std::unique_ptr<BasePostProcessor> dialeto_com_compensacao(std::string_view nome) {
+  if (nome == "FANUC") return std::make_unique<FanucPostProcessor>();
+  if (nome == "SIEMENS_840D") return std::make_unique<SiemensPostProcessor>();
+  return std::make_unique<Mach3LinuxCNCPostProcessor>();
+}
+
+// The compensation is switched on at the safe height, on a move along the closing edge into
+// the contour's start, then the plunge; without a lead-out the cut goes on to the middle of
+// the first edge, so the controller turns the closing corner too. Each dialect keeps its own
+// words: Fanuc's two-digit register, Siemens without a D word.
+TEST(CompensacaoDaMaquina, NaAproximacaoAntesDoMergulho) {
+  struct Caso {
+    const char* dialeto;
+    Linhas esperadas;
+  };
+  // The rectangle runs from (10, 60) to (110, 60) and closes coming up from (10, 10); without
+  // a kerf the entry move is 5 mm long.
+  const Caso casos[] = {
+      {"MACH3",
+       {"G0 X10 Y60", "G0 X10 Y55", "G41 D2 (compensacao)", "G0 X10 Y60", "G1 Z-3.5 F500", "F1500", "G1 X110 Y60",
+        "G1 X110 Y10", "G1 X10 Y10", "G1 X10 Y60", "G1 X60 Y60", "G0 Z5", "G40", "G0 Z5", "G40"}},
+      {"FANUC",
+       {"G00 X10.000 Y60.000", "G00 X10.000 Y55.000", "G41 D02", "G00 X10.000 Y60.000", "G01 Z-3.500 F500.000",
+        "F1500.000", "G01 X110.000 Y60.000", "G01 X110.000 Y10.000", "G01 X10.000 Y10.000", "G01 X10.000 Y60.000",
+        "G01 X60.000 Y60.000", "G00 Z5.000", "G40", "G40", "M05"}},
+      {"SIEMENS_840D",
+       {"G0 X10 Y60", "G0 X10 Y55", "G41 ; compensacao de raio", "G0 X10 Y60", "G1 Z-3.5 F500", "F1500",
+        "G1 X110 Y60", "G1 X110 Y10", "G1 X10 Y10", "G1 X10 Y60", "G1 X60 Y60", "G0 Z5", "G40", "G40", "M5"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.dialeto);
+    auto pp = dialeto_com_compensacao(c.dialeto);
+    const Machine m = maquina_de(c.dialeto, ProcessType::ROUTER_CNC, {{"registrador_kerf", std::int64_t{2}}});
+    const auto l = sem_numeros(programa(*pp, m, um_retangulo(), KerfCompensationMode::MAQUINA));
+    const auto inicio = posicao(l, c.esperadas[0]);
+    ASSERT_GE(inicio, 0);
+    ASSERT_LE(static_cast<std::size_t>(inicio) + c.esperadas.size(), l.size());
+    EXPECT_EQ(Linhas(l.begin() + inicio, l.begin() + inicio + static_cast<std::ptrdiff_t>(c.esperadas.size())),
+              c.esperadas);
+    EXPECT_EQ(std::count_if(l.begin(), l.end(), [](const std::string& x) { return x.rfind("G41", 0) == 0; }), 1);
+  }
+}
+
+// An engraving is cut on its line: no compensation word, no entry move, no overlap.
+TEST(CompensacaoDaMaquina, GravacaoNaoRecebeCompensacao) {
   const auto gravacao = Part::retangular("Logo", 40, 20, {.tipo = PartType::GRAVACAO, .profundidade_mm = 1.5});
-  const auto l = programa(pp, maquina_de("MACH3", ProcessType::ROUTER_CNC),
-                          layout(chapa(), {Placement(gravacao, 10, 10)}), KerfCompensationMode::MAQUINA);
-  EXPECT_FALSE(termina_com(l, "(compensacao)"));
-  EXPECT_TRUE(tem(l, "(Logo #1 - marcacao 1.5 mm)"));
+  for (const char* dialeto : {"MACH3", "FANUC", "SIEMENS_840D"}) {
+    SCOPED_TRACE(dialeto);
+    auto pp = dialeto_com_compensacao(dialeto);
+    const auto l = sem_numeros(programa(*pp, maquina_de(dialeto, ProcessType::ROUTER_CNC),
+                                        layout(chapa(), {Placement(gravacao, 10, 10)}), KerfCompensationMode::MAQUINA));
+    EXPECT_FALSE(std::any_of(l.begin(), l.end(), [](const std::string& x) { return x.rfind("G41", 0) == 0; }));
+    EXPECT_FALSE(std::any_of(l.begin(), l.end(), [](const std::string& x) { return x.rfind("G40 D", 0) == 0; }));
+    // The four edges of the rectangle and nothing more: no overlap into the first edge.
+    const std::string corte = std::string(dialeto) == "FANUC" ? "G01 X" : "G1 X";
+    EXPECT_EQ(std::count_if(l.begin(), l.end(), [&](const std::string& x) { return x.rfind(corte, 0) == 0; }), 4);
+    if (std::string(dialeto) == "MACH3") {
+      EXPECT_TRUE(tem(l, "(Logo #1 - marcacao 1.5 mm)"));
+    }
+  }
 }
 
 TEST(Familia, ProgramasIguaisDoMach3ComExtensoesProprias) {
@@ -248,11 +292,13 @@ TEST(Rampa, VoltaAoAvancoQueODialetoUsaNoPerfil) {
     std::function<std::unique_ptr<BasePostProcessor>()> criar;
     const char* entrada;
     const char* cheio;
+    const char* comentario = "entrada a 50% do avanco";
   };
   const Caso casos[] = {
       {"MACH3", [] { return std::make_unique<Mach3LinuxCNCPostProcessor>(); }, "F1500", "F3000"},
       {"GCODE_GENERICO", [] { return std::make_unique<GCodeGenericoPostProcessor>(); }, "F1500", "F3000"},
-      {"FANUC", [] { return std::make_unique<FanucPostProcessor>(); }, "F1500.000", "F3000.000"},
+      {"FANUC", [] { return std::make_unique<FanucPostProcessor>(); }, "F1500.000", "F3000.000",
+       "entrada a 50pct do avanco"},
       {"SIEMENS_840D", [] { return std::make_unique<SiemensPostProcessor>(); }, "F1500", "F3000"},
       {"avanço do contorno", [] { return std::make_unique<DialetoDoAvancoDoContorno>(); }, "F500", "F1000"},
       {"GRBL", [] { return std::make_unique<GRBLPostProcessor>(); }, "F500", "F1000"},
@@ -280,7 +326,7 @@ TEST(Rampa, VoltaAoAvancoQueODialetoUsaNoPerfil) {
     const auto e = posicao(prog, c.entrada);
     ASSERT_GT(e, 0) << texto;
     const auto k = static_cast<std::size_t>(e);
-    EXPECT_NE(minusculas(prog[k + 1]).find("entrada a 50% do avanco"), std::string::npos) << texto;
+    EXPECT_NE(minusculas(prog[k + 1]).find(c.comentario), std::string::npos) << texto;
     EXPECT_NE(prog[k - 1], c.cheio) << texto;  // the opening's own feed word gave way
     // The full feed when the profile starts, and only there.
     const auto cheio = std::find(prog.begin() + e, prog.end(), c.cheio);

@@ -58,17 +58,10 @@ TEST(Grbl, LaserLigaComM4OuM3EPerfuraSoQuandoHaTempo) {
   }
 }
 
-TEST(Grbl, ComentarioGuardaAcentosEOMach3Nao) {
-  GRBLPostProcessor grbl;
-  Mach3LinuxCNCPostProcessor mach3;
-  EXPECT_EQ(grbl.comentario("Peça — ação\nG0 Z-50"), "; Peça — ação G0 Z-50");
-  EXPECT_EQ(mach3.comentario("Peça — ação"), "(Peca - acao)");
-}
-
 TEST(Grbl, CompensacaoDaMaquinaAvisaUmaVezENuncaEscreveG41) {
   const auto l = programa("GRBL", maquina_de("GRBL", ProcessType::LASER), um_retangulo(), {},
                           KerfCompensationMode::MAQUINA);
-  EXPECT_EQ(conta(l, "; ATENCAO: GRBL nao implementa G41/G42. O contorno foi enviado sem compensacao — ative a "
+  EXPECT_EQ(conta(l, "; ATENCAO: GRBL nao implementa G41/G42. O contorno foi enviado sem compensacao - ative a "
                      "compensacao por software no Ravelin."),
             1);
   EXPECT_FALSE(std::regex_search(sem_comentarios(l), std::regex("G4[012]")));

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <string>
 
 #include "exporters/gcode/formato.h"
 #include "exporters/gcode/fanuc.h"
 #include "exporters/gcode/generico.h"
+#include "exporters/gcode/faca.h"
+#include "exporters/gcode/grbl.h"
+#include "exporters/gcode/reprap.h"
 #include "exporters/gcode/siemens.h"
 
 namespace ravelin {
@@ -68,6 +73,48 @@ TEST(Comentario, ParentesesQueADecomposicaoCriaNaoFechamOComentario) {
     EXPECT_EQ(fanuc.comentario(c.texto), c.fanuc) << c.texto;
     EXPECT_EQ(siemens.mensagem(c.texto), c.siemens_msg) << c.texto;
   }
+}
+
+// One text with every byte a controller would obey, through each dialect's comment and
+// message: printable ASCII only, nothing that ends the comment, and each controller's own
+// command characters gone ("!", "~" and "?" for the GRBL family and the knife tables that
+// run on it, "%" for a Fanuc tape).
+TEST(Comentario, CadaDialetoDobraParaAsciiSemOQueOControladorObedece) {
+  using namespace std::string_literals;
+  const std::string hostil = "Peça — 50% OFF! ~ ? (a) \uFF08b\uFF09 ; \"c\"\r\nG0\0Z\u0085M7\u2028fim"s;
+  struct Caso {
+    const char* dialeto;
+    std::function<std::string(std::string_view)> escrever;
+    const char* esperado;
+  };
+  const GCodeGenericoPostProcessor generico;
+  const FanucPostProcessor fanuc;
+  const SiemensPostProcessor siemens;
+  const GRBLPostProcessor grbl;
+  const JTechPostProcessor jtech;
+  const MarlinLaserPostProcessor marlin;
+  const FacaGCodePostProcessor faca;
+  const Caso casos[] = {
+      {"base", [&](auto t) { return generico.comentario(t); }, "(Peca - 50% OFF! ~ ? [a] [b] ; \"c\"  G0 Z M7 fim)"},
+      {"FANUC", [&](auto t) { return fanuc.comentario(t); }, "(PECA - 50PCT OFF! ~ ? [A] [B] ; \"C\"  G0 Z M7 FIM)"},
+      {"SIEMENS_840D", [&](auto t) { return siemens.comentario(t); }, "; Peca - 50% OFF! ~ ? (a) (b) ; \"c\"  G0 Z M7 fim"},
+      {"SIEMENS_840D MSG", [&](auto t) { return siemens.mensagem(t); },
+       "MSG(\"Peca - 50% OFF! ~ ? (a) (b) ; 'c'  G0 Z M7 fim\")"},
+      {"GRBL", [&](auto t) { return grbl.comentario(t); }, "; Peca - 50% OFF      (a) (b) ; \"c\"  G0 Z M7 fim"},
+      {"JTECH", [&](auto t) { return jtech.comentario(t); }, "; Peca - 50% OFF      (a) (b) ; \"c\"  G0 Z M7 fim"},
+      {"MARLIN_LASER", [&](auto t) { return marlin.comentario(t); }, "; Peca - 50% OFF! ~ ? (a) (b) ; \"c\"  G0 Z M7 fim"},
+      {"FACA_GCODE", [&](auto t) { return faca.comentario(t); }, "; Peca - 50% OFF      (a) (b) ; \"c\"  G0 Z M7 fim"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(c.escrever(hostil), c.esperado) << c.dialeto;
+}
+
+TEST(TextoParaMaquina, RegrasDeCadaForma) {
+  EXPECT_EQ(texto_para_maquina("a(b)c;d[e]"), "a(b)c;d[e]");
+  EXPECT_EQ(texto_para_maquina("a(b)c;d[e]", {.colchetes = true}), "a[b]c;d[e]");
+  // A form that is itself bracketed loses the brackets the parentheses became.
+  EXPECT_EQ(texto_para_maquina("a(b)c;d[e]", {.colchetes = true, .delimitadores = "[];"}), "a b c d e ");
+  EXPECT_EQ(texto_para_maquina("100% ？！～", {.comandos_de_tempo_real = true, .fim_de_fita = true}), "100PCT    ");
+  EXPECT_EQ(texto_para_maquina("\xC3(\xFF)"), "()");
 }
 
 TEST(Montar, NumeraMenosFitaEProgramaEDescartaVazias) {

@@ -10,6 +10,7 @@
 #include <regex>
 #include <set>
 
+#include "core/cut_chart.h"
 #include "core/numeros.h"
 #include "exporters/exporters.h"
 #include "exporters/gcode/registro.h"
@@ -274,6 +275,83 @@ TEST_F(Rs274, NomesComParentesesLargosFicamNoComentario) {
     }
 }
 
+// The words of the industrial dialects that LinuxCNC does not read, taken out: Fanuc's tape
+// marks, program number, block numbers and the length offset (its Z move kept as the rapid a
+// Fanuc control makes of it), Siemens's G710, messages and the tool edge of the tool call;
+// Siemens's compensation given the register LinuxCNC asks for. Every other line as written.
+std::string para_o_rs274(std::string_view dialeto, const std::string& programa) {
+  if (dialeto != "FANUC" && dialeto != "SIEMENS_840D") return programa;
+  std::string out;
+  for (std::string linha : linhas_de(programa)) {
+    if (dialeto == "FANUC") {
+      if (linha == "%" || std::regex_match(linha, std::regex(R"(O\d+)"))) continue;
+      linha = std::regex_replace(linha, std::regex(R"(^N\d+ )"), "");
+      linha = std::regex_replace(linha, std::regex(R"(^G43 H\d+ Z)"), "G0 Z");
+    } else {
+      if (linha.rfind("G710", 0) == 0 || linha.rfind("MSG(", 0) == 0) continue;
+      linha = std::regex_replace(linha, std::regex(R"(^G41 ;)"), "G41 D1 ;");
+      linha = std::regex_replace(linha, std::regex(R"(^(T\d+) D\d+)"), "$1");
+    }
+    out += linha + "\n";
+  }
+  return out;
+}
+
+// A machine profile whose lines carry every text field, in parenthesised lines and in ";"
+// lines: names that would close the comment, with full-width brackets or with line ends,
+// leave no word of theirs to the interpreter, which runs only the plan's own moves.
+TEST_F(Rs274, ModeloComCamposDeTextoNaoRodaNadaDosNomes) {
+  const std::string perfil = R"toml(
+[cabecalho]
+linhas = ["G21 G90 G17", "(Projeto {projeto})", "; Projeto {projeto}", "(Material {material} Maquina {maquina})",
+          "(Ferramenta {ferramenta_nome})", "T{ferramenta} M6", "S{rpm} M3", "G0 Z{z_seguranca}"]
+[corte]
+iniciar = ["(Peca {peca})", "(Peca {peca} {instancia} {tipo_contorno})", "; Peca {peca}",
+           "(Corte {condicao_corte} {metodo_perfuracao})", "G1 Z{z_corte} F{avanco_mergulho}", "F{avanco}"]
+finalizar_passe = ["G0 Z{z_seguranca}"]
+finalizar = ["G0 Z{z_seguranca}"]
+[rodape]
+linhas = ["G0 Z{z_seguranca}", "M5", "M30"]
+)toml";
+  using namespace std::string_literals;
+  const std::string nomes[] = {
+      "a) G0 Z-99 (b",
+      "Tampa\uFF09M3 S9999 G1 X500 Y500 F100\uFF08",
+      "Área ; ç \u2014 50% OFF! ~ ? x\rG0 Z-98\nM7\0M8\u0085G1 X500\u2028S9999 (c"s,
+  };
+  for (const std::string& nome : nomes) {
+    SCOPED_TRACE(nome);
+    Machine m = maquina_de("NC_TEMPLATE", ProcessType::ROUTER_CNC, {{"template_toml", perfil}});
+    m.nome = nome;
+    const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::SOFTWARE});
+    MachiningConfig u = usinagem();
+    u = u.copy([&](MachiningConfigCampos& c) { c.tool = Tool(ToolCampos{.nome = nome, .diametro_mm = 6.0}); });
+    const OpcoesToolpath opcoes{
+        .nome_projeto = nome,
+        .usinagem = u,
+        .tabela = TabelaDeCorte({LinhaDeCorte({.material = nome, .espessura_mm = 6.0, .condicao_corte = nome,
+                                               .metodo_perfuracao = nome})}),
+        .qualidade = QualidadeDeCorte::MEDIA};
+    const Layout l = layout(chapa(600, 400, nome, 6.0),
+                            {Placement(com_furo(nome, 200, 100, 80, 30, 40, 40), 50, 50),
+                             Placement(retangulo(nome, 80, 60), 350, 50).com_abas(std::vector{-4.0})});
+    const std::string programa = get_post_processor(std::string_view("NC_TEMPLATE"))->generate(l, m, &cfg, opcoes);
+    ASSERT_NE(programa.find("(Peca "), std::string::npos) << programa;
+    ASSERT_NE(programa.find("(Corte "), std::string::npos) << programa;
+    const Saida s = rodar(programa);
+    ASSERT_EQ(s.status, 0) << programa << "\n" << s.texto;
+    // The names stand in the comments the interpreter reports, and nowhere else.
+    std::string comandos;
+    for (const std::string& linha : linhas_de(s.texto))
+      if (linha.find("COMMENT(") == std::string::npos) comandos += linha + "\n";
+    for (const char* palavra : {"9999", "500.0000", "-99.0000", "-98.0000", "MIST_ON", "FLOOD_ON"})
+      EXPECT_EQ(comandos.find(palavra), std::string::npos) << palavra << "\n" << s.texto;
+    const ToolPath caminho = gerar_toolpath(l, &m, &cfg, opcoes);
+    comparar(sem_repeticoes(avancos_retos(s.texto), true), sem_repeticoes(avancos_do_caminho(caminho), true), true,
+             s.texto);
+  }
+}
+
 // A 64-facet round hole (edges under 1 mm) and a square whose first edge is 2 mm, both
 // shorter than the cutter's 3 mm radius: the controller's compensation is entered on a move
 // of its own, and the compensated tool never stands on the part, plunges and corners included.
@@ -304,6 +382,7 @@ TEST_F(Rs274, CompensacaoDaMaquinaEntraEmContornosDeQualquerForma) {
        {{"lead_in_mm", 4.0}, {"lead_out_mm", 4.0}, {"lead_forma", std::string("reto")}}},
       {"plasma com entrada em arco", ProcessType::PLASMA, 1.5,
        {{"lead_in_mm", 6.0}, {"lead_out_mm", 6.0}, {"lead_forma", std::string("arco")}}},
+      {"jato com as entradas automaticas", ProcessType::WATERJET, 0.8, {}},
   };
   auto verificar = [&](const Maquina& maquina, const char* dialeto) {
     SCOPED_TRACE(std::string(dialeto) + " " + maquina.nome);
@@ -320,7 +399,8 @@ TEST_F(Rs274, CompensacaoDaMaquinaEntraEmContornosDeQualquerForma) {
     if (router) {
       EXPECT_NEAR(std::hypot(q.pontos[1].x - q.pontos[0].x, q.pontos[1].y - q.pontos[0].y), 2.0, 1e-9);
     }
-    const std::string programa = get_post_processor(std::string_view(dialeto))->generate(l, m, &cfg, opcoes);
+    const std::string programa =
+        para_o_rs274(dialeto, get_post_processor(std::string_view(dialeto))->generate(l, m, &cfg, opcoes));
     const Saida s = rodar(programa, maquina.kerf);
     ASSERT_EQ(s.status, 0) << programa << "\n" << s.texto;
     const std::vector<Movimento> cortes = fins_dos_avancos(s.texto);
@@ -338,7 +418,10 @@ TEST_F(Rs274, CompensacaoDaMaquinaEntraEmContornosDeQualquerForma) {
   // The family writes one program but for headers, footers and block numbers: every dialect
   // reads the router's, and the Mach3 program stands for them with leads.
   for (const char* dialeto : {"MACH3", "LINUXCNC", "MACH4", "UCCNC", "CENTROID"}) verificar(maquinas[0], dialeto);
-  for (std::size_t k = 1; k < std::size(maquinas); ++k) verificar(maquinas[k], "MACH3");
+  for (std::size_t k = 1; k + 1 < std::size(maquinas); ++k) verificar(maquinas[k], "MACH3");
+  // The industrial dialects enter it the same way under every process they declare.
+  for (const char* dialeto : {"FANUC", "SIEMENS_840D"})
+    for (const Maquina& maquina : maquinas) verificar(maquina, dialeto);
 }
 
 // Board commands outside RS-274 that LinuxCNC refuses: RepRapFirmware's CNC mode (M-code

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <unistd.h>
 
 #include "core/assets.h"
 #include "core/exceptions.h"
+#include "core/texto.h"
 #include "exporters/exporters.h"
 #include "exporters/gcode/nc_template.h"
 #include "gcode_fixture.h"
@@ -186,6 +188,91 @@ TEST_F(Modelo, CamposDesconhecidosELinhasInvalidas) {
   }
 }
 
+// A profile travels inside project files: any text it writes into the program is printable
+// ASCII on one line, and a fill character too.
+TEST_F(Modelo, PerfilComBytesQueOControladorObedeceERecusado) {
+  struct Caso {
+    std::string toml;
+    std::string mensagem;
+  };
+  const std::string lista = "quebra de linha dentro da linha: use uma lista, uma linha por elemento";
+  const Caso casos[] = {
+      {"[cabecalho]\nlinhas = \"\"\"\nM3 S{potencia}\nG0 Z-99\"\"\"",
+       "Linha inválida em 'cabecalho.linhas': \"M3 S{potencia}\\nG0 Z-99\" (" + lista + ")."},
+      {"[corte]\niniciar = [\"M3\", \"M4\\rG0 Z-99\"]",
+       "Linha inválida em 'corte.iniciar': \"M4\\rG0 Z-99\" (" + lista + ")."},
+      {"[rodape]\nlinhas = [\"M5\\u2028G0 Z-99\"]",
+       "Linha inválida em 'rodape.linhas': \"M5\\u2028G0 Z-99\" (" + lista + ")."},
+      {"[rodape]\nlinhas = [\"M5\\u0000M3\"]",
+       "Linha inválida em 'rodape.linhas': \"M5\\u0000M3\" (caractere de controle U+0000 não é aceito)."},
+      {"[rodape]\nlinhas = [\"M5 ; a\u00e7o\"]",
+       "Linha inválida em 'rodape.linhas': \"M5 ; aço\" (caractere 'ç' (U+00E7) não é aceito: o programa só leva ASCII "
+       "imprimível)."},
+      {"[cabecalho]\nlinhas = [\"F{avanco:\\n>8}\"]",
+       "Linha inválida em 'cabecalho.linhas': \"F{avanco:\\n>8}\" (caractere U+000A no campo: preenchimento e formato "
+       "só aceitam ASCII imprimível)."},
+      {"[cabecalho]\nlinhas = [\"F{avanco:\\u0000>8}\"]",
+       "Linha inválida em 'cabecalho.linhas': \"F{avanco:\\u0000>8}\" (caractere U+0000 no campo: preenchimento e "
+       "formato só aceitam ASCII imprimível)."},
+      {"[cabecalho]\nlinhas = [\"F{avanco:\u2500>8}\"]",
+       "Linha inválida em 'cabecalho.linhas': \"F{avanco:\u2500>8}\" (caractere U+2500 no campo: preenchimento e "
+       "formato só aceitam ASCII imprimível)."},
+      {"[dialeto]\ncomentario = \"{texto}\\nG0 Z-99\"",
+       "Linha inválida em 'dialeto.comentario': \"{texto}\\nG0 Z-99\" (quebra de linha não é aceita: o texto precisa "
+       "caber numa linha)."},
+      {"[dialeto]\ncomentario = \"({texto})\\u0085\"",
+       "Linha inválida em 'dialeto.comentario': \"({texto})\\u0085\" (quebra de linha não é aceita: o texto precisa "
+       "caber numa linha)."},
+      {"[formato]\nrapido = \"G0 X{x} Y{y}\\u007fM3\"",
+       "Linha inválida em 'formato.rapido': \"G0 X{x} Y{y}\\u007FM3\" (caractere de controle U+007F não é aceito)."},
+      {"[formato]\ncorte = \"G1\\tX{x} Y{y}\"",
+       "Linha inválida em 'formato.corte': \"G1\\tX{x} Y{y}\" (caractere de controle U+0009 não é aceito)."},
+  };
+  for (const auto& c : casos) EXPECT_EQ(recusa(c.toml), c.mensagem) << c.toml;
+  // Doubled braces are literal text, not a field, and what follows them is checked as text.
+  EXPECT_EQ(recusa(std::string("[rodape]\nlinhas = [\"M98 P{{1}}\\u00e9\"]")),
+            "Linha inválida em 'rodape.linhas': \"M98 P{{1}}é\" (caractere 'é' (U+00E9) não é aceito: o programa só leva "
+            "ASCII imprimível).");
+  EXPECT_EQ(recusa(std::string("[rodape]\nlinhas = [\"M30\"]")), "");
+  try {
+    aplicar_especificacao("1.5", "\n>5");
+    FAIL() << "aceitou o preenchimento LF";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "caractere de preenchimento U+000A fora do ASCII imprimível");
+  }
+  EXPECT_EQ(aplicar_especificacao("1.5", "*>5"), "**1.5");
+}
+
+// A text field stays inside the comment of its line whatever that comment's form: folded as
+// the comments are, with "(" and ")" as brackets and the profile's own delimiters as spaces.
+TEST_F(Modelo, CamposDeTextoFicamNoComentarioDeQualquerForma) {
+  struct Caso {
+    std::string forma;
+    std::string linha;
+    std::string titulo;
+  };
+  const Caso casos[] = {
+      {"({texto})", "(Peca a] G0 Z-99 [b; \"c\" )", "(a] G0 Z-99 [b; \"c\"  #1 - externo)"},
+      {"; {texto}", "(Peca a] G0 Z-99 [b  \"c\" )", "; a] G0 Z-99 [b  \"c\"  #1 - externo"},
+      {"[{texto}]", "(Peca a  G0 Z-99  b; \"c\" )", "[a  G0 Z-99  b; \"c\"  #1 - externo]"},
+      {"MSG(\"{texto}\")", "(Peca a] G0 Z-99 [b;  c  )", "MSG(\"a] G0 Z-99 [b;  c   #1 - externo\")"},
+  };
+  const std::string nome = "a) G0 Z-99 (b; \"c\"!";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.forma);
+    const auto l = linhas("[dialeto]\ncomentario = '" + c.forma + "'\n[corte]\niniciar = ['(Peca {peca})']",
+                          ProcessType::LASER, layout(chapa(), {Placement(retangulo(nome, 100, 50), 10, 10)}));
+    EXPECT_TRUE(tem(l, c.linha)) << juntar(l, "\n");
+    EXPECT_TRUE(tem(l, c.titulo)) << juntar(l, "\n");
+  }
+  // The job's names too, full-width brackets and line ends included.
+  const std::string hostil = "Área\uFF09G0 Z-99\uFF08\r\nM3";
+  const auto l = linhas_de(gerar({{"template_toml", std::string("[cabecalho]\nlinhas = ['(J {projeto}|{material}|{maquina})']")}},
+                                 ProcessType::LASER,
+                                 layout(chapa(1000, 1000, hostil), {Placement(retangulo("P", 100, 50), 10, 10)}), hostil));
+  EXPECT_TRUE(tem(l, "(J Area]G0 Z-99[  M3|Area]G0 Z-99[  M3|Mesa 1)")) << juntar(l, "\n");
+}
+
 TEST_F(Modelo, CamposPreenchidosComEspecificacaoDeTexto) {
   const auto l = linhas(R"toml(
 [cabecalho]
@@ -201,7 +288,7 @@ corte = "L {x} {y} {z} {avanco}"
   EXPECT_TRUE(tem(l, "M98 P{100}"));
   EXPECT_TRUE(tem(l, "F  1500|"));
   EXPECT_TRUE(tem(l, "(*sem nome*)"));
-  EXPECT_TRUE(tem(l, "[Aç] 1 1"));
+  EXPECT_TRUE(tem(l, "[Ac] 1 1"));
   EXPECT_TRUE(tem(l, "100"));
   EXPECT_TRUE(tem(l, "(C Peca 1 externo 10,60 0 -3.5)"));
   EXPECT_TRUE(tem(l, "(F 1500 10  |)"));

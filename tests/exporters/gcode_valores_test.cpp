@@ -12,6 +12,8 @@
 #include "core/exceptions.h"
 #include "exporters/gcode/generico.h"
 #include "exporters/gcode/mach3.h"
+#include "exporters/gcode/plasma.h"
+#include "exporters/plotters.h"
 #include "gcode_fixture.h"
 
 namespace ravelin {
@@ -76,6 +78,23 @@ TEST(ValoresDoPrograma, NaoFinitosEAbsurdosRecusadosComOCampo) {
       {"peça em y = -1e20",
        [] { return gerar(laser(), layout(chapa(), {Placement(retangulo("P", 100, 50), 10, -1e20)})); },
        "coordenada Y de 'P' (-1e+20)."},
+      // Checked before the tool path is built, which a position that is no number breaks.
+      {"peça em x = NaN", [] { return gerar(laser(), layout(chapa(), {Placement(retangulo("P", 100, 50), NAN, 10)})); },
+       "coordenada X de 'P' (nan)."},
+      {"peça em y infinito",
+       [] { return gerar(laser(), layout(chapa(), {Placement(retangulo("P", 100, 50), 10, -INF)})); },
+       "coordenada Y de 'P' (-inf)."},
+      {"peça girada NaN graus",
+       [] { return gerar(laser(), layout(chapa(), {Placement(retangulo("P", 100, 50), 10, 10, NAN)})); },
+       "ângulo de 'P' (nan)."},
+      {"peça em x = NaN no plotter",
+       [] {
+         ExportContext contexto;
+         contexto.machine = std::make_shared<Machine>(maquina(ProcessType::KNIFE));
+         HPGLExporter().gerar({layout(chapa(), {Placement(retangulo("P", 100, 50), NAN, 10)})}, contexto);
+         return std::string();
+       },
+       "coordenada X de 'P' (nan)."},
   };
   for (const auto& c : casos) EXPECT_EQ(mensagem_de_recusa<ExportError>(c.gerar), PREFIXO + c.mensagem) << c.nome;
 }
@@ -85,17 +104,27 @@ TEST(ValoresDoPrograma, NaoFinitosEAbsurdosRecusadosComOCampo) {
 TEST(ValoresDoPrograma, ParametroDaMaquinaNaoFinitoRecusadoNaLeitura) {
   struct Caso {
     const char* chave;
-    double valor;
+    ValorParametro valor;
     const char* mensagem;
   };
-  const Caso casos[] = {{"z_seguranca_mm", INF, "parametro 'z_seguranca_mm' nao e um numero finito: inf"},
-                        {"rpm", NAN, "parametro 'rpm' nao e um numero finito: nan"},
-                        {"profundidade_corte_mm", -INF, "parametro 'profundidade_corte_mm' nao e um numero finito: -inf"},
-                        {"velocidade_mergulho", NAN, "parametro 'velocidade_mergulho' nao e um numero finito: nan"}};
+  const Caso casos[] = {{"z_seguranca_mm", INF, "parâmetro 'z_seguranca_mm' não é um número finito: inf"},
+                        {"z_seguranca_mm", std::string("alto"), "parâmetro 'z_seguranca_mm' não é um número: alto"},
+                        {"passes", true, "parâmetro 'passes' não é um número"},
+                        {"rpm", NAN, "parâmetro 'rpm' não é um número finito: nan"},
+                        {"profundidade_corte_mm", -INF, "parâmetro 'profundidade_corte_mm' não é um número finito: -inf"},
+                        {"velocidade_mergulho", NAN, "parâmetro 'velocidade_mergulho' não é um número finito: nan"}};
   for (const auto& c : casos) {
     const Machine m = maquina_de("MACH3", ProcessType::ROUTER_CNC, {{c.chave, c.valor}});
     EXPECT_EQ(mensagem_de_recusa<std::invalid_argument>([&] { gerar(m); }), c.mensagem) << c.chave;
   }
+}
+
+// The plasma dialects read their heights and times as the base reads its numbers.
+TEST(ValoresDoPrograma, ParametroDoPlasmaQueNaoEhNumeroRecusado) {
+  const Machine m = maquina_de("PLASMA_GENERICO", ProcessType::PLASMA, {{"altura_corte_mm", std::string("baixa")}});
+  const NestingConfig cfg = sem_compensacao();
+  EXPECT_EQ(mensagem_de_recusa<std::invalid_argument>([&] { PlasmaGenericPostProcessor().generate(um_retangulo(), m, &cfg); }),
+            "parâmetro 'altura_corte_mm' não é um número: baixa");
 }
 
 // Whatever a dialect writes goes through `n`, which holds the same line; decimals outside

@@ -177,6 +177,12 @@ TEST(Plotters, PreambuloDmplDaMaquinaSubstituiOPadrao) {
   EXPECT_EQ(c[1], "EC2");
   EXPECT_EQ(c[2].front(), 'U');
   EXPECT_EQ(std::vector<std::string>(c.end() - 2, c.end()), (std::vector<std::string>{"U0,0", "@"}));
+  // Typed by hand: folded to the bytes the cutter reads, a line left blank by the fold skipped.
+  const char bruto[] = "\u00D1;:\u2014\tH\n\u65E5\nEC\0" "2";
+  const Machine dobrado = faca({{"dmpl_preambulo", std::string(bruto, sizeof bruto - 1)}});
+  const auto d = gerar(dmpl, &dobrado);
+  EXPECT_EQ(std::vector<std::string>(d.begin(), d.begin() + 2), (std::vector<std::string>{"N;:- H", "EC 2"}));
+  EXPECT_EQ(d[2].front(), 'U');
   const Machine sem_preambulo = faca();
   const auto padrao = gerar(dmpl, &sem_preambulo);
   EXPECT_EQ(std::vector<std::string>(padrao.begin(), padrao.begin() + 6),

@@ -56,6 +56,35 @@ void percorrer_abas(const BasePostProcessor& pp, const CutContour& c, Fronteira&
   }
 }
 
+std::optional<Ponto> unitario(Ponto a, Ponto b) {
+  const double d = std::hypot(b.x - a.x, b.y - a.y);
+  if (!(d > 1e-9)) return std::nullopt;
+  return Ponto{(b.x - a.x) / d, (b.y - a.y) / d};
+}
+
+// The direction the compensated tool comes into the contour's first point from: along the
+// closing edge when the profile starts there, so the controller turns the first corner as
+// any other; along the lead-in's own first segment otherwise.
+Ponto direcao_de_chegada(const CutContour& c) {
+  const auto& p = c.pontos;
+  if (!c.tem_lead_in())
+    for (int k = fim_do_perfil(c); k > 0; --k)
+      if (auto u = unitario(p[static_cast<std::size_t>(k) - 1], p[static_cast<std::size_t>(k)])) return *u;
+  for (std::size_t k = 1; k < p.size(); ++k)
+    if (auto u = unitario(p[0], p[k])) return *u;
+  return {1.0, 0.0};
+}
+
+std::optional<Ponto> fim_da_sobreposicao(const CutContour& c) {
+  if (c.tem_lead_out() || c.pontos.size() < 2) return std::nullopt;
+  const Ponto a = c.pontos[static_cast<std::size_t>(c.inicio_perfil)];
+  for (int k = c.inicio_perfil + 1; k <= fim_do_perfil(c); ++k) {
+    const Ponto b = c.pontos[static_cast<std::size_t>(k)];
+    if (unitario(a, b)) return Ponto{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+  }
+  return std::nullopt;
+}
+
 // A router pass that begins on a tab without a lead-in plunges only to the tab's top: going
 // to the pass depth would cut into the tab and then climb back out of it.
 bool entra_sobre_aba(const CutContour& c, std::optional<double> z, const ToolPath& caminho) {
@@ -81,11 +110,11 @@ std::optional<double> parametro_numerico(const Machine& machine, std::string_vie
   if (!v || std::holds_alternative<std::nullptr_t>(*v)) return std::nullopt;
   if (const auto* s = std::get_if<std::string>(v); s && aparar(*s).empty()) return std::nullopt;
   if (std::holds_alternative<bool>(*v))
-    throw std::invalid_argument("parametro '" + std::string(chave) + "' nao e um numero");
+    throw std::invalid_argument("parâmetro '" + std::string(chave) + "' não é um número");
   const auto numero = como_numero(*v);
-  if (!numero) throw std::invalid_argument("parametro '" + std::string(chave) + "' nao e um numero: " + como_texto(*v));
+  if (!numero) throw std::invalid_argument("parâmetro '" + std::string(chave) + "' não é um número: " + como_texto(*v));
   if (!std::isfinite(*numero))
-    throw std::invalid_argument("parametro '" + std::string(chave) + "' nao e um numero finito: " + como_texto(*v));
+    throw std::invalid_argument("parâmetro '" + std::string(chave) + "' não é um número finito: " + como_texto(*v));
   if (*numero == 0.0) return std::nullopt;
   return numero;
 }
@@ -121,8 +150,18 @@ double exigir_numero(double valor, std::string_view campo) {
   return valor;
 }
 
+void exigir_posicoes(const Layout& layout) {
+  for (const Placement& p : layout.placements) {
+    const std::string de = " de '" + p.part->nome + "'";
+    exigir_numero(p.x_mm, "coordenada X" + de);
+    exigir_numero(p.y_mm, "coordenada Y" + de);
+    exigir_numero(p.angulo_graus, "ângulo" + de);
+  }
+}
+
 std::string BasePostProcessor::generate(const Layout& layout, const Machine& machine, const NestingConfig* config,
                                         const OpcoesToolpath& opcoes) {
+  exigir_posicoes(layout);
   const ToolPath caminho = gerar_toolpath(layout, &machine, config, opcoes);
   _exigir_eixo_z_para_gravacao(caminho, machine);
   for (const CutContour& c : caminho.contornos)
@@ -205,9 +244,13 @@ Linhas BasePostProcessor::subir_ou_apagar(const ToolPath& caminho, const Machine
   return {};
 }
 
-Linhas BasePostProcessor::fecho_do_corte(const ToolPath& caminho, const Machine& machine, bool ultimo_passe,
-                                         std::string_view rapido, std::string_view desliga) const {
-  Linhas l = subir_ou_apagar(caminho, machine, ultimo_passe, rapido, desliga);
+Linhas BasePostProcessor::fecho_do_corte(const CutContour& c, const ToolPath& caminho, const Machine& machine,
+                                         bool ultimo_passe, std::string_view rapido, std::string_view desliga) const {
+  Linhas l;
+  if (compensa(c, caminho))
+    if (const auto p = fim_da_sobreposicao(c)) l.push_back(cortar(*p));
+  const Linhas fim = subir_ou_apagar(caminho, machine, ultimo_passe, rapido, desliga);
+  l.insert(l.end(), fim.begin(), fim.end());
   if (usar_compensacao_maquina(caminho)) l.push_back("G40");
   return l;
 }
@@ -305,13 +348,11 @@ std::vector<double> BasePostProcessor::_fronteiras(const CutContour& c, double p
   return d;
 }
 
-// Folded first: the fold turns full-width and parenthesised forms into "(" and ")", which
-// must not reach the program inside a comment.
 std::string BasePostProcessor::comentario(std::string_view texto) const {
-  std::string t = sem_controles(ascii_seguro(texto));
-  std::replace(t.begin(), t.end(), '(', '[');
-  std::replace(t.begin(), t.end(), ')', ']');
-  return "(" + t + ")";
+  std::string out = "(";
+  out += texto_para_maquina(texto, {.colchetes = true});
+  out += ')';
+  return out;
 }
 
 std::string BasePostProcessor::mover_rapido(Ponto p) const { return "G0 X" + n(p.x) + " Y" + n(p.y); }
@@ -493,6 +534,19 @@ bool BasePostProcessor::usar_compensacao_maquina(const ToolPath& caminho) const 
 
 std::string BasePostProcessor::codigo_compensacao(const CutContour& c) const {
   return c.tipo == TipoContorno::MARCACAO ? "G40" : "G41";
+}
+
+bool BasePostProcessor::compensa(const CutContour& c, const ToolPath& caminho) const {
+  return usar_compensacao_maquina(caminho) && c.tipo != TipoContorno::MARCACAO;
+}
+
+Linhas BasePostProcessor::entrada_da_compensacao(const CutContour& c, const ToolPath& caminho,
+                                                 const std::string& linha_de_compensacao) const {
+  const double entrada = std::max(5.0, 2.0 * caminho.kerf_mm);
+  const Ponto u = direcao_de_chegada(c);
+  const Ponto inicio = c.inicio();
+  return {mover_rapido({inicio.x - u.x * entrada, inicio.y - u.y * entrada}), linha_de_compensacao,
+          mover_rapido(inicio)};
 }
 
 Linhas BasePostProcessor::observacoes_da_maquina(const Machine& machine) const {

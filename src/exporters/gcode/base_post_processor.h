@@ -76,9 +76,12 @@ class BasePostProcessor {
   // off after the last pass elsewhere.
   Linhas subir_ou_apagar(const ToolPath& caminho, const Machine& machine, bool ultimo_passe,
                          std::string_view rapido = "G0", std::string_view desliga = "M5") const;
-  // The same, then the machine compensation cancelled when it was switched on.
-  Linhas fecho_do_corte(const ToolPath& caminho, const Machine& machine, bool ultimo_passe,
-                        std::string_view rapido, std::string_view desliga) const;
+  // The same, then the machine compensation cancelled when it was switched on. A contour
+  // the controller compensates and that has no lead-out is first cut on to the middle of
+  // its first edge: ending on the first point, nothing would tell the controller how the
+  // closing corner turns.
+  Linhas fecho_do_corte(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
+                        bool ultimo_passe, std::string_view rapido, std::string_view desliga) const;
 
   virtual std::string comentario(std::string_view texto) const;
   virtual std::string mover_rapido(Ponto ponto) const;
@@ -116,6 +119,14 @@ class BasePostProcessor {
   Linhas resumo_da_tabela_de_corte(const ToolPath& caminho) const;
   bool usar_compensacao_maquina(const ToolPath& caminho) const;
   std::string codigo_compensacao(const CutContour& contorno) const;
+  // The controller compensates this contour's radius: machine mode, never an engraving.
+  bool compensa(const CutContour& contorno, const ToolPath& caminho) const;
+  // The controller's compensation switched on where it cuts nothing, at the safe height or
+  // with the beam off: a rapid to max(5 mm, 2 x kerf) before the contour's first point,
+  // the dialect's compensation line, a rapid into that point. The entry move is longer than
+  // any radius the register may hold, so the plunge lands where the compensated path begins.
+  Linhas entrada_da_compensacao(const CutContour& contorno, const ToolPath& caminho,
+                                const std::string& linha_de_compensacao) const;
   Linhas observacoes_da_maquina(const Machine& machine) const;
   Linhas resumo_ferramenta(const ToolPath& caminho) const;
   Linhas resumo(const ToolPath& caminho, const Machine& machine) const;
@@ -129,6 +140,10 @@ std::optional<double> parametro_numerico(const Machine& machine, std::string_vie
 // A number the program would write: `valor` itself, or an ExportError naming `campo` when it
 // is not finite or lies beyond the range of the geometry kernel (MAX_COORD_MM).
 double exigir_numero(double valor, std::string_view campo);
+// The placements' positions and angles checked with exigir_numero before a tool path is
+// built from them: a position that is not a number fails deep in the geometry with a text
+// of its own.
+void exigir_posicoes(const Layout& layout);
 // A whole number at least 1 (tool numbers, registers); `padrao` when absent or zero.
 int parametro_inteiro(const Machine& machine, std::string_view chave, int padrao);
 // A flag: true for any value that is not false, zero or empty; `padrao` when absent.

@@ -22,8 +22,9 @@ std::string FacaGCodePostProcessor::generate(const Layout& layout, const Machine
   return BasePostProcessor::generate(layout, machine, config, opcoes);
 }
 
+// Knife tables are often GRBL gantries, which obey "!", "~" and "?" inside a comment too.
 std::string FacaGCodePostProcessor::comentario(std::string_view texto) const {
-  return comentario_ponto_e_virgula(texto);
+  return comentario_ponto_e_virgula(texto, {.comandos_de_tempo_real = true});
 }
 
 double FacaGCodePostProcessor::profundidade_lamina(const Machine& machine, const ToolPath* caminho) const {

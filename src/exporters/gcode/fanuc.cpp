@@ -1,7 +1,5 @@
 #include "exporters/gcode/fanuc.h"
 
-#include <algorithm>
-
 #include "core/machine.h"
 #include "core/texto.h"
 #include "exporters/gcode/formato.h"
@@ -28,10 +26,7 @@ FanucPostProcessor::FanucPostProcessor() {
 }
 
 std::string FanucPostProcessor::comentario(std::string_view texto) const {
-  std::string t = sem_controles(sem_acentos(texto));
-  std::replace(t.begin(), t.end(), '(', '[');
-  std::replace(t.begin(), t.end(), ')', ']');
-  return "(" + maiusculas(t) + ")";
+  return "(" + maiusculas(texto_para_maquina(texto, {.colchetes = true, .fim_de_fita = true})) + ")";
 }
 
 std::string FanucPostProcessor::mover_rapido(Ponto p) const { return "G00 X" + n(p.x) + " Y" + n(p.y); }
@@ -56,8 +51,10 @@ Linhas FanucPostProcessor::cabecalho(const ToolPath& caminho, const Machine& mac
 Linhas FanucPostProcessor::iniciar_corte(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
                                          std::optional<double> z, int indice_passe) const {
   Linhas l;
-  if (usar_compensacao_maquina(caminho))
-    l.push_back(codigo_compensacao(contorno) + " D" + com_zeros(parametro_inteiro(machine, "registrador_kerf", 1), 2));
+  if (compensa(contorno, caminho))
+    l = entrada_da_compensacao(contorno, caminho,
+                               codigo_compensacao(contorno) + " D" +
+                                   com_zeros(parametro_inteiro(machine, "registrador_kerf", 1), 2));
   if (uses_z_axis(machine.tipo_processo)) {
     l.push_back("G01 Z" + n(z.value_or(0.0)) + " F" + n(avanco_mergulho(machine, &caminho)));
   } else {
@@ -68,9 +65,9 @@ Linhas FanucPostProcessor::iniciar_corte(const CutContour& contorno, const ToolP
   return l;
 }
 
-Linhas FanucPostProcessor::finalizar_corte(const CutContour&, const ToolPath& caminho, const Machine& machine,
-    bool ultimo_passe) const {
-  return fecho_do_corte(caminho, machine, ultimo_passe, "G00", "M05");
+Linhas FanucPostProcessor::finalizar_corte(const CutContour& contorno, const ToolPath& caminho,
+                                           const Machine& machine, bool ultimo_passe) const {
+  return fecho_do_corte(contorno, caminho, machine, ultimo_passe, "G00", "M05");
 }
 
 Linhas FanucPostProcessor::rodape(const ToolPath&, const Machine& machine) const {

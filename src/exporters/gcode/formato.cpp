@@ -50,7 +50,29 @@ std::string ascii_seguro(std::string_view texto) {
   return out;
 }
 
-std::string comentario_ponto_e_virgula(std::string_view texto) { return "; " + sem_controles(texto); }
+std::string texto_para_maquina(std::string_view texto, const RegrasDeTexto& regras) {
+  std::u32string u = para_u32(texto);
+  for (char32_t& c : u)
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) c = U' ';
+  const std::string dobrado = sem_controles(ascii_seguro(para_utf8(u)));
+  std::string out;
+  out.reserve(dobrado.size());
+  for (char c : dobrado) {
+    if (regras.colchetes && c == '(') c = '[';
+    if (regras.colchetes && c == ')') c = ']';
+    if (regras.delimitadores.find(c) != std::string_view::npos) c = ' ';
+    if (regras.comandos_de_tempo_real && (c == '!' || c == '~' || c == '?')) c = ' ';
+    if (regras.fim_de_fita && c == '%')
+      out += "PCT";
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string comentario_ponto_e_virgula(std::string_view texto, const RegrasDeTexto& regras) {
+  return "; " + texto_para_maquina(texto, regras);
+}
 
 const std::vector<std::string>& ABERTURA_COM_NOTAS() {
   static const std::vector<std::string> a{"G21 ; unidades em milimetros", "G90 ; coordenadas absolutas",

@@ -18,9 +18,28 @@ std::string sem_controles(std::string_view texto);
 // The dash, dot, degree, times and no-break-space substitutions, NFKD, then ASCII only.
 std::string ascii_seguro(std::string_view texto);
 
-// "; " and the text as it stands, for the controllers that read UTF-8 comments; only the
-// control characters go, for the reason above.
-std::string comentario_ponto_e_virgula(std::string_view texto);
+// What a dialect's comments, messages or template fields must not hold besides the bytes a
+// controller obeys anywhere. The defaults fold only.
+struct RegrasDeTexto {
+  // "(" and ")" written "[" and "]": they would end a parenthesised comment.
+  bool colchetes = false;
+  // Further characters that delimit the comment form, each written as a space (after the
+  // brackets, so a "[" that delimits goes too).
+  std::string_view delimitadores{};
+  // "!", "~" and "?" as spaces: the GRBL family obeys them wherever they stand.
+  bool comandos_de_tempo_real = false;
+  // "%" written "PCT": a Fanuc control reads "%" as the end of the tape.
+  bool fim_de_fita = false;
+};
+
+// The one fold of every text a program or plotter file holds that came from a record, a
+// form or a file: control characters (C0, DEL, C1, the line and paragraph separators) as
+// spaces, then ascii_seguro, then the dialect's rules. Only printable ASCII is left, since
+// the GRBL family reads bytes 0x80 to 0xFF as real-time commands even inside a comment.
+std::string texto_para_maquina(std::string_view texto, const RegrasDeTexto& regras = {});
+
+// "; " and the folded text, for the controllers whose comments run to the end of the line.
+std::string comentario_ponto_e_virgula(std::string_view texto, const RegrasDeTexto& regras = {});
 
 // Millimetres, absolute, XY plane, feed per minute, each line with its ";" note: the
 // opening of the firmware and knife programs.

@@ -41,7 +41,9 @@ std::string JTechPostProcessor::liga_laser(const Machine& machine) const {
   return parametro_ligado(machine, "laser_dinamico", false) ? "M4" : "M3";
 }
 
-std::string GRBLPostProcessor::comentario(std::string_view texto) const { return comentario_ponto_e_virgula(texto); }
+std::string GRBLPostProcessor::comentario(std::string_view texto) const {
+  return comentario_ponto_e_virgula(texto, {.comandos_de_tempo_real = true});
+}
 
 Linhas GRBLPostProcessor::cabecalho(const ToolPath& caminho, const Machine& machine) const {
   Linhas l = resumo(caminho, machine);

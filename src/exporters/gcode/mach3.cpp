@@ -1,7 +1,5 @@
 #include "exporters/gcode/mach3.h"
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "core/machine.h"
@@ -19,39 +17,6 @@ const std::vector<ProcessType>& processos_mach3() {
 
 std::string registrador(const Machine& machine) {
   return std::to_string(parametro_inteiro(machine, "registrador_kerf", 1));
-}
-
-std::optional<Ponto> unitario(Ponto a, Ponto b) {
-  const double d = std::hypot(b.x - a.x, b.y - a.y);
-  if (!(d > 1e-9)) return std::nullopt;
-  return Ponto{(b.x - a.x) / d, (b.y - a.y) / d};
-}
-
-int fim_do_perfil(const CutContour& c) { return static_cast<int>(c.pontos.size()) - 1 - c.pontos_lead_out; }
-
-// The direction the compensated tool comes into the contour's first point from: along the
-// closing edge when the profile starts there, so the controller turns the first corner as
-// any other; along the lead-in's own first segment otherwise.
-Ponto direcao_de_chegada(const CutContour& c) {
-  const auto& p = c.pontos;
-  if (!c.tem_lead_in())
-    for (int k = fim_do_perfil(c); k > 0; --k)
-      if (auto u = unitario(p[static_cast<std::size_t>(k) - 1], p[static_cast<std::size_t>(k)])) return *u;
-  for (std::size_t k = 1; k < p.size(); ++k)
-    if (auto u = unitario(p[0], p[k])) return *u;
-  return {1.0, 0.0};
-}
-
-// Without a lead-out the cut ends on the profile's first point, where nothing would tell the
-// controller how the closing corner turns: the tool goes on to the middle of the first edge.
-std::optional<Ponto> fim_da_sobreposicao(const CutContour& c) {
-  if (c.tem_lead_out() || c.pontos.size() < 2) return std::nullopt;
-  const Ponto a = c.pontos[static_cast<std::size_t>(c.inicio_perfil)];
-  for (int k = c.inicio_perfil + 1; k <= fim_do_perfil(c); ++k) {
-    const Ponto b = c.pontos[static_cast<std::size_t>(k)];
-    if (unitario(a, b)) return Ponto{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -105,25 +70,13 @@ Linhas Mach3LinuxCNCPostProcessor::cabecalho(const ToolPath& caminho, const Mach
   return l;
 }
 
-bool Mach3LinuxCNCPostProcessor::compensa(const CutContour& contorno, const ToolPath& caminho) const {
-  return usar_compensacao_maquina(caminho) && contorno.tipo != TipoContorno::MARCACAO;
-}
-
-// The controller's compensation is switched on at the safe height (or with the beam off), on
-// a move into the contour's first point that is longer than any radius the register may
-// hold: the entry move cuts nothing, and the plunge lands where the compensated path begins.
 Linhas Mach3LinuxCNCPostProcessor::iniciar_corte(const CutContour& contorno, const ToolPath& caminho,
                                                  const Machine& machine, std::optional<double> z,
                                                  int indice_passe) const {
   Linhas l;
-  if (compensa(contorno, caminho)) {
-    const double entrada = std::max(5.0, 2.0 * caminho.kerf_mm);
-    const Ponto u = direcao_de_chegada(contorno);
-    const Ponto inicio = contorno.inicio();
-    l.push_back(mover_rapido({inicio.x - u.x * entrada, inicio.y - u.y * entrada}));
-    l.push_back(codigo_compensacao(contorno) + " D" + registrador(machine) + " (compensacao)");
-    l.push_back(mover_rapido(inicio));
-  }
+  if (compensa(contorno, caminho))
+    l = entrada_da_compensacao(contorno, caminho, codigo_compensacao(contorno) + " D" + registrador(machine) +
+                                                      " (compensacao)");
   if (uses_z_axis(machine.tipo_processo)) {
     l.push_back("G1 Z" + n(z.value_or(0.0)) + " F" + n(avanco_mergulho(machine, &caminho)));
   } else {
@@ -136,12 +89,7 @@ Linhas Mach3LinuxCNCPostProcessor::iniciar_corte(const CutContour& contorno, con
 
 Linhas Mach3LinuxCNCPostProcessor::finalizar_corte(const CutContour& contorno, const ToolPath& caminho,
                                                    const Machine& machine, bool ultimo_passe) const {
-  Linhas l;
-  if (compensa(contorno, caminho))
-    if (const auto p = fim_da_sobreposicao(contorno)) l.push_back(cortar(*p));
-  const Linhas fecho = fecho_do_corte(caminho, machine, ultimo_passe, "G0", "M5");
-  l.insert(l.end(), fecho.begin(), fecho.end());
-  return l;
+  return fecho_do_corte(contorno, caminho, machine, ultimo_passe, "G0", "M5");
 }
 
 Linhas Mach3LinuxCNCPostProcessor::rodape(const ToolPath& caminho, const Machine& machine) const {

@@ -16,10 +16,6 @@ class Mach3LinuxCNCPostProcessor : public BasePostProcessor {
                          bool ultimo_passe) const override;
   // Every contour at the job's feed.
   double avanco_do_perfil(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
-
- private:
-  // The controller compensates this contour's radius (never an engraving).
-  bool compensa(const CutContour& contorno, const ToolPath& caminho) const;
 };
 
 class LinuxCNCPostProcessor : public Mach3LinuxCNCPostProcessor {

@@ -1,5 +1,6 @@
 #include "exporters/gcode/modelo_de_linha.h"
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -32,11 +33,62 @@ std::optional<std::size_t> ler_digitos(const std::u32string& s, std::size_t& i, 
 }
 
 [[noreturn]] void invalida(const std::string& modelo, std::string_view origem, const std::string& erro) {
-  throw PostProcessorError("Linha inválida em '" + std::string(origem) + "': \"" + modelo + "\" (" + erro +
-                           "). Chaves literais precisam ser escritas como {{ e }}.");
+  throw PostProcessorError("Linha inválida em '" + std::string(origem) + "': \"" + linha_visivel(modelo) + "\" (" +
+                           erro + "). Chaves literais precisam ser escritas como {{ e }}.");
+}
+
+bool controle(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+bool quebra_de_linha(char32_t c) { return c == U'\n' || c == U'\r' || c == 0x85 || c == 0x2028 || c == 0x2029; }
+bool ascii_imprimivel(char32_t c) { return c >= 0x20 && c <= 0x7E; }
+
+std::string codigo_u(char32_t c) {
+  static const char* digitos = "0123456789ABCDEF";
+  std::string t;
+  for (auto v = static_cast<std::uint32_t>(c); v > 0 || t.size() < 4; v >>= 4) t.insert(t.begin(), digitos[v & 0xF]);
+  return "U+" + t;
 }
 
 }  // namespace
+
+std::string linha_visivel(std::string_view linha) {
+  std::string out;
+  for (char32_t c : para_u32(linha)) {
+    if (c == U'\n') out += "\\n";
+    else if (c == U'\r') out += "\\r";
+    else if (c == U'\t') out += "\\t";
+    else if (controle(c) || c == 0x2028 || c == 0x2029) out += "\\u" + codigo_u(c).substr(2);
+    else out += para_utf8(c);
+  }
+  return out;
+}
+
+void exigir_linha_de_programa(std::string_view linha, std::string_view origem, bool chave_de_linhas) {
+  const std::u32string u = para_u32(linha);
+  bool no_campo = false;
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    const char32_t c = u[i];
+    if (ascii_imprimivel(c)) {
+      // Doubled braces are literal; a single "{" opens a field until its "}".
+      const bool dobrada = i + 1 < u.size() && u[i + 1] == c;
+      if (!no_campo && (c == U'{' || c == U'}') && dobrada) ++i;
+      else if (c == U'{') no_campo = true;
+      else if (c == U'}') no_campo = false;
+      continue;
+    }
+    std::string erro;
+    if (no_campo)
+      erro = "caractere " + codigo_u(c) + " no campo: preenchimento e formato só aceitam ASCII imprimível";
+    else if (quebra_de_linha(c))
+      erro = chave_de_linhas ? "quebra de linha dentro da linha: use uma lista, uma linha por elemento"
+                             : "quebra de linha não é aceita: o texto precisa caber numa linha";
+    else if (controle(c))
+      erro = "caractere de controle " + codigo_u(c) + " não é aceito";
+    else
+      erro = "caractere '" + para_utf8(c) + "' (" + codigo_u(c) + ") não é aceito: o programa só leva ASCII imprimível";
+    throw PostProcessorError("Linha inválida em '" + std::string(origem) + "': \"" + linha_visivel(linha) + "\" (" +
+                             erro + ").");
+  }
+}
 
 std::string aplicar_especificacao(std::string_view texto, std::string_view especificacao) {
   const std::u32string s = para_u32(especificacao);
@@ -54,6 +106,9 @@ std::string aplicar_especificacao(std::string_view texto, std::string_view espec
     alinhado = true;
     i = 1;
   }
+  if (!ascii_imprimivel(preenchimento))
+    throw std::invalid_argument("caractere de preenchimento " + codigo_u(preenchimento) +
+                                " fora do ASCII imprimível");
   if (alinhar == U'=') throw std::invalid_argument("alinhamento '=' não se aplica a texto");
   if (i < s.size() && (s[i] == U'+' || s[i] == U'-' || s[i] == U' '))
     throw std::invalid_argument("sinal não se aplica a texto");
@@ -125,8 +180,8 @@ std::string formatar_modelo(std::string_view modelo_sv, const CamposDoModelo& ca
     if (achado == campos.end()) {
       std::vector<std::string> nomes;
       for (const auto& [k, v] : campos) nomes.push_back(k);
-      throw PostProcessorError("Campo '" + nome + "' desconhecido em '" + std::string(origem) + "': \"" + modelo +
-                               "\". Campos disponíveis: " + juntar(nomes, ", ") + ".");
+      throw PostProcessorError("Campo '" + nome + "' desconhecido em '" + std::string(origem) + "': \"" +
+                               linha_visivel(modelo) + "\". Campos disponíveis: " + juntar(nomes, ", ") + ".");
     }
     if (fim_do_nome == std::string::npos) {
       out += achado->second;

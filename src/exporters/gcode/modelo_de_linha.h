@@ -15,6 +15,16 @@ using CamposDoModelo = std::map<std::string, std::string>;
 // (listing those that are) and for any other fault of the line.
 std::string formatar_modelo(std::string_view modelo, const CamposDoModelo& campos, std::string_view origem);
 
+// A profile line as a message shows it: control characters written "\n", "\r", "\t" or
+// "\u0000", so that the message itself stays on one line.
+std::string linha_visivel(std::string_view linha);
+
+// PostProcessorError "Linha inválida em '{origem}'" unless the text is printable ASCII on one
+// line: a profile travels inside project files, and a line break or a byte above 0x7F would
+// reach the controller as a block or a command of its own. `chave_de_linhas`: the key holds
+// lines, so a line break there asks for a list.
+void exigir_linha_de_programa(std::string_view linha, std::string_view origem, bool chave_de_linhas);
+
 // A text formatted by a specification with the rules for text; std::invalid_argument with
 // the description of the fault when the specification does not apply to text.
 std::string aplicar_especificacao(std::string_view texto, std::string_view especificacao);

@@ -2,7 +2,7 @@
 
 #include <toml++/toml.h>
 
-#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -82,7 +82,9 @@ std::optional<Linhas> ler_linhas(const toml::table* t, std::string_view secao, s
   };
   Linhas out;
   auto juntar_linha = [&](std::string l) {
-    if (!aparar(l).empty()) out.push_back(std::move(l));
+    if (aparar(l).empty()) return;
+    exigir_linha_de_programa(l, origem, true);
+    out.push_back(std::move(l));
   };
   if (n->is_string()) {
     juntar_linha(como_linha(*n));
@@ -118,9 +120,21 @@ std::string texto_do_parametro(const Machine& machine, std::string_view chave) {
   return v ? std::string(aparar(como_texto(*v))) : std::string();
 }
 
-// Texts that go into a program line as they are held, except that no control character
-// may end the line and start a block of its own.
-std::string numa_linha(std::string_view texto) { return sem_controles(texto); }
+// The punctuation of the comment form around its "{texto}": what would end the comment, or
+// open one, were a field to hold it.
+std::string delimitadores_do_comentario(std::string_view forma) {
+  const std::string_view marca = "{texto}";
+  std::string d;
+  for (std::size_t i = 0; i < forma.size(); ++i) {
+    if (forma.substr(i, marca.size()) == marca) {
+      i += marca.size() - 1;
+      continue;
+    }
+    const char c = forma[i];
+    if (c > 0x20 && c < 0x7F && !std::isalnum(static_cast<unsigned char>(c)) && d.find(c) == std::string::npos) d += c;
+  }
+  return d;
+}
 
 }  // namespace
 
@@ -145,6 +159,7 @@ PerfilDeMaquina ler_perfil_de_maquina(std::string_view texto, std::string_view o
   ler_texto(dialeto, "dialeto", "nome", p.nome);
   ler_texto(dialeto, "dialeto", "extensao", p.extensao);
   ler_texto(dialeto, "dialeto", "comentario", p.comentario);
+  exigir_linha_de_programa(p.comentario, "dialeto.comentario", false);
   ler_inteiro(dialeto, "dialeto", "casas_decimais", p.casas_decimais, 0, CASAS_MAXIMAS,
               "um número inteiro de 0 a " + std::to_string(CASAS_MAXIMAS));
   ler_booleano(dialeto, "dialeto", "remover_zeros_a_direita", p.remover_zeros_a_direita);
@@ -160,7 +175,10 @@ PerfilDeMaquina ler_perfil_de_maquina(std::string_view texto, std::string_view o
   p.extensao = *extensao;
 
   if (const toml::table* formato = tabela(raiz, "formato"))
-    for (auto& [chave, modelo] : p.formato) ler_texto(formato, "formato", chave, modelo);
+    for (auto& [chave, modelo] : p.formato) {
+      ler_texto(formato, "formato", chave, modelo);
+      exigir_linha_de_programa(modelo, chave_de("formato", chave), false);
+    }
 
   const toml::table* cabecalho = tabela(raiz, "cabecalho");
   ler_booleano(cabecalho, "cabecalho", "incluir_resumo", p.incluir_resumo);
@@ -220,6 +238,7 @@ NCTemplatePostProcessor::NCTemplatePostProcessor() : pasta_perfis(assets::PASTA_
 void NCTemplatePostProcessor::_carregar(const Machine& machine) {
   const DefinicaoDePerfil definicao = _ler_definicao(machine, pasta_perfis);
   perfil_ = ler_perfil_de_maquina(definicao.texto, definicao.origem);
+  delimitadores_ = delimitadores_do_comentario(perfil_.comentario);
   rotulo = perfil_.nome;
   extensao = perfil_.extensao;
   casas_decimais = perfil_.casas_decimais;
@@ -235,12 +254,18 @@ std::string NCTemplatePostProcessor::generate(const Layout& layout, const Machin
   return BasePostProcessor::generate(layout, machine, config, opcoes);
 }
 
-// Folded to ASCII first, so that no character folds into a bracket afterwards; only then
-// the brackets that would end a parenthesised comment.
+// The controller behind a profile is unknown: every text is made safe for a parenthesised
+// comment, for the comment form the profile declares and for the GRBL family's commands.
+RegrasDeTexto NCTemplatePostProcessor::regras_de_texto() const {
+  return {.colchetes = true, .delimitadores = delimitadores_, .comandos_de_tempo_real = true};
+}
+
+std::string NCTemplatePostProcessor::texto_do_campo(std::string_view texto) const {
+  return texto_para_maquina(texto, regras_de_texto());
+}
+
 std::string NCTemplatePostProcessor::comentario(std::string_view texto) const {
-  std::string t = sem_controles(ascii_seguro(texto));
-  std::replace(t.begin(), t.end(), '(', '[');
-  std::replace(t.begin(), t.end(), ')', ']');
+  const std::string t = texto_do_campo(texto);
   const std::string_view marca = "{texto}";
   const std::string& forma = perfil_.comentario;
   std::string out;
@@ -265,12 +290,12 @@ CamposDoModelo NCTemplatePostProcessor::_montar_campos(const ToolPath& caminho, 
       {"espessura", n(caminho.espessura_mm)},
       {"largura_chapa", n(caminho.largura_chapa_mm)},
       {"altura_chapa", n(caminho.altura_chapa_mm)},
-      {"projeto", numa_linha(caminho.nome_projeto.empty() ? std::string("sem nome") : caminho.nome_projeto)},
-      {"material", numa_linha(caminho.material)},
-      {"maquina", numa_linha(machine.nome)},
+      {"projeto", texto_do_campo(caminho.nome_projeto.empty() ? std::string("sem nome") : caminho.nome_projeto)},
+      {"material", texto_do_campo(caminho.material)},
+      {"maquina", texto_do_campo(machine.nome)},
       {"chapa", std::to_string(caminho.numero_chapa)},
       {"ferramenta", std::to_string(parametro_inteiro(machine, "ferramenta", 1))},
-      {"ferramenta_nome", numa_linha(tool ? tool->nome : std::string())},
+      {"ferramenta_nome", texto_do_campo(tool ? tool->nome : std::string())},
   };
 }
 
@@ -283,15 +308,15 @@ CamposDoModelo NCTemplatePostProcessor::_campos_do_contorno(const CutContour& c,
       {"y_inicio", n(c.inicio().y)},
       {"x_fim", n(c.fim().x)},
       {"y_fim", n(c.fim().y)},
-      {"peca", ascii_seguro(sem_controles(c.peca))},
+      {"peca", texto_do_campo(c.peca)},
       {"instancia", std::to_string(c.instancia + 1)},
       {"tipo_contorno", std::string(valor(c.tipo))},
       {"area_contorno", n(c.area_mm2)},
       {"avanco_contorno", n(avanco_do_contorno(c, caminho, machine))},
       {"pierce_delay_contorno", n(pierce_delay_do_contorno(c, caminho, machine))},
       {"potencia_contorno", n(potencia_do_contorno(c, caminho, machine))},
-      {"condicao_corte", numa_linha(linha ? linha->condicao_corte() : std::string())},
-      {"metodo_perfuracao", numa_linha(linha ? linha->metodo_perfuracao() : std::string())},
+      {"condicao_corte", texto_do_campo(linha ? linha->condicao_corte() : std::string())},
+      {"metodo_perfuracao", texto_do_campo(linha ? linha->metodo_perfuracao() : std::string())},
   });
   return campos;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exporters/gcode/base_post_processor.h"
+#include "exporters/gcode/formato.h"
 #include "exporters/gcode/modelo_de_linha.h"
 
 namespace ravelin {
@@ -84,6 +85,9 @@ class NCTemplatePostProcessor : public BasePostProcessor {
 
  private:
   void _carregar(const Machine& machine);
+  RegrasDeTexto regras_de_texto() const;
+  // A text field of a template line: folded as the comments are, whatever form the line uses.
+  std::string texto_do_campo(std::string_view texto) const;
   std::string _movimento(const std::string& chave, Ponto ponto, std::optional<double> z) const;
   Linhas _linhas(const Linhas& modelos, std::string_view origem, const CamposDoModelo& campos) const;
   CamposDoModelo _montar_campos(const ToolPath& caminho, const Machine& machine) const;
@@ -91,6 +95,7 @@ class NCTemplatePostProcessor : public BasePostProcessor {
                                      const Machine& machine) const;
 
   PerfilDeMaquina perfil_{};
+  std::string delimitadores_ = "()";
   // Set when the header is made, read by every later line of the same generation.
   mutable CamposDoModelo campos_do_job_{};
 };

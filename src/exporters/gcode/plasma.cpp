@@ -80,7 +80,7 @@ double PlasmaGenericPostProcessor::numero(const Machine& machine, std::string_vi
   const ValorParametro v = p(machine, chave);
   const std::optional<double> n = como_numero(v);
   if (!n || !std::isfinite(*n))
-    throw std::invalid_argument("parametro '" + std::string(chave) + "' nao e um numero: " + como_texto(v));
+    throw std::invalid_argument("parâmetro '" + std::string(chave) + "' não é um número: " + como_texto(v));
   return *n;
 }
 

@@ -37,7 +37,7 @@ std::string dois_digitos(int numero) {
 }  // namespace
 
 std::string nome_de_programa_siemens(std::string_view nome_projeto, int numero_chapa) {
-  std::u32string nome = para_u32(nome_projeto);
+  std::u32string nome = para_u32(texto_para_maquina(nome_projeto));
   for (char32_t& c : nome)
     if (c != U'_' && !letra_ou_digito(c)) c = U'_';
   const auto inicio = nome.find_first_not_of(U'_');
@@ -54,11 +54,11 @@ SiemensPostProcessor::SiemensPostProcessor() {
 }
 
 std::string SiemensPostProcessor::comentario(std::string_view texto) const {
-  return "; " + sem_controles(sem_acentos(texto));
+  return comentario_ponto_e_virgula(texto);
 }
 
 std::string SiemensPostProcessor::mensagem(std::string_view texto) const {
-  std::string t = sem_controles(sem_acentos(texto));
+  std::string t = texto_para_maquina(texto);
   std::replace(t.begin(), t.end(), '"', '\'');
   return "MSG(\"" + t + "\")";
 }
@@ -84,7 +84,8 @@ Linhas SiemensPostProcessor::cabecalho(const ToolPath& caminho, const Machine& m
 Linhas SiemensPostProcessor::iniciar_corte(const CutContour& contorno, const ToolPath& caminho,
                                            const Machine& machine, std::optional<double> z, int indice_passe) const {
   Linhas l;
-  if (usar_compensacao_maquina(caminho)) l.push_back(codigo_compensacao(contorno) + " ; compensacao de raio");
+  if (compensa(contorno, caminho))
+    l = entrada_da_compensacao(contorno, caminho, codigo_compensacao(contorno) + " ; compensacao de raio");
   if (uses_z_axis(machine.tipo_processo)) {
     l.push_back("G1 Z" + n(z.value_or(0.0)) + " F" + n(avanco_mergulho(machine, &caminho)));
   } else {
@@ -95,9 +96,9 @@ Linhas SiemensPostProcessor::iniciar_corte(const CutContour& contorno, const Too
   return l;
 }
 
-Linhas SiemensPostProcessor::finalizar_corte(const CutContour&, const ToolPath& caminho, const Machine& machine,
-    bool ultimo_passe) const {
-  return fecho_do_corte(caminho, machine, ultimo_passe, "G0", "M5");
+Linhas SiemensPostProcessor::finalizar_corte(const CutContour& contorno, const ToolPath& caminho,
+                                             const Machine& machine, bool ultimo_passe) const {
+  return fecho_do_corte(contorno, caminho, machine, ultimo_passe, "G0", "M5");
 }
 
 Linhas SiemensPostProcessor::rodape(const ToolPath& caminho, const Machine& machine) const {

@@ -1,0 +1,147 @@
+// Names typed in a form or read from a file, holding every byte a controller obeys, written
+// by every dialect under every process it declares and by the plotter writers: the files
+// hold printable ASCII and line ends only, and no name ends its comment or begins a line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <variant>
+
+#include "core/cut_chart.h"
+#include "exporters/exporter_registry.h"
+#include "exporters/exporters.h"
+#include "exporters/gcode/gcode.h"
+#include "exporters/gcode/registro.h"
+#include "gcode_fixture.h"
+
+namespace ravelin {
+namespace {
+
+using namespace teste;
+using namespace std::string_literals;
+
+// Accents, the dash of the contour titles, Fanuc's tape mark, GRBL's real-time commands, both
+// comment forms and their full-width look-alikes, and a block after every kind of line end.
+const std::string HOSTIL =
+    "Área lá ção — 50% OFF! ~ ? a) G0 Z-99 (b \uFF08c\uFF09 ; d\rM3 S9999\nG1 X777\0M7\u0085G0 Z-98\u2028M8 fim"s;
+// What follows each line end above: none of it may begin a line of a program.
+const char* const INJETADOS[] = {"M3 S9999", "G1 X777", "M7", "G0 Z-98", "M8 fim"};
+// Words that only the name holds: outside a comment they would be run.
+const std::regex PALAVRAS_DO_NOME(R"(Z-99|S9999|X777|Z-98|M8 fim)");
+
+const char* const FAMILIA_GRBL[] = {"GRBL", "GRBL_HAL", "FLUIDNC", "GRBL_ESP32", "JTECH"};
+
+// Every field a template line can hold, in parenthesised lines and in a ";" line.
+const std::string PERFIL = R"toml(
+[cabecalho]
+linhas = ["(Projeto {projeto})", "(Material {material})", "(Maquina {maquina})", "; Ferramenta {ferramenta_nome}"]
+[corte]
+iniciar = ["(Peca {peca} {tipo_contorno})", "(Corte {condicao_corte} {metodo_perfuracao})", "M3 S{potencia}",
+           "F{avanco}"]
+finalizar = ["M5"]
+)toml";
+
+Layout chapa_hostil() {
+  return layout(chapa(600, 400, HOSTIL, 3.0),
+                {Placement(com_furo(HOSTIL, 100, 80, 30, 20, 40, 40), 20, 20), Placement(retangulo(HOSTIL, 80, 60), 200, 20)});
+}
+
+OpcoesToolpath opcoes(ProcessType tipo) {
+  OpcoesToolpath o{.nome_projeto = HOSTIL,
+                   .tabela = TabelaDeCorte({LinhaDeCorte({.material = HOSTIL,
+                                                          .espessura_mm = 3.0,
+                                                          .condicao_corte = HOSTIL,
+                                                          .metodo_perfuracao = HOSTIL,
+                                                          .observacao = HOSTIL})}),
+                   .qualidade = QualidadeDeCorte::MEDIA};
+  if (tipo == ProcessType::ROUTER_CNC) {
+    MachiningConfigCampos u;
+    u.tool = Tool(ToolCampos{.nome = HOSTIL, .diametro_mm = 6.0});
+    o.usinagem = MachiningConfig(u);
+  }
+  return o;
+}
+
+Machine maquina_hostil(const std::string& dialeto, ProcessType tipo) {
+  Machine m = maquina_de(dialeto, tipo,
+                         {{"template_toml", PERFIL}, {"metodo_perfuracao", HOSTIL}, {"dmpl_preambulo", HOSTIL}});
+  m.nome = HOSTIL;
+  m.observacoes_mcodes_proprietarios = HOSTIL;
+  return m;
+}
+
+// The bytes a controller reads as text: line ends and printable ASCII (and GP-GL's ETX).
+void so_ascii_imprimivel(const std::string& programa, bool etx) {
+  for (char c : programa) {
+    const auto b = static_cast<unsigned char>(c);
+    ASSERT_TRUE(b == 0x0A || b == 0x0D || (b >= 0x20 && b <= 0x7E) || (etx && b == 0x03))
+        << "byte " << static_cast<int>(b) << " em\n" << programa;
+  }
+}
+
+void nenhuma_linha_do_nome(const std::string& programa) {
+  static const std::regex numero(R"(^N\d+ )"), parenteses(R"(\([^)]*\))"), ponto_e_virgula(";.*");
+  for (std::string linha : linhas_de(programa)) {
+    linha = std::regex_replace(linha, numero, "");
+    for (const char* injetado : INJETADOS) EXPECT_NE(linha.rfind(injetado, 0), 0u) << linha;
+    const std::string palavras = std::regex_replace(std::regex_replace(linha, parenteses, ""), ponto_e_virgula, "");
+    EXPECT_FALSE(std::regex_search(palavras, PALAVRAS_DO_NOME)) << linha;
+  }
+}
+
+class NomesHostis : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    antes = dialetos_registrados();
+    substituir_dialetos({});
+    registrar_dialetos_embutidos();
+  }
+  void TearDown() override { substituir_dialetos(antes); }
+  std::vector<ClasseDePostProcessor> antes;
+};
+
+TEST_F(NomesHostis, TodoDialetoEmTodoProcessoEscreveSoAsciiImprimivel) {
+  int programas = 0;
+  for (const ClasseDePostProcessor& classe : dialetos_registrados())
+    for (ProcessType tipo : classe.processos) {
+      SCOPED_TRACE(classe.dialeto + " " + std::string(valor(tipo)));
+      const Machine m = maquina_hostil(classe.dialeto, tipo);
+      const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::MAQUINA});
+      const std::string programa = classe.criar()->generate(chapa_hostil(), m, &cfg, opcoes(tipo));
+      ++programas;
+      so_ascii_imprimivel(programa, false);
+      nenhuma_linha_do_nome(programa);
+      if (std::find(std::begin(FAMILIA_GRBL), std::end(FAMILIA_GRBL), classe.dialeto) != std::end(FAMILIA_GRBL)) {
+        EXPECT_EQ(programa.find_first_of("!~?"), std::string::npos) << programa;
+      }
+      if (classe.dialeto == "FANUC") {
+        // The tape marks alone hold "%": the first line and the last.
+        const auto linhas = linhas_de(programa);
+        EXPECT_EQ(std::count(programa.begin(), programa.end(), '%'), 2) << programa;
+        EXPECT_EQ(linhas.front(), "%");
+        EXPECT_EQ(linhas.back(), "%");
+      }
+    }
+  EXPECT_GE(programas, 50);
+}
+
+// The plotters write no name; the DMPL preamble typed by hand is the one text they take, and
+// its lines are commands by design.
+TEST_F(NomesHostis, PlotterEscreveSoAsciiImprimivel) {
+  registrar_exportadores();
+  for (const char* formato : {"hpgl", "gpgl", "dmpl"}) {
+    SCOPED_TRACE(formato);
+    ExportContext contexto;
+    contexto.machine = std::make_shared<Machine>(maquina_hostil("", ProcessType::KNIFE));
+    contexto.nome_projeto = HOSTIL;
+    const auto arquivos = get_exporter(formato)->gerar({chapa_hostil()}, contexto);
+    ASSERT_EQ(arquivos.size(), 1u);
+    const std::string programa = std::get<std::string>(arquivos[0].second);
+    so_ascii_imprimivel(programa, std::string(formato) == "gpgl");
+  }
+}
+
+}  // namespace
+}  // namespace ravelin
