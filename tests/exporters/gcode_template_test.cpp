@@ -205,9 +205,6 @@ TEST_F(Modelo, PerfilComBytesQueOControladorObedeceERecusado) {
        "Linha inválida em 'rodape.linhas': \"M5\\u2028G0 Z-99\" (" + lista + ")."},
       {"[rodape]\nlinhas = [\"M5\\u0000M3\"]",
        "Linha inválida em 'rodape.linhas': \"M5\\u0000M3\" (caractere de controle U+0000 não é aceito)."},
-      {"[rodape]\nlinhas = [\"M5 ; a\u00e7o\"]",
-       "Linha inválida em 'rodape.linhas': \"M5 ; aço\" (caractere 'ç' (U+00E7) não é aceito: o programa só leva ASCII "
-       "imprimível)."},
       {"[cabecalho]\nlinhas = [\"F{avanco:\\n>8}\"]",
        "Linha inválida em 'cabecalho.linhas': \"F{avanco:\\n>8}\" (caractere U+000A no campo: preenchimento e formato "
        "só aceitam ASCII imprimível)."},
@@ -229,11 +226,11 @@ TEST_F(Modelo, PerfilComBytesQueOControladorObedeceERecusado) {
        "Linha inválida em 'formato.corte': \"G1\\tX{x} Y{y}\" (caractere de controle U+0009 não é aceito)."},
   };
   for (const auto& c : casos) EXPECT_EQ(recusa(c.toml), c.mensagem) << c.toml;
-  // Doubled braces are literal text, not a field, and what follows them is checked as text.
-  EXPECT_EQ(recusa(std::string("[rodape]\nlinhas = [\"M98 P{{1}}\\u00e9\"]")),
-            "Linha inválida em 'rodape.linhas': \"M98 P{{1}}é\" (caractere 'é' (U+00E9) não é aceito: o programa só leva "
-            "ASCII imprimível).");
   EXPECT_EQ(recusa(std::string("[rodape]\nlinhas = [\"M30\"]")), "");
+  // An accent in the profile's own text is folded, as in comments; doubled braces are literal
+  // text, not a field, so what stands between them is text too.
+  const auto l = linhas("[rodape]\nlinhas = [\"M98 P{{\\u00e9}} (fim \\u2014 a\\u00e7o)\"]");
+  EXPECT_TRUE(tem(l, "M98 P{e} (fim - aco)")) << juntar(l, "\n");
   try {
     aplicar_especificacao("1.5", "\n>5");
     FAIL() << "aceitou o preenchimento LF";

@@ -7,6 +7,7 @@
 
 #include "core/exceptions.h"
 #include "core/texto.h"
+#include "exporters/gcode/formato.h"
 
 namespace ravelin {
 
@@ -62,17 +63,24 @@ std::string linha_visivel(std::string_view linha) {
   return out;
 }
 
-void exigir_linha_de_programa(std::string_view linha, std::string_view origem, bool chave_de_linhas) {
+std::string linha_de_programa(std::string_view linha, std::string_view origem, bool chave_de_linhas) {
   const std::u32string u = para_u32(linha);
+  std::string out;
   bool no_campo = false;
   for (std::size_t i = 0; i < u.size(); ++i) {
     const char32_t c = u[i];
     if (ascii_imprimivel(c)) {
+      out += static_cast<char>(c);
       // Doubled braces are literal; a single "{" opens a field until its "}".
       const bool dobrada = i + 1 < u.size() && u[i + 1] == c;
-      if (!no_campo && (c == U'{' || c == U'}') && dobrada) ++i;
+      if (!no_campo && (c == U'{' || c == U'}') && dobrada) out += static_cast<char>(u[++i]);
       else if (c == U'{') no_campo = true;
       else if (c == U'}') no_campo = false;
+      continue;
+    }
+    // A letter with an accent in a profile's own text is folded, as comments are.
+    if (!no_campo && !quebra_de_linha(c) && !controle(c)) {
+      out += ascii_seguro(para_utf8(c));
       continue;
     }
     std::string erro;
@@ -81,13 +89,12 @@ void exigir_linha_de_programa(std::string_view linha, std::string_view origem, b
     else if (quebra_de_linha(c))
       erro = chave_de_linhas ? "quebra de linha dentro da linha: use uma lista, uma linha por elemento"
                              : "quebra de linha não é aceita: o texto precisa caber numa linha";
-    else if (controle(c))
-      erro = "caractere de controle " + codigo_u(c) + " não é aceito";
     else
-      erro = "caractere '" + para_utf8(c) + "' (" + codigo_u(c) + ") não é aceito: o programa só leva ASCII imprimível";
+      erro = "caractere de controle " + codigo_u(c) + " não é aceito";
     throw PostProcessorError("Linha inválida em '" + std::string(origem) + "': \"" + linha_visivel(linha) + "\" (" +
                              erro + ").");
   }
+  return out;
 }
 
 std::string aplicar_especificacao(std::string_view texto, std::string_view especificacao) {

@@ -19,11 +19,12 @@ std::string formatar_modelo(std::string_view modelo, const CamposDoModelo& campo
 // "\u0000", so that the message itself stays on one line.
 std::string linha_visivel(std::string_view linha);
 
-// PostProcessorError "Linha inválida em '{origem}'" unless the text is printable ASCII on one
-// line: a profile travels inside project files, and a line break or a byte above 0x7F would
-// reach the controller as a block or a command of its own. `chave_de_linhas`: the key holds
-// lines, so a line break there asks for a list.
-void exigir_linha_de_programa(std::string_view linha, std::string_view origem, bool chave_de_linhas);
+// The profile's text as a program line: PostProcessorError "Linha inválida em '{origem}'" for
+// a line break or another control character, or a character outside printable ASCII inside a
+// field (a profile travels inside project files, and such a byte would reach the controller
+// as a block or a command of its own); letters outside ASCII elsewhere are folded, as in
+// comments. `chave_de_linhas`: the key holds lines, so a line break there asks for a list.
+std::string linha_de_programa(std::string_view linha, std::string_view origem, bool chave_de_linhas);
 
 // A text formatted by a specification with the rules for text; std::invalid_argument with
 // the description of the fault when the specification does not apply to text.

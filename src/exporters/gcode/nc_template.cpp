@@ -83,8 +83,7 @@ std::optional<Linhas> ler_linhas(const toml::table* t, std::string_view secao, s
   Linhas out;
   auto juntar_linha = [&](std::string l) {
     if (aparar(l).empty()) return;
-    exigir_linha_de_programa(l, origem, true);
-    out.push_back(std::move(l));
+    out.push_back(linha_de_programa(l, origem, true));
   };
   if (n->is_string()) {
     juntar_linha(como_linha(*n));
@@ -159,7 +158,7 @@ PerfilDeMaquina ler_perfil_de_maquina(std::string_view texto, std::string_view o
   ler_texto(dialeto, "dialeto", "nome", p.nome);
   ler_texto(dialeto, "dialeto", "extensao", p.extensao);
   ler_texto(dialeto, "dialeto", "comentario", p.comentario);
-  exigir_linha_de_programa(p.comentario, "dialeto.comentario", false);
+  p.comentario = linha_de_programa(p.comentario, "dialeto.comentario", false);
   ler_inteiro(dialeto, "dialeto", "casas_decimais", p.casas_decimais, 0, CASAS_MAXIMAS,
               "um número inteiro de 0 a " + std::to_string(CASAS_MAXIMAS));
   ler_booleano(dialeto, "dialeto", "remover_zeros_a_direita", p.remover_zeros_a_direita);
@@ -177,7 +176,7 @@ PerfilDeMaquina ler_perfil_de_maquina(std::string_view texto, std::string_view o
   if (const toml::table* formato = tabela(raiz, "formato"))
     for (auto& [chave, modelo] : p.formato) {
       ler_texto(formato, "formato", chave, modelo);
-      exigir_linha_de_programa(modelo, chave_de("formato", chave), false);
+      modelo = linha_de_programa(modelo, chave_de("formato", chave), false);
     }
 
   const toml::table* cabecalho = tabela(raiz, "cabecalho");
