@@ -38,7 +38,12 @@ std::optional<Causa> causa_do_sistema(int erro) {
   }
 }
 
-std::string entre_aspas(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string entre_aspas(const fs::path& p) {
+  std::string texto(1, '\'');
+  texto += p.string();
+  texto += '\'';
+  return texto;
+}
 
 // Why a file could not be opened or written when SQLite does not say: what the system
 // answers to writing there (the file, or its folder when it does not exist yet).
