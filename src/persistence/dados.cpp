@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "persistence/banco_inutilizavel.h"
 #include "security/restricao.h"
 
 namespace ravelin {
@@ -53,8 +54,10 @@ fs::path raiz_dos_dados(Plataforma plataforma, const LeitorDeAmbiente& ambiente,
 fs::path diretorio_dados() {
   fs::path pasta = raiz_dos_dados(esta_plataforma(), [](const char* n) { return std::getenv(n); }, pasta_pessoal()) /
                    "Ravelin";
-  if (fs::is_directory(pasta)) return pasta;
-  fs::create_directories(pasta);
+  std::error_code ec;
+  if (fs::is_directory(pasta, ec)) return pasta;
+  fs::create_directories(pasta, ec);
+  if (ec) throw pasta_de_dados_inutilizavel(pasta, ec);
   restringir_ao_usuario(pasta, true);
   return pasta;
 }

@@ -22,7 +22,7 @@ std::filesystem::path raiz_dos_dados(Plataforma plataforma, const LeitorDeAmbien
                                      const std::filesystem::path& pasta_pessoal);
 
 // The data folder; created with its missing parents and restricted to the user on first use.
-// A folder that cannot be created raises std::filesystem::filesystem_error.
+// A folder that cannot be created raises BancoInutilizavel.
 std::filesystem::path diretorio_dados();
 
 // ravelin.db in the data folder (the folder is created when missing).

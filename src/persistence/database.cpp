@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 
 #include "core/exceptions.h"
 #include "core/log.h"
+#include "persistence/banco_inutilizavel.h"
+#include "persistence/conferencia_do_banco.h"
 #include "persistence/criacao_do_schema.h"
 #include "persistence/dados.h"
 #include "persistence/esquema.h"
@@ -21,6 +24,7 @@ namespace detalhe {
 // its connection back even after the Database is gone.
 struct Motor {
   std::string nome;  // file path, or the URI of a database in memory
+  std::optional<std::filesystem::path> arquivo;  // none in memory
   bool uri = false;
   bool echo = false;
   std::mutex trava;
@@ -78,6 +82,7 @@ std::shared_ptr<detalhe::Motor> motor_para(const std::string& url, bool echo) {
     motor->uri = true;
   } else {
     motor->nome = resto;
+    motor->arquivo = std::filesystem::path(resto);
   }
   motor->echo = echo;
   return motor;
@@ -141,8 +146,24 @@ Database::~Database() = default;
 Sessao Database::sessao() { return Sessao(motor_); }
 
 void Database::criar_schema() {
-  Sessao s = sessao();
-  criar_ou_revisar_schema(s.conexao_livre(), DIRETORIO_MIGRACOES());
+  // A store that cannot be opened leaves the disk as it found it.
+  std::optional<RastroDaAbertura> rastro;
+  if (motor_->arquivo) rastro.emplace(*motor_->arquivo);
+  auto desfazer = [&] {
+    fechar();
+    if (rastro) rastro->desfazer();
+  };
+  try {
+    if (motor_->arquivo) conferir_antes_de_gravar(*motor_->arquivo, DIRETORIO_MIGRACOES());
+    Sessao s = sessao();
+    criar_ou_revisar_schema(s.conexao_livre(), DIRETORIO_MIGRACOES());
+  } catch (const sqlite::Erro& e) {
+    desfazer();
+    std::throw_with_nested(banco_inutilizavel(motor_->arquivo.value_or(motor_->nome), e));
+  } catch (...) {
+    desfazer();
+    throw;
+  }
 }
 
 void Database::apagar_schema() {

@@ -33,11 +33,13 @@ int main(int argc, char** argv);
 
 // Everything of main after the application object exists and is named: identity,
 // preferences, text size and theme, translation, the window and what follows it. Returns
-// once every background thread kept past its window has finished.
+// once every background thread kept past its window has finished. A store the window cannot
+// open (PersistenceError) is shown in one box and logged, and 1 is returned with no window.
 int executar(QApplication& aplicacao);
 
 // Log file "ravelin.log" in the user data folder (appended) and standard error, level INFO.
-// Returns the file's path.
+// Returns the file's path. A data folder that cannot be used raises BancoInutilizavel after
+// standard error has been set up.
 std::filesystem::path configurar_log();
 
 // Each layer's registrations and the hooks the lower layers call upwards: the fit check of

@@ -1,5 +1,9 @@
 #pragma once
 // Helpers shared by the store tests: raw connections, table listings and old-database fixtures.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,6 +46,19 @@ inline std::vector<std::string> linhas_do_banco(const CapturaDeLog& log) {
   for (const auto& x : log.registros())
     if (x.logger == "ravelin.banco") r.push_back(std::string(nome_do_nivel(x.nivel)) + " " + x.mensagem);
   return r;
+}
+
+inline std::string ler(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> arquivos_em(const std::filesystem::path& pasta) {
+  std::vector<std::string> nomes;
+  for (const auto& e : std::filesystem::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
+  std::sort(nomes.begin(), nomes.end());
+  return nomes;
 }
 
 }  // namespace ravelin::teste

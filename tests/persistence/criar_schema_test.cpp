@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <random>
+
 #include "apoio.h"
+#include "persistence/banco_inutilizavel.h"
 #include "core/log.h"
 #include "persistence/criacao_do_schema.h"
 #include "persistence/database.h"
@@ -101,6 +105,67 @@ TEST_F(BancoAntigo, SemPastaDeScriptsOBancoFuncionaSemVersao) {
   EXPECT_EQ(revisao(), std::nullopt);
   auto c = abrir();
   EXPECT_EQ(teste::tabelas_do_usuario(*c).size(), esquema::tabelas().size());
+}
+
+// Read before the connection settings touch it: a file that is no usable database is refused
+// and stays byte for byte as it was, with no journal beside it.
+TEST_F(BancoAntigo, ArquivoInutilizavelFicaIntactoESemDiarioAoLado) {
+  auto esquema_ilegivel = [this] {
+    {
+      // The rollback journal of other tools: switching it to the write-ahead log writes into it.
+      auto c = abrir();
+      c->executar("CREATE TABLE material (id INTEGER PRIMARY KEY, nome TEXT)");
+    }
+    std::string bytes = teste::ler(arquivo());
+    std::fill(bytes.begin() + 100, bytes.begin() + 140, '\xff');  // the schema's page header
+    return bytes;
+  };
+  std::string aleatorios(8192, '\0');
+  std::mt19937_64 gerador(20260807);
+  for (auto& b : aleatorios) b = static_cast<char>(gerador() & 0xff);
+  struct Caso {
+    const char* nome;
+    std::string conteudo;
+    std::string causa;
+  };
+  const std::vector<Caso> casos{
+      {"bytes aleatórios", aleatorios, "o arquivo não é um banco de dados"},
+      {"texto curto", "ravelin", "o arquivo não é um banco de dados"},
+      {"esquema ilegível", esquema_ilegivel(), "o arquivo está danificado"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::ofstream(arquivo(), std::ios::binary | std::ios::trunc) << c.conteudo;
+    try {
+      Database banco(url_sqlite(arquivo()));
+      banco.criar_schema();
+      ADD_FAILURE() << "abriu";
+    } catch (const BancoInutilizavel& e) {
+      EXPECT_EQ(e.problema(), ProblemaDoBanco::DANIFICADO);
+      EXPECT_EQ(std::string(e.what()),
+                "Não foi possível abrir o banco de dados '" + arquivo().string() + "': " + c.causa + ".");
+    }
+    EXPECT_EQ(teste::ler(arquivo()), c.conteudo);
+    EXPECT_EQ(teste::arquivos_em(pasta.caminho()), std::vector<std::string>{"ravelin.db"});
+  }
+}
+
+// A store that this very opening created and could not complete goes again; what stood
+// beside it before stays.
+TEST_F(BancoAntigo, BancoQueAAberturaCriouENaoCompletouEhRemovido) {
+  // A folder where the write-ahead log should go: the file opens, its first write fails.
+  std::filesystem::create_directory(pasta / "ravelin.db-wal");
+  try {
+    Database banco(url_sqlite(arquivo()));
+    banco.criar_schema();
+    ADD_FAILURE() << "abriu";
+  } catch (const BancoInutilizavel& e) {
+    EXPECT_EQ(e.caminho(), arquivo());
+    EXPECT_TRUE(std::string(e.what()).starts_with("Não foi possível abrir o banco de dados '" + arquivo().string() +
+                                                  "': "))
+        << e.what();
+  }
+  EXPECT_EQ(teste::arquivos_em(pasta.caminho()), std::vector<std::string>{"ravelin.db-wal"});
 }
 
 }  // namespace

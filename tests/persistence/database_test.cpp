@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "apoio.h"
 #include "core/exceptions.h"
 #include "core/log.h"
+#include "persistence/banco_inutilizavel.h"
 #include "persistence/dados.h"
 #include "persistence/esquema.h"
 #include "persistence/migracoes.h"
@@ -78,6 +80,34 @@ TEST_F(AmbienteDoUsuario, PastaExistenteVoltaComoEstava) {
   EXPECT_EQ(diretorio_dados(), pasta / "Ravelin");
   EXPECT_EQ(modo(pasta / "Ravelin"), 0755u);
   EXPECT_EQ(caminho_banco_padrao(), pasta / "Ravelin" / "ravelin.db");
+}
+
+TEST_F(AmbienteDoUsuario, ArquivoNoCaminhoDaPastaDeDadosEhRecusadoSemCriarNada) {
+  struct Caso {
+    const char* nome;
+    fs::path raiz;     // XDG_DATA_HOME
+    fs::path arquivo;  // the file that stands in the way
+  };
+  const std::vector<Caso> casos{{"no lugar da pasta", pasta.caminho(), pasta / "Ravelin"},
+                                {"no lugar da raiz", pasta / "dados", pasta / "dados"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::ofstream(c.arquivo) << "x";
+    const fs::path dados = c.raiz / "Ravelin";
+    ::setenv("XDG_DATA_HOME", c.raiz.c_str(), 1);
+    try {
+      obter_database();
+      ADD_FAILURE() << "abriu";
+    } catch (const BancoInutilizavel& e) {
+      EXPECT_EQ(e.problema(), ProblemaDoBanco::PASTA_INVALIDA);
+      EXPECT_EQ(e.caminho(), dados);
+      EXPECT_EQ(std::string(e.what()), "Não foi possível usar a pasta de dados '" + dados.string() +
+                                           "': há um arquivo no lugar dela ou de uma pasta acima dela.");
+    }
+    EXPECT_TRUE(fs::is_regular_file(c.arquivo));
+    fs::remove(c.arquivo);
+    EXPECT_TRUE(fs::is_empty(pasta.caminho()));
+  }
 }
 
 TEST_F(AmbienteDoUsuario, VariavelVaziaContaComoAusente) {

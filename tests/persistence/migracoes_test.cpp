@@ -7,6 +7,7 @@
 #include "apoio.h"
 #include "core/assets.h"
 #include "core/log.h"
+#include "persistence/banco_inutilizavel.h"
 #include "persistence/database.h"
 #include "persistence/dados.h"
 
@@ -105,15 +106,32 @@ TEST_F(MigracaoPendente, FalhaDeMigracaoFicaNoLogEAAberturaContinua) {
   EXPECT_TRUE(c->tabela_existe("barra"));
 }
 
-TEST_F(MigracaoPendente, RevisaoDoBancoDesconhecidaNaoEhMigrada) {
+// A revision the scripts' chain lacks: a newer version's store, refused before anything is
+// created, aligned or stamped in it.
+TEST_F(MigracaoPendente, RevisaoDeVersaoMaisNovaEhRecusadaSemTocarNoArquivo) {
   {
     auto c = conexao();
-    migracoes::marcar(*c, "8999");
+    c->executar("CREATE TABLE etiqueta (id INTEGER PRIMARY KEY); ALTER TABLE peca ADD COLUMN id_etiqueta INTEGER;"
+                "DROP TABLE barra");
+    migracoes::marcar(*c, "0099");
   }
-  auto linhas = abrir();
-  ASSERT_EQ(linhas.size(), 2u);
-  EXPECT_EQ(linhas[1], "ERROR Nao foi possivel migrar o banco: a revisao 8999 do banco nao consta dos scripts em " +
-                           (pasta / "migrations").string());
+  const std::string antes = teste::ler(pasta / "ravelin.db");
+  CapturaDeLog log;
+  try {
+    Database banco(url_sqlite(pasta / "ravelin.db"));
+    banco.criar_schema();
+    ADD_FAILURE() << "abriu";
+  } catch (const BancoInutilizavel& e) {
+    EXPECT_EQ(e.problema(), ProblemaDoBanco::VERSAO_MAIS_NOVA);
+    EXPECT_EQ(e.caminho(), pasta / "ravelin.db");
+    EXPECT_EQ(std::string(e.what()), "Não foi possível abrir o banco de dados '" + (pasta / "ravelin.db").string() +
+                                         "': os dados foram gravados por uma versão mais nova do Ravelin (revisão "
+                                         "0099 do esquema; esta versão conhece até a " +
+                                         migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES()) + ").");
+  }
+  EXPECT_TRUE(teste::linhas_do_banco(log).empty());
+  EXPECT_EQ(teste::ler(pasta / "ravelin.db"), antes);
+  EXPECT_EQ(teste::arquivos_em(pasta.caminho()), (std::vector<std::string>{"migrations", "ravelin.db"}));
 }
 
 }  // namespace

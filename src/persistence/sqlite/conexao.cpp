@@ -9,7 +9,7 @@ namespace {
 [[noreturn]] void falhar(sqlite3* banco, int codigo) {
   std::string mensagem = banco ? sqlite3_errmsg(banco) : sqlite3_errstr(codigo);
   int estendido = banco ? sqlite3_extended_errcode(banco) : codigo;
-  throw Erro(mensagem, codigo & 0xff, estendido);
+  throw Erro(mensagem, codigo & 0xff, estendido, banco ? sqlite3_system_errno(banco) : 0);
 }
 
 void conferir(sqlite3* banco, int codigo) {
@@ -99,8 +99,14 @@ std::unique_ptr<Conexao> Conexao::abrir(const std::string& nome, bool uri) {
   int r = sqlite3_open_v2(nome.c_str(), &banco, flags, nullptr);
   if (r != SQLITE_OK) {
     std::string mensagem = banco ? sqlite3_errmsg(banco) : sqlite3_errstr(r);
+    const int sistema = banco ? sqlite3_system_errno(banco) : 0;
     sqlite3_close_v2(banco);
-    throw Erro(mensagem + ": " + nome, r & 0xff, r);
+    throw Erro(mensagem + ": " + nome, r & 0xff, r, sistema);
+  }
+  // SQLite falls back to reading silently when the file or its disk refuses writing.
+  if (sqlite3_db_readonly(banco, "main") == 1) {
+    sqlite3_close_v2(banco);
+    throw Erro("attempt to write a readonly database: " + nome, SQLITE_READONLY, SQLITE_READONLY);
   }
   sqlite3_extended_result_codes(banco, 1);
   sqlite3_busy_timeout(banco, 5000);  // another program may be reading the file
@@ -116,7 +122,7 @@ void Conexao::executar(std::string_view sql) {
   if (r != SQLITE_OK) {
     std::string mensagem = erro ? erro : sqlite3_errstr(r);
     sqlite3_free(erro);
-    throw Erro(mensagem, r & 0xff, sqlite3_extended_errcode(banco_));
+    throw Erro(mensagem, r & 0xff, sqlite3_extended_errcode(banco_), sqlite3_system_errno(banco_));
   }
 }
 

@@ -19,15 +19,21 @@ namespace ravelin::sqlite {
 // reports it as "Falha ao gravar no banco de dados: " followed by this text.
 class Erro : public std::runtime_error {
  public:
-  Erro(const std::string& mensagem, int codigo, int codigo_estendido)
-      : std::runtime_error(mensagem), codigo_(codigo), codigo_estendido_(codigo_estendido) {}
+  Erro(const std::string& mensagem, int codigo, int codigo_estendido, int errno_do_sistema = 0)
+      : std::runtime_error(mensagem),
+        codigo_(codigo),
+        codigo_estendido_(codigo_estendido),
+        errno_do_sistema_(errno_do_sistema) {}
   int codigo() const { return codigo_; }
   int codigo_estendido() const { return codigo_estendido_; }
+  // The operating system's error behind a failed open, read or write; 0 when none.
+  int errno_do_sistema() const { return errno_do_sistema_; }
   bool restricao() const;  // a CHECK, NOT NULL, UNIQUE or foreign-key refusal
 
  private:
   int codigo_;
   int codigo_estendido_;
+  int errno_do_sistema_;
 };
 
 using Blob = std::vector<std::uint8_t>;
@@ -73,7 +79,8 @@ class Comando {
 
 class Conexao {
  public:
-  // `uri`: the name is an SQLite URI ("file:...?vfs=memdb").
+  // `uri`: the name is an SQLite URI ("file:...?vfs=memdb"). A file that SQLite could open
+  // only for reading is refused with SQLITE_READONLY: the store is of no use unwritable.
   static std::unique_ptr<Conexao> abrir(const std::string& nome, bool uri = false);
   ~Conexao();
   Conexao(const Conexao&) = delete;

@@ -13,12 +13,14 @@
 #include "exporters/gcode/gcode.h"
 #include "importers/importers.h"
 #include "nesting/inicializacao.h"
+#include "persistence/banco_inutilizavel.h"
 #include "persistence/dados.h"
 #include "persistence/project_file.h"
 #include "reporting/pdf_exporter.h"
 #include "security/blindagem.h"
 #include "ui/app.h"
 #include "ui/branding.h"
+#include "ui/guarda.h"
 #include "ui/main_window.h"
 #include "ui/preferences.h"
 #include "ui/qtexto.h"
@@ -29,12 +31,55 @@ namespace ravelin::app {
 namespace fs = std::filesystem;
 
 fs::path configurar_log() {
-  const fs::path arquivo = diretorio_dados() / "ravelin.log";
+  // Standard error first: it is all there is when the data folder cannot be used.
   definir_nivel_log(NivelLog::INFO);
   definir_saida_padrao(true);
+  const fs::path arquivo = diretorio_dados() / "ravelin.log";
   configurar_arquivo_de_log(arquivo);
   return arquivo;
 }
+
+namespace {
+
+std::string o_que_fazer(const PersistenceError& erro) {
+  const auto* inutilizavel = dynamic_cast<const BancoInutilizavel*>(&erro);
+  switch (inutilizavel ? inutilizavel->problema() : ProblemaDoBanco::OUTRO) {
+    case ProblemaDoBanco::PASTA_INVALIDA:
+      return "Renomeie ou mova o arquivo que ocupa o lugar da pasta e abra o Ravelin de novo.";
+    case ProblemaDoBanco::SOMENTE_LEITURA:
+      return "Monte o disco com permissão de gravação e abra o Ravelin de novo.";
+    case ProblemaDoBanco::SEM_PERMISSAO:
+      return "Dê ao seu usuário permissão de gravação nessa pasta e abra o Ravelin de novo.";
+    case ProblemaDoBanco::DISCO_CHEIO:
+      return "Libere espaço no disco e abra o Ravelin de novo.";
+    case ProblemaDoBanco::DANIFICADO:
+      return "Mova o arquivo para outra pasta (guarde-o: os dados dele ainda podem ser recuperados) e abra o Ravelin "
+             "de novo, que começará com um banco de dados vazio.";
+    case ProblemaDoBanco::EM_USO:
+      return "Feche o outro programa que está usando o banco de dados (ou a outra janela do Ravelin) e abra o Ravelin "
+             "de novo.";
+    case ProblemaDoBanco::VERSAO_MAIS_NOVA:
+      return "Abra estes dados com a versão mais nova do Ravelin, que pode ser instalada neste computador.";
+    case ProblemaDoBanco::OUTRO:
+      break;
+  }
+  return "Confira a pasta e o arquivo indicados e abra o Ravelin de novo.";
+}
+
+// The window opens the store; one it cannot use ends the start with one box and one log
+// line, and the program ends without a window.
+MainWindow* abrir_janela() {
+  try {
+    return new MainWindow;
+  } catch (const PersistenceError& e) {
+    obter_logger("ravelin").error(std::string("O Ravelin não pôde iniciar: ") + e.what());
+    detalhe_guarda::mostrar(nullptr, "O Ravelin não pôde abrir os seus dados",
+                            std::string(e.what()) + "\n\n" + o_que_fazer(e) + "\n\nNada foi alterado no disco.");
+    return nullptr;
+  }
+}
+
+}  // namespace
 
 void iniciar_camadas() {
   iniciar_nesting();
@@ -92,7 +137,8 @@ int executar(QApplication& aplicacao) {
   tema::aplicar_tema(aplicacao, preferencias.tema);
   traduzir_o_qt(aplicacao);
 
-  QPointer<MainWindow> janela = new MainWindow;
+  QPointer<MainWindow> janela = abrir_janela();
+  if (!janela) return 1;
   janela->show();
   abrir_arquivo_do_argv(*janela);
   conferir_atualizacoes(*janela);
@@ -107,9 +153,15 @@ int executar(QApplication& aplicacao) {
 
 int main(int argc, char** argv) {
   blindar_processo();
-  const fs::path log = configurar_log();
-  obter_logger("ravelin")
-      .info(std::string(app_name) + " " + std::string(version) + " iniciando — log em " + log.string());
+  // Without a usable data folder the lines go to standard error alone; the window's start
+  // then reports the folder.
+  std::string destino;
+  try {
+    destino = "log em " + configurar_log().string();
+  } catch (const PersistenceError& e) {
+    destino = std::string("sem arquivo de log: ") + e.what();
+  }
+  obter_logger("ravelin").info(std::string(app_name) + " " + std::string(version) + " iniciando — " + destino);
   iniciar_camadas();
 
   QApplication aplicacao(argc, argv);

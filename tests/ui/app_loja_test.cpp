@@ -1,0 +1,339 @@
+// The program's start over a data folder or store it cannot use: one box that names the
+// folder or file, says what is wrong and what to do, one log line, status 1, no window, and
+// the disk as it was.
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "../security/pasta_temporaria.h"
+#include "core/log.h"
+#include "persistence/dados.h"
+#include "persistence/database.h"
+#include "persistence/migracoes.h"
+#include "persistence/sqlite/conexao.h"
+#include "ui/app.h"
+#include "ui/guarda.h"
+#include "ui/main_window.h"
+#include "ui/qtexto.h"
+
+namespace ravelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+void gravar(const fs::path& p, const std::string& conteudo) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << conteudo;
+}
+
+std::string ler(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+std::string bytes_aleatorios(std::size_t n) {
+  std::mt19937_64 gerador(20260807);
+  std::string s(n, '\0');
+  for (auto& c : s) c = static_cast<char>(gerador() & 0xff);
+  return s;
+}
+
+// Every file and folder under the root, with each file's size and a digest of its bytes.
+std::map<std::string, std::string> retrato(const fs::path& raiz) {
+  std::map<std::string, std::string> r;
+  for (const auto& e : fs::recursive_directory_iterator(raiz)) {
+    std::string& v = r[e.path().lexically_relative(raiz).string()];
+    if (!e.is_regular_file()) {
+      v = "pasta";
+      continue;
+    }
+    const std::string bytes = ler(e.path());
+    v = std::to_string(bytes.size()) + " bytes, " + std::to_string(std::hash<std::string>{}(bytes));
+  }
+  return r;
+}
+
+// The data folder (XDG_DATA_HOME) in a fresh folder; the shared store opened afresh from it,
+// and the start's box recorded instead of shown.
+class AppLoja : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dados_antes_ = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(raiz().string()));
+    resetar_database();
+    falha_antes_ = definir_mostrar_falha([this](QWidget* janela, const std::string& titulo, const std::string& texto) {
+      caixas.push_back({janela, titulo, texto});
+    });
+    preparado_ = true;
+  }
+  void TearDown() override {
+    if (!preparado_) return;
+    definir_mostrar_falha(falha_antes_);
+    resetar_database();
+    qputenv("XDG_DATA_HOME", dados_antes_);
+  }
+
+  virtual fs::path raiz() const { return pasta.caminho(); }
+  fs::path dados() const { return raiz() / "Ravelin"; }
+  fs::path banco() const { return dados() / "ravelin.db"; }
+
+  // A store as the program leaves it, closed.
+  void loja_pronta() {
+    fs::create_directories(dados());
+    Database(url_sqlite(banco())).criar_schema();
+  }
+
+  struct Caixa {
+    QWidget* janela;
+    std::string titulo, texto;
+  };
+  struct Inicio {
+    int status = 0;
+    bool janela_aberta = false;
+    std::vector<std::string> erros;  // ERROR lines of the start
+  };
+  // The program's start after the application exists; a window that opens after all is
+  // closed at once, so the test fails rather than waits.
+  Inicio iniciar() {
+    Inicio r;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* janela = qobject_cast<MainWindow*>(w); janela && janela->isVisible()) {
+          r.janela_aberta = true;
+          janela->fechar_sem_perguntar();
+        }
+    });
+    CapturaDeLog log;
+    r.status = app::executar(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+    for (const auto& x : log.registros())
+      if (x.nivel >= NivelLog::ERROR) r.erros.push_back(x.logger + ": " + x.mensagem);
+    return r;
+  }
+
+  // One start refused with that problem and that advice; nothing under the root changed.
+  void confere_recusa(const std::string& problema, const std::string& o_que_fazer) {
+    const auto antes = retrato(raiz());
+    const Inicio r = iniciar();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(r.janela_aberta);
+    ASSERT_EQ(caixas.size(), 1u);
+    EXPECT_EQ(caixas[0].janela, nullptr);
+    EXPECT_EQ(caixas[0].titulo, "O Ravelin não pôde abrir os seus dados");
+    EXPECT_EQ(caixas[0].texto, problema + "\n\n" + o_que_fazer + "\n\nNada foi alterado no disco.");
+    EXPECT_EQ(r.erros, std::vector<std::string>{"ravelin: O Ravelin não pôde iniciar: " + problema});
+    EXPECT_EQ(retrato(raiz()), antes);
+  }
+
+  teste::PastaTemporaria pasta;
+  std::vector<Caixa> caixas;
+
+ private:
+  bool preparado_ = false;
+  QByteArray dados_antes_;
+  MostrarFalha falha_antes_;
+};
+
+const std::string MOVER =
+    "Mova o arquivo para outra pasta (guarde-o: os dados dele ainda podem ser recuperados) e abra o Ravelin de novo, "
+    "que começará com um banco de dados vazio.";
+
+TEST_F(AppLoja, ArquivoNoLugarDaPastaDeDados) {
+  gravar(dados(), "não é uma pasta");
+  confere_recusa("Não foi possível usar a pasta de dados '" + dados().string() +
+                     "': há um arquivo no lugar dela ou de uma pasta acima dela.",
+                 "Renomeie ou mova o arquivo que ocupa o lugar da pasta e abra o Ravelin de novo.");
+}
+
+TEST_F(AppLoja, BytesAleatoriosNoLugarDoBanco) {
+  gravar(banco(), bytes_aleatorios(8192));
+  confere_recusa("Não foi possível abrir o banco de dados '" + banco().string() + "': o arquivo não é um banco de dados.",
+                 MOVER);
+}
+
+TEST_F(AppLoja, BancoDeUmaVersaoMaisNova) {
+  loja_pronta();
+  {
+    auto c = sqlite::Conexao::abrir(banco().string());
+    c->executar("CREATE TABLE etiqueta (id INTEGER PRIMARY KEY); ALTER TABLE peca ADD COLUMN etiqueta_id INTEGER");
+    migracoes::marcar(*c, "0099");
+  }
+  confere_recusa("Não foi possível abrir o banco de dados '" + banco().string() +
+                     "': os dados foram gravados por uma versão mais nova do Ravelin (revisão 0099 do esquema; esta "
+                     "versão conhece até a " +
+                     migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES()) + ").",
+                 "Abra estes dados com a versão mais nova do Ravelin, que pode ser instalada neste computador.");
+}
+
+// Another program (SQLite's own shell) holds the file in an exclusive transaction; the start
+// waits the busy time-out, then gives up.
+class AppLojaPresa : public AppLoja {
+ protected:
+  void TearDown() override {
+    if (outro.state() != QProcess::NotRunning) {
+      outro.closeWriteChannel();
+      EXPECT_TRUE(outro.waitForFinished(5000));
+    }
+    AppLoja::TearDown();
+  }
+  void prender() {
+    outro.start(QStringLiteral("sqlite3"), {qcaminho(banco())});
+    ASSERT_TRUE(outro.waitForStarted(5000));
+    outro.write("BEGIN EXCLUSIVE;\n");
+    auto c = sqlite::Conexao::abrir(banco().string());
+    c->executar("PRAGMA busy_timeout = 0");
+    auto preso = [&] {
+      try {
+        c->executar("BEGIN IMMEDIATE; ROLLBACK");
+        return false;
+      } catch (const sqlite::Erro&) {
+        return true;
+      }
+    };
+    ASSERT_TRUE(QTest::qWaitFor(preso, 5000));
+  }
+  void confere() {
+    confere_recusa("Não foi possível abrir o banco de dados '" + banco().string() +
+                       "': outro programa está com ele aberto e não o liberou.",
+                   "Feche o outro programa que está usando o banco de dados (ou a outra janela do Ravelin) e abra o "
+                   "Ravelin de novo.");
+  }
+  QProcess outro;
+};
+
+// In the rollback journal that other tools use, where a writer shuts readers out.
+TEST_F(AppLojaPresa, LojaNoDiarioDeReversao) {
+  loja_pronta();
+  {
+    auto c = sqlite::Conexao::abrir(banco().string());
+    c->executar("PRAGMA journal_mode = DELETE");
+  }
+  prender();
+  confere();
+}
+
+// The file the other program created, still empty, before the first start.
+TEST_F(AppLojaPresa, ArquivoVazioCriadoPeloOutro) {
+  fs::create_directories(dados());
+  prender();
+  ASSERT_TRUE(fs::exists(banco()));
+  confere();
+}
+
+// A small disk of its own (tmpfs) under the test's folder, mounted in a mount namespace of
+// this thread that nothing else shares. Needs the right to mount: root, or the user
+// namespace that "unshare -rm" gives.
+class DiscoProprio {
+ public:
+  DiscoProprio(const fs::path& ponto, const char* tamanho) : ponto_(ponto) {
+    fs::create_directories(ponto_);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", ponto_.c_str(), "tmpfs", 0, (std::string("mode=0700,size=") + tamanho).c_str()) != 0) {
+      erro_ = std::strerror(errno);
+      return;
+    }
+    montado_ = true;
+  }
+  ~DiscoProprio() {
+    if (montado_) ::umount2(ponto_.c_str(), MNT_DETACH);
+  }
+  DiscoProprio(const DiscoProprio&) = delete;
+  DiscoProprio& operator=(const DiscoProprio&) = delete;
+
+  bool montado() const { return montado_; }
+  const std::string& erro() const { return erro_; }
+
+  void somente_leitura() {
+    ASSERT_EQ(::mount(nullptr, ponto_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+  }
+  // Writes until the disk refuses for lack of space.
+  void encher() {
+    std::FILE* f = std::fopen((ponto_ / "enchimento").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const std::string bloco(4096, 'x');
+    while (std::fwrite(bloco.data(), 1, bloco.size(), f) == bloco.size() && std::fflush(f) == 0) {
+    }
+    const int erro = errno;
+    std::fclose(f);
+    ASSERT_EQ(erro, ENOSPC);
+  }
+
+ private:
+  fs::path ponto_;
+  bool montado_ = false;
+  std::string erro_;
+};
+
+class AppLojaEmDisco : public AppLoja {
+ protected:
+  void SetUp() override {
+    {
+      DiscoProprio prova(pasta / "prova", "64k");
+      if (!prova.montado()) GTEST_SKIP() << "sem permissão para montar um disco de teste: " << prova.erro();
+    }
+    AppLoja::SetUp();
+  }
+  fs::path raiz() const override { return pasta / "disco"; }
+
+  // The states of the data folder before the disk changes.
+  enum class Estado { SEM_PASTA, PASTA_VAZIA, LOJA_PRONTA };
+  void preparar(Estado estado) {
+    if (estado != Estado::SEM_PASTA) fs::create_directories(dados());
+    if (estado == Estado::LOJA_PRONTA) loja_pronta();
+  }
+};
+
+TEST_F(AppLojaEmDisco, DiscoSomenteLeitura) {
+  const std::string causa = "': o disco está montado somente para leitura.";
+  struct Caso {
+    const char* nome;
+    Estado estado;
+    std::string problema;
+  };
+  const std::vector<Caso> casos{
+      {"loja pronta", Estado::LOJA_PRONTA, "Não foi possível abrir o banco de dados '" + banco().string() + causa},
+      {"pasta vazia", Estado::PASTA_VAZIA, "Não foi possível abrir o banco de dados '" + banco().string() + causa},
+      {"sem pasta", Estado::SEM_PASTA, "Não foi possível usar a pasta de dados '" + dados().string() + causa},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    caixas.clear();
+    DiscoProprio proprio(raiz(), "1m");
+    ASSERT_TRUE(proprio.montado());
+    preparar(c.estado);
+    resetar_database();
+    proprio.somente_leitura();
+    confere_recusa(c.problema, "Monte o disco com permissão de gravação e abra o Ravelin de novo.");
+  }
+}
+
+TEST_F(AppLojaEmDisco, DiscoCheio) {
+  struct Caso {
+    const char* nome;
+    Estado estado;
+  };
+  for (const auto& c : std::vector<Caso>{{"loja pronta", Estado::LOJA_PRONTA}, {"pasta vazia", Estado::PASTA_VAZIA}}) {
+    SCOPED_TRACE(c.nome);
+    caixas.clear();
+    DiscoProprio proprio(raiz(), "1m");
+    ASSERT_TRUE(proprio.montado());
+    preparar(c.estado);
+    resetar_database();
+    proprio.encher();
+    confere_recusa("Não foi possível abrir o banco de dados '" + banco().string() + "': o disco está cheio.",
+                   "Libere espaço no disco e abra o Ravelin de novo.");
+  }
+}
+
+}  // namespace
+}  // namespace ravelin
