@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/exceptions.h"
+#include "core/concatenar.h"
 #include "core/numeros.h"
 #include "core/random.h"
 #include "nesting/engine.h"
@@ -244,7 +245,7 @@ std::vector<PartPtr> pecas_distintas(int n) {
   std::vector<PartPtr> parts;
   parts.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i)
-    parts.push_back(Part::retangular("p" + std::to_string(i + 1), arredondar(g.uniforme(1.0, 3.0), 3),
+    parts.push_back(Part::retangular(concatenar("p", std::to_string(i + 1)), arredondar(g.uniforme(1.0, 3.0), 3),
                                      arredondar(g.uniforme(1.0, 3.0), 3)));
   return parts;
 }
@@ -262,7 +263,7 @@ std::vector<PartPtr> pecas_irregulares(int tipos, int quantidade) {
       case 1: anel = {{0, 0}, {a, 0}, {a, b}, {0, b}}; break;
       default: anel = {{0, 0}, {a, 0}, {a, 0.4 * b}, {0.4 * a, 0.4 * b}, {0.4 * a, b}, {0, b}}; break;
     }
-    parts.push_back(Part::criar({.nome = "f" + std::to_string(i + 1), .geometry = make_polygon(anel), .quantidade = quantidade}));
+    parts.push_back(Part::criar({.nome = concatenar("f", std::to_string(i + 1)), .geometry = make_polygon(anel), .quantidade = quantidade}));
   }
   return parts;
 }

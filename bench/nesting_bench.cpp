@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/layout.h"
+#include "core/concatenar.h"
 #include "core/part.h"
 #include "nesting/compacidade.h"
 #include "nesting/kerf.h"
@@ -25,7 +26,7 @@ Layout sheet_cheia(int n) {
       y += linha + 2;
       linha = 0;
     }
-    l.placements.emplace_back(Part::retangular("P" + std::to_string(i), w, h), x, y);
+    l.placements.emplace_back(Part::retangular(concatenar("P", std::to_string(i)), w, h), x, y);
     x += w + 2;
     linha = std::max(linha, h);
   }

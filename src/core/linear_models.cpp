@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/concatenar.h"
 #include "core/exceptions.h"
 #include "core/numeros.h"
 #include "core/texto.h"
@@ -196,14 +197,14 @@ std::vector<std::string> BarLayout::problemas() const {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < ordem.size(); ++i) {
     const LinearPlacement& p = *ordem[i];
-    if (p.posicao_mm < inicio - TOL_MM) out.push_back("'" + p.nome() + "' começa dentro do refile da ponta.");
-    if (p.fim_mm() > limite + TOL_MM) out.push_back("'" + p.nome() + "' ultrapassa o fim da barra.");
+    if (p.posicao_mm < inicio - TOL_MM) out.push_back(concatenar("'", p.nome(), "' começa dentro do refile da ponta."));
+    if (p.fim_mm() > limite + TOL_MM) out.push_back(concatenar("'", p.nome(), "' ultrapassa o fim da barra."));
     if (i + 1 < ordem.size()) {
       const LinearPlacement& proxima = *ordem[i + 1];
       const double folga = proxima.posicao_mm - p.fim_mm();
       if (folga < serra_mm - 0.0001) {
-        out.push_back("'" + p.nome() + "' e '" + proxima.nome() + "' estão a " + texto_fixo(folga, 3) +
-                      " mm — menos que a espessura da serra (" + texto_curto(serra_mm) + " mm).");
+        out.push_back(concatenar("'", p.nome(), "' e '", proxima.nome(), "' estão a ", texto_fixo(folga, 3),
+                                 " mm — menos que a espessura da serra (", texto_curto(serra_mm), " mm)."));
       }
     }
   }

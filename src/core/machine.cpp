@@ -1,5 +1,6 @@
 #include "core/machine.h"
 
+#include "core/concatenar.h"
 #include "core/texto.h"
 
 namespace ravelin {
@@ -21,7 +22,7 @@ std::optional<std::string> normalizar_extensao(const ValorParametro& bruto) {
   if (corpo.empty() || corpo.size() > MAX_LETRAS_EXTENSAO) return std::nullopt;
   for (char c : corpo)
     if (!letra_ou_digito_ascii(c)) return std::nullopt;
-  return "." + std::string(corpo);
+  return concatenar(".", corpo);
 }
 
 ValorParametro Machine::param(std::string_view chave, ValorParametro padrao) const {

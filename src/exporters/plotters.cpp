@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/concatenar.h"
 #include "core/layout.h"
 #include "core/machine.h"
 #include "core/numeros.h"
@@ -45,7 +46,7 @@ class Coordenadas {
   }
   std::string lista(const std::vector<Ponto>& pontos) const {
     std::string out;
-    for (const Ponto& p : pontos) out += (out.empty() ? "" : ",") + (*this)(p);
+    for (const Ponto& p : pontos) out += concatenar(out.empty() ? "" : ",", (*this)(p));
     return out;
   }
 
@@ -169,8 +170,8 @@ std::string GPGLExporter::programa(const ToolPath& caminho, const Machine* machi
   c.push_back("FC" + inteiro(offset));
   const Coordenadas par(unidade, machine ? parametro_ligado(*machine, "gpgl_inverter_eixos", true) : true);
   percorrer(
-      caminho, faca.passes, [&](Ponto p) { c.push_back("M" + par(p)); },
-      [&](const std::vector<Ponto>& pts) { c.push_back("D" + par.lista(pts)); }, [] {});
+      caminho, faca.passes, [&](Ponto p) { c.push_back(concatenar("M", par(p))); },
+      [&](const std::vector<Ponto>& pts) { c.push_back(concatenar("D", par.lista(pts))); }, [] {});
   c.push_back("M0,0");
   std::string out;
   for (const std::string& comando : c) out += comando + ETX;
@@ -193,8 +194,8 @@ std::string DMPLExporter::programa(const ToolPath& caminho, const Machine* machi
   }
   const Coordenadas xy(unidade_mm(machine, "unidade_dmpl_mm", UNIDADE_PADRAO_MM));
   percorrer(
-      caminho, faca.passes, [&](Ponto p) { c.push_back("U" + xy(p)); },
-      [&](const std::vector<Ponto>& pts) { c.push_back("D" + xy.lista(pts)); }, [] {});
+      caminho, faca.passes, [&](Ponto p) { c.push_back(concatenar("U", xy(p))); },
+      [&](const std::vector<Ponto>& pts) { c.push_back(concatenar("D", xy.lista(pts))); }, [] {});
   c.insert(c.end(), {"U0,0", "@"});
   return em_linhas(c);
 }

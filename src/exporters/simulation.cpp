@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/concatenar.h"
 #include "core/machine.h"
 #include "core/numeros.h"
 
@@ -15,7 +16,7 @@ constexpr double TOL_SIM = 1e-9;
 
 double dist(Ponto a, Ponto b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
-std::string dois_digitos(std::int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+std::string dois_digitos(std::int64_t v) { return concatenar(v < 10 ? "0" : "", std::to_string(v)); }
 
 }  // namespace
 

@@ -60,7 +60,8 @@ std::vector<SheetPtr> SheetRepository::listar_sobras(double area_minima_mm2) {
 }
 
 SheetPtr SheetRepository::registrar_sobra(const Sheet& sobra) {
-  const Identificador id_material = sobra.material ? sobra.material->id : std::nullopt;
+  Identificador id_material;
+  if (sobra.material) id_material = sobra.material->id;
   const auto [menor, maior] = lados(sobra.largura_mm, sobra.altura_mm);
   auto candidatas = selecionar(sessao_, "chapa", "eh_sobra <> 0 AND espessura_mm >= ? AND espessura_mm <= ?",
                                {sobra.espessura_mm - TOLERANCIA_SOBRA_MM, sobra.espessura_mm + TOLERANCIA_SOBRA_MM});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/concatenar.h"
 #include "core/machine.h"
 #include "core/nesting_config.h"
 #include "reporting/report_pages.h"
@@ -138,7 +139,8 @@ void legenda(Canvas& canvas, double x, double y, double w, const std::vector<Ent
   canvas.linha(x, y - 2.5, x + w, y - 2.5, {.cor = theme::COR_REGUA, .espessura_mm = 0.2});
   const double coluna = w / _LEGENDA_COLUNAS;
   const std::size_t cabem = static_cast<std::size_t>(_LEGENDA_COLUNAS * _LEGENDA_MAX_LINHAS);
-  const std::string resto = "+" + std::to_string(entradas.size() > cabem ? entradas.size() - cabem : 0) + " outro(s) tipo(s)";
+  const std::string resto =
+      concatenar("+", std::to_string(entradas.size() > cabem ? entradas.size() - cabem : 0), " outro(s) tipo(s)");
   constexpr double TAMANHO_RESTO = 7.0;
   for (std::size_t i = 0; i < std::min(entradas.size(), cabem); ++i) {
     const EntradaDaLegenda& e = entradas[i];

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <numbers>
 
+#include "core/concatenar.h"
 #include "core/numeros.h"
 #include "core/texto.h"
 
@@ -49,8 +50,8 @@ void tracado(Linhas& l, const std::string& cor, double espessura_mm, const std::
   l.push_back(coordenada(espessura_mm * PT_POR_MM) + " w");
   l.push_back("1 J 1 j");
   if (tracejado)
-    l.push_back("[" + coordenada(tracejado->traco_mm * PT_POR_MM) + " " + coordenada(tracejado->vao_mm * PT_POR_MM) +
-                "] 0 d");
+    l.push_back(concatenar("[", coordenada(tracejado->traco_mm * PT_POR_MM), " ",
+                           coordenada(tracejado->vao_mm * PT_POR_MM), "] 0 d"));
 }
 
 Linhas abrir_forma(const OpcoesForma& opcoes) {
@@ -94,7 +95,7 @@ std::string hexadecimal_utf16(std::string_view utf8) {
   return out + ">";
 }
 
-std::string dois_digitos(long v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+std::string dois_digitos(long v) { return concatenar(v < 10 ? "0" : "", std::to_string(v)); }
 
 std::string data_pdf(DataHora quando) {
   using namespace std::chrono;
@@ -206,7 +207,7 @@ void PdfCanvas::pintar_texto(double x, double y, std::string_view texto, const O
     deslocamento_mm = opcoes.alinhamento == AlinhamentoTexto::centro ? -largura / 2.0 : -largura;
   }
   if (deslocamento_mm != 0.0) l.push_back(coordenada(deslocamento_mm * PT_POR_MM) + " 0 Td");
-  l.push_back("(" + escapar(texto) + ") Tj");
+  l.push_back(concatenar("(", escapar(texto), ") Tj"));
   l.push_back("ET");
   l.push_back("Q");
   acrescentar(l);
@@ -222,7 +223,7 @@ std::string PdfCanvas::finalizar() const {
   const std::size_t n_paginas = paginas_.size();
   std::vector<std::string> corpos;
   std::string kids;
-  for (std::size_t i = 0; i < n_paginas; ++i) kids += (i ? " " : "") + std::to_string(7 + 2 * i) + " 0 R";
+  for (std::size_t i = 0; i < n_paginas; ++i) kids += concatenar(i ? " " : "", std::to_string(7 + 2 * i), " 0 R");
   corpos.push_back("<< /Type /Catalog /Pages 2 0 R >>");
   corpos.push_back("<< /Type /Pages /Count " + std::to_string(n_paginas) + " /Kids [" + kids + "] >>");
   corpos.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");

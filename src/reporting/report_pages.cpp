@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/concatenar.h"
 #include "core/numeros.h"
 #include "core/texto.h"
 
@@ -122,8 +123,8 @@ double _tabela(Canvas& canvas, double x, double y, double largura_total, const s
 
   if (desenhadas < linhas.size()) {
     canvas.texto(x + MARGEM_INTERNA_CELULA, y + altura - BASE_DA_LINHA,
-                 "+" + std::to_string(linhas.size() - desenhadas) +
-                     " linha(s) não listada(s) por falta de espaço na folha " + opcoes.nota_truncamento + ".",
+                 concatenar("+", std::to_string(linhas.size() - desenhadas),
+                            " linha(s) não listada(s) por falta de espaço na folha ", opcoes.nota_truncamento, "."),
                  {.tamanho_pt = opcoes.tamanho_pt, .cor = theme::COR_TEXTO_FRACO});
     y += altura;
   }

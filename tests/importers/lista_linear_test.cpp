@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/concatenar.h"
 #include "core/exceptions.h"
 #include "core/linear_models.h"
 #include "../core/recusa.h"
@@ -100,8 +101,8 @@ TEST_F(ListaDeCorte, UnidadeDaLista) {
 }
 
 TEST_F(ListaDeCorte, LinhasRecusadas) {
-  auto r = ler("Nome;Comprimento;Qtd\nA;0;1\nB;-2100;1\nC;;1\nD;100;-1\nE;100;0\nF;" + std::string(310, '9') +
-               ";1\nG;-0,00001;1\nH;100;99999999999\n");
+  auto r = ler(concatenar("Nome;Comprimento;Qtd\nA;0;1\nB;-2100;1\nC;;1\nD;100;-1\nE;100;0\nF;", std::string(310, '9'),
+                          ";1\nG;-0,00001;1\nH;100;99999999999\n"));
   EXPECT_EQ(r.avisos, (std::vector<std::string>{
                           "Linha 2: comprimento deve ser positivo (0.0).",
                           "Linha 3: comprimento deve ser positivo (-2100.0).",

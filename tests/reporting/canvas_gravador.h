@@ -60,16 +60,38 @@ class CanvasGravador : public Canvas {
 
  protected:
   void pintar_linha(double x1, double y1, double x2, double y2, const OpcoesLinha& o) override {
-    pinturas.push_back({.tipo = Pintura::LINHA, .pagina = pagina, .x = x1, .y = y1, .x2 = x2, .y2 = y2, .linha = o});
+    Pintura& p = nova(Pintura::LINHA, x1, y1);
+    p.x2 = x2;
+    p.y2 = y2;
+    p.linha = o;
   }
   void pintar_retangulo(double x, double y, double l, double a, const OpcoesForma& o) override {
-    pinturas.push_back({.tipo = Pintura::RETANGULO, .pagina = pagina, .x = x, .y = y, .largura = l, .altura = a, .forma = o});
+    Pintura& p = nova(Pintura::RETANGULO, x, y);
+    p.largura = l;
+    p.altura = a;
+    p.forma = o;
   }
   void pintar_caminho(const std::vector<Anel>& aneis, const OpcoesForma& o) override {
-    pinturas.push_back({.tipo = Pintura::CAMINHO, .pagina = pagina, .aneis = aneis, .forma = o});
+    Pintura& p = nova(Pintura::CAMINHO, 0, 0);
+    p.aneis = aneis;
+    p.forma = o;
   }
   void pintar_texto(double x, double y, std::string_view t, const OpcoesTexto& o) override {
-    pinturas.push_back({.tipo = Pintura::TEXTO, .pagina = pagina, .x = x, .y = y, .texto = std::string(t), .opcoes_texto = o});
+    Pintura& p = nova(Pintura::TEXTO, x, y);
+    p.texto = std::string(t);
+    p.opcoes_texto = o;
+  }
+
+ private:
+  // Filled in place: GCC 12 at -O3 takes the default members of a temporary record for
+  // uninitialised (-Wmaybe-uninitialized).
+  Pintura& nova(Pintura::Tipo tipo, double x, double y) {
+    Pintura& p = pinturas.emplace_back();
+    p.tipo = tipo;
+    p.pagina = pagina;
+    p.x = x;
+    p.y = y;
+    return p;
   }
 };
 

@@ -140,6 +140,10 @@ TEST_F(AtualizacaoDialogTeste, ConsultaForaDaThreadDaInterface) {
   EXPECT_EQ(d.botao_acao->text(), "Baixar");
 }
 
+// GCC 12 at -O3 takes the optional URL of the cases for uninitialised when they are
+// destroyed (-Wmaybe-uninitialized); it is set or empty in every case.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST_F(AtualizacaoDialogTeste, ResultadosDaConsulta) {
   const QString FALHA =
       QStringLiteral("Não foi possível consultar as atualizações agora. Verifique a conexão e tente de novo.");
@@ -177,6 +181,7 @@ TEST_F(AtualizacaoDialogTeste, ResultadosDaConsulta) {
     }
   }
 }
+#pragma GCC diagnostic pop
 
 TEST_F(AtualizacaoDialogTeste, DownloadMostraProgressoEProntoSemInstalarAqui) {
   publicar(Json::array({lancamento("0.4.0", 3 * MIB, {.parar_apos = MIB, .parada_s = 1, .retomar = true})}));

@@ -6,6 +6,7 @@
 
 #include "../core/recusa.h"
 #include "apoio.h"
+#include "core/concatenar.h"
 #include "core/log.h"
 #include "updates/manifest_json.h"
 #include "updates/tempo.h"
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                          [](const Lancamento& l) { EXPECT_EQ(l.sha256, std::string(64, 'a')); }},
         CasoDeLancamento{"resumo_de_63", [](Json& e) { e["sha256"] = std::string(63, 'a'); },
                          "Lançamento 0.4.0 ignorado no manifesto: sha256 não é um resumo de 64 dígitos hexadecimais"},
-        CasoDeLancamento{"resumo_nao_hexadecimal", [](Json& e) { e["sha256"] = std::string(63, 'a') + "g"; },
+        CasoDeLancamento{"resumo_nao_hexadecimal", [](Json& e) { e["sha256"] = concatenar(std::string(63, 'a'), "g"); },
                          "Lançamento 0.4.0 ignorado no manifesto: sha256 não é um resumo de 64 dígitos hexadecimais"},
         CasoDeLancamento{"tamanho_no_limite", [](Json& e) { e["tamanho"] = 1073741824; }, "",
                          [](const Lancamento& l) { EXPECT_EQ(l.tamanho, LIMITE_TAMANHO); }},

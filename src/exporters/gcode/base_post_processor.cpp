@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/concatenar.h"
 #include "core/cut_chart.h"
 #include "core/exceptions.h"
 #include "core/layout.h"
@@ -100,9 +101,10 @@ const std::vector<std::string>& EXTENSOES_GCODE() {
 }
 
 std::string extensao_recusada(std::string_view digitada) {
-  return "'" + std::string(digitada) +
-         "' não serve como extensão de arquivo. Use letras e números, sem ponto no meio nem espaço — as usuais são " +
-         juntar(EXTENSOES_GCODE(), ", ") + ".";
+  return concatenar("'", digitada,
+                    "' não serve como extensão de arquivo. Use letras e números, sem ponto no meio nem espaço — as "
+                    "usuais são ",
+                    juntar(EXTENSOES_GCODE(), ", "), ".");
 }
 
 std::optional<double> parametro_numerico(const Machine& machine, std::string_view chave) {
@@ -419,7 +421,7 @@ std::pair<Linhas, Linhas> BasePostProcessor::rampa_de_entrada(const CutContour& 
           {*depois, comentario("avanco de corte cheio")}};
 }
 
-std::optional<std::string> BasePostProcessor::comando_de_avanco(double valor) const { return "F" + n(valor); }
+std::optional<std::string> BasePostProcessor::comando_de_avanco(double valor) const { return concatenar("F", n(valor)); }
 
 // Every number a dialect writes passes here: whatever was not checked where it was resolved
 // is still never written as "nan", "inf" or hundreds of digits.

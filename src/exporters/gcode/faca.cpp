@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/concatenar.h"
 #include "core/machine.h"
 #include "core/numeros.h"
 #include "exporters/gcode/formato.h"
@@ -57,7 +58,7 @@ Linhas FacaGCodePostProcessor::cabecalho(const ToolPath& caminho, const Machine&
   const Linhas notas = observacoes_da_maquina(machine);
   l.insert(l.end(), notas.begin(), notas.end());
   l.push_back("G0 Z" + n(z_seguranca(machine, &caminho)));
-  l.push_back("F" + n(avanco(machine, &caminho)));
+  l.push_back(concatenar("F", n(avanco(machine, &caminho))));
   return l;
 }
 
@@ -69,7 +70,7 @@ double FacaGCodePostProcessor::avanco_do_perfil(const CutContour&, const ToolPat
 Linhas FacaGCodePostProcessor::iniciar_corte(const CutContour& c, const ToolPath& caminho, const Machine& machine,
                                              std::optional<double> z, int) const {
   return {"G1 Z" + n(z.value_or(0.0)) + " F" + n(avanco_mergulho(machine, &caminho)) + " ; desce a lamina",
-          "F" + n(avanco_do_perfil(c, caminho, machine))};
+          concatenar("F", n(avanco_do_perfil(c, caminho, machine)))};
 }
 
 // Between passes only up to the turn height: the next pass starts from the contour's start.

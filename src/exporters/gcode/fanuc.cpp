@@ -1,5 +1,6 @@
 #include "exporters/gcode/fanuc.h"
 
+#include "core/concatenar.h"
 #include "core/machine.h"
 #include "core/texto.h"
 #include "exporters/gcode/formato.h"
@@ -26,7 +27,7 @@ FanucPostProcessor::FanucPostProcessor() {
 }
 
 std::string FanucPostProcessor::comentario(std::string_view texto) const {
-  return "(" + maiusculas(texto_para_maquina(texto, {.colchetes = true, .fim_de_fita = true})) + ")";
+  return concatenar("(", maiusculas(texto_para_maquina(texto, {.colchetes = true, .fim_de_fita = true})), ")");
 }
 
 std::string FanucPostProcessor::mover_rapido(Ponto p) const { return "G00 X" + n(p.x) + " Y" + n(p.y); }
@@ -61,7 +62,7 @@ Linhas FanucPostProcessor::iniciar_corte(const CutContour& contorno, const ToolP
     l.push_back("M03 S" + n(potencia(machine)));
     if (indice_passe == 0 && pierce_delay(machine) > 0) l.push_back("G04 P" + n(pierce_delay(machine)));
   }
-  l.push_back("F" + n(avanco_do_perfil(contorno, caminho, machine)));
+  l.push_back(concatenar("F", n(avanco_do_perfil(contorno, caminho, machine))));
   return l;
 }
 

@@ -14,7 +14,7 @@ std::string numero_gcode(double valor, int casas_decimais, bool remover_zeros) {
   if (remover_zeros && t.find('.') != std::string::npos) {
     while (!t.empty() && t.back() == '0') t.pop_back();
     if (!t.empty() && t.back() == '.') t.pop_back();
-    if (t.empty() || t == "-") t = "0";
+    if (t.empty() || t == "-") return "0";
   }
   return t;
 }

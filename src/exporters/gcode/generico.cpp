@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/concatenar.h"
 #include "core/machine.h"
 
 namespace ravelin {
@@ -23,10 +24,10 @@ Linhas GCodeGenericoPostProcessor::cabecalho(const ToolPath& caminho, const Mach
     l.insert(l.end(), bloco.begin(), bloco.end());
   if (uses_z_axis(machine.tipo_processo)) {
     l.push_back("G0 Z" + n(z_seguranca(machine, &caminho)));
-    l.push_back("S" + texto_rpm(rotacao(machine, &caminho)));
+    l.push_back(concatenar("S", texto_rpm(rotacao(machine, &caminho))));
     l.push_back("M3");
   }
-  l.push_back("F" + n(avanco(machine, &caminho)));
+  l.push_back(concatenar("F", n(avanco(machine, &caminho))));
   return l;
 }
 
@@ -49,7 +50,7 @@ Linhas GCodeGenericoPostProcessor::iniciar_corte(const CutContour& contorno, con
     l.push_back("M3 S" + n(potencia(machine)));
     if (indice_passe == 0 && pierce_delay(machine) > 0) l.push_back("G4 P" + n(pierce_delay(machine)));
   }
-  l.push_back("F" + n(avanco_do_perfil(contorno, caminho, machine)));
+  l.push_back(concatenar("F", n(avanco_do_perfil(contorno, caminho, machine))));
   return l;
 }
 

@@ -1,5 +1,6 @@
 #include "exporters/gcode/grbl.h"
 
+#include "core/concatenar.h"
 #include "core/machine.h"
 #include "exporters/gcode/formato.h"
 #include "exporters/gcode/generico.h"
@@ -53,7 +54,7 @@ Linhas GRBLPostProcessor::cabecalho(const ToolPath& caminho, const Machine& mach
                            "ative a compensacao por software no Ravelin."));
   const Linhas preparacao = preparacao_de_firmware(*this, caminho, machine);
   l.insert(l.end(), preparacao.begin(), preparacao.end());
-  if (!uses_z_axis(machine.tipo_processo)) l.push_back("F" + n(avanco(machine, &caminho)));
+  if (!uses_z_axis(machine.tipo_processo)) l.push_back(concatenar("F", n(avanco(machine, &caminho))));
   return l;
 }
 
@@ -68,11 +69,11 @@ Linhas GRBLPostProcessor::iniciar_corte(const CutContour& c, const ToolPath& cam
                                         std::optional<double> z, int indice_passe) const {
   if (uses_z_axis(machine.tipo_processo))
     return {"G1 Z" + n(z.value_or(0.0)) + " F" + n(avanco_mergulho(machine, &caminho)),
-            "F" + n(avanco_do_perfil(c, caminho, machine))};
+            concatenar("F", n(avanco_do_perfil(c, caminho, machine)))};
   Linhas l{liga_laser(machine) + " S" + n(potencia_do_contorno(c, caminho, machine)) + " ; liga o laser"};
   const double perfuracao = pierce_delay_do_contorno(c, caminho, machine);
   if (indice_passe == 0 && perfuracao > 0) l.push_back("G4 P" + n(perfuracao) + " ; perfuracao");
-  l.push_back("F" + n(avanco_do_perfil(c, caminho, machine)));
+  l.push_back(concatenar("F", n(avanco_do_perfil(c, caminho, machine))));
   return l;
 }
 
@@ -109,7 +110,7 @@ Linhas GRBLPostProcessor::retomar_apos_aba(const CutContour& c, const ToolPath& 
                                            const Machine& machine) const {
   if (uses_z_axis(machine.tipo_processo)) return {};
   return {liga_laser(machine) + " S" + n(potencia_do_contorno(c, caminho, machine)) + " ; retoma apos a micro-juncao",
-          "F" + n(avanco_do_perfil(c, caminho, machine))};
+          concatenar("F", n(avanco_do_perfil(c, caminho, machine)))};
 }
 
 }  // namespace ravelin

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/concatenar.h"
 #include "core/machine.h"
 #include "core/texto.h"
 #include "exporters/gcode/generico.h"
@@ -61,7 +62,7 @@ Linhas Mach3LinuxCNCPostProcessor::cabecalho(const ToolPath& caminho, const Mach
     const std::string t = std::to_string(parametro_inteiro(machine, "ferramenta", 1));
     l.push_back("T" + t + " M6 (troca de ferramenta)");
     l.push_back("G43 H" + t + " (compensacao de comprimento)");
-    l.push_back("S" + texto_rpm(rotacao(machine, &caminho)) + " M3 (liga o spindle)");
+    l.push_back(concatenar("S", texto_rpm(rotacao(machine, &caminho)), " M3 (liga o spindle)"));
     if (parametro_ligado(machine, "refrigeracao", false)) l.push_back("M8 (refrigeracao ligada)");
     l.push_back("G0 Z" + n(z_seguranca(machine, &caminho)));
   } else {
@@ -83,7 +84,7 @@ Linhas Mach3LinuxCNCPostProcessor::iniciar_corte(const CutContour& contorno, con
     l.push_back("M3 S" + n(potencia(machine)));
     if (indice_passe == 0 && pierce_delay(machine) > 0) l.push_back("G4 P" + n(pierce_delay(machine)) + " (perfuracao)");
   }
-  l.push_back("F" + n(avanco_do_perfil(contorno, caminho, machine)));
+  l.push_back(concatenar("F", n(avanco_do_perfil(contorno, caminho, machine))));
   return l;
 }
 

@@ -1,5 +1,6 @@
 #include "exporters/gcode/ncstudio.h"
 
+#include "core/concatenar.h"
 #include "core/machine.h"
 #include "core/texto.h"
 #include "exporters/gcode/generico.h"
@@ -55,7 +56,7 @@ Linhas NcStudioPostProcessor::iniciar_corte(const CutContour& c, const ToolPath&
   if (indice_passe > 0 && parametro_ligado(machine, "pausa_entre_passes", false))
     l.push_back("M0 (pausa antes do proximo passe)");
   l.push_back("G1 Z" + n(z.value_or(0.0)) + " F" + n(avanco_mergulho(machine, &caminho)));
-  l.push_back("F" + n(avanco_do_perfil(c, caminho, machine)));
+  l.push_back(concatenar("F", n(avanco_do_perfil(c, caminho, machine))));
   return l;
 }
 

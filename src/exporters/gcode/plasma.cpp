@@ -4,6 +4,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "core/concatenar.h"
 #include "core/cut_chart.h"
 #include "core/exceptions.h"
 #include "core/machine.h"
@@ -223,7 +224,7 @@ Linhas PlasmaGenericPostProcessor::iniciar_corte(const CutContour& c, const Tool
     l.push_back("G1 Z" + n(altura(c, caminho, machine, "altura_corte_mm")) + " F" +
                 n(avanco_mergulho(machine, &caminho)) + " (altura de corte)");
   if (thc && !travado) l.push_back(texto(machine, "codigo_thc_liga") + " (THC on)");
-  l.push_back("F" + n(avanco_do_contorno(c, caminho, machine)));
+  l.push_back(concatenar("F", n(avanco_do_contorno(c, caminho, machine))));
   return l;
 }
 
@@ -271,7 +272,7 @@ Linhas PlasmaGenericPostProcessor::retomar_apos_aba(const CutContour& c, const T
     l.push_back("G1 Z" + n(numero(machine, "altura_corte_mm")) + " F" + n(avanco_mergulho(machine, &caminho)) +
                 " (altura de corte)");
   if (usa_thc(machine) && !thc_travado(c, caminho, machine)) l.push_back(texto(machine, "codigo_thc_liga") + " (THC on)");
-  l.push_back("F" + n(avanco(machine, &caminho)));
+  l.push_back(concatenar("F", n(avanco(machine, &caminho))));
   return l;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/concatenar.h"
 #include "core/machine.h"
 #include "exporters/gcode/formato.h"
 #include "exporters/gcode/grbl.h"
@@ -52,7 +53,7 @@ double RepRapBase::potencia_na_escala(const Machine& machine) const {
 
 Linhas RepRapBase::preparacao(const ToolPath& caminho, const Machine& machine) const {
   Linhas l = preparacao_de_firmware(*this, caminho, machine);
-  l.push_back("F" + n(avanco(machine, &caminho)));
+  l.push_back(concatenar("F", n(avanco(machine, &caminho))));
   return l;
 }
 
@@ -87,7 +88,7 @@ double RepRapBase::avanco_do_perfil(const CutContour&, const ToolPath& caminho, 
 
 Linhas RepRapBase::iniciar_corte(const CutContour& c, const ToolPath& caminho, const Machine& machine,
                                  std::optional<double> z, int) const {
-  const std::string avanco_do_job = "F" + n(avanco_do_perfil(c, caminho, machine));
+  const std::string avanco_do_job = concatenar("F", n(avanco_do_perfil(c, caminho, machine)));
   if (uses_z_axis(machine.tipo_processo))
     return {"G1 Z" + n(z.value_or(0.0)) + " F" + n(avanco_mergulho(machine, &caminho)), avanco_do_job};
   return {"M3 S" + n(potencia_na_escala(machine)) + " ; liga o laser", avanco_do_job};

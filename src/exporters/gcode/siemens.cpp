@@ -4,6 +4,7 @@
 
 #include <utf8proc.h>
 
+#include "core/concatenar.h"
 #include "core/machine.h"
 #include "core/texto.h"
 #include "exporters/gcode/formato.h"
@@ -92,7 +93,7 @@ Linhas SiemensPostProcessor::iniciar_corte(const CutContour& contorno, const Too
     l.push_back("M3 S" + n(potencia(machine)));
     if (indice_passe == 0 && pierce_delay(machine) > 0) l.push_back("G4 F" + n(pierce_delay(machine)) + " ; perfuracao");
   }
-  l.push_back("F" + n(avanco_do_perfil(contorno, caminho, machine)));
+  l.push_back(concatenar("F", n(avanco_do_perfil(contorno, caminho, machine))));
   return l;
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
+#include "core/concatenar.h"
 #include "core/numeros.h"
 #include "ui/canvas_theme.h"
 #include "ui/guarda.h"
@@ -84,12 +85,12 @@ void PlacementItem::montar_dica() {
   const Part& part = *placement_.part;
   std::string dica = placement_.nome();
   if (placement_.eh_gravacao())
-    dica += "\nDesbaste / gravação · " + texto_fixo(part.profundidade_mm, 1) +
-            " mm de profundidade\nPode ficar dentro de outra peça: não atravessa a chapa.";
-  dica += "\n" + texto_fixo(part.largura_mm(), 1) + " x " + texto_fixo(part.altura_mm(), 1) + " mm  ·  " +
-          texto_fixo(part.area_mm2() / 100.0, 1) + " cm²";
-  dica += "\nPosição: " + texto_fixo(placement_.x_mm, 1) + " ; " + texto_fixo(placement_.y_mm, 1) + " mm";
-  dica += "\nRotação: " + texto_fixo(placement_.angulo_graus, 0) + "°";
+    dica += concatenar("\nDesbaste / gravação · ", texto_fixo(part.profundidade_mm, 1),
+                       " mm de profundidade\nPode ficar dentro de outra peça: não atravessa a chapa.");
+  dica += concatenar("\n", texto_fixo(part.largura_mm(), 1), " x ", texto_fixo(part.altura_mm(), 1), " mm  ·  ",
+                     texto_fixo(part.area_mm2() / 100.0, 1), " cm²");
+  dica += concatenar("\nPosição: ", texto_fixo(placement_.x_mm, 1), " ; ", texto_fixo(placement_.y_mm, 1), " mm");
+  dica += concatenar("\nRotação: ", texto_fixo(placement_.angulo_graus, 0), "°");
   dica += "\nArraste para mover · setas movem 1 mm (10 com Shift) · R gira 90° · G encaixa · Del remove";
   dica += "\nDois cliques abrem o cadastro · botão direito lista tudo isto";
   setToolTip(qtexto(dica));
