@@ -140,6 +140,18 @@ TEST_F(AtualizacaoDialogTeste, ConsultaForaDaThreadDaInterface) {
   EXPECT_EQ(d.botao_acao->text(), "Baixar");
 }
 
+TEST_F(AtualizacaoDialogTeste, LancamentoSemNotasNaoMostraACaixaDeNotas) {
+  Json l = lancamento("0.4.0");
+  l["notas"] = "";
+  publicar(Json::array({l}));
+  AtualizacaoDialog d(nullptr, servico());
+  d.show();
+  verificar(d);
+  EXPECT_EQ(status(d), "A versão <b>0.4.0</b> está disponível (0.0 MB).");
+  EXPECT_EQ(d.botao_acao->text(), "Baixar");
+  EXPECT_TRUE(d.notas->isHidden());
+}
+
 TEST_F(AtualizacaoDialogTeste, ResultadosDaConsulta) {
   const QString FALHA =
       QStringLiteral("Não foi possível consultar as atualizações agora. Verifique a conexão e tente de novo.");
