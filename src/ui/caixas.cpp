@@ -16,10 +16,41 @@ QLocale numeros_com_ponto() {
   return c;
 }
 
+// Brazilians type a comma, the forms show a point: a comma between the prefix and the suffix
+// becomes the point before anything reads it, so the line shows what the box will keep.
+class CaixaDecimal final : public QDoubleSpinBox {
+ public:
+  QValidator::State validate(QString& texto, int& pos) const override {
+    const qsizetype inicio = !prefix().isEmpty() && texto.startsWith(prefix()) ? prefix().size() : 0;
+    const qsizetype fim =
+        !suffix().isEmpty() && texto.endsWith(suffix()) ? texto.size() - suffix().size() : texto.size();
+    int separadores = 0;
+    for (qsizetype i = inicio; i < fim; ++i) {
+      if (texto[i] == QChar(',')) texto[i] = QChar('.');
+      if (texto[i] == QChar('.')) ++separadores;
+    }
+    // A separator typed just before the one already there steps over it, as Qt does for the
+    // point; any other second separator ("1,2.3") is refused.
+    const bool passa_por_cima = separadores == 2 && pos > inicio && pos < fim && texto[pos - 1] == QChar('.') &&
+                                texto[pos] == QChar('.');
+    if (separadores > 1 && !passa_por_cima) return QValidator::Invalid;
+    return QDoubleSpinBox::validate(texto, pos);
+  }
+
+  void fixup(QString& texto) const override {
+    texto.replace(QChar(','), QChar('.'));
+    QDoubleSpinBox::fixup(texto);
+  }
+
+  double valueFromText(const QString& texto) const override {
+    return QDoubleSpinBox::valueFromText(QString(texto).replace(QChar(','), QChar('.')));
+  }
+};
+
 }  // namespace
 
 QDoubleSpinBox* spin(double minimo, double maximo, double valor, const QString& sufixo, int casas, double passo) {
-  auto* caixa = new QDoubleSpinBox;
+  QDoubleSpinBox* caixa = new CaixaDecimal;
   caixa->setLocale(numeros_com_ponto());
   // Decimals first: the range and the value are rounded to them.
   caixa->setDecimals(casas);

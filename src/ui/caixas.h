@@ -1,6 +1,7 @@
 #pragma once
-// The number boxes of the forms. Every box reads and writes numbers with a decimal point,
-// whatever the system language: the forms quote their figures the same way everywhere.
+// The number boxes of the forms. Every box shows numbers with a decimal point, whatever the
+// system language, so the forms quote their figures the same way everywhere; a decimal box
+// takes a typed or pasted comma as that point.
 #include <QString>
 #include <optional>
 

@@ -20,6 +20,7 @@
 
 #include "core/enums.h"
 #include "core/numeros.h"
+#include "ui/caixas.h"
 #include "ui/guarda.h"
 #include "ui/qtexto.h"
 #include "ui/theme.h"
@@ -44,13 +45,9 @@ FaixaMm faixa_mm(FerramentaDialog::Comprimento c) {
   }
 }
 
+// Each caller sets the value once the box exists.
 QDoubleSpinBox* numero(double minimo, double maximo, int casas, double passo, const QString& sufixo = {}) {
-  auto* c = new QDoubleSpinBox;
-  c->setDecimals(casas);
-  c->setRange(minimo, maximo);
-  c->setSingleStep(passo);
-  c->setSuffix(sufixo);
-  return c;
+  return caixas::spin(minimo, maximo, minimo, sufixo, casas, passo);
 }
 
 template <class E>
@@ -157,9 +154,7 @@ FerramentaDialog::FerramentaDialog(QWidget* parent, std::optional<Tool> inicial)
   angulo->setValue(t.angulo_v_graus.value_or(90.0));
   linha_angulo = widgets::com_ajuda(angulo, AJUDA_ANGULO);
   fg->addRow(QStringLiteral("Ângulo da ponta:"), linha_angulo);
-  numero_cortes = new QSpinBox;
-  numero_cortes->setRange(1, 12);
-  numero_cortes->setValue(t.numero_cortes);
+  numero_cortes = caixas::inteiro(1, 12, t.numero_cortes);
   fg->addRow(QStringLiteral("Número de cortes:"), widgets::com_ajuda(numero_cortes, AJUDA_CORTES));
   helice = lista_de<Helice>();
   escolher(*helice, t.helice);

@@ -270,7 +270,7 @@ void AtualizacaoDialog::verificacao_concluida(const ResultadoDaTarefa& resultado
   if (lancamento_->obrigatoria) texto += QStringLiteral("<br><b>Esta atualização corrige uma falha importante.</b>");
   situacao(texto);
   notas->setPlainText(qtexto(lancamento_->notas));
-  notas->show();
+  notas->setVisible(!lancamento_->notas.empty());
   botao_pular->setVisible(!lancamento_->obrigatoria);
   reajustar();
   if (pacote_)

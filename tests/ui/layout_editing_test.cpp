@@ -388,6 +388,32 @@ TEST_F(LayoutEditing, SelectionIsAnnouncedForExactlyOnePartOutsideRebuilds) {
   EXPECT_EQ(anunciadas, (std::vector<int>{1, 0}));
 }
 
+// Every accepted edit selects its parts again; only a different selection is announced.
+TEST_F(LayoutEditing, EditsThatKeepTheSelectionAnnounceNothing) {
+  const PartPtr p = placa("placa", 50, 50);
+  montar({Placement(p, 100, 100), Placement(p, 300, 100, 0, 1)});
+  mostrar();
+  std::vector<int> anunciadas;
+  QObject::connect(cena.get(), &LayoutScene::peca_selecionada, [&](int i) { anunciadas.push_back(i); });
+  QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, na_tela(125, 125));
+  ASSERT_EQ(anunciadas, std::vector<int>{0});
+  arrastar(na_tela(125, 125), na_tela(175, 175));
+  tecla(Qt::Key_Right);
+  tecla(Qt::Key_R);
+  tecla(Qt::Key_G);
+  EXPECT_EQ(alteracoes, 4);
+  EXPECT_EQ(cena->indices_selecionados(), std::vector<int>{0});
+  EXPECT_EQ(anunciadas, std::vector<int>{0});
+  cena->selecionar(0);
+  EXPECT_EQ(anunciadas, std::vector<int>{0});
+  // A drop selects the new part: that is a change.
+  ASSERT_TRUE(cena->adicionar_peca(p, 700, 300, 2));
+  EXPECT_EQ(anunciadas, (std::vector<int>{0, 2}));
+  cena->selecionar_varias({0, 1});
+  tecla(Qt::Key_Left);
+  EXPECT_EQ(anunciadas, (std::vector<int>{0, 2}));
+}
+
 TEST_F(LayoutEditing, SummaryAndLegend) {
   const PartPtr a = placa("a", 500, 500);
   const PartPtr b = placa("b", 100, 100);

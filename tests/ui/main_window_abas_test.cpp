@@ -4,6 +4,8 @@
 #include <QDoubleSpinBox>
 #include <QTextEdit>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -84,6 +86,30 @@ TEST_F(MainWindowAbas, UmaAbaPorChapaComAproveitamentoESobras) {
   EXPECT_TRUE(j.dock_sobras->windowTitle().startsWith(u8("Sobras aproveitáveis (%1 · ").arg(j.sobras_detectadas.size())));
   EXPECT_TRUE(j.dock_sobras->windowTitle().endsWith(u8(" m²)")));
   EXPECT_FALSE(j.faixa->isHidden());
+}
+
+// The remnants dock counts its remnants in its title; the View menu's entry keeps its own
+// text and letter, and still shows and hides the dock.
+TEST_F(MainWindowAbas, EntradaDoPainelDeSobrasGuardaOProprioTexto) {
+  MainWindow& j = com_plano();
+  j.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+  ASSERT_NE(j.dock_sobras->windowTitle(), u8("Sobras aproveitáveis"));
+  QMenu* paineis = nullptr;
+  for (QAction* menu : j.menuBar()->actions())
+    if (menu->text() == u8("E&xibir"))
+      for (QAction* a : menu->menu()->actions())
+        if (a->menu() && a->text() == u8("Pai&néis")) paineis = a->menu();
+  ASSERT_NE(paineis, nullptr);
+  QStringList textos;
+  for (QAction* a : paineis->actions()) textos << a->text();
+  EXPECT_EQ(textos, (QStringList{u8("&Projeto"), u8("&Relatório de aproveitamento"), u8("&Sobras aproveitáveis")}));
+  QAction* sobras = paineis->actions().at(2);
+  sobras->trigger();
+  EXPECT_TRUE(j.dock_sobras->isHidden());
+  sobras->trigger();
+  EXPECT_FALSE(j.dock_sobras->isHidden());
+  EXPECT_EQ(sobras->text(), u8("&Sobras aproveitáveis"));
 }
 
 TEST_F(MainWindowAbas, RemontarLimpaDesfazerAjustesESobrasGuardadas) {

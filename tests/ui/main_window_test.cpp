@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -119,52 +120,124 @@ TEST_F(MainWindowFrame, ArmacaoComDocasEFaixa) {
 
 class MainWindowAlteracao : public JanelaIsolada {};
 
-// Each change made to a saved project with one placed part, and whether it marks the title.
+// An L of 100 x 50 and its mirror image: the same box, area and perimeter.
+PartPtr em_l(bool espelhado = false) {
+  Contour anel{{0, 0}, {100, 0}, {100, 20}, {20, 20}, {20, 50}, {0, 50}};
+  if (espelhado)
+    for (Point& p : anel) p.x = 100 - p.x;
+  return Part::criar({.nome = "A", .geometry = make_polygon(anel)});
+}
+
+// Each change made to a saved project with one placed part, and whether it marks the title:
+// whatever a save stores counts, the machine (kept by the panel) does not.
 TEST_F(MainWindowAlteracao, OQueContaComoMudanca) {
   struct Caso {
     const char* nome;
-    std::function<void(Project&)> mudar;
+    std::function<void(MainWindow&)> mudar;
     bool pendente;
   };
+  const auto trocar_peca = [](MainWindow& j, const std::function<void(PartCampos&)>& mudar) {
+    j.projeto.parts[0] = j.projeto.parts[0]->copy(mudar);
+  };
   const std::vector<Caso> casos{
-      {"desmarcar", [](Project& p) { p.parts[0]->incluida = false; }, true},
-      {"quantidade", [](Project& p) { p.parts[0]->quantidade = 3; }, true},
-      {"renomear peça", [](Project& p) { p.parts[0]->nome = "B"; }, true},
-      {"mudar medida", [](Project& p) { p.parts[0] = p.parts[0]->copy([](PartCampos& c) {
-                                          c.geometry = Part::retangular("A", 120, 50)->geometry();
-                                        }); },
+      {"desmarcar", [](MainWindow& j) { j.projeto.parts[0]->incluida = false; }, true},
+      {"quantidade", [](MainWindow& j) { j.projeto.parts[0]->quantidade = 3; }, true},
+      {"renomear peça", [](MainWindow& j) { j.projeto.parts[0]->nome = "B"; }, true},
+      {"mudar medida",
+       [&](MainWindow& j) {
+         trocar_peca(j, [](PartCampos& c) { c.geometry = Part::retangular("A", 120, 50)->geometry(); });
+       },
        true},
-      {"rotação", [](Project& p) { p.parts[0]->rotacao_permitida = RotationPolicy::NONE; }, true},
-      {"virar gravação", [](Project& p) { p.parts[0] = p.parts[0]->copy([](PartCampos& c) {
-                                            c.tipo = PartType::GRAVACAO;
-                                            c.profundidade_mm = 2;
-                                          }); },
+      {"contorno espelhado, mesma caixa e área",
+       [&](MainWindow& j) { trocar_peca(j, [](PartCampos& c) { c.geometry = em_l(true)->geometry(); }); }, true},
+      {"rotação", [](MainWindow& j) { j.projeto.parts[0]->rotacao_permitida = RotationPolicy::NONE; }, true},
+      {"prioridade", [](MainWindow& j) { j.projeto.parts[0]->prioridade = 5; }, true},
+      {"virar gravação",
+       [&](MainWindow& j) {
+         trocar_peca(j, [](PartCampos& c) {
+           c.tipo = PartType::GRAVACAO;
+           c.profundidade_mm = 2;
+         });
+       },
        true},
-      {"espessura da chapa", [](Project& p) { p.sheets[0]->espessura_mm = 9; }, true},
-      {"mover 0.0004 mm", [](Project& p) { p.result->layouts[0].placements[0].x_mm += 0.0004; }, false},
-      {"mover 0.001 mm", [](Project& p) { p.result->layouts[0].placements[0].x_mm += 0.001; }, true},
-      {"girar", [](Project& p) { p.result->layouts[0].placements[0].angulo_graus = 90; }, true},
-      {"máquina", [](Project& p) { p.machine = std::make_shared<Machine>(); }, false},
-      {"configuração", [](Project& p) { p.config.kerf_mm = 3; }, false},
+      {"espessura da chapa", [](MainWindow& j) { j.projeto.sheets[0]->espessura_mm = 9; }, true},
+      {"material da chapa",
+       [](MainWindow& j) { j.projeto.sheets[0]->material = std::make_shared<Material>(Material{.nome = "MDF"}); },
+       true},
+      {"mover 0.0004 mm", [](MainWindow& j) { j.projeto.result->layouts[0].placements[0].x_mm += 0.0004; }, false},
+      {"mover 0.001 mm", [](MainWindow& j) { j.projeto.result->layouts[0].placements[0].x_mm += 0.001; }, true},
+      {"girar", [](MainWindow& j) { j.projeto.result->layouts[0].placements[0].angulo_graus = 90; }, true},
+      {"aba movida à mão",
+       [](MainWindow& j) {
+         Placement& pl = j.projeto.result->layouts[0].placements[0];
+         pl = pl.com_abas(std::vector<double>{10, 60});
+       },
+       true},
+      {"kerf do painel", [](MainWindow& j) { j.spin_kerf->setValue(0.35); }, true},
+      {"retalhos por chapa nas configurações", [](MainWindow& j) { j.preferencias.maximo_sobras_por_chapa = 7; },
+       true},
+      {"máquina", [](MainWindow& j) { j.projeto.machine = std::make_shared<Machine>(); }, false},
+      {"tema", [](MainWindow& j) { j.preferencias.tema = "claro"; }, false},
   };
   MainWindow& j = abrir();
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     j.projeto = novo_projeto("Mesa");
-    j.projeto.add_part(peca("A"));
+    j.projeto.add_part(em_l());
     j.projeto.add_sheet(Sheet::criar({.largura_mm = 1000, .altura_mm = 500}));
     NestingResult r;
     Layout layout{.sheet = j.projeto.sheets[0], .numero = 1};
     layout.placements.emplace_back(j.projeto.parts[0], 10.0, 20.0);
     r.layouts.push_back(layout);
     j.projeto.result = r;
+    j.preferencias = Preferencias{};
+    j.spin_kerf->setValue(0.2);
     j._marcar_salvo();
     ASSERT_EQ(j.windowTitle(), u8("Mesa — Ravelin 0.3.0"));
-    c.mudar(j.projeto);
+    c.mudar(j);
     j._atualizar_titulo();
     EXPECT_EQ(j._ha_alteracao_pendente(), c.pendente);
     EXPECT_EQ(j.windowTitle().startsWith(u8("*Mesa — ")), c.pendente);
   }
+}
+
+// The kerf typed in the panel is unsaved work: the title says so and leaving asks; the saved
+// project reopens with it and clean.
+TEST_F(MainWindowAlteracao, KerfDigitadoMarcaOTituloESairPergunta) {
+  MainWindow& j = abrir();
+  j.projeto.add_part(peca("A"));
+  j._atualizar_tabelas();
+  {
+    RespostaDeCaixa nome(QMessageBox::Ok, [](QWidget& w) { w.findChild<QLineEdit*>()->setText(u8("Mesa")); });
+    ASSERT_TRUE(j._salvar_projeto());
+  }
+  EXPECT_EQ(j.windowTitle(), u8("Mesa — Ravelin 0.3.0"));
+  j.show();
+  j.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+  j.spin_kerf->selectAll();
+  QTest::keyClicks(j.spin_kerf, u8("0,35"));
+  EXPECT_DOUBLE_EQ(j.spin_kerf->value(), 0.35);
+  EXPECT_EQ(j.windowTitle(), u8("*Mesa — Ravelin 0.3.0"));
+  {
+    RespostaDeCaixa cancelar(u8("Cancelar"));
+    QTest::keyClick(&j, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(cancelar.atendida());
+    EXPECT_EQ(cancelar.titulo(), u8("Sair do Ravelin"));
+    EXPECT_TRUE(j.isVisible());
+  }
+  {
+    RespostaDeCaixa salvar(u8("Salvar"));
+    RespostaDeCaixa nome(QMessageBox::Ok);
+    EXPECT_TRUE(j.close());
+    EXPECT_TRUE(salvar.atendida());
+  }
+  const std::vector<ResumoDeProjeto> salvos = j.projetos->listar();
+  ASSERT_EQ(salvos.size(), 1u);
+  j.spin_kerf->setValue(0.2);
+  j._adotar_projeto(j.projetos->abrir(salvos[0].id));
+  EXPECT_DOUBLE_EQ(j.spin_kerf->value(), 0.35);
+  EXPECT_EQ(j.windowTitle(), u8("Mesa — Ravelin 0.3.0"));
 }
 
 TEST_F(MainWindowAlteracao, ProjetoVazioRenomeadoFechaSemPerguntar) {

@@ -7,7 +7,6 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -101,7 +100,7 @@ TEST(FerramentaForm, FerramentaEmPolegadaAbreConvertidaEFechaSemPerguntar) {
   {
     FerramentaDialog f(nullptr, imperial);
     EXPECT_EQ(f.unidade->currentData().toInt(), static_cast<int>(Unit::INCH));
-    EXPECT_EQ(f.diametro->text(), QLocale().toString(0.9843, 'f', 4) + "\"");
+    EXPECT_EQ(f.diametro->text(), "0.9843\"");
     EXPECT_TRUE(f.rotulo_calculo->text().contains(QString::fromUtf8("Haste: 0,2362\" (6,00 mm)")));
     const Tool sem_mudar = f.ferramenta();
     EXPECT_EQ(sem_mudar.diametro_mm, 25.0);

@@ -140,6 +140,18 @@ TEST_F(AtualizacaoDialogTeste, ConsultaForaDaThreadDaInterface) {
   EXPECT_EQ(d.botao_acao->text(), "Baixar");
 }
 
+TEST_F(AtualizacaoDialogTeste, LancamentoSemNotasNaoMostraACaixaDeNotas) {
+  Json l = lancamento("0.4.0");
+  l["notas"] = "";
+  publicar(Json::array({l}));
+  AtualizacaoDialog d(nullptr, servico());
+  d.show();
+  verificar(d);
+  EXPECT_EQ(status(d), "A versão <b>0.4.0</b> está disponível (0.0 MB).");
+  EXPECT_EQ(d.botao_acao->text(), "Baixar");
+  EXPECT_TRUE(d.notas->isHidden());
+}
+
 // GCC 12 at -O3 takes the optional URL of the cases for uninitialised when they are
 // destroyed (-Wmaybe-uninitialized); it is set or empty in every case.
 #pragma GCC diagnostic push

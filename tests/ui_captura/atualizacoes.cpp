@@ -1,5 +1,5 @@
 // The updates dialog over a local test server: the first state, a release on offer with its
-// notes, a download held at half and the downloaded package ready.
+// notes and one without, a download held at half and the downloaded package ready.
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -29,7 +29,7 @@ teste::ServidorDeTeste& servidor() {
 }
 
 // Every scene starts from an installation that never checked.
-std::shared_ptr<UpdateService> servico_limpo(bool parar_na_metade) {
+std::shared_ptr<UpdateService> servico_limpo(bool parar_na_metade, bool com_notas = true) {
   const char* dados = std::getenv("XDG_DATA_HOME");
   std::error_code ec;
   if (dados) {
@@ -40,7 +40,9 @@ std::shared_ptr<UpdateService> servico_limpo(bool parar_na_metade) {
   std::string corpo = "MZ pacote 0.4.0";
   corpo.resize(4 * MIB, 'x');
   auto l = teste::lancamento_servido(servidor(), "0.4.0", "", resposta, corpo);
-  l["notas"] = "Corte mais rápido nas chapas finas.\nO relatório mostra o custo por peça.\nCorrige a cota das sobras.";
+  l["notas"] = com_notas
+                   ? "Corte mais rápido nas chapas finas.\nO relatório mostra o custo por peça.\nCorrige a cota das sobras."
+                   : "";
   servidor().rota(std::string(CAMINHO_MANIFESTO), {200, teste::lista_assinada(teste::Json::array({l}))});
   UpdateClient cliente(servidor().url(std::string(CAMINHO_MANIFESTO)), TIMEOUT_S,
                        {.arquivo_ca = teste::certificados().ca, .chave = teste::chave_do_fornecedor()});
@@ -76,6 +78,9 @@ void registrar_cenas_das_atualizacoes(std::vector<Cena>& cenas) {
   auto novo = [](bool parar) { return [parar] { return std::make_unique<AtualizacaoDialog>(nullptr, servico_limpo(parar)); }; };
   cenas.push_back({"atualizacoes_inicio", novo(false)});
   cenas.push_back({"atualizacoes_oferta", novo(false), consultar});
+  cenas.push_back({"atualizacoes_oferta_sem_notas",
+                   [] { return std::make_unique<AtualizacaoDialog>(nullptr, servico_limpo(false, false)); },
+                   consultar});
   cenas.push_back({"atualizacoes_baixando", novo(true), [](QWidget& j) { baixar(j, false); }});
   cenas.push_back({"atualizacoes_pronta", novo(false), [](QWidget& j) { baixar(j, true); }});
   registrar_cenas_da_oferta(cenas);

@@ -48,12 +48,12 @@ void mostrar_erro_do_material(QWidget& janela) {
   janela.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
 }
 
-std::unique_ptr<QWidget> abrir_projeto() {
+std::unique_ptr<QWidget> abrir_projeto(bool escolhido) {
   auto dialogo = std::make_unique<SelecionarProjetoDialog>(
       nullptr, std::vector<ResumoDeProjeto>{{3, "Armário de cozinha", "01/03/2025 14:05"},
                                             {2, "Armário", "28/02/2025 09:12"},
                                             {1, "Armário", "27/02/2025 18:40"}});
-  dialogo->findChild<QListWidget*>()->setCurrentRow(1);
+  if (escolhido) dialogo->findChild<QListWidget*>()->setCurrentRow(1);
   return dialogo;
 }
 
@@ -78,7 +78,9 @@ void registrar_cenas_dos_dialogos(std::vector<Cena>& cenas) {
   cenas.push_back({"peca_irregular", [] { return std::make_unique<PecaDialog>(nullptr, tampa()); }});
   cenas.push_back({"chapa", [] { return std::make_unique<ChapaDialog>(nullptr, materiais()); }});
   cenas.push_back({"material_erro", [] { return std::make_unique<MaterialDialog>(); }, mostrar_erro_do_material});
-  cenas.push_back({"abrir_projeto", abrir_projeto});
+  cenas.push_back({"abrir_projeto", [] { return abrir_projeto(true); }});
+  // As it opens: the list has the focus and no row is current yet.
+  cenas.push_back({"abrir_projeto_ao_abrir", [] { return abrir_projeto(false); }});
   cenas.push_back({"fita_de_bordo_recusa", fita_com_recusa});
 }
 

@@ -26,6 +26,9 @@ SelecionarProjetoDialog::SelecionarProjetoDialog(QWidget* parent, const std::vec
     linha->setData(Qt::UserRole, QVariant::fromValue<qint64>(p.id));
     lista_->addItem(linha);
   }
+  // No row is current until the operator picks one: the list would otherwise make the first
+  // row current when it takes the focus, and Open would return a project nobody chose.
+  lista_->setCurrentIndex(QModelIndex());
   coluna->addWidget(lista_);
   auto* botoes = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
   coluna->addWidget(botoes);

@@ -117,6 +117,7 @@ void LayoutScene::selecionar(int indice) { selecionar_varias({indice}); }
 
 void LayoutScene::selecionar_varias(const std::vector<int>& indices) {
   const std::set<int> alvo(indices.begin(), indices.end());
+  const std::vector<int> antes = indices_selecionados();
   {
     // One announcement for the final selection, not one per item touched.
     const QSignalBlocker calado(this);
@@ -125,7 +126,8 @@ void LayoutScene::selecionar_varias(const std::vector<int>& indices) {
     for (PlacementItem* item : itens_)
       if (alvo.count(item->indice())) item->setSelected(true);
   }
-  emit selectionChanged();
+  // Every accepted edit selects its parts again: only a different selection is news.
+  if (indices_selecionados() != antes) emit selectionChanged();
 }
 
 std::vector<int> LayoutScene::indices_selecionados() const {

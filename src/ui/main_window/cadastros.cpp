@@ -69,6 +69,9 @@ void MainWindow::_corte_linear() {
   CorteLinearDialog dialogo(this, preferencias);
   dialogo.exec();
   preferencias = dialogo.preferencias;
+  // Its gear edits the sheet-job settings too, which the project stores.
+  _atualizar_botao_aplicar();
+  _atualizar_titulo();
 }
 
 void MainWindow::_tabela_de_corte() {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -30,6 +31,7 @@
 #include "core/exceptions.h"
 #include "core/numeros.h"
 #include "core/pacote.h"
+#include "persistence/formas_json.h"
 #include "services/services.h"
 #include "ui/background.h"
 #include "ui/branding.h"
@@ -118,6 +120,22 @@ class RolagemVertical : public QScrollArea {
 void juntar(std::string& s, const std::string& valor) {
   s += valor;
   s += '\x1f';
+}
+
+// An outline as its point count and the points' bytes: exact, and cheap for long outlines.
+void juntar_contorno(std::string& s, const Contour& anel) {
+  juntar(s, texto_plano(static_cast<std::int64_t>(anel.size())));
+  s.append(reinterpret_cast<const char*>(anel.data()), anel.size() * sizeof(Point));
+}
+
+void juntar_chapa(std::string& s, const Sheet& c) {
+  juntar(s, c.nome);
+  juntar(s, c.id ? texto_plano(*c.id) : std::string());
+  for (double v : {c.largura_mm, c.altura_mm, c.espessura_mm, c.margem_mm, c.recuo_borda_mm}) juntar(s, texto_plano(v));
+  juntar(s, texto_plano(c.quantidade));
+  juntar(s, c.eh_sobra ? "1" : "0");
+  juntar(s, c.material ? c.material->nome : std::string());
+  juntar(s, c.material && c.material->id ? texto_plano(*c.material->id) : std::string());
 }
 
 }  // namespace
@@ -290,30 +308,45 @@ void MainWindow::_restaurar_janela() {
 
 // --- unsaved work ---
 
+// Whatever a save stores, but the machine (the panel keeps it): the configuration as the panel
+// builds it now, every field of the parts and sheets, and the plan with its hand-placed tabs.
 std::size_t MainWindow::_assinatura_do_projeto() const {
   std::string s;
   juntar(s, projeto.nome);
+  juntar(s, projeto.observacoes);
+  try {
+    juntar(s, config_para_json(_config_atual()));
+  } catch (const RavelinError&) {
+    // Preferences the configuration refuses: every operation that builds it says so; the
+    // title only has to follow the kerf.
+    juntar(s, texto_plano(spin_kerf->value()));
+  }
   juntar(s, texto_plano(static_cast<std::int64_t>(projeto.parts.size())));
   juntar(s, texto_plano(static_cast<std::int64_t>(projeto.sheets.size())));
   for (const PartPtr& p : projeto.parts) {
-    juntar(s, p->nome);
-    juntar(s, texto_plano(p->quantidade));
+    for (const std::string* t : {&p->nome, &p->observacoes, &p->origem}) juntar(s, *t);
+    for (int v : {p->quantidade, p->prioridade}) juntar(s, texto_plano(v));
     juntar(s, p->incluida ? "1" : "0");
-    // A resized or redrawn part keeps name, quantity and inclusion: its shape counts too.
-    for (double v : {p->largura_mm(), p->altura_mm(), p->area_mm2(), p->profundidade_mm}) juntar(s, texto_fixo(v, 3));
     juntar(s, std::string(valor(p->rotacao_permitida)));
     juntar(s, std::string(valor(p->tipo)));
+    juntar(s, texto_fixo(p->profundidade_mm, 3));
+    juntar_contorno(s, p->geometry().exterior());
+    for (const Contour& furo : p->geometry().holes()) juntar_contorno(s, furo);
   }
-  for (const SheetPtr& c : projeto.sheets) {
-    for (double v : {c->largura_mm, c->altura_mm, c->espessura_mm}) juntar(s, texto_plano(v));
-    juntar(s, texto_plano(c->quantidade));
-  }
+  for (const SheetPtr& c : projeto.sheets) juntar_chapa(s, *c);
   if (projeto.result) {
-    for (const Layout& layout : projeto.result->layouts)
+    for (const Layout& layout : projeto.result->layouts) {
+      juntar(s, texto_plano(layout.numero));
+      if (layout.sheet) juntar_chapa(s, *layout.sheet);
       for (const Placement& pl : layout.placements) {
         juntar(s, pl.part ? pl.part->nome : std::string());
+        juntar(s, texto_plano(pl.instancia));
         for (double v : {pl.x_mm, pl.y_mm, pl.angulo_graus}) juntar(s, texto_fixo(v, 3));
+        juntar(s, pl.abas_mm ? texto_plano(static_cast<std::int64_t>(pl.abas_mm->size())) : std::string("auto"));
+        if (pl.abas_mm)
+          for (double v : *pl.abas_mm) juntar(s, texto_fixo(v, 3));
       }
+    }
   }
   return std::hash<std::string>{}(s);
 }

@@ -247,7 +247,13 @@ void MainWindow::_montar_menu_exibir(QMenu* menu) {
   QMenu* paineis = menu->addMenu(_com_mnemonico(u8("Pai&néis"), menu));
   for (QDockWidget* dock : {dock_projeto, dock_relatorio, dock_sobras}) {
     QAction* a = dock->toggleViewAction();
-    a->setText(_com_mnemonico(dock->windowTitle(), paineis));
+    const QString texto = _com_mnemonico(dock->windowTitle(), paineis);
+    a->setText(texto);
+    // The dock writes every new title into its entry (the remnants dock counts its remnants
+    // there): the entry keeps its own text and letter.
+    connect(a, &QAction::changed, this, [a, texto] {
+      if (a->text() != texto) a->setText(texto);
+    });
     paineis->addAction(a);
   }
   menu->addSeparator();

@@ -78,8 +78,13 @@ QWidget* MainWindow::_grupo_corte() {
 
   spin_kerf = caixas::spin(0.0, 50.0, 0.2, u8(" mm"), 2, caixas::passo_de_formulario(2));
   form->addRow(u8("Kerf:"), widgets::com_ajuda(spin_kerf, u8(AJUDA_KERF)));
-  connect(spin_kerf, &QDoubleSpinBox::valueChanged, this,
-          [this] { _guardar(u8("Kerf"), [&] { _atualizar_botao_aplicar(); }); });
+  connect(spin_kerf, &QDoubleSpinBox::valueChanged, this, [this] {
+    _guardar(u8("Kerf"), [&] {
+      _atualizar_botao_aplicar();
+      // A save stores the kerf in the project: a new one is unsaved work.
+      _atualizar_titulo();
+    });
+  });
 
   botao_otimizar = new QPushButton(u8("Otimizar"));
   botao_otimizar->setObjectName(tema::BOTAO_PRIMARIO);
@@ -224,6 +229,7 @@ void MainWindow::_configuracoes() {
   const auto [alterados, exige] = _mudancas_pendentes();
   projeto.config = std::move(config);
   _atualizar_botao_aplicar();
+  _atualizar_titulo();
   const QString botao = u8("\"Aplicar mudanças\"");
   if (alterados.empty())
     _status(u8("Configurações salvas."), 5000);
