@@ -2,7 +2,7 @@
 // tests, drag steps with the magnet in free space and against a neighbour, a nudge and a
 // label toggle, for 500, 2000 and 5000 plates with two holes and some engravings. The
 // tool-path layer on the tool-path benchmark's plasma sheets of 400 and 2000 flanges: its
-// redraw beside the tool path alone, and the paint with the layer on.
+// redraw beside the tool path alone, the paint with the layer on and hit tests over it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -184,6 +184,18 @@ void PinturaComPercurso(benchmark::State& estado) {
   }
 }
 BENCHMARK(PinturaComPercurso)->ArgsProduct({TAMANHOS_DE_PERCURSO, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// A thousand hit tests across the sheet with the layer on, as the pointer's hover asks.
+void AcertoComPercurso(benchmark::State& estado) {
+  FolhaDePlasma f(static_cast<int>(estado.range(0)));
+  const QRectF chapa(0, -f.layout.sheet->altura_mm, f.layout.sheet->largura_mm, f.layout.sheet->altura_mm);
+  for (auto _ : estado)
+    for (int i = 0; i < 1000; ++i)
+      benchmark::DoNotOptimize(f.cena->itemAt(
+          QPointF(chapa.left() + chapa.width() * i / 1000.0, chapa.top() + chapa.height() * ((i * 7) % 1000) / 1000.0),
+          QTransform()));
+}
+BENCHMARK(AcertoComPercurso)->ArgsProduct({TAMANHOS_DE_PERCURSO})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ravelin
