@@ -2,7 +2,8 @@
 // tests, drag steps with the magnet in free space and against a neighbour, a nudge and a
 // label toggle, for 500, 2000 and 5000 plates with two holes and some engravings. The
 // tool-path layer on the tool-path benchmark's plasma sheets of 400 and 2000 flanges: its
-// redraw beside the tool path alone, and the paint with the layer on.
+// redraw beside the tool path alone, the paint with the layer on, the first paint after a
+// redraw and hit tests over it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -173,17 +174,48 @@ void AtualizarPercurso(benchmark::State& estado) {
 }
 BENCHMARK(AtualizarPercurso)->ArgsProduct({TAMANHOS_DE_PERCURSO})->Unit(benchmark::kMillisecond);
 
-// The second argument: the layer off (0) or on (1).
+// Painted as the view paints the screen, antialiased; the second argument: the layer off (0)
+// or on (1).
 void PinturaComPercurso(benchmark::State& estado) {
   FolhaDePlasma f(static_cast<int>(estado.range(0)));
   f.cena->alternar_percurso(estado.range(1) != 0);
   QImage imagem(1600, 1000, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : estado) {
     QPainter pintor(&imagem);
+    pintor.setRenderHints(f.vista->renderHints());
     f.vista->render(&pintor);
   }
 }
 BENCHMARK(PinturaComPercurso)->ArgsProduct({TAMANHOS_DE_PERCURSO, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The first paint after the layer was drawn again, as after every hand edit: nothing of the
+// layer's last picture can serve.
+void PinturaAposRedesenho(benchmark::State& estado) {
+  FolhaDePlasma f(static_cast<int>(estado.range(0)));
+  QImage imagem(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : estado) {
+    estado.PauseTiming();
+    f.cena->atualizar_percurso();
+    QCoreApplication::processEvents();
+    estado.ResumeTiming();
+    QPainter pintor(&imagem);
+    pintor.setRenderHints(f.vista->renderHints());
+    f.vista->render(&pintor);
+  }
+}
+BENCHMARK(PinturaAposRedesenho)->ArgsProduct({TAMANHOS_DE_PERCURSO})->Unit(benchmark::kMillisecond);
+
+// A thousand hit tests across the sheet with the layer on, as the pointer's hover asks.
+void AcertoComPercurso(benchmark::State& estado) {
+  FolhaDePlasma f(static_cast<int>(estado.range(0)));
+  const QRectF chapa(0, -f.layout.sheet->altura_mm, f.layout.sheet->largura_mm, f.layout.sheet->altura_mm);
+  for (auto _ : estado)
+    for (int i = 0; i < 1000; ++i)
+      benchmark::DoNotOptimize(f.cena->itemAt(
+          QPointF(chapa.left() + chapa.width() * i / 1000.0, chapa.top() + chapa.height() * ((i * 7) % 1000) / 1000.0),
+          QTransform()));
+}
+BENCHMARK(AcertoComPercurso)->ArgsProduct({TAMANHOS_DE_PERCURSO})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ravelin

@@ -201,6 +201,14 @@ class AbaItem : public QGraphicsPathItem {
   QPainterPath area_;
 };
 
+// A stroke kind of the tool-path layer as drawn: its pen, the Z it stands for (rapid 1.6 to
+// pierce 2.0, painted in that order) and its path over the whole sheet.
+struct TracoDoPercurso {
+  QPen caneta;
+  double z = 0.0;
+  QPainterPath caminho;
+};
+
 // A routine that gives the sheet's cutting program, or nothing; drawn by the tool-path layer.
 using FonteDePercurso = std::function<std::optional<ToolPath>(const Layout&)>;
 
@@ -253,6 +261,7 @@ class LayoutScene : public QGraphicsScene {
   const std::string& resumo_do_percurso() const { return resumo_percurso_; }
   bool percurso_tem_abas() const { return percurso_tem_abas_; }
   std::vector<AbaItem*> itens_de_aba() const;
+  std::vector<TracoDoPercurso> tracos_do_percurso() const;
 
   // --- editing ---
   void ligar_desfazer(QUndoStack* pilha);

@@ -9,9 +9,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QAction>
 #include <QUndoStack>
 
 #include "apoio.h"
@@ -71,6 +73,41 @@ TEST_F(MainWindowAbas, ContornoPedidoNaChapaAbreOEditorDaPecaDaLista) {
   EXPECT_TRUE(editor);
   ASSERT_EQ(j.tabela_pecas->selectionModel()->selectedRows().size(), 1);
   EXPECT_EQ(j.tabela_pecas->selectionModel()->selectedRows().front().row(), 1);
+}
+
+// A sheet's cutting program is built and drawn the first time its tab is shown with the layer
+// on; the tabs nobody opened have none.
+TEST_F(MainWindowAbas, OPercursoDeUmaChapaNasceQuandoSuaAbaAparece) {
+  MainWindow& j = com_plano();
+  auto com_percurso = [&](std::size_t i) { return !j.cenas.at(i)->itens_por_papel(PAPEL_PERCURSO).isEmpty(); };
+  auto resumo = [&](std::size_t i) { return j.visualizacoes.at(i)->badge()->text(); };
+  EXPECT_FALSE(com_percurso(0));
+  j.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+  EXPECT_TRUE(com_percurso(0));
+  EXPECT_TRUE(resumo(0).contains(u8("corte "))) << resumo(0).toStdString();
+  EXPECT_FALSE(com_percurso(1));
+  EXPECT_FALSE(com_percurso(2));
+  EXPECT_FALSE(resumo(2).contains(u8("corte ")));
+
+  QTabBar* barra = j.abas->tabBar();
+  QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(1).center());
+  ASSERT_EQ(j.abas->currentIndex(), 1);
+  EXPECT_TRUE(com_percurso(1));
+  EXPECT_TRUE(resumo(1).contains(u8("corte ")));
+  EXPECT_FALSE(com_percurso(2));
+
+  // Shown with the layer off, the sheet gets its program only when the layer comes back on.
+  QAction* camada = j.acoes_exibicao.at("percurso");
+  camada->trigger();
+  ASSERT_FALSE(camada->isChecked());
+  QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(2).center());
+  ASSERT_EQ(j.abas->currentIndex(), 2);
+  EXPECT_FALSE(com_percurso(2));
+  camada->trigger();
+  EXPECT_TRUE(com_percurso(2));
+  EXPECT_EQ(j.cenas[2]->itens_visiveis(PAPEL_PERCURSO).size(), j.cenas[2]->itens_por_papel(PAPEL_PERCURSO).size());
+  EXPECT_TRUE(resumo(2).contains(u8("corte ")));
 }
 
 TEST_F(MainWindowAbas, UmaAbaPorChapaComAproveitamentoESobras) {

@@ -2,10 +2,15 @@
 
 #include <QGraphicsPathItem>
 #include <QGraphicsSceneMouseEvent>
+#include <QImage>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QUndoStack>
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "core/machine.h"
@@ -137,11 +142,60 @@ PartPtr com_furo(const std::string& nome) {
                                                {{{80, 30}, {80, 70}, {120, 70}, {120, 30}}})});
 }
 
-std::vector<QGraphicsPathItem*> tracos(const LayoutScene& cena) {
-  std::vector<QGraphicsPathItem*> t;
-  for (QGraphicsItem* item : cena.itens_por_papel(PAPEL_PERCURSO))
-    if (item->type() == QGraphicsPathItem::Type) t.push_back(static_cast<QGraphicsPathItem*>(item));
+// The layer's strokes by the Z of their kind.
+std::map<double, TracoDoPercurso> tracos(const LayoutScene& cena) {
+  std::map<double, TracoDoPercurso> t;
+  for (TracoDoPercurso& traco : cena.tracos_do_percurso()) t.emplace(traco.z, std::move(traco));
   return t;
+}
+
+// A path as its pieces, each the layout points it passes through to a micrometre, in a fixed
+// order: the layer may keep the contours in any order.
+using Pedacos = std::vector<std::vector<std::pair<double, double>>>;
+std::pair<double, double> ao_micrometro(double x, double y) {
+  return {std::round(x * 1000) / 1000 + 0.0, std::round(y * 1000) / 1000 + 0.0};
+}
+
+Pedacos pedacos(const QPainterPath& caminho) {
+  Pedacos p;
+  for (int i = 0; i < caminho.elementCount(); ++i) {
+    const QPainterPath::Element e = caminho.elementAt(i);
+    if (e.isMoveTo()) p.emplace_back();
+    p.back().push_back(ao_micrometro(e.x, -e.y));
+  }
+  std::sort(p.begin(), p.end());
+  return p;
+}
+
+void juntar(Pedacos& p, const std::vector<Point>& pontos) {
+  p.emplace_back();
+  for (const Point& v : pontos) p.back().push_back(ao_micrometro(v.x, v.y));
+}
+
+// What each kind must show of the program: every rapid from the last head position, every
+// pierce, lead, cut piece (with two arrowhead strokes per contour, the arrow size along the
+// profile, turned 150 degrees either way from the travel) and fixed tab.
+std::map<double, Pedacos> esperado(const ToolPath& caminho, double seta) {
+  std::map<double, Pedacos> k;
+  Point aqui{0, 0};
+  for (const CutContour& c : caminho.contornos) {
+    juntar(k[1.6], {aqui, c.pontos.front()});
+    aqui = c.pontos.back();
+    juntar(k[2.0], {c.pontos.front(), {c.pontos.front().x + 0.001, c.pontos.front().y}});
+    if (c.tem_lead_in()) juntar(k[1.9], {c.pontos.begin(), c.pontos.begin() + c.inicio_perfil + 1});
+    if (c.tem_lead_out()) juntar(k[1.9], {c.pontos.end() - c.pontos_lead_out - 1, c.pontos.end()});
+    const bool moveis = c.tipo == TipoContorno::EXTERNO && !c.abas.empty();
+    for (const TrechoDoPerfil& t : _trechos_do_perfil(c.perfil(), c.abas))
+      if (t.corta || !moveis) juntar(k[t.corta ? 1.7 : 1.8], t.pontos);
+    const auto [p, u] = *_ponto_ao_longo(c.perfil(), seta);
+    for (double graus : {150.0, -150.0}) {
+      const double a = graus * M_PI / 180;
+      juntar(k[1.7], {p, {p.x + seta * (u.x * std::cos(a) - u.y * std::sin(a)),
+                          p.y + seta * (u.x * std::sin(a) + u.y * std::cos(a))}});
+    }
+  }
+  for (auto& [z, p] : k) std::sort(p.begin(), p.end());
+  return k;
 }
 
 class PercursoCena : public testing::Test {
@@ -183,30 +237,47 @@ TEST_F(PercursoCena, StrokesByKindWithLeadsPiercesAndMovableTabs) {
   ASSERT_EQ(caminho.contornos.size(), 2u);
   ASSERT_TRUE(caminho.contornos[0].tem_lead_in());
 
-  // Rapid, cut, lead and pierce per contour; the tabs are items of their own.
-  std::map<double, int> por_z;
+  // Rapid, cut, lead and pierce, each one path for the sheet; the tabs are items of their own.
+  const auto t = tracos(*cena);
+  std::map<double, Pedacos> desenhado;
+  for (const auto& [z, traco] : t) desenhado[z] = pedacos(traco.caminho);
+  // The arrow is 2.5 mm on a sheet of 1000 x 500.
+  EXPECT_EQ(desenhado, esperado(caminho, 2.5));
+  EXPECT_EQ(desenhado.count(1.8), 0u);
   const auto& paleta = canvas_theme::paleta_atual();
-  for (QGraphicsPathItem* t : tracos(*cena)) {
-    ++por_z[t->zValue()];
-    EXPECT_TRUE(t->pen().isCosmetic());
-    EXPECT_EQ(t->acceptedMouseButtons(), Qt::NoButton);
+  struct Caneta {
+    double z;
+    std::string cor;
+    double largura;
+    Qt::PenStyle estilo;
+    Qt::PenCapStyle ponta;
+  };
+  for (const Caneta& c : std::vector<Caneta>{
+           {1.6, std::string(paleta.COR_PERCURSO_RAPIDO), LARGURA_RAPIDO_PX, Qt::DashLine, Qt::FlatCap},
+           {1.7, std::string(paleta.COR_PERCURSO), LARGURA_CORTE_PX, Qt::SolidLine, Qt::FlatCap},
+           {1.9, std::string(paleta.COR_PERCURSO_LEAD), LARGURA_LEAD_PX, Qt::SolidLine, Qt::FlatCap},
+           {2.0, std::string(paleta.COR_PERCURSO_LEAD), LARGURA_PERFURACAO_PX, Qt::SolidLine, Qt::RoundCap}}) {
+    ASSERT_TRUE(t.count(c.z)) << c.z;
+    const QPen& caneta = t.at(c.z).caneta;
+    EXPECT_EQ(caneta.color().name().toStdString(), c.cor) << c.z;
+    EXPECT_DOUBLE_EQ(caneta.widthF(), c.largura) << c.z;
+    EXPECT_EQ(caneta.style(), c.estilo) << c.z;
+    EXPECT_EQ(caneta.capStyle(), c.ponta) << c.z;
+    EXPECT_EQ(caneta.joinStyle(), Qt::BevelJoin) << c.z;
+    EXPECT_TRUE(caneta.isCosmetic()) << c.z;
   }
-  EXPECT_EQ(por_z, (std::map<double, int>{{1.6, 2}, {1.7, 2}, {1.9, 2}, {2.0, 2}}));
-  for (QGraphicsPathItem* t : tracos(*cena)) {
-    if (t->zValue() == 1.6) {
-      EXPECT_EQ(t->pen().style(), Qt::DashLine);
-      EXPECT_EQ(t->pen().color().name().toStdString(), paleta.COR_PERCURSO_RAPIDO);
-    }
-    if (t->zValue() == 1.7) {
-      EXPECT_DOUBLE_EQ(t->pen().widthF(), LARGURA_CORTE_PX);
-    }
-    if (t->zValue() == 2.0) {
-      EXPECT_EQ(t->pen().capStyle(), Qt::RoundCap);
-    }
-  }
+  // One item draws them all, under the tabs, and takes no click.
+  QList<QGraphicsItem*> pintura;
+  for (QGraphicsItem* item : cena->itens_por_papel(PAPEL_PERCURSO))
+    if (!qgraphicsitem_cast<AbaItem*>(item)) pintura.append(item);
+  ASSERT_EQ(pintura.size(), 1);
+  EXPECT_EQ(pintura[0]->acceptedMouseButtons(), Qt::NoButton);
+  EXPECT_TRUE(pintura[0]->shape().isEmpty());
+
   const std::vector<AbaItem*> abas = cena->itens_de_aba();
   ASSERT_EQ(abas.size(), 8u);
   EXPECT_DOUBLE_EQ(abas[0]->zValue(), Z_PERCURSO + 0.3);
+  EXPECT_GT(abas[0]->zValue(), pintura[0]->zValue());
   EXPECT_EQ(abas[1]->toolTip().toStdString(),
             "Aba de sustentação 2 de 'tampa#1'\n8.0 mm, a " + texto_fixo(caminho.contornos[0].abas[1].inicio_mm, 1) +
                 " mm do início do corte\nArraste ao longo do contorno para mudar de lugar.");
@@ -223,6 +294,25 @@ TEST_F(PercursoCena, StrokesByKindWithLeadsPiercesAndMovableTabs) {
   ASSERT_EQ(legenda.size(), 4u);
   EXPECT_EQ(legenda[2], (ItemDaLegendaDePercurso{"Deslocamento em vazio", std::string(paleta.COR_PERCURSO_RAPIDO), true}));
   EXPECT_EQ(std::get<0>(legenda[3]), "Aba / micro-junção");
+}
+
+// A sheet of many contours keeps them in pieces; every contour is still drawn once, in its
+// kind, whatever piece holds it.
+TEST_F(PercursoCena, AFullSheetDrawsEveryContourOnceInItsKind) {
+  Plasma plasma(true, true);
+  const PartPtr anel = Part::criar({.nome = "anel",
+                                    .geometry = make_polygon({{0, 0}, {40, 0}, {40, 20}, {0, 20}},
+                                                             {{{15, 5}, {15, 15}, {25, 15}, {25, 5}}})});
+  std::vector<Placement> pecas;
+  for (int i = 0; i < 60; ++i) pecas.emplace_back(anel, 10 + (i % 12) * 50.0, 10 + (i / 12) * 30.0, 0, i);
+  montar(pecas, plasma.fonte());
+  const ToolPath caminho = gerar_toolpath(layout, &plasma.maquina, &plasma.config, plasma.opcoes);
+  ASSERT_EQ(caminho.contornos.size(), 120u);
+  std::map<double, Pedacos> desenhado;
+  for (const auto& [z, traco] : tracos(*cena)) desenhado[z] = pedacos(traco.caminho);
+  EXPECT_EQ(desenhado, esperado(caminho, 2.5));
+  EXPECT_GT(desenhado[1.8].size(), 0u);
+  EXPECT_EQ(cena->itens_de_aba().size(), 240u);
 }
 
 TEST_F(PercursoCena, WithoutContoursOrTabsTheSummaryAndLegendLeaveTheirPartsOut) {
@@ -246,7 +336,7 @@ TEST_F(PercursoCena, WithoutContoursOrTabsTheSummaryAndLegendLeaveTheirPartsOut)
     const auto legenda = cena->itens_da_legenda_de_percurso();
     EXPECT_EQ(legenda.size(), c.com_resumo ? 3u : 0u) << c.nome;
     for (const auto& linha : legenda) EXPECT_NE(std::get<0>(linha), "Aba / micro-junção") << c.nome;
-    EXPECT_EQ(tracos(*cena).empty(), !c.com_resumo) << c.nome;
+    EXPECT_EQ(cena->tracos_do_percurso().empty(), !c.com_resumo) << c.nome;
     EXPECT_FALSE(cena->percurso_tem_abas()) << c.nome;
   }
 }
@@ -283,23 +373,86 @@ TEST_F(PercursoCena, AClickOnAPartUnderACutStrokeSelectsThePart) {
   Plasma plasma(false);
   montar({Placement(placa("tampa", 200, 100), 100, 100)}, plasma.fonte());
   mostrar();
-  // A point of the part that the cut stroke along its bottom edge covers, zoomed into.
-  QGraphicsPathItem* corte = nullptr;
-  for (QGraphicsPathItem* t : tracos(*cena))
-    if (t->zValue() == 1.7) corte = t;
-  ASSERT_TRUE(corte);
+  // A point of the arrowhead stroke that points back into the part, zoomed into.
   std::optional<QPointF> sob;
-  for (double y = 98; y < 102 && !sob; y += 0.05) {
-    const QPointF p = para_cena(200, y);
-    if (corte->shape().contains(p) && cena->itens()[0]->shape().contains(p)) sob = p;
+  const QPainterPath corte = tracos(*cena).at(1.7).caminho;
+  for (int i = 0; i + 1 < corte.elementCount(); ++i) {
+    if (!corte.elementAt(i).isMoveTo() || corte.elementAt(i + 1).isMoveTo() ||
+        (i + 2 < corte.elementCount() && !corte.elementAt(i + 2).isMoveTo()))
+      continue;
+    for (double t = 0.5; t < 1 && !sob; t += 0.05) {
+      const QPointF p = (1 - t) * QPointF(corte.elementAt(i)) + t * QPointF(corte.elementAt(i + 1));
+      if (cena->itens()[0]->shape().contains(p)) sob = p;
+    }
   }
   ASSERT_TRUE(sob);
   vista->scale(20, 20);
   vista->centerOn(*sob);
   const QPoint alvo = vista->mapFromScene(*sob);
-  ASSERT_TRUE(vista->items(alvo).contains(corte));
+  // The stroke shows there, over the part.
+  const QColor c = vista->viewport()->grab().toImage().pixelColor(alvo);
+  const QColor cor(QString::fromStdString(std::string(canvas_theme::paleta_atual().COR_PERCURSO)));
+  EXPECT_LT(std::abs(c.red() - cor.red()) + std::abs(c.green() - cor.green()) + std::abs(c.blue() - cor.blue()), 60);
   QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, alvo);
   EXPECT_EQ(cena->indices_selecionados(), std::vector<int>{0});
+}
+
+// The strokes are painted from a picture kept in screen pixels: after a pan or a zoom the
+// screen shows what a picture drawn afresh would. Qt starts the dashes of a rapid move where
+// the picture's edge cuts it, so those may fall elsewhere after a pan, as with any scrolled
+// drawing; every other pixel matches but for rounding.
+TEST_F(PercursoCena, TheStrokesOnScreenFollowPansAndZooms) {
+  Plasma plasma(true, true);
+  montar({Placement(com_furo("flange"), 100, 100), Placement(placa("tampa", 200, 100), 400, 250)}, plasma.fonte());
+  mostrar();
+  vista->scale(3, 3);
+  vista->centerOn(para_cena(250, 200));
+  auto tela = [this] { return vista->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  // How far the pixel's centre lies from the nearest rapid move, in screen pixels.
+  auto longe_dos_rapidos = [this](QPoint p) {
+    const QPainterPath rapidos = vista->viewportTransform().map(tracos(*cena).at(1.6).caminho);
+    const QPointF c(p.x() + 0.5, p.y() + 0.5);
+    double menor = INFINITY;
+    for (int i = 1; i < rapidos.elementCount(); ++i) {
+      if (rapidos.elementAt(i).isMoveTo()) continue;
+      const QPointF a = rapidos.elementAt(i - 1), b = rapidos.elementAt(i);
+      const QPointF ab = b - a;
+      const double t =
+          std::clamp(QPointF::dotProduct(c - a, ab) / std::max(QPointF::dotProduct(ab, ab), 1e-12), 0.0, 1.0);
+      const QPointF d = a + t * ab - c;
+      menor = std::min(menor, std::hypot(d.x(), d.y()));
+    }
+    return menor;
+  };
+  tela();
+  QScrollBar* horizontal = vista->horizontalScrollBar();
+  QScrollBar* vertical = vista->verticalScrollBar();
+  const std::vector<std::pair<const char*, std::function<void()>>> passos{
+      {"a pan to the right", [&] { horizontal->setValue(horizontal->value() + 37); }},
+      {"a pan up and to the left", [&] {
+         vertical->setValue(vertical->value() - 23);
+         horizontal->setValue(horizontal->value() - 180);
+       }},
+      {"a pan past the whole screen", [&] { horizontal->setValue(horizontal->value() + 1500); }},
+      {"a zoom", [&] { vista->scale(1.25, 1.25); }},
+  };
+  for (const auto& [nome, passo] : passos) {
+    passo();
+    const QImage movida = tela();
+    // A new layer has no picture yet.
+    cena->atualizar_percurso();
+    const QImage fresca = tela();
+    ASSERT_EQ(movida.size(), fresca.size()) << nome;
+    int fora = 0;
+    for (int y = 0; y < movida.height(); ++y)
+      for (int x = 0; x < movida.width(); ++x) {
+        const QRgb a = movida.pixel(x, y), b = fresca.pixel(x, y);
+        const int d = std::max(
+            {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        if (d > 2 && longe_dos_rapidos({x, y}) > 2.0) ++fora;
+      }
+    EXPECT_EQ(fora, 0) << nome;
+  }
 }
 
 // --- holding tabs -------------------------------------------------------------------------
@@ -392,15 +545,13 @@ TEST_F(PercursoCena, HoleTabsAreFixedStrokesAndAreNeverStored) {
   }
   ASSERT_GT(abas_do_furo, 0);
   ASSERT_EQ(externas.size(), 4u);
-  // Only the outer contour's tabs can be dragged; the hole's are one fixed tab stroke.
+  // Only the outer contour's tabs can be dragged; the hole's are pieces of the fixed tab stroke.
   EXPECT_EQ(cena->itens_de_aba().size(), 4u);
-  int fixas = 0;
-  for (QGraphicsPathItem* t : tracos(*cena))
-    if (t->zValue() == 1.8) {
-      ++fixas;
-      EXPECT_DOUBLE_EQ(t->pen().widthF(), LARGURA_ABA_PX);
-    }
-  EXPECT_EQ(fixas, 1);
+  const auto t = tracos(*cena);
+  ASSERT_TRUE(t.count(1.8));
+  EXPECT_DOUBLE_EQ(t.at(1.8).caneta.widthF(), LARGURA_ABA_PX);
+  EXPECT_EQ(t.at(1.8).caneta.color().name().toStdString(), canvas_theme::paleta_atual().COR_PERCURSO_ABA);
+  EXPECT_EQ(pedacos(t.at(1.8).caminho), esperado(caminho, 2.5).at(1.8));
 
   ASSERT_TRUE(cena->mover_aba("flange", 0, 0, externas[0] + 10));
   externas[0] += 10;

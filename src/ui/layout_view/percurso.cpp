@@ -1,6 +1,10 @@
 // The cutting program over the parts: the very tool path that feeds the G-code, drawn as
-// per-kind strokes, with the outer contours' tabs as items the operator slides along.
+// per-kind strokes by one item for the whole sheet, with the outer contours' tabs as items the
+// operator slides along.
 #include <QCursor>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
 #include <QGraphicsPathItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainterPathStroker>
@@ -57,6 +61,132 @@ class CamadaDePercurso : public QGraphicsItem {
   }
   QRectF boundingRect() const override { return {}; }
   void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+};
+
+// The five strokes of the whole sheet, drawn by one item in kind order through a picture kept
+// in screen pixels: a sheet of thousands of contours would otherwise cost one item per stroke
+// per contour to index, paint and hit-test. Each kind is kept in pieces of a few contours
+// each, by where they start: a very long path takes far longer to fill than its pieces, and a
+// zoomed view draws only the pieces in sight.
+class PinturaDoPercurso : public QGraphicsItem {
+ public:
+  enum { Type = UserType + 3 };
+  struct Pedaco {
+    QPainterPath caminho;
+    QRectF caixa;
+  };
+  struct Traco {
+    QPen caneta;
+    double z;
+    std::vector<Pedaco> pedacos;
+  };
+
+  PinturaDoPercurso(std::vector<Traco> tracos, QGraphicsItem* camada)
+      : QGraphicsItem(camada), tracos_(std::move(tracos)) {
+    setZValue(tracos_.empty() ? Z_PERCURSO : tracos_.front().z);
+    // Clicks go through to the parts underneath.
+    setAcceptedMouseButtons(Qt::NoButton);
+    layout_view::dar_papel(*this, PAPEL_PERCURSO);
+    for (const Traco& t : tracos_) {
+      margem_px_ = std::max(margem_px_, t.caneta.widthF() / 2 + 2);
+      for (const Pedaco& p : t.pedacos) caixa_ = caixa_.united(p.caixa);
+    }
+    // The pens are cosmetic: their widths, read as millimetres, only pad the box, as Qt pads
+    // any path item.
+    const double margem = 2 * margem_px_;
+    caixa_borda_ = caixa_.adjusted(-margem, -margem, margem, margem);
+  }
+  ~PinturaDoPercurso() override {
+    if (com_imagem_ == this) com_imagem_ = nullptr;
+  }
+
+  int type() const override { return Type; }
+  QRectF boundingRect() const override { return caixa_borda_; }
+  // Nothing here answers to the pointer: the parts and the tabs do.
+  QPainterPath shape() const override { return {}; }
+  const std::vector<Traco>& tracos() const { return tracos_; }
+
+  void paint(QPainter* pintor, const QStyleOptionGraphicsItem*, QWidget*) override {
+    const QPaintDevice* tela = pintor->device();
+    const QTransform t = pintor->worldTransform();
+    const QRectF limite(0, 0, tela->width(), tela->height());
+    const QRect area =
+        (t.mapRect(caixa_).adjusted(-margem_px_, -margem_px_, margem_px_, margem_px_) & limite).toAlignedRect() &
+        limite.toRect();
+    if (area.isEmpty()) return;
+    const qreal razao = tela->devicePixelRatioF();
+    if (imagem_.isNull() || t != transformacao_ || area != area_ || imagem_.devicePixelRatio() != razao ||
+        pintor->renderHints() != dicas_)
+      desenhar_imagem(t, area, razao, pintor->renderHints());
+    pintor->save();
+    pintor->setWorldTransform(QTransform());
+    pintor->drawImage(area.topLeft(), imagem_);
+    pintor->restore();
+  }
+
+ private:
+  // The picture of what shows in area (screen pixels) under transform t. After a pan the
+  // old picture moves along and only the strip it leaves bare is drawn.
+  void desenhar_imagem(const QTransform& t, const QRect& area, qreal razao, QPainter::RenderHints dicas) {
+    // Only the sheet in sight keeps its picture: a plan of many sheets would hold one each.
+    if (com_imagem_ && com_imagem_ != this) com_imagem_->imagem_ = QImage();
+    com_imagem_ = this;
+    QImage nova(area.size() * razao, QImage::Format_ARGB32_Premultiplied);
+    nova.setDevicePixelRatio(razao);
+    nova.fill(Qt::transparent);
+    QRegion a_desenhar(area);
+    QPoint passo;
+    const bool deslocada = !imagem_.isNull() && imagem_.devicePixelRatio() == razao && dicas == dicas_ &&
+                           so_translacao_inteira(transformacao_, t, passo);
+    if (deslocada) a_desenhar -= QRegion(area_.translated(passo));
+    {
+      QPainter p(&nova);
+      p.setRenderHints(dicas);
+      p.setWorldTransform(t * QTransform::fromTranslate(-area.left(), -area.top()));
+      const QRect faixa = a_desenhar.boundingRect();
+      for (const Traco& traco : tracos_) {
+        p.setPen(traco.caneta);
+        for (const Pedaco& pedaco : traco.pedacos)
+          if (a_desenhar.intersects(
+                  t.mapRect(pedaco.caixa).adjusted(-margem_px_, -margem_px_, margem_px_, margem_px_).toAlignedRect() &
+                  faixa))
+            p.drawPath(pedaco.caminho);
+      }
+      if (deslocada) {
+        // Over what was drawn past the strip: those pixels are the old picture's.
+        p.resetTransform();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        const QRect mantida = area_.translated(passo) & area;
+        p.setClipRect(mantida.translated(-area.topLeft()));
+        p.drawImage(area_.topLeft() + passo - area.topLeft(), imagem_);
+      }
+    }
+    imagem_ = std::move(nova);
+    transformacao_ = t;
+    area_ = area;
+    dicas_ = dicas;
+  }
+
+  // Whether b is a shifted by whole pixels, and by how many.
+  static bool so_translacao_inteira(const QTransform& a, const QTransform& b, QPoint& passo) {
+    if (a.type() > QTransform::TxScale || b.type() > QTransform::TxScale || a.m11() != b.m11() || a.m22() != b.m22())
+      return false;
+    const double dx = b.dx() - a.dx();
+    const double dy = b.dy() - a.dy();
+    if (std::abs(dx - std::round(dx)) > 1e-9 || std::abs(dy - std::round(dy)) > 1e-9) return false;
+    passo = QPoint(static_cast<int>(std::round(dx)), static_cast<int>(std::round(dy)));
+    return true;
+  }
+
+  std::vector<Traco> tracos_;
+  QRectF caixa_;
+  QRectF caixa_borda_;
+  double margem_px_ = 0.0;
+  QImage imagem_;
+  QTransform transformacao_;
+  QRect area_;
+  QPainter::RenderHints dicas_;
+  static inline PinturaDoPercurso* com_imagem_ = nullptr;
 };
 
 QPainterPath caminho_das_abas(const std::vector<Point>& perfil, const std::vector<Aba>& abas) {
@@ -312,11 +442,21 @@ void LayoutScene::desenhar_percurso() {
     addItem(camada_percurso_);
   }
 
+  // Each kind in program order, in pieces of about sixteen contours by where they start; the
+  // arrows go into the cut stroke.
+  const double contornos = static_cast<double>(caminho->contornos.size());
+  const int lado = std::max(1, static_cast<int>(std::ceil(std::sqrt(contornos / 16.0))));
+  std::vector<std::array<QPainterPath, 5>> celulas(static_cast<std::size_t>(lado) * static_cast<std::size_t>(lado));
+  auto celula_de = [lado](double v, double total) {
+    const double f = total > 0 ? v / total * lado : 0.0;
+    return !(f >= 0) ? 0 : f >= lado ? lado - 1 : static_cast<int>(f);
+  };
   Point aqui{0.0, 0.0};
   for (const CutContour& c : caminho->contornos) {
     if (c.pontos.size() < 2) continue;
-    std::array<QPainterPath, 5> caminhos;
     const Point inicio = c.pontos.front();
+    std::array<QPainterPath, 5>& caminhos = celulas[static_cast<std::size_t>(
+        celula_de(inicio.y, s.altura_mm) * lado + celula_de(inicio.x, s.largura_mm))];
     caminhos[RAPIDO].moveTo(para_cena(aqui.x, aqui.y));
     caminhos[RAPIDO].lineTo(para_cena(inicio.x, inicio.y));
     aqui = c.pontos.back();
@@ -340,18 +480,15 @@ void LayoutScene::desenhar_percurso() {
         aba->setParentItem(camada_percurso_);
       }
     seta(caminhos[CORTE], perfil, tamanho_da_seta);
-
-    for (std::size_t k = 0; k < caminhos.size(); ++k) {
-      if (caminhos[k].isEmpty()) continue;
-      auto* item = new QGraphicsPathItem(caminhos[k], camada_percurso_);
-      item->setPen(tracos[k].caneta);
-      item->setZValue(tracos[k].z);
-      // Clicks go through to the parts underneath.
-      item->setAcceptedMouseButtons(Qt::NoButton);
-      layout_view::dar_papel(*item, PAPEL_PERCURSO);
-      item->setVisible(mostrar_percurso_);
-    }
   }
+  std::vector<PinturaDoPercurso::Traco> pintados;
+  for (std::size_t k = 0; k < tracos.size(); ++k) {
+    PinturaDoPercurso::Traco traco{tracos[k].caneta, tracos[k].z, {}};
+    for (std::array<QPainterPath, 5>& caminhos : celulas)
+      if (!caminhos[k].isEmpty()) traco.pedacos.push_back({caminhos[k], caminhos[k].controlPointRect()});
+    if (!traco.pedacos.empty()) pintados.push_back(std::move(traco));
+  }
+  if (!pintados.empty()) (new PinturaDoPercurso(std::move(pintados), camada_percurso_))->setVisible(mostrar_percurso_);
 
   std::string resumo = "corte " + texto_fixo(caminho->comprimento_corte_mm() / 1000.0, 2) + " m  ·  vazio " +
                        texto_fixo(caminho->comprimento_deslocamento_mm() / 1000.0, 2) + " m  ·  " +
@@ -393,6 +530,19 @@ void LayoutScene::alternar_percurso(bool visivel) {
 void LayoutScene::definir_percurso(FonteDePercurso percurso) {
   percurso_ = std::move(percurso);
   atualizar_percurso();
+}
+
+std::vector<TracoDoPercurso> LayoutScene::tracos_do_percurso() const {
+  std::vector<TracoDoPercurso> tracos;
+  if (!camada_percurso_) return tracos;
+  for (QGraphicsItem* item : camada_percurso_->childItems())
+    if (auto* pintura = qgraphicsitem_cast<PinturaDoPercurso*>(item))
+      for (const PinturaDoPercurso::Traco& t : pintura->tracos()) {
+        TracoDoPercurso traco{t.caneta, t.z, {}};
+        for (const PinturaDoPercurso::Pedaco& p : t.pedacos) traco.caminho.addPath(p.caminho);
+        tracos.push_back(std::move(traco));
+      }
+  return tracos;
 }
 
 std::vector<AbaItem*> LayoutScene::itens_de_aba() const {

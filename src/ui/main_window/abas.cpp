@@ -2,6 +2,7 @@
 // touched, the links between the drawing and the parts list, the remnants dock and the
 // numbers strip under the drawing.
 #include <QDockWidget>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -11,6 +12,7 @@
 #include <QTextEdit>
 #include <QUndoStack>
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "core/exceptions.h"
@@ -45,6 +47,28 @@ constexpr Camada CAMADAS_DA_CENA[] = {
     {"sobras", &LayoutScene::alternar_sobras},     {"alinhamento", &LayoutScene::alternar_alinhamento},
 };
 
+// Runs a routine the first time the view is shown, then stands aside.
+class AoMostrarPelaPrimeiraVez : public QObject {
+ public:
+  AoMostrarPelaPrimeiraVez(QWidget& vista, std::function<void()> rotina) : QObject(&vista), rotina_(std::move(rotina)) {
+    vista.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* alvo, QEvent* evento) override {
+    if (evento->type() == QEvent::Show && rotina_) {
+      alvo->removeEventFilter(this);
+      const std::function<void()> rotina = std::move(rotina_);
+      rotina_ = {};
+      deleteLater();
+      rotina();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> rotina_;
+};
+
 double area_total_mm2(const std::vector<Sobra>& sobras) {
   double total = 0.0;
   for (const Sobra& s : sobras) total += s.area_mm2();
@@ -62,10 +86,8 @@ void MainWindow::_montar_abas(NestingResult& resultado) {
 
   const double folga = projeto.config.kerf_mm + projeto.config.separacao_mm;
   for (Layout& layout : resultado.layouts) {
-    auto* cena = new LayoutScene(layout, {.cores = cores,
-                                          .sobras = identificar_sobras(layout, projeto.config),
-                                          .folga_mm = folga,
-                                          .percurso = [this](const Layout& l) { return _percurso_da_chapa(l); }});
+    auto* cena = new LayoutScene(
+        layout, {.cores = cores, .sobras = identificar_sobras(layout, projeto.config), .folga_mm = folga});
     cena->ligar_desfazer(desfazer);
     _aplicar_preferencias_exibicao(*cena);
     connect(cena, &LayoutScene::layout_alterado, this,
@@ -83,6 +105,14 @@ void MainWindow::_montar_abas(NestingResult& resultado) {
     auto* vista = new LayoutView(cena);
     // The scene goes with its tab.
     cena->setParent(vista);
+    // The cutting program is built and drawn when the tab is first shown: a plan of many
+    // sheets would otherwise build every sheet's program up front, looked at or not.
+    new AoMostrarPelaPrimeiraVez(*vista, [this, cena, vista] {
+      _guardar(u8("Percurso de corte"), [&] {
+        cena->definir_percurso([this](const Layout& l) { return _percurso_da_chapa(l); });
+        vista->atualizar_informacoes();
+      });
+    });
     cenas.push_back(cena);
     visualizacoes.push_back(vista);
     abas->addTab(vista, _rotulo_aba(*cena));
