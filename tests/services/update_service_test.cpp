@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "../core/recusa.h"
@@ -93,6 +94,32 @@ TEST_F(UpdateServiceTeste, VerificacaoRecenteNaoConsulta) {
   EXPECT_EQ(pedidos_de(std::string(CAMINHO_MANIFESTO)), 2u);
   EXPECT_FALSE(Estado::carregar().verificar_automaticamente);
   EXPECT_TRUE(Estado::carregar().baixar_automaticamente);
+}
+
+// The check hands its cancel on to the query, so a server that trickles does not hold it;
+// the attempt counts, the contact does not, and a waiting package is still reported.
+TEST_F(UpdateServiceTeste, VerificacaoCanceladaNaoEsperaOServidor) {
+  const fs::path p = pendente_gravado("0.4.0");
+  teste::Resposta gotejada{200, teste::lista_assinada(Json::array({lancamento("0.4.0")}))};
+  gotejada.gota = 2;
+  gotejada.intervalo_da_gota_s = 0.05;
+  servidor.rota(std::string(CAMINHO_MANIFESTO), gotejada);
+  UpdateService s = servico();
+  std::atomic<bool> cancelado{false};
+  std::thread usuario([&] {
+    std::this_thread::sleep_for(milliseconds(300));
+    cancelado = true;
+  });
+  const auto inicio = steady_clock::now();
+  ResultadoVerificacao r = s.verificar(true, [&] { return cancelado.load(); });
+  usuario.join();
+  EXPECT_LT(steady_clock::now() - inicio, milliseconds(1300));
+  EXPECT_FALSE(r.online);
+  EXPECT_EQ(r.mensagem, "Consulta cancelada.");
+  EXPECT_EQ(r.pacote, p);
+  EXPECT_EQ(pedidos_de(std::string(CAMINHO_MANIFESTO)), 1u);
+  EXPECT_FALSE(Estado::carregar().ultima_verificacao.empty());
+  EXPECT_TRUE(Estado::carregar().ultimo_contato.empty());
 }
 
 TEST_F(UpdateServiceTeste, ListaMaisAntigaQueAUltimaAceitaEDescartada) {
