@@ -55,7 +55,7 @@ class UpdateService {
   bool deve_verificar(double intervalo_h = INTERVALO_PADRAO_H);
   std::optional<PacotePendente> pendente();
   // Never raises for network or trust failures; `cancelado` reaches the query, which ends
-  // within about a second of it answering true.
+  // soon after it answers true.
   ResultadoVerificacao verificar(bool forcar = true, const CanceladoDownload& cancelado = {});
   // Raises ErroDownload.
   std::filesystem::path baixar(const Lancamento& lancamento, const ProgressoDownload& progresso = {},

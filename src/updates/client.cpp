@@ -39,6 +39,13 @@ struct LiberaCurl {
 struct LiberaLista {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
+struct LiberaMulti {
+  void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+
+// How often a running request asks whether it was cancelled, also while the server says
+// nothing (curl's own progress call then comes only once a second).
+constexpr int PASSO_DE_ESPERA_MS = 100;
 
 // A request failure, with the text to report.
 struct Falha {
@@ -88,14 +95,35 @@ std::size_t ao_receber(char* dados, std::size_t, std::size_t n, void* usuario) {
   return n;
 }
 
-// Called while a transfer waits as well, so a cancel reaches a stalled server.
-int ao_progredir(void* usuario, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  auto* t = static_cast<Transferencia*>(usuario);
-  if (t->cancelado && t->cancelado()) {
-    t->abortado = t->texto_cancelado;
-    return 1;
+// curl_easy_perform, polled: a cancel ends the request within one step even when the
+// server is silent.
+CURLcode realizar(CURL* c, Transferencia& t) {
+  std::unique_ptr<CURLM, LiberaMulti> multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode resultado = CURLE_OK;
+  for (int rodando = 1;;) {
+    if (curl_multi_perform(multi.get(), &rodando) != CURLM_OK) {
+      resultado = CURLE_FAILED_INIT;
+      break;
+    }
+    if (!rodando) {
+      int restantes = 0;
+      while (CURLMsg* m = curl_multi_info_read(multi.get(), &restantes))
+        if (m->msg == CURLMSG_DONE) resultado = m->data.result;
+      break;
+    }
+    if (t.cancelado && t.cancelado()) {
+      t.abortado = t.texto_cancelado;
+      resultado = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    if (curl_multi_poll(multi.get(), nullptr, 0, PASSO_DE_ESPERA_MS, nullptr) != CURLM_OK) {
+      resultado = CURLE_FAILED_INIT;
+      break;
+    }
   }
-  return 0;
+  curl_multi_remove_handle(multi.get(), c);
+  return resultado;
 }
 
 struct Pedido {
@@ -140,9 +168,6 @@ std::optional<Falha> obter(const Pedido& pedido, Transferencia& t) {
   curl_easy_setopt(c, CURLOPT_BUFFERSIZE, static_cast<long>(BLOCO));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, ao_receber);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, ao_progredir);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
 
   std::string url = pedido.url;
@@ -155,7 +180,7 @@ std::optional<Falha> obter(const Pedido& pedido, Transferencia& t) {
     }
     erro[0] = '\0';
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    const CURLcode r = curl_easy_perform(c);
+    const CURLcode r = realizar(c, t);
     if (t.abortado) return Falha{*t.abortado};
     if (t.cortado) return std::nullopt;
     // curl's timer starts after ours, so the deadline has passed when it fires; the margin

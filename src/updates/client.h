@@ -38,8 +38,8 @@ struct Consulta {
 };
 
 using ProgressoDownload = std::function<void(std::int64_t feitos, std::int64_t total)>;
-// Asked while a query or a download runs, also while the server is silent (about once a
-// second); true stops it.
+// Asked before each block of a query or a download and every tenth of a second while the
+// server is silent; true stops it.
 using CanceladoDownload = std::function<bool()>;
 
 // The build's release-list address, trimmed; empty (with a warning) when it is not HTTPS.
@@ -65,7 +65,7 @@ class UpdateClient {
   double timeout() const { return timeout_; }
   bool habilitado() const { return !url_.empty(); }
 
-  // Never raises; ends within about a second of `cancelado` answering true.
+  // Never raises; ends soon after `cancelado` answers true.
   Consulta consultar(const CanceladoDownload& cancelado = {}) const;
   // Returns `destino`; raises ErroDownload on every other outcome, leaving no partial file
   // and whatever was under `destino` before untouched.

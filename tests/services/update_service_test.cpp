@@ -106,14 +106,20 @@ TEST_F(UpdateServiceTeste, VerificacaoCanceladaNaoEsperaOServidor) {
   servidor.rota(std::string(CAMINHO_MANIFESTO), gotejada);
   UpdateService s = servico();
   std::atomic<bool> cancelado{false};
+  steady_clock::time_point cancelado_em;
+  // The user gives up a moment after the request reached the server.
   std::thread usuario([&] {
-    std::this_thread::sleep_for(milliseconds(300));
+    const auto inicio = steady_clock::now();
+    while (pedidos_de(std::string(CAMINHO_MANIFESTO)) == 0 && steady_clock::now() - inicio < seconds(10))
+      std::this_thread::sleep_for(milliseconds(10));
+    std::this_thread::sleep_for(milliseconds(200));
+    cancelado_em = steady_clock::now();
     cancelado = true;
   });
-  const auto inicio = steady_clock::now();
   ResultadoVerificacao r = s.verificar(true, [&] { return cancelado.load(); });
+  const auto fim = steady_clock::now();
   usuario.join();
-  EXPECT_LT(steady_clock::now() - inicio, milliseconds(1300));
+  EXPECT_LT(fim - cancelado_em, seconds(1));
   EXPECT_FALSE(r.online);
   EXPECT_EQ(r.mensagem, "Consulta cancelada.");
   EXPECT_EQ(r.pacote, p);

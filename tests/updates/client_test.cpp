@@ -102,7 +102,7 @@ TEST_F(ClienteDeAtualizacao, ListaGotejadaTerminaNoPrazoOuAoCancelar) {
     const char* nome;
     Resposta resposta;
     double prazo_s;
-    int cancelar_apos_ms;  // -1: never; 0: before the request
+    int cancelar_apos_ms;  // -1: never; 0: before the request; else after the server has it
     std::string mensagem;
     std::string log = "";
   };
@@ -125,15 +125,23 @@ TEST_F(ClienteDeAtualizacao, ListaGotejadaTerminaNoPrazoOuAoCancelar) {
                           .prazo_consulta = c.prazo_s});
     CapturaDeLog log;
     const auto inicio = std::chrono::steady_clock::now();
-    const auto cancelar_em = inicio + std::chrono::milliseconds(c.cancelar_apos_ms);
+    std::optional<std::chrono::steady_clock::time_point> cancelar_em;
     CanceladoDownload cancelado;
-    if (c.cancelar_apos_ms >= 0) cancelado = [&] { return std::chrono::steady_clock::now() >= cancelar_em; };
+    if (c.cancelar_apos_ms == 0) cancelado = [] { return true; };
+    if (c.cancelar_apos_ms > 0)
+      cancelado = [&] {
+        const auto agora = std::chrono::steady_clock::now();
+        if (!cancelar_em && servidor.pedidos().size() > pedidos_antes)
+          cancelar_em = agora + std::chrono::milliseconds(c.cancelar_apos_ms);
+        return cancelar_em && agora >= *cancelar_em;
+      };
     Consulta r = cliente.consultar(cancelado);
     const auto fim = std::chrono::steady_clock::now();
     EXPECT_EQ(r.online, c.mensagem.empty());
     EXPECT_EQ(r.mensagem, c.mensagem);
-    if (c.cancelar_apos_ms >= 0) {
-      EXPECT_LT(fim - cancelar_em, std::chrono::seconds(1));
+    if (c.cancelar_apos_ms > 0) {
+      ASSERT_TRUE(cancelar_em);
+      EXPECT_LT(fim - *cancelar_em, std::chrono::seconds(1));
     }
     if (c.prazo_s == 1.0) {
       EXPECT_GE(fim - inicio, std::chrono::milliseconds(950));
