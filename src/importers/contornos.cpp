@@ -164,9 +164,11 @@ struct Candidato {
   std::optional<std::size_t> pai;  // contour order of the parent
 };
 
-std::optional<Polygon> reparado(const Polygon& bruto) {
+// None for rings the kernel refuses, a coordinate beyond its range included: such a
+// contour is discarded, never the whole drawing.
+std::optional<Polygon> reparado(const Contour& contorno, const std::vector<Contour>& furos = {}) {
   try {
-    return sanitize(Geometry(bruto));
+    return sanitize(Geometry(raw_polygon(contorno, furos)));
   } catch (const RavelinError&) {
     return std::nullopt;
   }
@@ -244,7 +246,7 @@ PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_com
   std::vector<Candidato> candidatos;
   for (auto& c : fechados) {
     std::optional<Polygon> p;
-    if (c.size() >= 3) p = reparado(raw_polygon(c));
+    if (c.size() >= 3) p = reparado(c);
     c = Contour();
     if (!p || area(*p) < area_minima_mm2) {
       ++saida.descartados;
@@ -288,7 +290,7 @@ PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_com
     }
     std::vector<Contour> furos;
     for (std::size_t f : furos_de[c.ordem]) furos.push_back(candidatos[f].poligono.exterior());
-    auto com_furos = reparado(raw_polygon(c.poligono.exterior(), furos));
+    auto com_furos = reparado(c.poligono.exterior(), furos);
     saida.contornos.push_back(com_furos ? *com_furos : c.poligono);
   }
   return saida;

@@ -61,20 +61,21 @@ class Saida {
   void ponto(Vec3 p) {
     o_.gastar(1);
     const Vec3 q = m_.aplicar(p);
-    if (!std::isfinite(q.x) || !std::isfinite(q.y)) finito_ = false;
+    if (!coordenada_utilizavel(q.x) || !coordenada_utilizavel(q.y)) utilizavel_ = false;
     c_.push_back({q.x, q.y});
   }
   // The path ends exactly where it began.
   void fechar() {
     if (c_.size() >= 2) c_.back() = c_.front();
   }
-  bool finito() const { return finito_; }
+  // Every point finite and within the readers' range.
+  bool utilizavel() const { return utilizavel_; }
 
  private:
   Contour& c_;
   const Transformacao& m_;
   OrcamentoDePontos& o_;
-  bool finito_ = true;
+  bool utilizavel_ = true;
 };
 
 // Points of a circular arc in its plane, after the first, up to the last.
@@ -459,7 +460,7 @@ CaminhoAchatado achatar_entidade(const EntidadeDXF& e, const Transformacao& m, d
     Saida s(c, m, orcamento);
     s.ponto(e.p10);
     s.ponto(e.p11);
-    if (!s.finito()) c.falha = "coordenadas";
+    if (!s.utilizavel()) c.falha = "coordenadas";
   } else if (e.tipo == "CIRCLE" || e.tipo == "ARC") {
     Saida s(c, no_plano, orcamento);
     const bool circulo = e.tipo == "CIRCLE";
@@ -474,24 +475,24 @@ CaminhoAchatado achatar_entidade(const EntidadeDXF& e, const Transformacao& m, d
       arco(s, e.p10, e.v40, inicio, varredura, desvio);
       if (circulo) s.fechar();
     }
-    if (c.falha.empty() && !s.finito()) c.falha = "coordenadas";
+    if (c.falha.empty() && !s.utilizavel()) c.falha = "coordenadas";
   } else if (e.tipo == "LWPOLYLINE") {
     Saida s(c, no_plano, orcamento);
     polilinha(s, e.vertices, (e.v70 & 1) != 0, desvio, e.v38);
-    if (!s.finito()) c.falha = "coordenadas";
+    if (!s.utilizavel()) c.falha = "coordenadas";
   } else if (e.tipo == "POLYLINE") {
     const bool tres_d = (e.v70 & 8) != 0;
     Saida s(c, tres_d ? m : no_plano, orcamento);
     c.falha = achatar_polilinha(s, e, desvio);
-    if (c.falha.empty() && !s.finito()) c.falha = "coordenadas";
+    if (c.falha.empty() && !s.utilizavel()) c.falha = "coordenadas";
   } else if (e.tipo == "ELLIPSE") {
     Saida s(c, m, orcamento);
     c.falha = achatar_elipse(s, e, desvio);
-    if (c.falha.empty() && !s.finito()) c.falha = "coordenadas";
+    if (c.falha.empty() && !s.utilizavel()) c.falha = "coordenadas";
   } else if (e.tipo == "SPLINE") {
     Saida s(c, m, orcamento);
     c.falha = achatar_spline(s, e, desvio);
-    if (c.falha.empty() && !s.finito()) c.falha = "coordenadas";
+    if (c.falha.empty() && !s.utilizavel()) c.falha = "coordenadas";
   } else {
     c.falha = "tipo";
   }

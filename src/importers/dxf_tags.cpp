@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::size_t TAMANHO_DO_BUFFER = 1 << 20;
 constexpr std::string_view SENTINELA_BINARIA = "AutoCAD Binary DXF";
+constexpr std::string_view MARCA_UTF8 = "\xEF\xBB\xBF";
 
 std::string_view sem_brancos(std::string_view t) {
   while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
@@ -59,6 +60,8 @@ LeitorDeTags::LeitorDeTags(const std::filesystem::path& caminho) : buffer_(TAMAN
   arquivo_.open(caminho, std::ios::binary);
   if (!arquivo_) throw ErroDeArquivoDXF(errno ? erro_do_sistema() : "o arquivo não pôde ser aberto");
   encher();
+  // Some editors start a text file with the UTF-8 byte-order mark: the same file without it.
+  if (std::string_view(buffer_.data() + inicio_, fim_ - inicio_).starts_with(MARCA_UTF8)) inicio_ += MARCA_UTF8.size();
   if (std::string_view(buffer_.data() + inicio_, fim_ - inicio_).substr(0, SENTINELA_BINARIA.size()) ==
       SENTINELA_BINARIA)
     throw ErroDeEstruturaDXF("DXF binário não é lido; salve o desenho como DXF ASCII (texto)");

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/texto.h"
+
 namespace ravelin {
 
 namespace {
@@ -62,6 +64,17 @@ std::string nome_svg(const pugi::xml_node& n) {
       return std::string_view(ns.value()) == SVG_NS ? local : "";
   // Undeclared: a plain name reads as SVG, a prefix bound nowhere is foreign.
   return prefixo.empty() ? local : "";
+}
+
+std::string nome_da_forma(const pugi::xml_node& n, const std::string& nome) {
+  const std::string_view id = aparado(n.attribute("id").value());
+  if (id.empty() || !utf8_valido(id)) return "<" + nome + ">";
+  std::u32string letras = para_u32(id);
+  const bool longo = letras.size() > 40;
+  if (longo) letras.resize(40);
+  for (char32_t& c : letras)
+    if (c < 0x20 || c == 0x7F) c = '?';
+  return "<" + nome + " id=\"" + para_utf8(letras) + (longo ? "…" : "") + "\">";
 }
 
 // "display" from the attribute or the style attribute (which wins).
@@ -239,7 +252,8 @@ class Percurso {
       cada_(ElementoSVG{});
       usar(n, m, vp, profundidade);
     } else if (eh_forma(nome)) {
-      cada_({TipoDeElemento::FORMA, [&](const EmissorDeSegmentos& emitir) { return forma(n, nome, vp, m, emitir); }});
+      cada_({TipoDeElemento::FORMA, [&](const EmissorDeSegmentos& emitir) { return forma(n, nome, vp, m, emitir); },
+             [&] { return nome_da_forma(n, nome); }});
     }
     // defs, symbol, clipPath, mask, marker, pattern and the rest are read only through <use>.
   }

@@ -28,6 +28,8 @@ struct ElementoSVG {
   // A shape hands its segments, in document pixels, to the function; false when the shape
   // cannot be turned into a path.
   std::function<bool(const EmissorDeSegmentos&)> caminho;
+  // How a warning names a shape: its tag, with its id when it has one ("<path id=\"a\">").
+  std::function<std::string()> nome{};
 };
 
 class AnalisadorSVG {

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/exceptions.h"
+#include "core/texto.h"
 #include "core/units.h"
 #include "importers/arquivos.h"
 #include "importers/desenho.h"
@@ -19,6 +23,34 @@ std::size_t segmentos_da_curva(const SegmentoSVG& s, double tol) {
   const double n = std::ceil(*l / std::max(std::sqrt(8 * tol * *l), 1e-9));
   return static_cast<std::size_t>(std::clamp(n, 4.0, static_cast<double>(MAX_SEGMENTOS_CURVA)));
 }
+
+bool utilizavel(const Contour& c) {
+  return std::all_of(c.begin(), c.end(),
+                     [](const Point& p) { return coordenada_utilizavel(p.x) && coordenada_utilizavel(p.y); });
+}
+
+// The shapes that lost a subpath to a point beyond the readers' range, named in one warning
+// that a file of thousands of them keeps short.
+class FormasForaDoAlcance {
+ public:
+  void anotar(std::string nome) {
+    if (nomes_.size() < NOMES_NO_AVISO) nomes_.push_back(std::move(nome));
+    ++total_;
+  }
+  std::optional<std::string> aviso() const {
+    if (total_ == 0) return std::nullopt;
+    std::string lista = juntar(nomes_, ", ");
+    if (total_ > static_cast<std::int64_t>(nomes_.size()))
+      lista += " e mais " + std::to_string(total_ - static_cast<std::int64_t>(nomes_.size()));
+    return std::to_string(total_) + " forma(s) com coordenadas fora do intervalo suportado ignorada(s): " + lista +
+           ".";
+  }
+
+ private:
+  static constexpr std::size_t NOMES_NO_AVISO = 10;
+  std::vector<std::string> nomes_;
+  std::int64_t total_ = 0;
+};
 
 }  // namespace
 
@@ -78,18 +110,26 @@ ImportResult SVGImporter::importar(const std::filesystem::path& caminho, const I
   ContagemDeLeitura contagem(nome, limites);
   std::vector<Contour> caminhos;
   std::int64_t sem_contorno = 0;
+  FormasForaDoAlcance fora_do_alcance;
   try {
     analisador->percorrer(caminho, [&](const ElementoSVG& e) {
       contagem.entidade();
       if (e.tipo == TipoDeElemento::TEXTO || e.tipo == TipoDeElemento::IMAGEM) {
         ++sem_contorno;
       } else if (e.tipo == TipoDeElemento::FORMA) {
+        bool alem = false;
         Subcaminhos sub(tol, escala, contagem.pontos, [&](Contour&& c) {
+          // Before the mirror, which would carry such a point into every other path.
+          if (!utilizavel(c)) {
+            alem = true;
+            return;
+          }
           contagem.caminho();
           caminhos.push_back(std::move(c));
         });
         if (!e.caminho([&](const SegmentoSVG& s) { sub.segmento(s); })) ++sem_contorno;
         sub.terminar();
+        if (alem) fora_do_alcance.anotar(e.nome ? e.nome() : "<?>");
       }
     });
   } catch (const ErroDeSVG& e) {
@@ -101,6 +141,7 @@ ImportResult SVGImporter::importar(const std::filesystem::path& caminho, const I
     r.avisos.push_back(std::to_string(sem_contorno) +
                        " elemento(s) sem contorno (texto/imagem) ignorado(s). Converta textos em curvas se eles "
                        "deviam ser cortados.");
+  if (auto aviso = fora_do_alcance.aviso()) r.avisos.push_back(*aviso);
   if (caminhos.empty())
     throw ImportFailure("Nenhum contorno encontrado em '" + nome +
                         "'. Converta textos em curvas e verifique se há formas visíveis no arquivo.");

@@ -107,13 +107,13 @@ std::optional<fs::path> UpdateService::caminho_do_pendente() {
   return p ? std::optional<fs::path>(p->caminho) : std::nullopt;
 }
 
-ResultadoVerificacao UpdateService::verificar(bool forcar) {
+ResultadoVerificacao UpdateService::verificar(bool forcar, const CanceladoDownload& cancelado) {
   if (!habilitado()) return {false, std::nullopt, "Atualização automática não configurada neste build.", caminho_do_pendente()};
   if (!forcar && !deve_verificar())
     return {false, std::nullopt, "Verificação recente; nada a consultar agora.", caminho_do_pendente()};
   mudar([](Estado& e) { e.marcar_verificacao(); });
 
-  Consulta consulta = client_.consultar();
+  Consulta consulta = client_.consultar(cancelado);
   if (!consulta.online || !consulta.manifesto) return {false, std::nullopt, consulta.mensagem, caminho_do_pendente()};
   const Manifesto& manifesto = *consulta.manifesto;
 

@@ -54,8 +54,9 @@ class UpdateService {
   std::string canal();
   bool deve_verificar(double intervalo_h = INTERVALO_PADRAO_H);
   std::optional<PacotePendente> pendente();
-  // Never raises for network or trust failures.
-  ResultadoVerificacao verificar(bool forcar = true);
+  // Never raises for network or trust failures; `cancelado` reaches the query, which ends
+  // soon after it answers true.
+  ResultadoVerificacao verificar(bool forcar = true, const CanceladoDownload& cancelado = {});
   // Raises ErroDownload.
   std::filesystem::path baixar(const Lancamento& lancamento, const ProgressoDownload& progresso = {},
                                const CanceladoDownload& cancelado = {});

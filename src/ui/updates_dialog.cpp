@@ -58,7 +58,7 @@ void Tarefa::run() {
   ResultadoDaTarefa resultado;
   auto falha = capturar_falha([&] {
     if (!lancamento_) {
-      resultado.verificacao = servico_->verificar(true);
+      resultado.verificacao = servico_->verificar(true, [this] { return cancelado_.load(); });
     } else {
       resultado.pacote = servico_->baixar(
           *lancamento_, [this](std::int64_t feitos, std::int64_t total) { emit progresso(feitos, total); },

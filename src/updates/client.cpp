@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <mutex>
 
 #include "core/log.h"
+#include "core/numeros.h"
 #include "core/pacote.h"
 #include "core/texto.h"
 #include "updates/embutido.h"
@@ -37,13 +39,23 @@ struct LiberaCurl {
 struct LiberaLista {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
+struct LiberaMulti {
+  void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+
+// How often a running request asks whether it was cancelled, also while the server says
+// nothing (curl's own progress call then comes only once a second).
+constexpr int PASSO_DE_ESPERA_MS = 100;
 
 // A request failure, with the text to report.
 struct Falha {
   std::string texto;
   bool nao_https = false;
   CURLcode codigo = CURLE_OK;
+  bool prazo_esgotado = false;
 };
+
+using Relogio = std::chrono::steady_clock;
 
 // What the write callback does with each block of a response body.
 using Receptor = std::function<bool(const char* dados, std::size_t n)>;
@@ -52,6 +64,7 @@ struct Transferencia {
   CURL* curl = nullptr;
   Receptor receber;
   CanceladoDownload cancelado;
+  std::string texto_cancelado = "Download cancelado.";
   std::optional<std::string> abortado;  // the message of a callback's abort
   bool cortado = false;                 // the receiver stopped on purpose, the transfer counts as done
 };
@@ -67,7 +80,7 @@ std::size_t ao_receber(char* dados, std::size_t, std::size_t n, void* usuario) {
   const long codigo = codigo_http(t->curl);
   if (codigo >= 300 && codigo < 400) return n;  // the body of a redirect is nobody's business
   if (t->cancelado && t->cancelado()) {
-    t->abortado = "Download cancelado.";
+    t->abortado = t->texto_cancelado;
     return CURL_WRITEFUNC_ERROR;
   }
   try {
@@ -82,14 +95,35 @@ std::size_t ao_receber(char* dados, std::size_t, std::size_t n, void* usuario) {
   return n;
 }
 
-// Called while a transfer waits as well, so a cancel reaches a stalled server.
-int ao_progredir(void* usuario, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  auto* t = static_cast<Transferencia*>(usuario);
-  if (t->cancelado && t->cancelado()) {
-    t->abortado = "Download cancelado.";
-    return 1;
+// curl_easy_perform, polled: a cancel ends the request within one step even when the
+// server is silent.
+CURLcode realizar(CURL* c, Transferencia& t) {
+  std::unique_ptr<CURLM, LiberaMulti> multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode resultado = CURLE_OK;
+  for (int rodando = 1;;) {
+    if (curl_multi_perform(multi.get(), &rodando) != CURLM_OK) {
+      resultado = CURLE_FAILED_INIT;
+      break;
+    }
+    if (!rodando) {
+      int restantes = 0;
+      while (CURLMsg* m = curl_multi_info_read(multi.get(), &restantes))
+        if (m->msg == CURLMSG_DONE) resultado = m->data.result;
+      break;
+    }
+    if (t.cancelado && t.cancelado()) {
+      t.abortado = t.texto_cancelado;
+      resultado = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    if (curl_multi_poll(multi.get(), nullptr, 0, PASSO_DE_ESPERA_MS, nullptr) != CURLM_OK) {
+      resultado = CURLE_FAILED_INIT;
+      break;
+    }
   }
-  return 0;
+  curl_multi_remove_handle(multi.get(), c);
+  return resultado;
 }
 
 struct Pedido {
@@ -97,6 +131,7 @@ struct Pedido {
   std::vector<std::string> cabecalhos;
   double timeout = TIMEOUT_S;
   std::string arquivo_ca;
+  std::optional<Relogio::time_point> prazo{};  // the whole request, every hop included
 };
 
 // One GET, its redirects followed by hand so that every hop is checked before it is taken:
@@ -115,6 +150,9 @@ std::optional<Falha> obter(const Pedido& pedido, Transferencia& t) {
   char erro[CURL_ERROR_SIZE] = {};
   const long segundos = std::max(1L, static_cast<long>(std::ceil(pedido.timeout)));
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  // A cancelled request whose name lookup still hangs leaves that lookup to end on its own
+  // thread instead of waiting for it: closing the program must not wait on a DNS server.
+  curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -130,19 +168,26 @@ std::optional<Falha> obter(const Pedido& pedido, Transferencia& t) {
   curl_easy_setopt(c, CURLOPT_BUFFERSIZE, static_cast<long>(BLOCO));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, ao_receber);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, ao_progredir);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
 
   std::string url = pedido.url;
   for (int saltos = 0;; ++saltos) {
     if (!e_https(url)) return Falha{"endereço não HTTPS: " + url, true};
+    if (pedido.prazo) {
+      const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(*pedido.prazo - Relogio::now());
+      if (resta.count() <= 0) return Falha{"prazo esgotado", false, CURLE_OPERATION_TIMEDOUT, true};
+      curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(resta.count()));
+    }
     erro[0] = '\0';
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    const CURLcode r = curl_easy_perform(c);
+    const CURLcode r = realizar(c, t);
     if (t.abortado) return Falha{*t.abortado};
     if (t.cortado) return std::nullopt;
+    // curl's timer starts after ours, so the deadline has passed when it fires; the margin
+    // tells it from a stalled read that happened to end just before.
+    if (r == CURLE_OPERATION_TIMEDOUT && pedido.prazo &&
+        Relogio::now() + std::chrono::milliseconds(100) >= *pedido.prazo)
+      return Falha{"prazo esgotado", false, r, true};
     if (r != CURLE_OK) return Falha{erro[0] ? std::string(erro) : std::string(curl_easy_strerror(r)), false, r};
     const long codigo = codigo_http(c);
     if (codigo < 300 || codigo >= 400) return std::nullopt;
@@ -218,17 +263,30 @@ bool habilitado() { return !url_configurada().empty(); }
 UpdateClient::UpdateClient(std::optional<std::string> url, double timeout, AjustesDoCliente ajustes)
     : url_(url ? std::move(*url) : url_configurada()), timeout_(timeout), ajustes_(std::move(ajustes)) {}
 
-Consulta UpdateClient::consultar() const {
+Consulta UpdateClient::consultar(const CanceladoDownload& cancelado) const {
   if (!habilitado()) return {false, std::nullopt, "Atualização automática não configurada."};
+  const std::string cancelada = "Consulta cancelada.";
+  if (cancelado && cancelado()) return {false, std::nullopt, cancelada};
   std::string corpo;
   Transferencia t;
+  t.cancelado = cancelado;
+  t.texto_cancelado = cancelada;
   t.receber = [&](const char* dados, std::size_t n) {
     const std::size_t cabe = std::min(n, LIMITE_MANIFESTO - corpo.size());
     corpo.append(dados, cabe);
     return corpo.size() < LIMITE_MANIFESTO;  // a longer body is cut here
   };
-  Pedido pedido{url_, {"Accept: application/json", "Cache-Control: no-cache"}, timeout_, ajustes_.arquivo_ca};
+  Pedido pedido{url_, {"Accept: application/json", "Cache-Control: no-cache"}, timeout_, ajustes_.arquivo_ca,
+                Relogio::now() + std::chrono::duration_cast<Relogio::duration>(
+                                     std::chrono::duration<double>(ajustes_.prazo_consulta))};
   if (auto falha = obter(pedido, t)) {
+    if (t.abortado) return {false, std::nullopt, *t.abortado};
+    const std::string segundos = texto_curto(ajustes_.prazo_consulta);
+    if (falha->prazo_esgotado) {
+      log_atualizacao().info("Servidor de atualizações inacessível (resposta incompleta após " + segundos + " s).");
+      return {false, std::nullopt,
+              "O servidor de atualizações não respondeu por completo em " + segundos + " s; tente de novo mais tarde."};
+    }
     log_atualizacao().info("Servidor de atualizações inacessível (" + falha->texto + ").");
     return {false, std::nullopt, "Sem conexão com o servidor de atualizações."};
   }

@@ -20,6 +20,9 @@ inline constexpr std::size_t LIMITE_MANIFESTO = 262144;
 inline constexpr std::size_t BLOCO = 262144;
 inline constexpr std::string_view SUFIXO_PARCIAL = ".parcial";
 inline constexpr int MAXIMO_REDIRECIONAMENTOS = 10;
+// The most one release-list query may take, redirects included: the time-out of each read
+// alone lets a server that trickles a byte now and then hold a check for hours.
+inline constexpr double PRAZO_CONSULTA_S = 30.0;
 
 // A download that did not end in a verified file, for any reason; the message is ready to
 // show.
@@ -35,18 +38,21 @@ struct Consulta {
 };
 
 using ProgressoDownload = std::function<void(std::int64_t feitos, std::int64_t total)>;
+// Asked before each block of a query or a download and every tenth of a second while the
+// server is silent; true stops it.
 using CanceladoDownload = std::function<bool()>;
 
 // The build's release-list address, trimmed; empty (with a warning) when it is not HTTPS.
 std::string url_configurada();
 bool habilitado();
 
-// What tests replace: the certificates trusted, the publisher key and the download's
-// time-out. The program uses the defaults.
+// What tests replace: the certificates trusted, the publisher key, the download's time-out
+// and the query's deadline. The program uses the defaults.
 struct AjustesDoCliente {
   std::string arquivo_ca{};          // empty: the system's store
   std::optional<Bytes> chave{};      // none: the build's key
   double timeout_download = TIMEOUT_DOWNLOAD_S;
+  double prazo_consulta = PRAZO_CONSULTA_S;
 };
 
 class UpdateClient {
@@ -59,8 +65,8 @@ class UpdateClient {
   double timeout() const { return timeout_; }
   bool habilitado() const { return !url_.empty(); }
 
-  // Never raises.
-  Consulta consultar() const;
+  // Never raises; ends soon after `cancelado` answers true.
+  Consulta consultar(const CanceladoDownload& cancelado = {}) const;
   // Returns `destino`; raises ErroDownload on every other outcome, leaving no partial file
   // and whatever was under `destino` before untouched.
   std::filesystem::path baixar(const Lancamento& lancamento, const std::filesystem::path& destino,

@@ -123,6 +123,16 @@ TEST(MontarPoligonos, DegeneradosEPequenosSaoDescartados) {
   EXPECT_EQ(montar_poligonos({retangulo(0, 0, 1, 0.5)}, true, 0.25).descartados, 0);
 }
 
+// The kernel refuses such a ring; only that contour goes, not the whole drawing.
+TEST(MontarPoligonos, ContornoForaDoAlcanceDoNucleoEhDescartado) {
+  for (bool furos : {true, false}) {
+    auto r = montar_poligonos({retangulo(0, 0, 1e308, 10), retangulo(0, 0, 10, 10), retangulo(2, 2, 2, 2)}, furos);
+    EXPECT_EQ(r.descartados, 1);
+    ASSERT_EQ(r.contornos.size(), furos ? 1u : 2u);
+    EXPECT_NEAR(area(r.contornos[0]), furos ? 96 : 100, 1e-9);
+  }
+}
+
 std::vector<std::string> nomes(const std::vector<std::shared_ptr<Part>>& parts) {
   std::vector<std::string> n;
   for (const auto& p : parts) n.push_back(p->nome + " x" + std::to_string(p->quantidade));

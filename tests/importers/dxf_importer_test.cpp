@@ -245,6 +245,42 @@ TEST_F(LeitorDXF, ArquivoQueNaoEhDXFEhRecusado) {
   EXPECT_EQ(falha(""), "'peca.dxf' está vazio.");
 }
 
+TEST_F(LeitorDXF, MarcaDeOrdemDeBytesNoInicioEhIgnorada) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string desenho = DXF().unidades("4").com(QUADRADO + circulo(50, 50, 10)).texto();
+  auto sem = ler(desenho);
+  auto com = ler(bom + desenho);
+  ASSERT_EQ(com.parts.size(), 1u);
+  EXPECT_EQ(com.parts[0]->geometry().exterior(), sem.parts[0]->geometry().exterior());
+  EXPECT_EQ(com.avisos, sem.avisos);
+  // Lines still count from the first.
+  EXPECT_EQ(falha(bom + "0\nLINE\n0\nEOF\n"),
+            "'peca.dxf' não é um DXF válido ou está corrompido: esperado SECTION ou EOF na linha 2, encontrado 'LINE'");
+}
+
+// An entity beyond the geometry kernel's range is skipped and counted as any entity that
+// cannot be converted; the rest of the drawing is read.
+TEST_F(LeitorDXF, CoordenadasForaDoAlcanceIgnoradasComoEntidade) {
+  struct Caso {
+    std::string entidades, aviso;
+  };
+  const Caso casos[] = {
+      {polilinha({{0, 0, 0}, {1e308, 0, 0}, {1e308, 10, 0}, {0, 10, 0}}), "LWPOLYLINE (falha: coordenadas) x1"},
+      {circulo(0, 0, 1e300), "CIRCLE (falha: coordenadas) x1"},
+      {linha(0, 0, 0, 1e308) + linha(0, 1e308, 10, 0), "LINE (falha: coordenadas) x2"},
+      {insert("B", 0, 0, 1e300), "LWPOLYLINE (falha: coordenadas) x1"},
+      {insert("B", 0, 0, 1e200) + insert("B", 0, 0, 1e200, 0, "0", {{41, "1e200"}, {42, "1e200"}, {43, "1e200"}}),
+       "LWPOLYLINE (falha: coordenadas) x2"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.aviso);
+    auto r = ler(DXF().unidades("4").bloco("B", 0, 0, retangulo(0, 0, 5, 5)).com(QUADRADO + c.entidades).texto());
+    ASSERT_EQ(r.parts.size(), 1u);
+    EXPECT_NEAR(r.parts[0]->largura_mm(), 100, 1e-9);
+    EXPECT_EQ(r.avisos, (std::vector<std::string>{"Entidades ignoradas na importação: " + c.aviso + "."}));
+  }
+}
+
 TEST_F(LeitorDXF, ContagensDoArquivoNaoReservamMemoria) {
   // Count fields claiming billions of items, followed by three vertices or a handful of knots.
   const std::string polilinha_mentirosa =

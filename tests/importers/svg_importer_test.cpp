@@ -179,6 +179,43 @@ TEST_F(LeitorSVG, FalhasDoArquivoInteiro) {
             "programa.");
 }
 
+// A shape beyond the geometry kernel's range loses its subpath with a warning naming it;
+// the rest of the drawing reads as if it were not there (the mirror included).
+TEST_F(LeitorSVG, FormaForaDoAlcanceIgnoradaComAviso) {
+  struct Caso {
+    std::string forma, nome;
+  };
+  const Caso casos[] = {
+      {"<polygon id=\"longe\" points=\"0,0 1e308,0 1e308,10 0,10\"/>", "<polygon id=\"longe\">"},
+      {"<rect y=\"1e308\" width=\"10\" height=\"10\"/>", "<rect>"},
+      {"<circle r=\"1e300\"/>", "<circle>"},
+      {"<g transform=\"scale(1e300)\"><rect id=\"\x01 ok\" width=\"10\" height=\"10\"/></g>", "<rect id=\"? ok\">"},
+      {"<path transform=\"matrix(1e200 0 0 1e200 0 0)\" d=\"M0 0 H1e200 V10 Z\"/>", "<path>"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.forma);
+    auto r = ler(svg("<rect x=\"200\" width=\"96\" height=\"48\"/>" + c.forma));
+    ASSERT_EQ(r.parts.size(), 1u);
+    EXPECT_NEAR(r.parts[0]->largura_mm(), 25.4, 1e-9);
+    EXPECT_NEAR(r.parts[0]->altura_mm(), 12.7, 1e-9);
+    EXPECT_EQ(r.avisos, (std::vector<std::string>{"1 forma(s) com coordenadas fora do intervalo suportado "
+                                                  "ignorada(s): " + c.nome + "."}));
+  }
+  // Only the subpath beyond the range goes; a file of many such shapes names the first ten.
+  std::string muitas = "<path id=\"dupla\" d=\"M0 0 H96 V48 H0 Z M0 0 H1e308 V1 Z\"/>";
+  for (int i = 0; i < 11; ++i) muitas += "<rect id=\"r" + std::to_string(i) + "\" x=\"1e308\" width=\"1\" height=\"1\"/>";
+  auto r = ler(svg(muitas));
+  ASSERT_EQ(r.parts.size(), 1u);
+  EXPECT_NEAR(r.parts[0]->largura_mm(), 25.4, 1e-9);
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{
+                          "12 forma(s) com coordenadas fora do intervalo suportado ignorada(s): <path id=\"dupla\">, "
+                          "<rect id=\"r0\">, <rect id=\"r1\">, <rect id=\"r2\">, <rect id=\"r3\">, <rect id=\"r4\">, "
+                          "<rect id=\"r5\">, <rect id=\"r6\">, <rect id=\"r7\">, <rect id=\"r8\"> e mais 2."}));
+  EXPECT_EQ(falha(svg("<rect x=\"1e308\" width=\"1\" height=\"1\"/>")),
+            "Nenhum contorno encontrado em 'peca.svg'. Converta textos em curvas e verifique se há formas visíveis no "
+            "arquivo.");
+}
+
 TEST_F(LeitorSVG, AgrupamentoArquivoSemAviso) {
   ImportOptions o;
   o.agrupamento = "arquivo";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "../core/recusa.h"
@@ -93,6 +94,38 @@ TEST_F(UpdateServiceTeste, VerificacaoRecenteNaoConsulta) {
   EXPECT_EQ(pedidos_de(std::string(CAMINHO_MANIFESTO)), 2u);
   EXPECT_FALSE(Estado::carregar().verificar_automaticamente);
   EXPECT_TRUE(Estado::carregar().baixar_automaticamente);
+}
+
+// The check hands its cancel on to the query, so a server that trickles does not hold it;
+// the attempt counts, the contact does not, and a waiting package is still reported.
+TEST_F(UpdateServiceTeste, VerificacaoCanceladaNaoEsperaOServidor) {
+  const fs::path p = pendente_gravado("0.4.0");
+  teste::Resposta gotejada{200, teste::lista_assinada(Json::array({lancamento("0.4.0")}))};
+  gotejada.gota = 2;
+  gotejada.intervalo_da_gota_s = 0.05;
+  servidor.rota(std::string(CAMINHO_MANIFESTO), gotejada);
+  UpdateService s = servico();
+  std::atomic<bool> cancelado{false};
+  steady_clock::time_point cancelado_em;
+  // The user gives up a moment after the request reached the server.
+  std::thread usuario([&] {
+    const auto inicio = steady_clock::now();
+    while (pedidos_de(std::string(CAMINHO_MANIFESTO)) == 0 && steady_clock::now() - inicio < seconds(10))
+      std::this_thread::sleep_for(milliseconds(10));
+    std::this_thread::sleep_for(milliseconds(200));
+    cancelado_em = steady_clock::now();
+    cancelado = true;
+  });
+  ResultadoVerificacao r = s.verificar(true, [&] { return cancelado.load(); });
+  const auto fim = steady_clock::now();
+  usuario.join();
+  EXPECT_LT(fim - cancelado_em, seconds(1));
+  EXPECT_FALSE(r.online);
+  EXPECT_EQ(r.mensagem, "Consulta cancelada.");
+  EXPECT_EQ(r.pacote, p);
+  EXPECT_EQ(pedidos_de(std::string(CAMINHO_MANIFESTO)), 1u);
+  EXPECT_FALSE(Estado::carregar().ultima_verificacao.empty());
+  EXPECT_TRUE(Estado::carregar().ultimo_contato.empty());
 }
 
 TEST_F(UpdateServiceTeste, ListaMaisAntigaQueAUltimaAceitaEDescartada) {

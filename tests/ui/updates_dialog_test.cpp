@@ -257,6 +257,26 @@ TEST_F(AtualizacaoDialogTeste, FecharDuranteODownloadEncerraATarefa) {
   }
 }
 
+// A list that trickles in would hold the check for many seconds: closing the dialog cancels
+// it at once, and nothing is left running.
+TEST_F(AtualizacaoDialogTeste, FecharDuranteAConsultaEncerraATarefa) {
+  teste::Resposta gotejando;
+  gotejando.gota = 2;
+  gotejando.intervalo_da_gota_s = 0.05;
+  publicar(Json::array({lancamento("0.4.0")}), gotejando);
+  auto d = std::make_unique<AtualizacaoDialog>(nullptr, servico());
+  d->show();
+  d->botao_acao->click();
+  ASSERT_TRUE(esperar([&] { return !servidor.pedidos().empty(); }));
+  QPointer<QThread> tarefa = d->tarefa();
+  ASSERT_TRUE(tarefa);
+  d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close)->click();
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_TRUE(tarefa.isNull() || tarefa->isFinished());
+  d.reset();
+  EXPECT_TRUE(esperar([&] { return tarefa.isNull(); }));
+}
+
 TEST_F(AtualizacaoDialogTeste, PularGuardaAVersaoEVoltaAVerificar) {
   publicar(Json::array({lancamento("0.4.0")}));
   AtualizacaoDialog d(nullptr, servico());

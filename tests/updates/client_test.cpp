@@ -86,6 +86,72 @@ TEST_F(ClienteDeAtualizacao, FalhasDaRedeViramSemConexao) {
   EXPECT_EQ(morto.consultar().mensagem, "Sem conexão com o servidor de atualizações.");
 }
 
+// A server that trickles its answer would hold the check for as long as it likes: the
+// query ends at its deadline, or within a second of a cancel, whichever comes first.
+TEST_F(ClienteDeAtualizacao, ListaGotejadaTerminaNoPrazoOuAoCancelar) {
+  const std::string lista = teste::lista_assinada(Json::array({teste::lancamento_json("0.4.0")}));
+  Resposta gotejada{200, lista};
+  gotejada.gota = 2;  // 40 bytes a second: many seconds for the list
+  gotejada.intervalo_da_gota_s = 0.05;
+  Resposta depressa = gotejada;  // slow but whole within the deadline
+  depressa.gota = 256;
+  const Resposta calada{200, lista, {}, std::nullopt, 0, 10.0};  // the headers, then silence
+  const std::string sem_resposta =
+      "O servidor de atualizações não respondeu por completo em 1 s; tente de novo mais tarde.";
+  struct Caso {
+    const char* nome;
+    Resposta resposta;
+    double prazo_s;
+    int cancelar_apos_ms;  // -1: never; 0: before the request; else after the server has it
+    std::string mensagem;
+    std::string log = "";
+  };
+  for (const Caso& c : std::vector<Caso>{
+           {"cancelada_gotejando", gotejada, 30, 300, "Consulta cancelada."},
+           {"cancelada_calada", calada, 30, 300, "Consulta cancelada."},
+           {"cancelada_antes", gotejada, 30, 0, "Consulta cancelada."},
+           {"prazo_gotejando", gotejada, 1.0, -1, sem_resposta,
+            "Servidor de atualizações inacessível (resposta incompleta após 1 s)."},
+           {"prazo_calado", calada, 1.0, -1, sem_resposta,
+            "Servidor de atualizações inacessível (resposta incompleta após 1 s)."},
+           {"lenta_mas_inteira", depressa, 30, -1, ""},
+       }) {
+    SCOPED_TRACE(c.nome);
+    servir_lista(c.resposta);
+    const std::size_t pedidos_antes = servidor.pedidos().size();
+    UpdateClient cliente(servidor.url(std::string(CAMINHO_MANIFESTO)), TIMEOUT_S,
+                         {.arquivo_ca = teste::certificados().ca,
+                          .chave = teste::chave_do_fornecedor(),
+                          .prazo_consulta = c.prazo_s});
+    CapturaDeLog log;
+    const auto inicio = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> cancelar_em;
+    CanceladoDownload cancelado;
+    if (c.cancelar_apos_ms == 0) cancelado = [] { return true; };
+    if (c.cancelar_apos_ms > 0)
+      cancelado = [&] {
+        const auto agora = std::chrono::steady_clock::now();
+        if (!cancelar_em && servidor.pedidos().size() > pedidos_antes)
+          cancelar_em = agora + std::chrono::milliseconds(c.cancelar_apos_ms);
+        return cancelar_em && agora >= *cancelar_em;
+      };
+    Consulta r = cliente.consultar(cancelado);
+    const auto fim = std::chrono::steady_clock::now();
+    EXPECT_EQ(r.online, c.mensagem.empty());
+    EXPECT_EQ(r.mensagem, c.mensagem);
+    if (c.cancelar_apos_ms > 0) {
+      ASSERT_TRUE(cancelar_em);
+      EXPECT_LT(fim - *cancelar_em, std::chrono::seconds(1));
+    }
+    if (c.prazo_s == 1.0) {
+      EXPECT_GE(fim - inicio, std::chrono::milliseconds(950));
+      EXPECT_LT(fim - inicio, std::chrono::seconds(2));
+    }
+    EXPECT_EQ(servidor.pedidos().size() - pedidos_antes, c.cancelar_apos_ms == 0 ? 0u : 1u);
+    EXPECT_EQ(log.mensagens(), c.log.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.log});
+  }
+}
+
 TEST_F(ClienteDeAtualizacao, RespostaQueNaoEDoFornecedorEIgnorada) {
   const std::string boa = teste::lista_assinada(Json::array({teste::lancamento_json("0.4.0")}));
   // A valid list padded past the limit is cut there and no longer verifies.

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <cstdlib>
 #include <map>
@@ -62,6 +63,8 @@ struct Resposta {
   std::size_t parar_apos = std::string::npos;      // body bytes sent before a stall
   double parada_s = 0;                             // then silent that long
   bool retomar = false;                            // then the rest of the body; else closed
+  std::size_t gota = 0;                            // > 0: the body trickles, this many bytes
+  double intervalo_da_gota_s = 0.1;                // at a time, one drop per interval
 };
 
 struct PedidoRecebido {
@@ -77,6 +80,8 @@ struct PedidoRecebido {
 class ServidorDeTeste {
  public:
   explicit ServidorDeTeste(bool tls = true) : tls_(tls) {
+    // A client that gives up leaves a dropped connection: writing to it must fail, not kill.
+    std::signal(SIGPIPE, SIG_IGN);
     ::setenv("no_proxy", "127.0.0.1,localhost", 1);
     ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
     if (tls_) {
@@ -194,12 +199,28 @@ class ServidorDeTeste {
                             "\r\nConnection: close\r\n";
     for (const auto& h : resposta.cabecalhos) cabecalho += h + "\r\n";
     cabecalho += "\r\n";
+    if (resposta.gota > 0) return gotejar(canal, cabecalho, resposta);
     const std::size_t antes = std::min(resposta.parar_apos, resposta.corpo.size());
     if (canal.escrever(cabecalho + resposta.corpo.substr(0, antes)) && resposta.parada_s > 0) {
       std::unique_lock trava(mutex_);
       acordar_.wait_for(trava, std::chrono::duration<double>(resposta.parada_s), [this] { return parar_; });
     }
     if (resposta.retomar && antes < resposta.corpo.size()) canal.escrever(resposta.corpo.substr(antes));
+    fechar(canal);
+  }
+
+  // Drop after drop until the body is out, the client goes away or the server stops.
+  void gotejar(Canal& canal, const std::string& cabecalho, const Resposta& resposta) {
+    bool vivo = canal.escrever(cabecalho);
+    for (std::size_t feito = 0; vivo && feito < resposta.corpo.size(); feito += resposta.gota) {
+      {
+        std::unique_lock trava(mutex_);
+        if (acordar_.wait_for(trava, std::chrono::duration<double>(resposta.intervalo_da_gota_s),
+                              [this] { return parar_; }))
+          break;
+      }
+      vivo = canal.escrever(resposta.corpo.substr(feito, resposta.gota));
+    }
     fechar(canal);
   }
 

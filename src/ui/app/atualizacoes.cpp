@@ -53,7 +53,8 @@ Procura::Procura(std::shared_ptr<UpdateService> servico, QObject* pai) : QThread
 void Procura::run() {
   auto falha = capturar_falha([&] {
     // Not forced: with only a waiting package to show, nothing is fetched.
-    const ResultadoVerificacao resultado = servico_->verificar(false);
+    const ResultadoVerificacao resultado = servico_->verificar(false, [this] { return cancelado_.load(); });
+    if (cancelado_.load()) return;  // the program is closing: nothing to offer
     if (resultado.tem_novidade()) {
       std::optional<fs::path> pacote = resultado.pacote;
       if (!pacote && servico_->estado().baixar_automaticamente)
