@@ -447,7 +447,7 @@ TEST_F(AppAtualizacaoTeste, ProcuraAindaRodandoAoSairTerminaAntesDoFim) {
               QTimer::singleShot(100, &janela, [&janela] { janela.close(); });
             }),
             0);
-  // Detached by encerrar after 1500 ms, then waited for and deleted.
+  // Asked to stop when the window closed, it ended and was deleted.
   EXPECT_TRUE(procura.isNull());
   EXPECT_EQ(background::quantas_mantidas(), 0u);
   bool consultou = false;
