@@ -83,7 +83,9 @@ int criar_temporario(const fs::path& pasta, const fs::path& alvo, const std::str
   fs::path temporario;
   for (int tentativa = 0;; ++tentativa) {
     if (nome_fixo.empty()) {
-      temporario = pasta / ("." + alvo.filename().string() + "." + parte_aleatoria() + ".tmp");
+      std::string nome(1, '.');  // appended, not prefixed: gcc 12 warns on "." + std::string
+      nome.append(alvo.filename().string()).append(1, '.').append(parte_aleatoria()).append(".tmp");
+      temporario = pasta / nome;
     } else {
       temporario = pasta / nome_fixo;
       // A live writer's file under that name is not taken from it.
