@@ -3,11 +3,6 @@
 // its own so that its peak memory is its own; ezdxf.readfile reads the same DXF beside it.
 //
 // Usage: importar_desenhos [pasta]   (default: a folder under the system's temporary one)
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <spawn.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -18,12 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "processo_filho.h"
 #include "core/numeros.h"
 #include "core/part.h"
 #include "importers/dxf_importer.h"
 #include "importers/svg_importer.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace ravelin;
@@ -74,30 +68,11 @@ struct Medida {
 
 // Runs a program; its own printed seconds and its peak resident memory.
 Medida medir(const std::vector<std::string>& argv) {
-  int tubo[2];
-  if (pipe(tubo) != 0) return {};
-  posix_spawn_file_actions_t acoes;
-  posix_spawn_file_actions_init(&acoes);
-  posix_spawn_file_actions_adddup2(&acoes, tubo[1], 1);
-  posix_spawn_file_actions_addclose(&acoes, tubo[0]);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int erro = posix_spawnp(&pid, args[0], &acoes, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&acoes);
-  close(tubo[1]);
-  Medida m;
-  if (erro != 0) {
-    close(tubo[0]);
-    return m;
-  }
-  char bloco[256];
-  for (ssize_t n; (n = read(tubo[0], bloco, sizeof bloco)) > 0;) m.saida.append(bloco, static_cast<std::size_t>(n));
-  close(tubo[0]);
-  int estado = 0;
   rusage uso{};
-  if (wait4(pid, &estado, 0, &uso) != pid || !WIFEXITED(estado) || WEXITSTATUS(estado) != 0) return m;
+  Medida m;
+  auto saida = bench::saida_de(argv, &uso);
+  if (!saida) return m;
+  m.saida = *saida;
   m.pico_mb = static_cast<double>(uso.ru_maxrss) / 1024.0;
   m.segundos = ler_numero(m.saida.substr(0, m.saida.find('\n'))).value_or(-1);
   return m;

@@ -238,19 +238,41 @@ fs::path com_extensao(const fs::path& caminho) {
   return alvo += EXTENSAO;
 }
 
-fs::path gravar(const Project& projeto, const fs::path& caminho) {
+namespace {
+
+// The reader's limits, held in the reader's order against what is about to be written, so
+// that a refusal says what opening the file would say.
+void conferir_manifesto(const Json& j, const std::string& texto, const std::string& nome,
+                        const LimitesDoArquivo& limites) {
+  if (texto.size() > limites.bytes_manifesto) throw manifesto_grande_demais(nome, limites.bytes_manifesto);
+  const EstruturaJson estrutura = estrutura_json(texto, PROFUNDIDADE_MAXIMA);
+  if (estrutura.profundidade > PROFUNDIDADE_MAXIMA)
+    throw ProjectFileError("Não foi possível gravar '" + nome + "': um parâmetro da máquina passa de " +
+                           std::to_string(PROFUNDIDADE_MAXIMA) + " níveis de listas e objetos.");
+  verificar_estrutura(estrutura, nome, limites);
+  verificar_contagens(j, nome, limites);
+}
+
+}  // namespace
+
+fs::path gravar(const Project& projeto, const fs::path& caminho, const LimitesDoArquivo& limites) {
   const fs::path alvo = com_extensao(caminho);
   const std::string nome = nome_do_arquivo(alvo);
   const Catalogos catalogos(projeto);
   std::vector<std::pair<std::string, std::string>> membros;
   try {
-    membros.emplace_back(NOME_MANIFESTO, manifesto(projeto, catalogos).dump(2, ' ', false));
+    const Json j = manifesto(projeto, catalogos);
+    membros.emplace_back(NOME_MANIFESTO, j.dump(2, ' ', false));
+    conferir_manifesto(j, membros.back().second, nome, limites);
   } catch (const nlohmann::json::exception&) {
     std::throw_with_nested(ProjectFileError("Não foi possível gravar '" + nome + "': há um texto que não é UTF-8."));
   }
+  std::size_t pontos = 0;
   for (std::size_t i = 0; i < catalogos.pecas.lista().size(); ++i) {
-    auto wkb = to_wkb(catalogos.pecas.lista()[i]->geometry());
+    const Part& peca = *catalogos.pecas.lista()[i];
+    auto wkb = to_wkb(peca.geometry());
     membros.emplace_back(nome_da_geometria(i), std::string(wkb.begin(), wkb.end()));
+    verificar_pontos(pontos_do_wkb(membros.back().second), pontos, peca.nome, nome, limites);
   }
   try {
     escrever_atomico(alvo, compactar(membros), {.nome_temporario = nome + std::string(SUFIXO_PARCIAL)});

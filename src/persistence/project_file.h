@@ -4,6 +4,7 @@
 // store identifier is written; catalogue records travel by value, and every shared record
 // is written once and referred to by its position, so reading hands one and the same
 // record to every place that refers to it.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -22,6 +23,34 @@ inline constexpr std::string_view FILTRO_ARQUIVO = "Projeto do Ravelin (*.raveli
 inline constexpr std::string_view SUFIXO_PARCIAL = ".parcial";
 // Most bytes the members read may unpack to, counted as they are decompressed.
 inline constexpr std::uint64_t LIMITE_DESCOMPACTADO = 512ull * 1024 * 1024;
+// Deepest nesting of the manifest's JSON; the writer's own reaches 8 (a machine parameter
+// that holds a list or an object adds its own levels).
+inline constexpr int PROFUNDIDADE_MAXIMA = 32;
+
+// What a project file may hold. Each count is far above any real job (a few thousand parts,
+// hundreds of sheets), and a file at every one of them alone opens in under 2 s (the
+// benchmark bench/abrir_projeto_nos_limites measures it): a small file that declares huge
+// counts is refused before any record is built, and the writer refuses a project past one,
+// so that it never writes a file it cannot open again. Tests pass smaller ones.
+struct LimitesDoArquivo {
+  std::size_t pecas = 10000;
+  std::size_t materiais = 10000;
+  std::size_t chapas = 10000;              // also the entries of the project's sheet list
+  std::size_t layouts = 10000;
+  std::size_t posicoes_por_layout = 50000;
+  std::size_t posicoes = 100000;           // of every layout together
+  std::size_t nao_posicionadas = 10000;
+  std::size_t abas_por_posicao = 1000;
+  std::size_t avisos = 10000;
+  std::size_t parametros = 200;            // members of the machine's parameter map
+  std::size_t pontos_por_contorno = 500000;
+  std::size_t pontos = 1500000;            // of every outline together
+  std::size_t valores = 1000000;           // JSON values of the manifest, every member and item
+  std::size_t membros_por_objeto = 256;    // an object's members are looked up one by one
+  std::uint64_t bytes_manifesto = 24ull * 1024 * 1024;
+  std::size_t bytes_por_texto = 1024 * 1024;  // a name, a note, a reason: each text of the manifest
+  std::uint64_t descompactado = LIMITE_DESCOMPACTADO;
+};
 
 // The path a save writes: a final ".ravelin" in any case stays; a final suffix of one to six
 // ASCII letters is replaced by it; anything else gets it appended ("Mesa 1.5mm.ravelin").
@@ -30,13 +59,15 @@ std::filesystem::path com_extensao(const std::filesystem::path& caminho);
 // Writes the project under ".parcial", forced to disk, then replaces the target in one
 // rename; returns the path written. ProjectFileError when anything fails, and then the
 // target is as it was and no ".parcial" is left.
-std::filesystem::path gravar(const Project& projeto, const std::filesystem::path& caminho);
+std::filesystem::path gravar(const Project& projeto, const std::filesystem::path& caminho,
+                             const LimitesDoArquivo& limites = {});
 
 // The project of the file, without store identifiers, `caminho_arquivo` the path read.
 // ProjectFileError for a file that cannot be read, is damaged (its members unpacking to more
-// than `limite_descompactado` bytes included), is no project file or comes from a newer
-// version; a record that fails its own validation raises its ValidationError.
-Project ler(const std::filesystem::path& caminho, std::uint64_t limite_descompactado = LIMITE_DESCOMPACTADO);
+// than `limites.descompactado` bytes included), goes past a limit, is no project file or
+// comes from a newer version; a record that fails its own validation raises its
+// ValidationError. Nothing else escapes.
+Project ler(const std::filesystem::path& caminho, const LimitesDoArquivo& limites = {});
 
 }  // namespace arquivo_projeto
 }  // namespace ravelin

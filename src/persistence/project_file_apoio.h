@@ -1,8 +1,14 @@
 #pragma once
 // What the writer and the reader of the project file share; included by their sources only.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <nlohmann/json_fwd.hpp>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "core/exceptions.h"
 
 namespace ravelin::arquivo_projeto {
 
@@ -17,5 +23,45 @@ inline std::string texto_de_caminho(const std::filesystem::path& caminho) {
 inline std::string nome_do_arquivo(const std::filesystem::path& caminho) {
   return texto_de_caminho(caminho.filename());
 }
+
+struct LimitesDoArquivo;
+
+// ---- Limits (project_file_limites.cpp) ----
+
+// "'<file>' passa de um limite do Ravelin: <count> <what> (o limite é <limit>).", said alike
+// by the writer and by the reader.
+ProjectFileError alem_do_limite(const std::string& nome, const std::string& o_que, std::uint64_t contagem,
+                                std::uint64_t limite);
+// The same when only a lower bound of the count is known: "mais de <limit> <what>".
+ProjectFileError alem_do_limite(const std::string& nome, const std::string& o_que, std::uint64_t limite);
+ProjectFileError manifesto_grande_demais(const std::string& nome, std::uint64_t limite);
+
+// Deepest nesting, number of values, most members of one object and longest text of a JSON
+// text, in one pass without recursion; the pass stops at the first level past
+// `profundidade_maxima`.
+struct EstruturaJson {
+  int profundidade = 0;
+  std::size_t valores = 0;
+  std::size_t membros = 0;
+  std::size_t maior_texto = 0;  // bytes between the quotes, escapes as written
+};
+EstruturaJson estrutura_json(std::string_view texto, int profundidade_maxima);
+// Its values and members against the limits.
+void verificar_estrutura(const EstruturaJson& estrutura, const std::string& nome, const LimitesDoArquivo& limites);
+
+// The counts the manifest declares (parts, sheets, layouts, positions...) against the
+// limits; members of another kind than expected are left to the reader.
+void verificar_contagens(const nlohmann::ordered_json& manifesto, const std::string& nome,
+                         const LimitesDoArquivo& limites);
+
+// The points of a WKB polygon or multipolygon, its structure checked against its bytes
+// before anything is allocated from its counts; WkbInvalido otherwise.
+struct WkbInvalido : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+std::size_t pontos_do_wkb(std::string_view wkb);
+// One outline's points against its limit and, added to `total`, against the limit of all.
+void verificar_pontos(std::size_t pontos, std::size_t& total, const std::string& peca, const std::string& nome,
+                      const LimitesDoArquivo& limites);
 
 }  // namespace ravelin::arquivo_projeto

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -61,6 +62,7 @@ class Arquivo {
       std::string texto = zip_error_strerror(&ze);
       zip_error_fini(&ze);
       if (erro == ZIP_ER_READ || erro == ZIP_ER_SEEK || erro == ZIP_ER_TELL) throw nao_foi_possivel_ler(nome, texto);
+      if (erro == ZIP_ER_EXISTS) throw Corrompido("há dois membros com o mesmo nome");
       throw Corrompido(texto);
     }
   }
@@ -68,8 +70,10 @@ class Arquivo {
   Arquivo(const Arquivo&) = delete;
   Arquivo& operator=(const Arquivo&) = delete;
 
-  // The member's bytes; absent when the archive has no member of that name.
-  std::optional<std::string> membro(const std::string& nome) {
+  // The member's bytes; absent when the archive has no member of that name. `teto` is called
+  // once the member alone passes `limite_do_membro` bytes.
+  template <class Teto>
+  std::optional<std::string> membro(const std::string& nome, std::uint64_t limite_do_membro, Teto&& teto) {
     zip_file_t* f = zip_fopen(za_, nome.c_str(), 0);
     if (!f) {
       if (zip_error_code_zip(zip_get_error(za_)) == ZIP_ER_NOENT) return std::nullopt;
@@ -77,12 +81,17 @@ class Arquivo {
     }
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> dono(f, zip_fclose);
     std::string bytes;
+    // The declared size only spares copies while the member grows; what counts is what is read.
+    zip_stat_t st;
+    if (zip_stat(za_, nome.c_str(), ZIP_STAT_SIZE, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+      bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>({st.size, limite_do_membro, limite_})));
     char bloco[65536];
     for (;;) {
       const zip_int64_t n = zip_fread(f, bloco, sizeof bloco);
       if (n < 0) throw Corrompido(std::string(nome) + ": " + zip_file_strerror(f));
       if (n == 0) break;
       descompactados_ += static_cast<std::uint64_t>(n);
+      if (bytes.size() + static_cast<std::uint64_t>(n) > limite_do_membro) teto();
       // Counted as read: the sizes in the headers may lie.
       if (descompactados_ > limite_)
         throw Corrompido("o conteúdo descompactado passa de " + std::to_string(limite_ >> 20) + " MiB");
@@ -226,21 +235,38 @@ MachinePtr maquina_de(const Json& j) {
       .parametros = parametros && parametros->is_object() ? parametros_de_objeto(*parametros) : Parametros{}});
 }
 
-PartPtr peca_de(const Json& j, std::size_t i, Arquivo& arquivo) {
+// The outlines are counted as they are met, before each is built.
+struct Leitura {
+  Arquivo& arquivo;
+  const std::string& nome;
+  const LimitesDoArquivo& limites;
+  std::size_t pontos = 0;
+};
+
+PartPtr peca_de(const Json& j, std::size_t i, Leitura& leitura) {
   const Json* nome = membro(j, "nome");
+  const std::string nome_da_peca = texto_ou(nome, "Peça " + std::to_string(i + 1));
   const std::string geometria = texto_ou(membro(j, "geometria"), nome_da_geometria(i));
-  auto wkb = arquivo.membro(geometria);
+  // A polygon takes at most 20 bytes a point (rings of 4 points at least), so a longer member
+  // holds more points than allowed and is refused before it is all unpacked.
+  const std::size_t limite = leitura.limites.pontos_por_contorno;
+  auto wkb = leitura.arquivo.membro(geometria, 20 * std::uint64_t{limite} + 64, [&] {
+    throw alem_do_limite(leitura.nome, "pontos no contorno da peça '" + nome_da_peca + "'", limite);
+  });
   if (!wkb)
     throw ProjectFileError("A geometria da peça '" + texto_ou(nome, std::to_string(i + 1)) +
                            "' não está no arquivo — ele foi truncado ou remontado.");
   Polygon contorno;
   try {
+    verificar_pontos(pontos_do_wkb(*wkb), leitura.pontos, nome_da_peca, leitura.nome, leitura.limites);
     contorno = contorno_de_wkb(std::vector<std::uint8_t>(wkb->begin(), wkb->end()));
+  } catch (const WkbInvalido& e) {
+    throw Corrompido("a geometria '" + geometria + "' não é um contorno válido: " + e.what());
   } catch (const GeometryError& e) {
     throw Corrompido("a geometria '" + geometria + "' não é um contorno válido: " + e.what());
   }
   const Json* incluida = membro(j, "incluida");
-  return Part::criar({.nome = texto_ou(nome, "Peça " + std::to_string(i + 1)),
+  return Part::criar({.nome = nome_da_peca,
                       .geometry = contorno,
                       .quantidade = inteiro_ou(membro(j, "quantidade"), 0),
                       .rotacao_permitida = enumeracao<RotationPolicy>(membro(j, "rotacao_permitida"),
@@ -278,11 +304,15 @@ std::vector<SheetPtr> chapas_do_projeto(const Json* v, const std::vector<SheetPt
 
 NestingResult resultado_de(const Json& j, const Listas& listas, const NestingConfig& config) {
   NestingResult r;
-  for (const auto& item : lista(j, "layouts")) {
+  const Json& layouts = lista(j, "layouts");
+  r.layouts.reserve(layouts.size());
+  for (const auto& item : layouts) {
     auto chapa = posicao(membro(item, "chapa"), listas.chapas.size());
     if (!chapa) continue;
     Layout layout{.sheet = listas.chapas[*chapa]};
-    for (const auto& pos : lista(item, "posicoes")) {
+    const Json& posicoes = lista(item, "posicoes");
+    layout.placements.reserve(posicoes.size());
+    for (const auto& pos : posicoes) {
       auto peca = posicao(membro(pos, "peca"), listas.pecas.size());
       if (!peca) continue;
       Placement p(listas.pecas[*peca], numero_ou(membro(pos, "x_mm"), 0.0), numero_ou(membro(pos, "y_mm"), 0.0),
@@ -310,17 +340,26 @@ NestingResult resultado_de(const Json& j, const Listas& listas, const NestingCon
   return r;
 }
 
-// The manifest as JSON once its format is known to be readable.
-Json manifesto_de(Arquivo& arquivo, const std::string& nome) {
-  auto bytes = arquivo.membro(std::string(NOME_MANIFESTO));
+// The manifest as JSON once its format is known to be readable and its counts within the
+// limits. Its nesting is bounded before it is parsed, so that nothing after the parser
+// recurses deeper than that (copies, comparisons and dump() of nlohmann are recursive).
+Json manifesto_de(Arquivo& arquivo, const std::string& nome, const LimitesDoArquivo& limites) {
+  auto bytes = arquivo.membro(std::string(NOME_MANIFESTO), limites.bytes_manifesto,
+                              [&] { throw manifesto_grande_demais(nome, limites.bytes_manifesto); });
   if (!bytes) throw Corrompido("não há " + std::string(NOME_MANIFESTO));
   if (!utf8_valido(*bytes)) throw Corrompido(std::string(NOME_MANIFESTO) + " não está em UTF-8");
+  const EstruturaJson estrutura = estrutura_json(*bytes, PROFUNDIDADE_MAXIMA);
+  if (estrutura.profundidade > PROFUNDIDADE_MAXIMA)
+    throw Corrompido(std::string(NOME_MANIFESTO) + " passa de " + std::to_string(PROFUNDIDADE_MAXIMA) +
+                     " níveis de listas e objetos");
+  verificar_estrutura(estrutura, nome, limites);
   Json j;
   try {
     j = Json::parse(*bytes);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // out_of_range for a number beyond double (1e400) too
     throw Corrompido(std::string(NOME_MANIFESTO) + " não é JSON válido: " + e.what());
   }
+  bytes.reset();
   const Json* formato = membro(j, "formato");
   if (!formato || !formato->is_number_integer())
     throw ProjectFileError("'" + nome + "' não é um arquivo de projeto do Ravelin.");
@@ -329,17 +368,20 @@ Json manifesto_de(Arquivo& arquivo, const std::string& nome) {
     throw ProjectFileError("'" + nome + "' foi gerado por uma versão mais nova do Ravelin (formato " + formato->dump() +
                            "; esta versão lê até " + std::to_string(FORMATO) +
                            "). Atualize o programa para abrir este arquivo.");
+  verificar_contagens(j, nome, limites);
   return j;
 }
 
-Project projeto_de(const fs::path& caminho, const std::string& nome, std::uint64_t limite) {
-  Arquivo arquivo(caminho, nome, limite);
-  const Json j = manifesto_de(arquivo, nome);
+Project projeto_de(const fs::path& caminho, const std::string& nome, const LimitesDoArquivo& limites) {
+  static const Json vazio = Json::object();
+  Arquivo arquivo(caminho, nome, limites.descompactado);
+  const Json j = manifesto_de(arquivo, nome, limites);
   const Json* lido = membro(j, "projeto");
-  const Json& projeto = lido && lido->is_object() ? *lido : Json::object();
+  const Json& projeto = lido && lido->is_object() ? *lido : vazio;
   Listas listas;
+  Leitura leitura{arquivo, nome, limites};
   const auto& pecas = lista(projeto, "pecas");
-  for (std::size_t i = 0; i < pecas.size(); ++i) listas.pecas.push_back(peca_de(pecas[i], i, arquivo));
+  for (std::size_t i = 0; i < pecas.size(); ++i) listas.pecas.push_back(peca_de(pecas[i], i, leitura));
   for (const auto& m : lista(projeto, "materiais")) listas.materiais.push_back(material_de(m));
   for (const auto& s : lista(projeto, "chapas")) listas.chapas.push_back(chapa_de(s, listas.materiais));
 
@@ -349,7 +391,11 @@ Project projeto_de(const fs::path& caminho, const std::string& nome, std::uint64
   p.sheets = chapas_do_projeto(membro(projeto, "chapas_do_projeto"), listas.chapas);
   if (const Json* m = membro(projeto, "maquina"); m && m->is_object()) p.machine = maquina_de(*m);
   const Json* config = membro(projeto, "config");
-  p.config = config_de_objeto(config && !config->is_null() ? *config : Json::object());
+  try {
+    p.config = config_de_objeto(config && !config->is_null() ? *config : vazio);
+  } catch (const std::invalid_argument&) {  // an enumeration's text that is no value of it
+    throw Corrompido("a configuração tem um valor desconhecido");
+  }
   if (const Json* r = membro(projeto, "resultado"); r && r->is_object()) p.result = resultado_de(*r, listas, p.config);
   p.observacoes = texto_ou(membro(projeto, "observacoes"), "");
   p.criado_em = data(membro(projeto, "criado_em"));
@@ -360,13 +406,24 @@ Project projeto_de(const fs::path& caminho, const std::string& nome, std::uint64
 
 }  // namespace
 
-Project ler(const fs::path& caminho, std::uint64_t limite_descompactado) {
+Project ler(const fs::path& caminho, const LimitesDoArquivo& limites) {
   const std::string nome = nome_do_arquivo(caminho);
+  const auto corrompido = [&](const std::string& causa) {
+    return ProjectFileError("'" + nome + "' não é um arquivo de projeto do Ravelin ou está corrompido (" + causa +
+                            ").");
+  };
+  // The reader's own errors and a record's failed validation pass; whatever else a library or
+  // a record raises on such a file is the damaged file's.
   try {
-    return projeto_de(caminho, nome, limite_descompactado);
-  } catch (const Corrompido& e) {
-    throw ProjectFileError("'" + nome + "' não é um arquivo de projeto do Ravelin ou está corrompido (" + e.what() +
-                           ").");
+    return projeto_de(caminho, nome, limites);
+  } catch (const ProjectFileError&) {
+    throw;
+  } catch (const ValidationError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw corrompido("não há memória para lê-lo");
+  } catch (const std::exception& e) {
+    throw corrompido(e.what());
   }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // All-or-nothing file writing: a temporary file beside the target, forced to disk, then one
 // rename over the target. Whatever interrupts it, the target holds the old or the new bytes.
+// Each writer holds an advisory lock (flock) on its temporary file while it writes, and a
+// successful write removes the temporaries of the same target that nobody holds: what writers
+// killed on the way left behind. Concurrent writers keep their own.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -16,7 +19,8 @@ struct OpcoesEscritaAtomica {
   bool restrito = false;  // restrict the new content to the user before it takes the name
   int tentativas = 3;     // rename tries when the system refuses it for lack of permission
   // A fixed name in the target's folder for the temporary file, in place of a hidden random
-  // one; a file left under that name by an earlier attempt is replaced.
+  // one; a file left under that name by an earlier attempt is replaced, and one that a live
+  // writer holds is an error (EBUSY).
   std::string nome_temporario{};
   // Seams for tests: the rename and the wait between refused tries.
   std::function<std::error_code(const std::filesystem::path& de, const std::filesystem::path& para)> renomear{};

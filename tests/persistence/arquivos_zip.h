@@ -1,6 +1,7 @@
 #pragma once
 // ZIP archives for the project-file tests: written through libzip, listed member by member,
-// and one built by hand whose single deflated member unpacks to far more than it occupies.
+// and built by hand: with two members of one name, or with a deflated member that unpacks to
+// far more than it occupies.
 #include <zip.h>
 #include <zlib.h>
 
@@ -92,26 +93,23 @@ inline std::string zeros_deflados(unsigned megas, std::uint32_t& crc) {
 
 }  // namespace detalhe_zip
 
-// An archive of `primeiros` (stored) followed by `nome`: `megas` MiB of zeros, deflated,
-// whose headers declare `declarado` bytes unpacked.
-inline void escrever_zip_com_bomba(const std::filesystem::path& caminho, const Membros& primeiros,
-                                   const std::string& nome, unsigned megas, std::uint32_t declarado) {
-  using namespace detalhe_zip;
-  struct Entrada {
-    std::string nome, dados;
-    unsigned metodo;
-    std::uint32_t crc, tamanho;
-  };
-  std::vector<Entrada> entradas;
-  for (const auto& [n, d] : primeiros)
-    entradas.push_back({n, d, 0,
-                        static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(d.data()),
-                                                         static_cast<uInt>(d.size()))),
-                        static_cast<std::uint32_t>(d.size())});
-  std::uint32_t crc = 0;
-  std::string bomba = zeros_deflados(megas, crc);
-  entradas.push_back({nome, std::move(bomba), 8, crc, declarado});
+namespace detalhe_zip {
 
+struct Entrada {
+  std::string nome, dados;
+  unsigned metodo;
+  std::uint32_t crc, tamanho;
+};
+
+inline Entrada guardada(const std::string& nome, const std::string& dados) {
+  return {nome, dados, 0,
+          static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(dados.data()),
+                                           static_cast<uInt>(dados.size()))),
+          static_cast<std::uint32_t>(dados.size())};
+}
+
+// The entries as they stand, headers and central directory written here: no library checks them.
+inline void escrever_entradas(const std::filesystem::path& caminho, const std::vector<Entrada>& entradas) {
   std::string arquivo, central;
   for (const auto& e : entradas) {
     const auto deslocamento = static_cast<std::uint32_t>(arquivo.size());
@@ -149,6 +147,28 @@ inline void escrever_zip_com_bomba(const std::filesystem::path& caminho, const M
   u32(arquivo, inicio_central);
   u16(arquivo, 0);
   std::ofstream(caminho, std::ios::binary).write(arquivo.data(), static_cast<std::streamsize>(arquivo.size()));
+}
+
+}  // namespace detalhe_zip
+
+// An archive of stored members as given, two of one name included.
+inline void escrever_zip_cru(const std::filesystem::path& caminho, const Membros& membros) {
+  std::vector<detalhe_zip::Entrada> entradas;
+  for (const auto& [n, d] : membros) entradas.push_back(detalhe_zip::guardada(n, d));
+  detalhe_zip::escrever_entradas(caminho, entradas);
+}
+
+// An archive of `primeiros` (stored) followed by `nome`: `megas` MiB of zeros, deflated,
+// whose headers declare `declarado` bytes unpacked.
+inline void escrever_zip_com_bomba(const std::filesystem::path& caminho, const Membros& primeiros,
+                                   const std::string& nome, unsigned megas, std::uint32_t declarado) {
+  using namespace detalhe_zip;
+  std::vector<Entrada> entradas;
+  for (const auto& [n, d] : primeiros) entradas.push_back(guardada(n, d));
+  std::uint32_t crc = 0;
+  std::string bomba = zeros_deflados(megas, crc);
+  entradas.push_back({nome, std::move(bomba), 8, crc, declarado});
+  escrever_entradas(caminho, entradas);
 }
 
 }  // namespace ravelin::teste

@@ -292,6 +292,12 @@ TEST(ArquivoDeProjeto, Recusas) {
        "", corrompido + "valor desconhecido '45_graus' em 'rotacao_permitida')."},
       {"parts not a list", {{"projeto.json", manifesto_minimo({{"pecas", 3}})}}, "", corrompido + "'pecas' não é uma lista)."},
       {"not a ZIP", {}, "PK\x03\x04 isto não é um zip", ""},
+      // nlohmann raises out_of_range, not parse_error, for a number past the double's range.
+      {"number beyond double", {{"projeto.json", R"({"formato": 1e400})"}}, "", ""},
+      // The configuration's enumerations raise std::invalid_argument, in English.
+      {"unknown configuration value",
+       {{"projeto.json", manifesto_minimo({{"config", {{"qualidade", "extrema"}}}})}, {"geometria/0001.wkb", contorno}},
+       "", corrompido + "a configuração tem um valor desconhecido)."},
       {"sheet without width",
        {{"projeto.json", manifesto_minimo({{"chapas", Json::parse(R"([{"altura_mm": 100}])")}})},
         {"geometria/0001.wkb", contorno}},
@@ -313,6 +319,13 @@ TEST(ArquivoDeProjeto, Recusas) {
     else
       EXPECT_EQ(m, c.mensagem) << c.nome;
   }
+  // Two members of one name: libzip's English "File already exists" stays out.
+  teste::escrever_zip_cru(pasta / "x.ravelin", {{"projeto.json", manifesto_minimo({})},
+                                                {"geometria/0001.wkb", contorno},
+                                                {"projeto.json", manifesto_minimo({{"nome", "Outro"}})}});
+  EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { ler(pasta / "x.ravelin"); }),
+            corrompido + "há dois membros com o mesmo nome).");
+
   EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { ler(pasta / "nada.ravelin"); }),
             "Não foi possível ler 'nada.ravelin': " +
                 std::make_error_code(std::errc::no_such_file_or_directory).message());
@@ -330,7 +343,7 @@ TEST(ArquivoDeProjeto, RecusaOQueDescompactaDemais) {
   auto ler_bomba = [&](unsigned megas, std::uint32_t declarado) {
     teste::escrever_zip_com_bomba(arquivo, {{"projeto.json", manifesto_minimo({})}}, "geometria/0001.wkb", megas,
                                   declarado);
-    return mensagem_de_recusa<ProjectFileError>([&] { ler(arquivo, limite); });
+    return mensagem_de_recusa<ProjectFileError>([&] { ler(arquivo, {.descompactado = limite}); });
   };
   EXPECT_EQ(ler_bomba(3, 3u << 20), corrompido + "o conteúdo descompactado passa de 2 MiB).");
   EXPECT_EQ(ler_bomba(3, 100), corrompido + "o conteúdo descompactado passa de 2 MiB).");

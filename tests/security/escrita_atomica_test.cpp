@@ -1,11 +1,16 @@
 #include "security/escrita_atomica.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <sstream>
 #include <vector>
@@ -32,8 +37,26 @@ std::vector<std::string> temporarios_de(const fs::path& pasta, const std::string
     std::string nome = e.path().filename().string();
     if (nome.starts_with("." + alvo) && nome.ends_with(".tmp")) achados.push_back(nome);
   }
+  std::sort(achados.begin(), achados.end());
   return achados;
 }
+
+// Another writer's hold on a file: its own descriptor and lock, as another process has them.
+class Trava {
+ public:
+  explicit Trava(const fs::path& p) : fd_(::open(p.c_str(), O_RDONLY | O_CLOEXEC)) {
+    EXPECT_GE(fd_, 0);
+    EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+  }
+  ~Trava() { soltar(); }
+  void soltar() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
 
 TEST(EscritaAtomica, TextoEBytesGravadosComoSaoEmPastaNova) {
   PastaTemporaria pasta;
@@ -138,6 +161,20 @@ TEST(EscritaAtomica, NomeTemporarioFixo) {
   EXPECT_EQ(ler(pasta / "alheio"), "intocado");
   EXPECT_FALSE(fs::exists(fs::symlink_status(parcial)));
 
+  // Another writer's, held while it writes, is neither replaced nor written through.
+  std::ofstream(parcial) << "de um escritor vivo";
+  {
+    Trava vivo(parcial);
+    try {
+      escrever_atomico(alvo, "outro", opcoes);
+      ADD_FAILURE() << "o temporário de um escritor vivo foi tomado";
+    } catch (const fs::filesystem_error& e) {
+      EXPECT_EQ(e.code(), std::errc::device_or_resource_busy);
+    }
+    EXPECT_EQ(ler(parcial), "de um escritor vivo");
+    EXPECT_EQ(ler(alvo), "novo");
+  }
+
   std::ofstream(parcial) << "sobra de uma queda";
   opcoes.renomear = [](const fs::path&, const fs::path&) { return std::make_error_code(std::errc::io_error); };
   EXPECT_THROW(escrever_atomico(alvo, "outro", opcoes), fs::filesystem_error);
@@ -172,7 +209,8 @@ TEST(EscritaAtomica, DoisEscritoresAoMesmoTempoNaoSeMisturam) {
 }
 
 // A child rewrites the file over and over and is killed at varying moments: whatever the
-// moment, the file is one whole version.
+// moment, the file is one whole version, and the next successful write leaves no temporary
+// of the dead behind.
 TEST(EscritaAtomica, ProcessoMortoNoMeioDeixaVersaoInteira) {
   PastaTemporaria pasta;
   fs::path alvo = pasta / "dados.bin";
@@ -202,6 +240,85 @@ TEST(EscritaAtomica, ProcessoMortoNoMeioDeixaVersaoInteira) {
     EXPECT_TRUE(lido == antigo || lido == versao_a || lido == versao_b)
         << "rodada " << rodada << ": " << lido.size() << " bytes misturados";
   }
+  // Some are killed for certain with their temporary whole and unrenamed.
+  for (int i = 0; i < 3; ++i) {
+    pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+      OpcoesEscritaAtomica morrer;
+      morrer.renomear = [](const fs::path&, const fs::path&) -> std::error_code {
+        ::raise(SIGKILL);
+        return {};
+      };
+      escrever_atomico(alvo, versao_a, morrer);
+      ::_exit(3);
+    }
+    int estado = 0;
+    ::waitpid(filho, &estado, 0);
+    ASSERT_TRUE(WIFSIGNALED(estado));
+  }
+  EXPECT_GE(temporarios_de(pasta.caminho(), "dados.bin").size(), 3u);
+  escrever_atomico(alvo, "depois");
+  EXPECT_EQ(ler(alvo), "depois");
+  EXPECT_EQ(temporarios_de(pasta.caminho(), "dados.bin"), std::vector<std::string>{});
+}
+
+// A writer still at work keeps its temporary through another's successful write; leftovers
+// nobody holds go, and only names of this target's temporaries are looked at.
+TEST(EscritaAtomica, TemporarioDeEscritorVivoFicaIntocado) {
+  PastaTemporaria pasta;
+  const fs::path alvo = pasta / "estado.json";
+  const std::vector<std::string> alheios = {".estado.json.copia.tmp", "estado.json.abcdefghijkl.tmp",
+                                            ".estado.json.ABCDEFGHIJKL.tmp", ".outro.json.abcdefghijkl.tmp"};
+  for (const auto& nome : alheios) std::ofstream(pasta / nome) << "alheio";
+  std::ofstream(pasta / ".estado.json.000000000000.tmp") << "abandonado";
+  std::ofstream(pasta / ".estado.json.111111111111.tmp") << "de outro processo";
+  Trava outro_processo(pasta / ".estado.json.111111111111.tmp");
+
+  // A writer paused between its last byte and its rename.
+  std::mutex m;
+  std::condition_variable cv;
+  bool pronto = false, seguir = false;
+  OpcoesEscritaAtomica pausa;
+  pausa.renomear = [&](const fs::path& de, const fs::path& para) {
+    std::unique_lock l(m);
+    pronto = true;
+    cv.notify_all();
+    cv.wait_for(l, std::chrono::seconds(30), [&] { return seguir; });
+    return std::error_code(std::rename(de.c_str(), para.c_str()) ? errno : 0, std::generic_category());
+  };
+  std::thread vivo([&] { escrever_atomico(alvo, "do escritor vivo", pausa); });
+  {
+    std::unique_lock l(m);
+    EXPECT_TRUE(cv.wait_for(l, std::chrono::seconds(30), [&] { return pronto; }));
+  }
+  const auto durante = temporarios_de(pasta.caminho(), "estado.json");
+
+  escrever_atomico(alvo, "primeiro");
+  auto depois = temporarios_de(pasta.caminho(), "estado.json");
+  {
+    std::lock_guard l(m);
+    seguir = true;
+    cv.notify_all();
+  }
+  vivo.join();
+  const std::vector<std::string> de_outros = {".estado.json.ABCDEFGHIJKL.tmp", ".estado.json.copia.tmp"};
+  auto sem = [](std::vector<std::string> v, const std::vector<std::string>& tirar) {
+    std::erase_if(v, [&](const std::string& n) { return std::count(tirar.begin(), tirar.end(), n) > 0; });
+    return v;
+  };
+  // Of this target's names only the abandoned one went: the paused writer's and the one
+  // another process holds stayed.
+  const auto do_vivo = sem(durante, {".estado.json.000000000000.tmp", ".estado.json.111111111111.tmp",
+                                     de_outros[0], de_outros[1]});
+  ASSERT_EQ(do_vivo.size(), 1u);
+  EXPECT_EQ(sem(depois, de_outros), sem(durante, {".estado.json.000000000000.tmp", de_outros[0], de_outros[1]}));
+  EXPECT_EQ(ler(alvo), "do escritor vivo");  // its rename came last
+
+  outro_processo.soltar();
+  escrever_atomico(alvo, "enfim");
+  EXPECT_EQ(temporarios_de(pasta.caminho(), "estado.json"), de_outros);
+  for (const auto& nome : alheios) EXPECT_EQ(ler(pasta / nome), "alheio") << nome;
 }
 
 }  // namespace
