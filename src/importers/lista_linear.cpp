@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "core/concatenar.h"
 #include "core/exceptions.h"
 #include "core/linear_models.h"
 #include "core/numeros.h"
@@ -196,8 +197,8 @@ std::string LinearImportResult::resumo() const {
 
 std::string filtro_lista_linear() {
   std::vector<std::string> padroes;
-  for (auto e : EXTENSOES_LISTA_LINEAR) padroes.push_back("*" + std::string(e));
-  return "Lista de corte (" + juntar(padroes, " ") + ");;Todos os arquivos (*)";
+  for (auto e : EXTENSOES_LISTA_LINEAR) padroes.push_back(concatenar("*", e));
+  return concatenar("Lista de corte (", juntar(padroes, " "), ");;Todos os arquivos (*)");
 }
 
 }  // namespace ravelin

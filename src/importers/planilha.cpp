@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "core/concatenar.h"
 #include "core/exceptions.h"
 #include "core/texto.h"
 #include "importers/arquivos.h"
@@ -57,7 +58,7 @@ bool cabe_na_soma(int a, int b) {
 std::vector<Registro> ler_planilha(const std::filesystem::path& caminho) {
   conferir_arquivo(caminho, LIMITE_PLANILHA_MB);
   const std::string texto = decodificar_texto(ler_bytes(caminho));
-  const auto vazio = [&] { return ImportFailure("'" + nome_do_arquivo(caminho) + "' está vazio."); };
+  const auto vazio = [&] { return ImportFailure(concatenar("'", nome_do_arquivo(caminho), "' está vazio.")); };
   auto linhas = linhas_nao_vazias(texto);
   if (linhas.empty()) throw vazio();
   auto registros = ler_registros(linhas, detectar_separador(linhas));

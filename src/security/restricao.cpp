@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "core/concatenar.h"
 #include "core/log.h"
 #include "core/texto.h"
 
@@ -35,7 +36,7 @@ std::string caminho_da_ferramenta(const char* systemroot) {
 
 std::vector<std::string> argumentos(const std::string& caminho, std::string_view sid_usuario, bool pasta) {
   const std::string heranca = pasta ? "(OI)(CI)" : "";
-  auto concessao = [&](std::string_view sid) { return "*" + std::string(sid) + ":" + heranca + "(F)"; };
+  auto concessao = [&](std::string_view sid) { return concatenar("*", sid, ":", heranca, "(F)"); };
   return {caminho,
           "/inheritance:r",
           "/grant:r",

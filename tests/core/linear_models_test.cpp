@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "core/concatenar.h"
 #include "core/exceptions.h"
 
 namespace ravelin {
@@ -29,7 +30,7 @@ BarLayout plano(std::vector<std::pair<double, double>> posicao_e_comprimento, do
   BarLayout l{.bar = Bar::criar(barra), .serra_mm = serra};
   int i = 0;
   for (const auto& [pos, comp] : posicao_e_comprimento) {
-    l.placements.push_back({.part = peca("P" + std::to_string(++i), comp), .posicao_mm = pos});
+    l.placements.push_back({.part = peca(concatenar("P", std::to_string(++i)), comp), .posicao_mm = pos});
   }
   return l;
 }

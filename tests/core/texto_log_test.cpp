@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/assets.h"
+#include "core/concatenar.h"
 #include "core/log.h"
 #include "core/texto.h"
 
@@ -43,7 +44,7 @@ TEST(Log, LayoutDaLinha) {
 }
 
 TEST(Log, NivelCapturaEArquivo) {
-  auto arquivo = std::filesystem::temp_directory_path() / ("ravelin_log_" + std::to_string(::getpid()) + ".log");
+  auto arquivo = std::filesystem::temp_directory_path() / concatenar("ravelin_log_", std::to_string(::getpid()), ".log");
   std::filesystem::remove(arquivo);
   {
     std::ofstream(arquivo) << "linha antiga\n";
@@ -57,7 +58,7 @@ TEST(Log, NivelCapturaEArquivo) {
   banco.info("ação registrada");
   std::vector<std::thread> threads;
   for (int i = 0; i < 4; ++i)
-    threads.emplace_back([i] { for (int k = 0; k < 50; ++k) obter_logger("ravelin.ui").warning("t" + std::to_string(i)); });
+    threads.emplace_back([i] { for (int k = 0; k < 50; ++k) obter_logger("ravelin.ui").warning(concatenar("t", std::to_string(i))); });
   for (auto& t : threads) t.join();
   auto registros = captura.registros();
   ASSERT_EQ(registros.size(), 201u);
@@ -87,7 +88,7 @@ TEST(Assets, CaminhosNaoDependemDaPastaDeTrabalho) {
 
 TEST(Assets, ManualNoPacoteAntesDasFontes) {
   namespace fs = std::filesystem;
-  fs::path raiz = fs::temp_directory_path() / ("ravelin_manual_" + std::to_string(::getpid()));
+  fs::path raiz = fs::temp_directory_path() / concatenar("ravelin_manual_", std::to_string(::getpid()));
   fs::create_directories(raiz / "assets");
   fs::create_directories(raiz / "src" / "docs");
   EXPECT_EQ(assets::caminho_do_manual(raiz / "assets", raiz / "src"), std::nullopt);

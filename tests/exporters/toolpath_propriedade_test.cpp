@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/concatenar.h"
 #include "core/geos_context.h"
 #include "core/geos_polygon.h"
 #include "core/random.h"
@@ -21,7 +22,7 @@ using namespace teste;
 
 PartPtr peca_aleatoria(GeradorAleatorio& g, int i) {
   const double w = g.uniforme(15, 60), h = g.uniforme(15, 60);
-  PartCampos c{.nome = "P" + std::to_string(i)};
+  PartCampos c{.nome = concatenar("P", std::to_string(i))};
   switch (g.inteiro_abaixo(4)) {
     case 0: {  // rectangle with a rectangular hole, sometimes too small for any lead
       const double f = g.uniforme(0.3, std::min(w, h) / 2);

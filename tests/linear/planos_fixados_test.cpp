@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/texto_fixado.h"
+#include "core/concatenar.h"
 #include "core/numeros.h"
 #include "core/random.h"
 #include "fabrica.h"
@@ -44,7 +45,7 @@ Pedido de_arquivo(const std::string& nome) {
       p.barras.push_back(teste::barra(b));
       continue;
     }
-    p.pecas.push_back(teste::peca("item" + std::to_string(p.pecas.size() + 1), *ler_numero(a), static_cast<int>(b)));
+    p.pecas.push_back(teste::peca(concatenar("item", std::to_string(p.pecas.size() + 1)), *ler_numero(a), static_cast<int>(b)));
   }
   return p;
 }
@@ -55,7 +56,7 @@ Pedido aleatorio(int distintas, int quantidade_maxima, int estoque, std::int64_t
   GeradorAleatorio g(semente);
   Pedido p;
   for (int i = 0; i < distintas; ++i)
-    p.pecas.push_back(teste::peca("p" + std::to_string(i + 1), arredondar(g.uniforme(50, 2990), 1),
+    p.pecas.push_back(teste::peca(concatenar("p", std::to_string(i + 1)), arredondar(g.uniforme(50, 2990), 1),
                                   static_cast<int>(g.inteiro_entre(1, quantidade_maxima)), nullptr,
                                   g.inteiro_abaixo(5) == 0 ? 1 : 0));
   p.pecas.push_back(teste::peca("longa", 7000));

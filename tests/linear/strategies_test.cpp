@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/concatenar.h"
 #include "core/exceptions.h"
 #include "fabrica.h"
 #include "linear/strategies/best_pattern.h"
@@ -136,7 +137,7 @@ TEST(BestPattern, SobraVenceBarraInteiraComOMesmoAproveitamento) {
 
 TEST(BestPattern, MesmaSementeMesmoPlano) {
   std::vector<LinearPartPtr> pecas;
-  for (int i = 0; i < 12; ++i) pecas.push_back(peca("P" + std::to_string(i), 430 + 97 * i, 1 + i % 3));
+  for (int i = 0; i < 12; ++i) pecas.push_back(peca(concatenar("P", std::to_string(i)), 430 + 97 * i, 1 + i % 3));
   const std::vector<BarPtr> barras{barra(6000), barra(2500, {.quantidade = 2, .sobra = true})};
   const LinearConfig config = teste::config(3.0, NestingQuality::ALTA);
   const std::string primeira = assinatura(BestPatternStrategy().otimizar(pedido(pecas, barras, config)));
@@ -154,7 +155,7 @@ TEST(BestPattern, RespostaFalsaCancela) {
 TEST(BestPattern, BuscaTruncadaAvisaUmaVezPorPlano) {
   // Many distinct lengths on a long bar: the search of each bar runs out of nodes.
   std::vector<LinearPartPtr> pecas;
-  for (int i = 0; i < 120; ++i) pecas.push_back(peca("P" + std::to_string(i), 20011 + 173 * i + (i * i) % 97));
+  for (int i = 0; i < 120; ++i) pecas.push_back(peca(concatenar("P", std::to_string(i)), 20011 + 173 * i + (i * i) % 97));
   Solucao s = BestPatternStrategy::construir(pedido(pecas, {barra(100000)}, teste::config(0)), nullptr);
   ASSERT_EQ(s.avisos.size(), 1u);
   EXPECT_EQ(s.avisos[0], AVISO_PADRAO_TRUNCADO);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/concatenar.h"
 #include "core/random.h"
 #include "nesting/contato_encaixe.h"
 #include "nesting/criterio_posicao.h"
@@ -440,7 +441,7 @@ TEST(RegrasIrregulares, PlanosAleatoriosEmAltaComFurosQueHospedam) {
       }
       const int qtd = 1 + static_cast<int>(g.inteiro_abaixo(3));
       total += qtd;
-      parts.push_back(Part::criar({.nome = "P" + std::to_string(i),
+      parts.push_back(Part::criar({.nome = concatenar("P", std::to_string(i)),
                                    .geometry = make_polygon(poligono_aleatorio(g, r), furos),
                                    .quantidade = qtd}));
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/concatenar.h"
 #include "core/exceptions.h"
 #include "core/nesting_config.h"
 #include "core/part.h"
@@ -100,7 +101,7 @@ TEST(InflarParaNesting, VizinhosCurvosNuncaFicamMaisPertoQueKerfMaisFolga) {
       const double f = 1 + amplitude * std::sin(ondas * a);
       c.push_back({rx * f * std::cos(a), ry * f * std::sin(a)});
     }
-    return Part::criar({.nome = "C" + std::to_string(k), .geometry = make_polygon(c)});
+    return Part::criar({.nome = concatenar("C", std::to_string(k)), .geometry = make_polygon(c)});
   };
   struct Folga {
     double kerf, gap, simplificacao;

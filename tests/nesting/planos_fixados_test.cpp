@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/texto_fixado.h"
+#include "core/concatenar.h"
 #include "core/numeros.h"
 #include "core/random.h"
 #include "nesting/request.h"
@@ -45,7 +46,7 @@ Pedido de_arquivo(const std::string& nome) {
     double w = 0, h = 0;
     int demanda = 0;
     campos >> w >> h >> demanda;
-    p.parts.push_back(teste::peca("item" + std::to_string(p.parts.size() + 1), w, h, demanda));
+    p.parts.push_back(teste::peca(concatenar("item", std::to_string(p.parts.size() + 1)), w, h, demanda));
     total += demanda;
   }
   p.sheets.push_back(teste::chapa(largura, altura, total));
@@ -62,7 +63,7 @@ std::vector<PartPtr> pecas_aleatorias(int distintas, double menor, double maior,
     const double w = arredondar(g.uniforme(menor, maior), 1), h = arredondar(g.uniforme(menor, maior), 1);
     const int q = static_cast<int>(g.inteiro_entre(1, quantidade_maxima));
     const RotationPolicy r = g.inteiro_abaixo(10) == 0 ? RotationPolicy::NONE : RotationPolicy::QUARTER;
-    parts.push_back(Part::retangular("p" + std::to_string(i + 1), w, h,
+    parts.push_back(Part::retangular(concatenar("p", std::to_string(i + 1)), w, h,
                                      {.quantidade = q, .rotacao_permitida = r,
                                       .prioridade = g.inteiro_abaixo(4) == 0 ? 1 : 0}));
   }

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/concatenar.h"
 #include "core/random.h"
 #include "pedidos.h"
 #include "nesting/compacidade.h"
@@ -24,7 +25,7 @@ std::vector<PartPtr> job_misto(std::uint64_t semente = 7, int tipos = 12) {
   GeradorAleatorio g(static_cast<std::int64_t>(semente));
   std::vector<PartPtr> parts;
   for (int i = 0; i < tipos; ++i)
-    parts.push_back(peca("P" + std::to_string(i), static_cast<double>(g.inteiro_entre(80, 700)),
+    parts.push_back(peca(concatenar("P", std::to_string(i)), static_cast<double>(g.inteiro_entre(80, 700)),
                          static_cast<double>(g.inteiro_entre(60, 500)), static_cast<int>(g.inteiro_entre(1, 3))));
   return parts;
 }
@@ -84,7 +85,7 @@ TEST(RectangularBinPacking, MesmaSementeMesmoPlanoComRelogioInjetado) {
   EXPECT_GT(a.iteracoes, 1);
   EXPECT_LT(a.iteracoes, 800);
   ASSERT_EQ(a.avisos.size(), 1u);
-  EXPECT_EQ(a.avisos[0], "Tempo limite de 30s atingido após " + std::to_string(a.iteracoes) + " tentativa(s).");
+  EXPECT_EQ(a.avisos[0], concatenar("Tempo limite de 30s atingido após ", std::to_string(a.iteracoes), " tentativa(s)."));
   ASSERT_GE(relatos.size(), 2u);
   const int chapas = static_cast<int>(a.layouts.size());
   EXPECT_EQ(relatos[0], "Testando encaixe 1 de 800");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../security/pasta_temporaria.h"
+#include "core/concatenar.h"
 #include "core/log.h"
 #include "persistence/sqlite/conexao.h"
 
@@ -26,7 +27,7 @@ inline std::vector<std::string> linhas(sqlite::Conexao& c, const std::string& sq
   auto cmd = c.preparar(sql);
   while (cmd.passo()) {
     std::string linha;
-    for (int i = 0; i < cmd.colunas(); ++i) linha += (i ? "|" : "") + (cmd.nulo(i) ? "NULL" : cmd.texto(i));
+    for (int i = 0; i < cmd.colunas(); ++i) linha += concatenar(i ? "|" : "", cmd.nulo(i) ? "NULL" : cmd.texto(i));
     r.push_back(linha);
   }
   return r;

@@ -10,6 +10,7 @@
 #include "../core/recusa.h"
 #include "../security/pasta_temporaria.h"
 #include "arquivos_zip.h"
+#include "core/concatenar.h"
 #include "core/project.h"
 #include "persistence/project_file.h"
 
@@ -31,7 +32,7 @@ const std::string corrompido = "'x.ravelin' não é um arquivo de projeto do Rav
 
 std::string alem(const std::string& o_que, std::size_t limite) {
   return "'x.ravelin' passa de um limite do Ravelin: " + std::to_string(limite + 1) + " " + o_que +
-         " (o limite é " + std::to_string(limite) + ").";
+         concatenar(" (o limite é ", std::to_string(limite), ").");
 }
 
 // A file of this manifest and one rectangle as "geometria/0001.wkb".
@@ -165,7 +166,7 @@ TEST(LimitesDoArquivoDeProjeto, UmAlemDeCadaLimiteRecusadoAoGravarEAoAbrir) {
   const auto com_parametros = [](std::size_t n) {
     Project p = base();
     Machine m{.nome = "Laser"};
-    for (std::size_t i = 0; i < n; ++i) m.parametros.definir("p" + std::to_string(i), 1.0);
+    for (std::size_t i = 0; i < n; ++i) m.parametros.definir(concatenar("p", std::to_string(i)), 1.0);
     p.machine = std::make_shared<Machine>(m);
     return p;
   };
@@ -177,7 +178,7 @@ TEST(LimitesDoArquivoDeProjeto, UmAlemDeCadaLimiteRecusadoAoGravarEAoAbrir) {
       {"parts", &LimitesDoArquivo::pecas, 3,
        [](std::size_t n) {
          Project p = base();
-         for (std::size_t i = 1; i < n; ++i) p.parts.push_back(Part::retangular("P" + std::to_string(i), 10, 5));
+         for (std::size_t i = 1; i < n; ++i) p.parts.push_back(Part::retangular(concatenar("P", std::to_string(i)), 10, 5));
          return p;
        },
        "peças"},
@@ -346,7 +347,7 @@ TEST(LimitesDoArquivoDeProjeto, ContornoConferidoAntesDeMontar) {
   for (std::size_t i = 13; i + 8 <= grande.size(); i += 8) std::reverse(grande.begin() + i, grande.begin() + i + 8);
   std::reverse(grande.begin() + 9, grande.begin() + 13);
   std::string colecao;  // collections inside collections, 100 000 deep in 900 kB
-  for (int i = 0; i < 100000; ++i) colecao += "\x01" + u32(7) + u32(1);
+  for (int i = 0; i < 100000; ++i) colecao += concatenar("\x01", u32(7), u32(1));
   const std::string invalido = corrompido + "a geometria 'geometria/0001.wkb' não é um contorno válido: ";
   struct Caso {
     const char* nome;

@@ -6,6 +6,7 @@
 
 #include "canvas_gravador.h"
 #include "chapas_de_teste.h"
+#include "core/concatenar.h"
 #include "core/nesting_config.h"
 
 namespace ravelin {
@@ -137,7 +138,7 @@ TEST(PaginaDaChapa, RotulosDeSobrasLargas) {
     m.sobras = {teste::sobra(0, 0, 400, caso.altura_mm)};
     CanvasGravador c;
     pagina(c, m);
-    const std::string descricao = "400 × " + std::to_string(static_cast<int>(caso.altura_mm)) + " mm";
+    const std::string descricao = concatenar("400 × ", std::to_string(static_cast<int>(caso.altura_mm)), " mm");
     ASSERT_NE(texto(c, descricao), nullptr) << descricao;
     EXPECT_EQ(texto(c, descricao)->opcoes_texto.rotacao_graus, 0.0);
     EXPECT_EQ(texto(c, "SOBRA") != nullptr, caso.duas_linhas) << descricao;
@@ -199,7 +200,7 @@ TEST(PaginaDaChapa, LegendaOrdenadaPelaQuantidade) {
 
 TEST(PaginaDaChapa, DezesseteTiposNaLegenda) {
   std::vector<Placement> pl;
-  for (int i = 0; i < 17; ++i) pl.emplace_back(retangulo("T" + std::to_string(i), 10, 10), 20.0 * i, 0);
+  for (int i = 0; i < 17; ++i) pl.emplace_back(retangulo(concatenar("T", std::to_string(i)), 10, 10), 20.0 * i, 0);
   CanvasGravador c;
   pagina(c, MetricasChapa{.layout = layout(chapa(1000, 500), pl)});
   EXPECT_NE(texto(c, "T15  ×1"), nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas_gravador.h"
+#include "core/concatenar.h"
 
 namespace ravelin {
 namespace {
@@ -132,7 +133,7 @@ TEST(BlocosDePagina, Cartoes) {
 
 std::vector<std::vector<std::string>> linhas_numeradas(int n) {
   std::vector<std::vector<std::string>> out;
-  for (int i = 0; i < n; ++i) out.push_back({"r" + std::to_string(i), "v"});
+  for (int i = 0; i < n; ++i) out.push_back({concatenar("r", std::to_string(i)), "v"});
   return out;
 }
 
@@ -166,9 +167,9 @@ TEST(BlocosDePagina, TabelaTruncadaComNota) {
     EXPECT_EQ(desenhadas, k.desenhadas) << k.caso;
     const int omitidas = k.linhas - k.desenhadas;
     EXPECT_EQ(nota, omitidas == 0 ? ""
-                                  : "+" + std::to_string(omitidas) +
-                                        " linha(s) não listada(s) por falta de espaço na folha "
-                                        "(cada chapa tem sua própria página adiante).")
+                                  : concatenar("+", std::to_string(omitidas),
+                                               " linha(s) não listada(s) por falta de espaço na folha "
+                                               "(cada chapa tem sua própria página adiante)."))
         << k.caso;
     const double esperado = 40.0 + 5.0 * (1 + k.desenhadas + (omitidas ? 1 : 0));
     EXPECT_DOUBLE_EQ(fim, esperado) << k.caso;

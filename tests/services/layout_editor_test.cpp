@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "../core/recusa.h"
+#include "core/concatenar.h"
 #include "core/numeros.h"
 
 namespace ravelin {
@@ -44,8 +45,8 @@ std::string mudancas(const Layout& antes, const Layout& depois) {
   for (std::size_t i = 0; i < antes.placements.size(); ++i) {
     const auto& p = depois.placements[i];
     if (p == antes.placements[i]) continue;
-    out += (out.empty() ? "" : " ") + std::to_string(i) + "@" + texto(p.x_mm) + "," + texto(p.y_mm) + "/" +
-           texto(p.angulo_graus);
+    out += concatenar(out.empty() ? "" : " ", std::to_string(i), "@", texto(p.x_mm), ",", texto(p.y_mm), "/",
+                      texto(p.angulo_graus));
   }
   return out;
 }

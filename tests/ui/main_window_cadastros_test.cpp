@@ -13,6 +13,7 @@
 #include "apoio.h"
 #include "campos.h"
 #include "main_window_apoio.h"
+#include "core/concatenar.h"
 #include "ui/widgets.h"
 #include "services/services.h"
 #include "ui/dialogs.h"
@@ -181,7 +182,7 @@ TEST_F(MainWindowCadastros, SimularOCorteDaAbaAtual) {
   std::vector<Layout> folhas;
   for (int n = 1; n <= 3; ++n) {
     Layout l{.sheet = Sheet::criar({.largura_mm = 1000, .altura_mm = 500}), .numero = n};
-    l.placements.emplace_back(peca("P" + std::to_string(n)), 10.0, 10.0);
+    l.placements.emplace_back(peca(concatenar("P", std::to_string(n))), 10.0, 10.0);
     folhas.push_back(l);
   }
   dar_plano(j);

@@ -10,6 +10,7 @@
 
 #include "apoio.h"
 #include "main_window_apoio.h"
+#include "core/concatenar.h"
 #include "ui/background.h"
 #include "ui/main_window/execucao.h"
 #include "ui/start_screen.h"
@@ -34,7 +35,7 @@ class MainWindowExecucao : public JanelaIsolada {
     j.preferencias.qualidade = longo ? NestingQuality::ALTA : NestingQuality::RAPIDA;
     j.preferencias.preferir_sobras = false;
     if (longo) {
-      for (int i = 0; i < 30; ++i) j.projeto.add_part(peca("P" + std::to_string(i), 97 + 7 * i, 61 + 5 * i, 2));
+      for (int i = 0; i < 30; ++i) j.projeto.add_part(peca(concatenar("P", std::to_string(i)), 97 + 7 * i, 61 + 5 * i, 2));
     } else {
       j.projeto.add_part(peca("Lateral", 400, 300, 2));
     }

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "apoio.h"
+#include "core/concatenar.h"
 #include "core/part.h"
 #include "importers/base_importer.h"
 #include "main_window_apoio.h"
@@ -99,7 +100,7 @@ class MainWindowImportacao : public JanelaIsolada {
   QStringList listas(int n) {
     QStringList caminhos;
     for (int i = 0; i < n; ++i)
-      caminhos << lista("l" + std::to_string(i + 10) + ".csv", {"P" + std::to_string(i + 10)});
+      caminhos << lista(concatenar("l", std::to_string(i + 10), ".csv"), {concatenar("P", std::to_string(i + 10))});
     return caminhos;
   }
   // Presses the list's import button with the files as the picker's answer; the summary
@@ -216,7 +217,7 @@ TEST_F(MainWindowImportacao, LotesDeVariosArquivos) {
     SCOPED_TRACE(c.nome);
     MainWindow& j = abrir();
     QStringList caminhos = listas(c.legiveis);
-    for (int i = 0; i < c.quebrados; ++i) caminhos << quebrado("q" + std::to_string(i) + ".dxf");
+    for (int i = 0; i < c.quebrados; ++i) caminhos << quebrado(concatenar("q", std::to_string(i), ".dxf"));
     ObservadorDeProgresso observador(c.cancelar_em);
     const auto [titulo, texto] = importar(j, caminhos, observador);
 

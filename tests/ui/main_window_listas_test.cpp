@@ -15,6 +15,7 @@
 
 #include "apoio.h"
 #include "sobras_apoio.h"
+#include "core/concatenar.h"
 #include "core/log.h"
 #include "main_window_apoio.h"
 #include "services/services.h"
@@ -33,7 +34,7 @@ class MainWindowListas : public JanelaIsolada {
  protected:
   MainWindow& com_pecas(int n) {
     MainWindow& j = abrir();
-    for (int i = 0; i < n; ++i) j.projeto.add_part(peca("P" + std::to_string(i + 1), 100 + i, 50, i + 1));
+    for (int i = 0; i < n; ++i) j.projeto.add_part(peca(concatenar("P", std::to_string(i + 1)), 100 + i, 50, i + 1));
     j._atualizar_tabelas();
     return j;
   }
@@ -214,7 +215,7 @@ TEST_F(MainWindowListas, NomesInteirosELinhasAVistaNoTema) {
     tema::aplicar_tema(*qApp, tema::ESCURO);
     MainWindow& j = abrir();
     j.projeto.add_part(Part::retangular("Puxador importado", 160, 30, {.avisos = {"Curvas aproximadas."}}));
-    for (int i = 0; i < 6; ++i) j.projeto.add_part(peca("P" + std::to_string(i + 1)));
+    for (int i = 0; i < 6; ++i) j.projeto.add_part(peca(concatenar("P", std::to_string(i + 1))));
     auto mdf = std::make_shared<Material>(Material{.nome = "MDF Branco"});
     j.projeto.add_sheet(Sheet::criar({.largura_mm = 2750, .altura_mm = 1850, .espessura_mm = 15, .material = mdf}));
     j.projeto.add_sheet(Sheet::criar({.largura_mm = 1200, .altura_mm = 800, .espessura_mm = 15, .eh_sobra = true}));

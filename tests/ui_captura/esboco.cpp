@@ -12,6 +12,7 @@
 
 #include "campos.h"
 #include "captura.h"
+#include "core/concatenar.h"
 #include "core/enums.h"
 #include "ui/qtexto.h"
 #include "ui/sketch_view.h"
@@ -75,8 +76,8 @@ void capturar_esboco(Capturador& capturador) {
         dialogo.show();
         if (!QTest::qWaitForWindowExposed(&dialogo)) continue;
         QTest::qWait(20);
-        const std::string nome = "esboco_previa_" + FORMAS[f].chave + (m > 0 ? "_" + std::to_string(m) : "") + "_" +
-                                 std::string(paleta.nome);
+        const std::string nome = concatenar("esboco_previa_", FORMAS[f].chave,
+                                            m > 0 ? concatenar("_", std::to_string(m)) : std::string(), "_", paleta.nome);
         capturador.salvar(dialogo.findChild<PreviaDesenho*>()->grab(), nome);
         dialogo.close();
       }

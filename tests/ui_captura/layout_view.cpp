@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "captura.h"
+#include "core/concatenar.h"
 #include "core/nesting_config.h"
 #include "core/part.h"
 #include "nesting/sobras.h"
@@ -84,7 +85,7 @@ Plano legenda_longa() {
   plano.layout.sheet = Sheet::criar({.largura_mm = 2000, .altura_mm = 1000});
   for (int i = 0; i < 15; ++i)
     for (int k = 0; k <= i % 3; ++k)
-      plano.layout.placements.emplace_back(Part::retangular("Peça " + std::to_string(i + 1), 110, 150),
+      plano.layout.placements.emplace_back(Part::retangular(concatenar("Peça ", std::to_string(i + 1)), 110, 150),
                                            10 + 130.0 * i, 10 + 170.0 * k, 0, k);
   return plano;
 }
@@ -104,7 +105,7 @@ void capturar_layout(Capturador& capturador) {
   const Plano real = plano_real();
   for (const tema::Paleta& paleta : tema::TEMAS) {
     tema::aplicar_tema(*qApp, paleta);
-    const std::string sufixo = "_" + std::string(paleta.nome);
+    const std::string sufixo = concatenar("_", paleta.nome);
 
     auto plano = montar(real);
     if (mostrar_vista(*plano->vista)) capturador.salvar(plano->vista->grab(), "layout_plano" + sufixo);

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "captura.h"
+#include "core/concatenar.h"
 #include "core/machine.h"
 #include "core/machining.h"
 #include "core/nesting_config.h"
@@ -104,7 +105,7 @@ void registrar_cenas_do_percurso(std::vector<Cena>&) {}
 void capturar_percurso(Capturador& capturador) {
   for (const tema::Paleta& paleta : tema::TEMAS) {
     tema::aplicar_tema(*qApp, paleta);
-    const std::string sufixo = "_" + std::string(paleta.nome);
+    const std::string sufixo = concatenar("_", paleta.nome);
 
     auto inteira = montar();
     if (mostrar_vista(*inteira->vista)) capturador.salvar(inteira->vista->grab(), "percurso_chapa" + sufixo);
