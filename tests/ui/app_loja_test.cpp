@@ -107,13 +107,17 @@ class AppLoja : public ::testing::Test {
   // closed at once, so the test fails rather than waits.
   Inicio iniciar() {
     Inicio r;
-    QTimer::singleShot(0, [&] {
+    // A timer of this call, not a single shot: a start refused before its event loop ran
+    // must not leave it armed for the next test's window.
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
       for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* janela = qobject_cast<MainWindow*>(w); janela && janela->isVisible()) {
           r.janela_aberta = true;
           janela->fechar_sem_perguntar();
         }
     });
+    vigia.start(10);
     CapturaDeLog log;
     r.status = app::executar(*qobject_cast<QApplication*>(QCoreApplication::instance()));
     for (const auto& x : log.registros())

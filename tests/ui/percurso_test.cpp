@@ -389,10 +389,18 @@ TEST_F(PercursoCena, AClickOnAPartUnderACutStrokeSelectsThePart) {
   vista->scale(20, 20);
   vista->centerOn(*sob);
   const QPoint alvo = vista->mapFromScene(*sob);
-  // The stroke shows there, over the part.
-  const QColor c = vista->viewport()->grab().toImage().pixelColor(alvo);
+  // The stroke shows there, over the part: a one-pixel line, so the pixel or a neighbour
+  // (antialiasing may put it half a pixel aside).
+  const QImage tela = vista->viewport()->grab().toImage();
   const QColor cor(QString::fromStdString(std::string(canvas_theme::paleta_atual().COR_PERCURSO)));
-  EXPECT_LT(std::abs(c.red() - cor.red()) + std::abs(c.green() - cor.green()) + std::abs(c.blue() - cor.blue()), 60);
+  int mais_perto = 1000;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const QColor c = tela.pixelColor(alvo + QPoint(dx, dy));
+      mais_perto = std::min(mais_perto, std::abs(c.red() - cor.red()) + std::abs(c.green() - cor.green()) +
+                                            std::abs(c.blue() - cor.blue()));
+    }
+  EXPECT_LT(mais_perto, 60);
   QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, alvo);
   EXPECT_EQ(cena->indices_selecionados(), std::vector<int>{0});
 }
