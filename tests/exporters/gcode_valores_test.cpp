@@ -127,6 +127,30 @@ TEST(ValoresDoPrograma, ParametroDoPlasmaQueNaoEhNumeroRecusado) {
             "parâmetro 'altura_corte_mm' não é um número: baixa");
 }
 
+// A code typed into the machine's parameters is written as it stands, line breaks included;
+// a byte the controller would read as a command of its own is refused with the line.
+TEST(ValoresDoPrograma, CodigoDaMaquinaSoComASCIIImprimivel) {
+  const NestingConfig cfg = sem_compensacao();
+  auto gerar_plasma = [&](const std::string& codigo) {
+    const Machine m = maquina_de("PLASMA_GENERICO", ProcessType::PLASMA, {{"codigo_tocha_liga", codigo}});
+    return PlasmaGenericPostProcessor().generate(um_retangulo(), m, &cfg);
+  };
+  EXPECT_NE(gerar_plasma("M3\nG4 P0.5").find("M3\nG4 P0.5 (aciona a tocha)\n"), std::string::npos);
+  const std::string fim =
+      "\" tem um caractere que a controladora não lê. Use nos códigos da máquina só letras, números e sinais sem "
+      "acento.";
+  const struct {
+    std::string codigo, linha;
+  } casos[] = {{"M3 ç", "M3 ç (aciona a tocha)"},
+               {"M3\tS1", "M3\\tS1 (aciona a tocha)"},
+               {std::string("M3\0", 3), "M3\\u0000 (aciona a tocha)"},
+               {"M3\x94", "M3\uFFFD (aciona a tocha)"}};
+  for (const auto& c : casos)
+    EXPECT_EQ(mensagem_de_recusa<ExportError>([&] { gerar_plasma(c.codigo); }),
+              "Não foi possível gerar o programa: a linha \"" + c.linha + fim)
+        << c.linha;
+}
+
 // Whatever a dialect writes goes through `n`, which holds the same line; decimals outside
 // 0..12 are no setting at all.
 TEST(ValoresDoPrograma, NumeroEscritoPorQualquerDialeto) {

@@ -14,6 +14,7 @@
 #include "core/pacote.h"
 #include "core/texto.h"
 #include "exporters/gcode/formato.h"
+#include "exporters/gcode/modelo_de_linha.h"
 
 namespace ravelin {
 
@@ -429,11 +430,26 @@ std::string BasePostProcessor::n(double valor) const {
   return numero_gcode(exigir_numero(valor, "um número do programa"), casas_decimais, remover_zeros_a_direita);
 }
 
+namespace {
+
+// The last guard of what the controller reads: comments and names are folded long before,
+// so only a code typed into the machine's parameters can bring such a byte here.
+void exigir_linha_legivel(const std::string& linha) {
+  for (const char c : linha)
+    if ((c < 0x20 || c > 0x7E) && c != '\n')
+      throw ExportError("Não foi possível gerar o programa: a linha \"" + linha_visivel(linha) +
+                        "\" tem um caractere que a controladora não lê. Use nos códigos da máquina só letras, "
+                        "números e sinais sem acento.");
+}
+
+}  // namespace
+
 std::string BasePostProcessor::montar(const Linhas& linhas) const {
   std::string out;
   int numero = inicio_numeracao;
   for (const std::string& l : linhas) {
     if (l.empty()) continue;
+    exigir_linha_legivel(l);
     if (usar_numeracao && l.front() != '%' && l.front() != 'O') {
       out += "N" + std::to_string(numero) + " ";
       numero += passo_numeracao;
