@@ -2,19 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -44,6 +49,7 @@
 #include "ui/guarda.h"
 #include "ui/linear_remnants_panel.h"
 #include "ui/qtexto.h"
+#include "ui/theme.h"
 
 namespace ravelin {
 namespace {
@@ -462,6 +468,102 @@ TEST_F(CorteLinearLista, ImportarArquivoSemItensOuCanceladoDeixaALista) {
   ASSERT_EQ(j->pecas.size(), 1u);
   EXPECT_EQ(j->pecas[0]->nome, "Antes");
 }
+
+// ---- The window at its default size, as a person uses it ----
+
+class CorteLinearNaTela : public CorteLinear, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    CorteLinear::SetUp();
+    tema::aplicar_escala_de_fonte(GetParam());
+    tema::aplicar_tema(*qApp, tema::ESCURO);
+  }
+
+  // A locksmith's list: long names, a long profile, mitred ends.
+  static std::vector<LinearPartPtr> serralheria() {
+    const ProfilePtr tubo = Profile::criar({.nome = "Tubo retangular 50x30x1.5 galvanizado"});
+    std::vector<LinearPartPtr> lista;
+    for (const char* nome : {"Montante do portão basculante da garagem", "Travessa superior", "Reforço diagonal"})
+      lista.push_back(LinearPart::criar(
+          {.nome = nome, .comprimento_mm = 1180.5, .quantidade = 12, .perfil = tubo, .angulo_inicial_graus = 45}));
+    return lista;
+  }
+
+  std::unique_ptr<CorteLinearDialog> mostrada() {
+    auto j = janela();
+    j->pecas = serralheria();
+    j->reescrever_tabela();
+    j->show();
+    j->activateWindow();
+    if (!QTest::qWaitForWindowActive(j.get())) return nullptr;
+    return j;
+  }
+};
+
+// At the default size every column lies within the table, the mitres included; a name that
+// does not fit is cut short and whole in its tooltip.
+TEST_P(CorteLinearNaTela, NoTamanhoPadraoTodaColunaAparece) {
+  auto j = mostrada();
+  ASSERT_TRUE(j);
+  EXPECT_EQ(j->size(), QSize(1180, 760));
+  QTableWidget& t = *j->tabela;
+  const QHeaderView& h = *t.horizontalHeader();
+  for (int c = 0; c < t.columnCount(); ++c) {
+    SCOPED_TRACE(t.horizontalHeaderItem(c)->text().toStdString());
+    EXPECT_GE(h.sectionViewportPosition(c), 0);
+    EXPECT_LE(h.sectionViewportPosition(c) + h.sectionSize(c), t.viewport()->width());
+    // Numbers and mitres are never cut short.
+    if (c < 2) continue;
+    QStyleOptionViewItem opcao;
+    opcao.initFrom(t.viewport());
+    for (int l = 0; l < t.rowCount(); ++l)
+      EXPECT_GE(h.sectionSize(c), t.itemDelegate()->sizeHint(opcao, t.model()->index(l, c)).width())
+          << t.item(l, c)->text().toStdString();
+  }
+  EXPECT_FALSE(t.horizontalScrollBar()->isVisible());
+  EXPECT_EQ(t.item(0, 0)->toolTip(), QString::fromUtf8("Montante do portão basculante da garagem"));
+  EXPECT_EQ(t.item(0, 1)->toolTip(), QString::fromUtf8("Tubo retangular 50x30x1.5 galvanizado"));
+  // A heading may be cut short, never replaced: its tooltip holds it whole.
+  const QStringList titulos{QString::fromUtf8("Peça"), "Perfil", "Compr. (mm)", "Qtd", "Esquadria"};
+  for (int c = 0; c < t.columnCount(); ++c) {
+    const QString mostrado = t.horizontalHeaderItem(c)->text();
+    EXPECT_EQ(t.horizontalHeaderItem(c)->toolTip(), titulos[c]);
+    EXPECT_TRUE(mostrado == titulos[c] || (mostrado.endsWith(QChar(0x2026)) && titulos[c].startsWith(mostrado.chopped(1))))
+        << mostrado.toStdString();
+  }
+}
+
+// Enter runs "Otimizar" wherever the focus is; after "Adicionar" it does not open the form
+// again.
+TEST_P(CorteLinearNaTela, EnterRodaOtimizarDeOndeEstiverOFoco) {
+  auto j = mostrada();
+  ASSERT_TRUE(j);
+  {
+    RespostaDeCaixa ok(QMessageBox::Ok);
+    QTest::mouseClick(j->botao_adicionar, Qt::LeftButton);
+    ASSERT_TRUE(ok.atendida());
+  }
+  ASSERT_EQ(j->pecas.size(), 4u);
+  // The form gone, the window is active again with the focus where the click left it.
+  j->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
+  ASSERT_EQ(QApplication::focusWidget(), j->botao_adicionar);
+  auto* fechar = j->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
+  for (QWidget* foco : std::initializer_list<QWidget*>{nullptr, j->tabela, j->serra, fechar}) {
+    if (foco) foco->setFocus();
+    SCOPED_TRACE(QApplication::focusWidget()->metaObject()->className());
+    // Should the form open again, it is answered, so the test cannot hang on it.
+    RespostaDeCaixa formulario(QMessageBox::Cancel);
+    QPointer<LinearWorker> antes = j->worker;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(formulario.atendida());
+    ASSERT_TRUE(j->isVisible());
+    ASSERT_TRUE(j->worker && j->worker != antes);
+    ASSERT_TRUE(esperar([&] { return j->worker->isFinished() && j->botao_otimizar->isEnabled(); }));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TamanhosDoTexto, CorteLinearNaTela, ::testing::Values("normal", "maior"));
 
 // ---- Outputs ----
 

@@ -100,6 +100,9 @@ CorteLinearDialog::CorteLinearDialog(QWidget* parent, std::optional<Preferencias
   auto* colunas = new QHBoxLayout(this);
   colunas->addWidget(coluna_esquerda());
   colunas->addWidget(coluna_direita(), 1);
+  // Enter runs "Otimizar" wherever the focus is: a focused button does not take it over (a
+  // click on "Adicionar" leaves the focus there). Space still presses the focused one.
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(b == botao_otimizar);
   reescrever_tabela();
   atualizar_botoes();
 }
@@ -138,15 +141,16 @@ QWidget* CorteLinearDialog::coluna_esquerda() {
 
   grupo_lista = new QGroupBox(QStringLiteral("Lista de corte"));
   auto* lista = new QVBoxLayout(grupo_lista);
-  tabela = new detalhe_corte_linear::TabelaDaLista(0, 5);
-  tabela->setHorizontalHeaderLabels({u8("Peça"), QStringLiteral("Perfil"), QStringLiteral("Compr. (mm)"),
-                                     QStringLiteral("Qtd"), QStringLiteral("Esquadria")});
+  auto* lista_de_corte = new detalhe_corte_linear::TabelaDaLista(0, 5);
+  lista_de_corte->definir_titulos({u8("Peça"), QStringLiteral("Perfil"), QStringLiteral("Compr. (mm)"),
+                                   QStringLiteral("Qtd"), QStringLiteral("Esquadria")});
+  tabela = lista_de_corte;
   tabela->verticalHeader()->hide();
   tabela->setSelectionBehavior(QAbstractItemView::SelectRows);
   tabela->setSelectionMode(QAbstractItemView::ExtendedSelection);
   tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  tabela->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+  // Sized by the table itself to its width (TabelaDaLista).
+  tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   widgets::ligar_ordenacao(*tabela);
   lista->addWidget(tabela, 1);
   auto* botoes_lista = new QHBoxLayout;
@@ -226,10 +230,7 @@ QWidget* CorteLinearDialog::coluna_direita() {
   botao_imprimir = botao("Imprimir...");
   botao_pdf = botao("Salvar PDF...");
   botao_csv = botao("Exportar plano (CSV)...");
-  for (auto* b : {botao_imprimir, botao_pdf, botao_csv}) {
-    b->setAutoDefault(false);
-    saidas->addWidget(b);
-  }
+  for (auto* b : {botao_imprimir, botao_pdf, botao_csv}) saidas->addWidget(b);
   saidas->addStretch(1);
   auto* fechar = new QDialogButtonBox(QDialogButtonBox::Close);
   connect(fechar, &QDialogButtonBox::rejected, this, &QDialog::reject);

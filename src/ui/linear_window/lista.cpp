@@ -36,6 +36,13 @@ constexpr int AVISOS_MOSTRADOS = 8;
 QString u8(const char* texto) { return QString::fromUtf8(texto); }
 QString curto(double v) { return qtexto(texto_curto(v)); }
 
+// A name the narrow column may cut short reads whole in its tooltip.
+QTableWidgetItem* celula_de_nome(const QString& nome) {
+  auto* item = new QTableWidgetItem(nome);
+  item->setToolTip(nome);
+  return item;
+}
+
 // Text files take the platform's line end.
 std::string com_fim_de_linha_da_plataforma(const std::string& texto) {
 #if defined(_WIN32)
@@ -56,8 +63,8 @@ void CorteLinearDialog::reescrever_tabela() {
   for (int i = 0; i < static_cast<int>(pecas.size()); ++i) {
     const LinearPart& p = *pecas[static_cast<std::size_t>(i)];
     const std::string angulos = p.descricao_angulos();
-    tabela->setItem(i, 0, new QTableWidgetItem(qtexto(p.nome)));
-    tabela->setItem(i, 1, new QTableWidgetItem(p.perfil ? qtexto(p.perfil->nome) : u8("—")));
+    tabela->setItem(i, 0, celula_de_nome(qtexto(p.nome)));
+    tabela->setItem(i, 1, p.perfil ? celula_de_nome(qtexto(p.perfil->nome)) : new QTableWidgetItem(u8("—")));
     tabela->setItem(i, 2, widgets::celula_numerica(curto(p.comprimento_mm), p.comprimento_mm));
     tabela->setItem(i, 3, widgets::celula_numerica(QString::number(p.quantidade), p.quantidade));
     tabela->setItem(i, 4, new QTableWidgetItem(p.em_esquadria() ? qtexto(angulos) : QStringLiteral("reto")));
