@@ -435,7 +435,9 @@ class LayoutView : public QGraphicsView {
   void posicionar_flutuantes();
 
   LayoutScene* cena_;
-  bool ajuste_pendente_ = true;
+  // Fitted again at every new size until the operator zooms, pans or scrolls; a fit (F, the
+  // button, the menu) makes it follow again.
+  bool segue_o_tamanho_ = true;
   double escala_ajuste_ = 1.0;
   std::optional<QPoint> origem_pan_;
   Etiqueta* badge_;

@@ -1,5 +1,7 @@
 #pragma once
 // Small sheets and parts for the layout scene and view tests.
+#include <gtest/gtest.h>
+
 #include <QTest>
 #include <memory>
 #include <string>
@@ -47,6 +49,18 @@ inline std::unique_ptr<LayoutView> vista_mostrada(LayoutScene& cena, QSize taman
   vista->show();
   if (!QTest::qWaitForWindowExposed(vista.get())) return nullptr;
   return vista;
+}
+
+// The whole scene in sight and reaching two opposite edges of the view: fitted.
+inline ::testing::AssertionResult enquadrada(LayoutView& v) {
+  const QRect desenho = v.mapFromScene(v.sceneRect()).boundingRect();
+  const QRect area = v.viewport()->rect();
+  const bool inteira = area.adjusted(-1, -1, 1, 1).contains(desenho);
+  const bool enche = desenho.width() >= area.width() - 8 || desenho.height() >= area.height() - 8;
+  if (inteira && enche) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "desenho " << desenho.x() << "," << desenho.y() << " " << desenho.width()
+                                       << " x " << desenho.height() << " na vista de " << area.width() << " x "
+                                       << area.height();
 }
 
 }  // namespace ravelin::teste

@@ -94,6 +94,53 @@ TEST_F(LayoutViewTest, ZoomStepsBeyondTheLimitsAreIgnoredNotCut) {
   EXPECT_NEAR(vista->zoom(), 0.8, 1e-12);
 }
 
+// Shown small and then given its real size, the sheet fits the size it ends with; it keeps
+// fitting until the operator zooms or pans, and the fit key makes it follow again.
+TEST_F(LayoutViewTest, FitFollowsTheSizeUntilTheOperatorZoomsOrPans) {
+  montar({Placement(placa("placa", 150, 100), 400, 200)}, {300, 200});
+  const auto redimensionar = [&](QSize tamanho) {
+    vista->resize(tamanho);
+    static_cast<void>(QTest::qWaitFor([&] { return vista->size() == tamanho; }, 1000));
+    QCoreApplication::processEvents();
+  };
+  redimensionar({1000, 600});
+  EXPECT_TRUE(teste::enquadrada(*vista));
+  EXPECT_NEAR(vista->zoom(), 1.0, 1e-12);
+  redimensionar({700, 650});
+  EXPECT_TRUE(teste::enquadrada(*vista));
+
+  struct Caso {
+    const char* gesto;
+    std::function<void()> fazer;
+    QSize depois;
+  };
+  QWidget* vp = vista->viewport();
+  const auto arrastar_com_o_meio = [&] {
+    QTest::mousePress(vp, Qt::MiddleButton, {}, QPoint(300, 300));
+    QTest::mouseMove(vp, QPoint(260, 270));
+    QTest::mouseRelease(vp, Qt::MiddleButton, {}, QPoint(260, 270));
+  };
+  const Caso casos[] = {
+      {"roda", [&] { roda(120); }, {900, 500}},
+      {"tecla", [&] { QTest::keyClick(vista.get(), Qt::Key_Minus); }, {800, 560}},
+      {"arrasto do meio", [&] { zoom_em(3); arrastar_com_o_meio(); }, {1000, 450}},
+      {"barra de rolagem",
+       [&] { zoom_em(3); vista->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
+       {850, 600}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.gesto);
+    QTest::keyClick(vista.get(), Qt::Key_F);
+    c.fazer();
+    const QTransform antes = vista->transform();
+    redimensionar(c.depois);
+    EXPECT_EQ(vista->transform(), antes);
+  }
+  QTest::keyClick(vista.get(), Qt::Key_F);
+  redimensionar({1000, 600});
+  EXPECT_TRUE(teste::enquadrada(*vista));
+}
+
 TEST_F(LayoutViewTest, RightClickOnAnUnselectedPartsLabelSelectsThatPartAlone) {
   const PartPtr p = placa("placa", 150, 100);
   montar({Placement(p, 0, 0), Placement(p, 200, 0, 0, 1), Placement(p, 400, 0, 0, 2), Placement(p, 600, 200, 0, 3)});

@@ -139,6 +139,10 @@ LayoutView::LayoutView(LayoutScene* cena, QWidget* parent) : QGraphicsView(cena,
   connect(aviso_, &AvisoDeRecusa::texto_mudou, this, [this] { guardar(this, [this] { posicionar_flutuantes(); }); });
   connect(cena_, &LayoutScene::movimento_recusado, aviso_,
           [this](const QString& motivo) { guardar(this, [&] { aviso_->mostrar(motivo); }); });
+  // Scrolling by the bars is the operator's framing too (setValue does not report here).
+  for (QScrollBar* barra : {horizontalScrollBar(), verticalScrollBar()})
+    connect(barra, &QAbstractSlider::actionTriggered, this,
+            [this] { guardar(this, [this] { segue_o_tamanho_ = false; }); });
   atualizar_informacoes();
 }
 
@@ -182,6 +186,7 @@ void LayoutView::posicionar_flutuantes() {
 void LayoutView::ajustar() {
   fitInView(sceneRect(), Qt::KeepAspectRatio);
   escala_ajuste_ = transform().m11();
+  segue_o_tamanho_ = true;
 }
 
 double LayoutView::zoom() const { return transform().m11() / (escala_ajuste_ == 0 ? 1.0 : escala_ajuste_); }
@@ -191,20 +196,24 @@ void LayoutView::_zoom(double fator) {
   // Ignored, not cut short: a step that stopped at the limit would change the step's size.
   if (novo < ZOOM_MINIMO || novo > ZOOM_MAXIMO) return;
   scale(fator, fator);
+  segue_o_tamanho_ = false;
 }
 
+// A view is first shown, and often resized, before its window has its final size: the sheet
+// is fitted again at every size until the operator frames it otherwise.
 void LayoutView::showEvent(QShowEvent* evento) {
   QGraphicsView::showEvent(evento);
   guardar(this, [this] {
-    if (!ajuste_pendente_) return;
-    ajustar();
-    ajuste_pendente_ = false;
+    if (segue_o_tamanho_) ajustar();
   });
 }
 
 void LayoutView::resizeEvent(QResizeEvent* evento) {
   QGraphicsView::resizeEvent(evento);
-  guardar(this, [this] { posicionar_flutuantes(); });
+  guardar(this, [this] {
+    if (segue_o_tamanho_) ajustar();
+    posicionar_flutuantes();
+  });
 }
 
 void LayoutView::wheelEvent(QWheelEvent* evento) {
@@ -227,6 +236,7 @@ void LayoutView::mouseMoveEvent(QMouseEvent* evento) {
     guardar(this, [&] {
       const QPoint agora = evento->position().toPoint();
       const QPoint movimento = agora - *origem_pan_;
+      if (!movimento.isNull()) segue_o_tamanho_ = false;
       horizontalScrollBar()->setValue(horizontalScrollBar()->value() - movimento.x());
       verticalScrollBar()->setValue(verticalScrollBar()->value() - movimento.y());
       origem_pan_ = agora;
