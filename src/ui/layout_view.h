@@ -408,6 +408,9 @@ class LayoutView : public QGraphicsView {
   double escala_de_ajuste() const { return escala_ajuste_; }
   // The zoom as a multiple of the fit scale.
   double zoom() const;
+  // The sheet is fitted again whenever the view changes size: true until the operator zooms,
+  // and again after a fit (F, the button, the menu).
+  bool segue_o_tamanho() const;
   using Entradas = std::vector<std::pair<QAction*, std::function<void()>>>;
   // The menu with each entry's routine; the menu owns the actions.
   std::pair<std::unique_ptr<QMenu>, Entradas> montar_menu_de_contexto();
@@ -435,10 +438,9 @@ class LayoutView : public QGraphicsView {
   void posicionar_flutuantes();
 
   LayoutScene* cena_;
-  // Fitted again at every new size until the operator zooms, pans or scrolls; a fit (F, the
-  // button, the menu) makes it follow again.
-  bool segue_o_tamanho_ = true;
   double escala_ajuste_ = 1.0;
+  // The view's transform right after the last fit (none yet: the identity it starts with).
+  QTransform transformacao_do_ajuste_;
   std::optional<QPoint> origem_pan_;
   Etiqueta* badge_;
   Etiqueta* legenda_;

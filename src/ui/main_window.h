@@ -31,6 +31,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QResizeEvent;
 class QSettings;
 class QSplitter;
 class QTabWidget;
@@ -145,6 +146,9 @@ class MainWindow : public QMainWindow {
   // The boundary of every slot: a failure goes to _erro titled after the operation.
   void _guardar(const QString& operacao, const std::function<void()>& corpo);
   void _status(const QString& texto, int ms);
+  // The drawing keeps this much width while the docks on the right can still narrow.
+  static constexpr int LARGURA_CONFORTAVEL_DO_DESENHO = 500;
+  void _dar_lugar_ao_desenho();
 
   // --- menus ---
   struct AcaoComDica {
@@ -329,6 +333,8 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* evento) override;
+  // A narrow window narrows the docks on the right before the drawing (_dar_lugar_ao_desenho).
+  void resizeEvent(QResizeEvent* evento) override;
 
  private:
   bool sem_perguntar_ao_fechar_ = false;

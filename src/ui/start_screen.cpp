@@ -12,6 +12,7 @@
 #include "ui/branding.h"
 #include "ui/guarda.h"
 #include "ui/qtexto.h"
+#include "ui/widgets.h"
 
 namespace ravelin {
 
@@ -51,6 +52,8 @@ QFrame* cartao(int numero, const TelaInicial::Passo& passo) {
   QFont negrito = tema::fonte_base();
   negrito.setBold(true);
   titulo->setFont(negrito);
+  // Folded in a narrow window, so the three cards never widen it.
+  titulo->setWordWrap(true);
   auto* descricao = rotulo(QString::fromUtf8(passo.descricao), tema::ROTULO_FRACO);
   descricao->setTextFormat(Qt::RichText);
   descricao->setWordWrap(true);
@@ -168,7 +171,9 @@ QPixmap fundo_da_tela_inicial(QSize tamanho, double razao, const tema::Paleta& t
 
 TelaInicial::TelaInicial(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(false);
-  auto* raiz = new QVBoxLayout(this);
+  auto* pagina = new QWidget;
+  pagina->setAttribute(Qt::WA_NoSystemBackground);
+  auto* raiz = new QVBoxLayout(pagina);
   raiz->setContentsMargins(28, 28, 28, 28);
   raiz->addStretch(1);
   auto* linha = new QHBoxLayout;
@@ -177,6 +182,11 @@ TelaInicial::TelaInicial(QWidget* parent) : QWidget(parent) {
   linha->addStretch();
   raiz->addLayout(linha);
   raiz->addStretch(1);
+  // Narrow and short (a laptop at the larger text sizes), the folded cards scroll rather than
+  // lose their last lines.
+  auto* fora = new QVBoxLayout(this);
+  fora->setContentsMargins(0, 0, 0, 0);
+  fora->addWidget(widgets::rolagem_vertical(pagina));
 }
 
 void TelaInicial::esquecer_fundo() {

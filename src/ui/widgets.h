@@ -1,8 +1,10 @@
 #pragma once
 // The small pieces every form and window shares: the "?" help mark and the row that
-// attaches it, the part list whose rows drag onto a sheet drawing, the strip of big numbers
-// under a drawing, two icons drawn at run time, required-field helpers, the form snapshot
-// with its discard prompt, and sortable tables that keep the source list's index.
+// attaches it, a label that cuts its text short rather than widen its window, a scroll area
+// for panels taller than their window, the part list whose rows drag onto a sheet drawing,
+// the strip of big numbers under a drawing, two icons drawn at run time, required-field
+// helpers, the form snapshot with its discard prompt, and sortable tables that keep the
+// source list's index.
 #include <QFrame>
 #include <QLabel>
 #include <QTableWidget>
@@ -15,6 +17,7 @@
 
 #include "ui/theme.h"
 
+class QGridLayout;
 class QIcon;
 class QLineEdit;
 class QMimeData;
@@ -57,7 +60,31 @@ class TabelaDePecas : public QTableWidget {
   QMimeData* mimeData(const QList<QTableWidgetItem*>& itens) const override;
 };
 
-// Captions over big numbers along the foot of a drawing.
+// A one-line label that may grow narrower than its text, so that a long summary never widens
+// its window: the text is then cut short with an ellipsis and shows whole as a tool tip.
+class RotuloEncurtavel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit RotuloEncurtavel(const QString& texto = {}, QWidget* parent = nullptr);
+
+  QSize minimumSizeHint() const override;
+  // The text does not fit the label's width as it stands.
+  bool encurtado() const;
+
+ protected:
+  bool event(QEvent* evento) override;
+  void paintEvent(QPaintEvent* evento) override;
+
+ private:
+  QRect area_do_texto() const;
+};
+
+// The content scrolled up and down only: as wide as the content needs, as it was without
+// the scroll area, and as short as its window allows. Transparent over its parent's drawing.
+QWidget* rolagem_vertical(QWidget* conteudo);
+
+// Captions over big numbers along the foot of a drawing. Too narrow for one row of whole
+// cells, the strip folds into two rows; narrower still, captions and figures are cut short.
 class FaixaDeNumeros : public QFrame {
   Q_OBJECT
  public:
@@ -66,9 +93,20 @@ class FaixaDeNumeros : public QFrame {
   // tom: "ok" green, "neutro" the text colour, anything else amber. The style is evaluated
   // again only when the tone changes. std::out_of_range for a cell that does not exist.
   void definir(int indice, const QString& valor, const QString& tom = QStringLiteral("neutro"));
+  // Cells in a row: all of them, or half (rounded up) when folded.
+  int colunas() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* evento) override;
 
  private:
+  void dispor(int colunas);
+
+  QGridLayout* grade_ = nullptr;
+  std::vector<QWidget*> celulas_;
+  std::vector<QFrame*> divisas_;
   std::vector<QLabel*> valores_;
+  int colunas_ = 0;
 };
 
 QIcon icone_aviso(int tamanho_px = 16, std::string_view cor = tema::AMBAR_MARCA);

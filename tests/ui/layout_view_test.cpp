@@ -95,8 +95,9 @@ TEST_F(LayoutViewTest, ZoomStepsBeyondTheLimitsAreIgnoredNotCut) {
 }
 
 // Shown small and then given its real size, the sheet fits the size it ends with; it keeps
-// fitting until the operator zooms or pans, and the fit key makes it follow again.
-TEST_F(LayoutViewTest, FitFollowsTheSizeUntilTheOperatorZoomsOrPans) {
+// fitting until the operator zooms, then keeps the operator's zoom; the fit key makes it
+// follow again.
+TEST_F(LayoutViewTest, FitFollowsTheSizeUntilTheOperatorZooms) {
   montar({Placement(placa("placa", 150, 100), 400, 200)}, {300, 200});
   const auto redimensionar = [&](QSize tamanho) {
     vista->resize(tamanho);
@@ -112,29 +113,23 @@ TEST_F(LayoutViewTest, FitFollowsTheSizeUntilTheOperatorZoomsOrPans) {
   struct Caso {
     const char* gesto;
     std::function<void()> fazer;
+    double zoom;
     QSize depois;
   };
-  QWidget* vp = vista->viewport();
-  const auto arrastar_com_o_meio = [&] {
-    QTest::mousePress(vp, Qt::MiddleButton, {}, QPoint(300, 300));
-    QTest::mouseMove(vp, QPoint(260, 270));
-    QTest::mouseRelease(vp, Qt::MiddleButton, {}, QPoint(260, 270));
-  };
   const Caso casos[] = {
-      {"roda", [&] { roda(120); }, {900, 500}},
-      {"tecla", [&] { QTest::keyClick(vista.get(), Qt::Key_Minus); }, {800, 560}},
-      {"arrasto do meio", [&] { zoom_em(3); arrastar_com_o_meio(); }, {1000, 450}},
-      {"barra de rolagem",
-       [&] { zoom_em(3); vista->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
-       {850, 600}},
+      {"roda", [&] { roda(120); }, 1.15, {900, 500}},
+      {"tecla", [&] { QTest::keyClick(vista.get(), Qt::Key_Minus); }, 0.8, {800, 560}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.gesto);
     QTest::keyClick(vista.get(), Qt::Key_F);
+    EXPECT_TRUE(vista->segue_o_tamanho());
     c.fazer();
+    EXPECT_FALSE(vista->segue_o_tamanho());
     const QTransform antes = vista->transform();
     redimensionar(c.depois);
     EXPECT_EQ(vista->transform(), antes);
+    EXPECT_NEAR(vista->zoom(), c.zoom, 1e-9);
   }
   QTest::keyClick(vista.get(), Qt::Key_F);
   redimensionar({1000, 600});

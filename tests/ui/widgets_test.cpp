@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMimeData>
@@ -17,6 +18,7 @@
 #include <QTextEdit>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -244,6 +246,66 @@ TEST(FaixaDeNumeros, TomNovoRecoloreNaHora) {
   EXPECT_EQ(valor->palette().color(QPalette::WindowText).name(), qtexto(tema::ESCURO.VERDE));
   faixa.definir(0, "12,0 %", "baixo");
   EXPECT_EQ(valor->palette().color(QPalette::WindowText).name(), qtexto(tema::ESCURO.AMBAR));
+}
+
+// Too narrow for its cells in one row, the strip folds into two with every text whole; too
+// narrow for two, the texts are cut short; wide again, one row.
+TEST(FaixaDeNumeros, DobraEmDuasLinhasAntesDeEncurtar) {
+  FaixaDeNumeros faixa({"Aproveitamento", "Chapas usadas", "Peças cortadas", "Sobras aproveitáveis"});
+  faixa.definir(3, QString::fromUtf8("4 · 1.370 m²"));
+  // The cells share a row equally: a row holds them whole at four times the widest.
+  int mais_larga = 0;
+  for (QLabel* v : faixa.findChildren<QLabel*>(tema::NUMERO_FORTE))
+    mais_larga = std::max(mais_larga, v->parentWidget()->sizeHint().width());
+  const int inteira = 4 * mais_larga + 3;
+  faixa.resize(inteira, faixa.sizeHint().height());
+  faixa.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&faixa));
+  const auto textos = faixa.findChildren<RotuloEncurtavel*>();
+  ASSERT_EQ(textos.size(), 8);
+  const auto algum_encurtado = [&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return std::any_of(textos.begin(), textos.end(), [](const RotuloEncurtavel* r) { return r->encurtado(); });
+  };
+  const auto rotulos = faixa.findChildren<QLabel*>(tema::ROTULO_MICRO);
+  struct Caso {
+    int largura, colunas;
+    bool encurtado;
+  };
+  for (const Caso& c : {Caso{inteira, 4, false}, Caso{inteira * 3 / 5, 2, false}, Caso{inteira / 4, 2, true},
+                        Caso{inteira - 4, 2, false}, Caso{inteira + 40, 4, false}}) {
+    SCOPED_TRACE(c.largura);
+    faixa.resize(c.largura, faixa.height());
+    EXPECT_EQ(faixa.colunas(), c.colunas);
+    EXPECT_EQ(algum_encurtado(), c.encurtado);
+    EXPECT_EQ(rotulos[2]->mapTo(&faixa, QPoint()).y() > rotulos[0]->mapTo(&faixa, QPoint()).y(), c.colunas == 2);
+    // The strip itself never asks for more than it was given.
+    EXPECT_LE(faixa.minimumSizeHint().width(), c.largura);
+  }
+}
+
+// A long summary narrows its label, not its window: the text ends in an ellipsis and the whole
+// text is the tool tip; a tool tip of its own comes first.
+TEST(RotuloEncurtavel, EncurtaEMostraOTextoTodoNaDica) {
+  RotuloEncurtavel rotulo(QString::fromUtf8("Armário da cozinha — 6 tipo(s), 12 peça(s), 2 chapa(s)  ·  1 fora do plano"));
+  EXPECT_LT(rotulo.minimumSizeHint().width(), rotulo.sizeHint().width() / 4);
+  rotulo.resize(rotulo.sizeHint());
+  rotulo.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&rotulo));
+  const auto dica = [&] {
+    QToolTip::hideText();
+    QHelpEvent pedido(QEvent::ToolTip, QPoint(4, 4), rotulo.mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(&rotulo, &pedido);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_FALSE(rotulo.encurtado());
+  EXPECT_EQ(dica(), QString());
+  rotulo.resize(120, rotulo.height());
+  EXPECT_TRUE(rotulo.encurtado());
+  EXPECT_EQ(dica(), rotulo.text());
+  rotulo.setToolTip(QStringLiteral("outra"));
+  EXPECT_EQ(dica(), QStringLiteral("outra"));
+  QToolTip::hideText();
 }
 
 QImage imagem(const QIcon& icone, int lado) { return icone.pixmap(QSize(lado, lado)).toImage(); }

@@ -1,9 +1,11 @@
-// Main window: a job with its parts and sheets listed and a router chosen, before any plan.
+// Main window: a job with its parts and sheets listed and a router chosen, before any plan;
+// a plan of three sheets; and every step of a job on a laptop screen (1366 x 740).
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <fstream>
 #include <memory>
@@ -12,6 +14,8 @@
 #include "core/part.h"
 #include "core/sheet.h"
 #include "services/machine_service.h"
+#include "services/material_service.h"
+#include "services/project_service.h"
 #include "services/nesting_service.h"
 #include "ui/layout_view.h"
 #include "ui/main_window.h"
@@ -127,13 +131,9 @@ std::unique_ptr<MainWindow> janela_com_plano() {
 
 std::unique_ptr<QWidget> plano_de_tres_chapas() { return janela_com_plano(); }
 
-// Built before the window had its size: the sheet is fitted to the view it now has.
-void enquadrar(QWidget& w) { static_cast<MainWindow&>(w)._enquadrar(); }
-
 // A part dropped where the sheet has no room: the sheet's banner and the status bar say why.
 void recusar_peca_solta(QWidget& w) {
   auto& j = static_cast<MainWindow&>(w);
-  enquadrar(w);
   if (j.cenas.empty()) return;
   const Layout& l = j.cenas[0]->layout_dados();
   if (l.placements.empty()) return;
@@ -141,11 +141,47 @@ void recusar_peca_solta(QWidget& w) {
   j._peca_solta_na_chapa(j.cenas[0], 0, alvo.x_mm + 10, alvo.y_mm + 10);
 }
 
+// The plan of three sheets saved as a file and opened in a fresh window; its sheet is one the
+// store knows, so the window opens it without remarks.
+std::unique_ptr<QWidget> projeto_aberto() {
+  static QTemporaryDir pasta;
+  const std::filesystem::path arquivo = pasta.filePath(QStringLiteral("estante.ravelin")).toStdString();
+  {
+    auto salva = janela_com_plano();
+    const std::vector<MaterialPtr> materiais = MaterialService().listar();
+    for (SheetPtr& chapa : salva->projeto.sheets)
+      chapa = Sheet::criar({.largura_mm = chapa->largura_mm, .altura_mm = chapa->altura_mm,
+                            .espessura_mm = chapa->espessura_mm, .material = materiais.empty() ? nullptr : materiais[0],
+                            .quantidade = chapa->quantidade});
+    if (salva->projeto.result)
+      for (Layout& l : salva->projeto.result->layouts) l.sheet = salva->projeto.sheets.front();
+    salva->projetos->salvar_como(salva->projeto, arquivo);
+  }
+  auto j = std::make_unique<MainWindow>();
+  j->abrir_arquivo_de_projeto(arquivo);
+  return j;
+}
+
+std::unique_ptr<QWidget> janela_vazia() { return std::make_unique<MainWindow>(); }
+
+// A 1366 x 768 screen less its panel: the window takes that size at every step of a job.
+void na_tela_de_notebook(QWidget& w) {
+  const QSize tela(1366, 740);
+  w.resize(tela);
+  static_cast<void>(QTest::qWaitFor([&] { return w.size() == tela; }, 2000));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QCoreApplication::processEvents();
+}
+
 }  // namespace
 
 void registrar_cenas_da_janela_com_plano(std::vector<Cena>& cenas) {
-  cenas.push_back({"janela_plano_tres_chapas", plano_de_tres_chapas, enquadrar});
+  cenas.push_back({"janela_plano_tres_chapas", plano_de_tres_chapas});
   cenas.push_back({"janela_recusa_na_chapa", plano_de_tres_chapas, recusar_peca_solta});
+  cenas.push_back({"janela_1366_vazia", janela_vazia, na_tela_de_notebook});
+  cenas.push_back({"janela_1366_com_pecas", janela_com_pecas, na_tela_de_notebook});
+  cenas.push_back({"janela_1366_plano", plano_de_tres_chapas, na_tela_de_notebook});
+  cenas.push_back({"janela_1366_projeto_aberto", projeto_aberto, na_tela_de_notebook});
 }
 
 }  // namespace ravelin::captura

@@ -139,10 +139,6 @@ LayoutView::LayoutView(LayoutScene* cena, QWidget* parent) : QGraphicsView(cena,
   connect(aviso_, &AvisoDeRecusa::texto_mudou, this, [this] { guardar(this, [this] { posicionar_flutuantes(); }); });
   connect(cena_, &LayoutScene::movimento_recusado, aviso_,
           [this](const QString& motivo) { guardar(this, [&] { aviso_->mostrar(motivo); }); });
-  // Scrolling by the bars is the operator's framing too (setValue does not report here).
-  for (QScrollBar* barra : {horizontalScrollBar(), verticalScrollBar()})
-    connect(barra, &QAbstractSlider::actionTriggered, this,
-            [this] { guardar(this, [this] { segue_o_tamanho_ = false; }); });
   atualizar_informacoes();
 }
 
@@ -186,7 +182,7 @@ void LayoutView::posicionar_flutuantes() {
 void LayoutView::ajustar() {
   fitInView(sceneRect(), Qt::KeepAspectRatio);
   escala_ajuste_ = transform().m11();
-  segue_o_tamanho_ = true;
+  transformacao_do_ajuste_ = transform();
 }
 
 double LayoutView::zoom() const { return transform().m11() / (escala_ajuste_ == 0 ? 1.0 : escala_ajuste_); }
@@ -196,22 +192,24 @@ void LayoutView::_zoom(double fator) {
   // Ignored, not cut short: a step that stopped at the limit would change the step's size.
   if (novo < ZOOM_MINIMO || novo > ZOOM_MAXIMO) return;
   scale(fator, fator);
-  segue_o_tamanho_ = false;
 }
 
+bool LayoutView::segue_o_tamanho() const { return transform() == transformacao_do_ajuste_; }
+
 // A view is first shown, and often resized, before its window has its final size: the sheet
-// is fitted again at every size until the operator frames it otherwise.
+// is fitted again at every size while its scale is still the last fit's (a fitted sheet has
+// nothing to pan), that is until the operator zooms.
 void LayoutView::showEvent(QShowEvent* evento) {
   QGraphicsView::showEvent(evento);
   guardar(this, [this] {
-    if (segue_o_tamanho_) ajustar();
+    if (segue_o_tamanho()) ajustar();
   });
 }
 
 void LayoutView::resizeEvent(QResizeEvent* evento) {
   QGraphicsView::resizeEvent(evento);
   guardar(this, [this] {
-    if (segue_o_tamanho_) ajustar();
+    if (segue_o_tamanho()) ajustar();
     posicionar_flutuantes();
   });
 }
@@ -236,7 +234,6 @@ void LayoutView::mouseMoveEvent(QMouseEvent* evento) {
     guardar(this, [&] {
       const QPoint agora = evento->position().toPoint();
       const QPoint movimento = agora - *origem_pan_;
-      if (!movimento.isNull()) segue_o_tamanho_ = false;
       horizontalScrollBar()->setValue(horizontalScrollBar()->value() - movimento.x());
       verticalScrollBar()->setValue(verticalScrollBar()->value() - movimento.y());
       origem_pan_ = agora;

@@ -13,8 +13,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -26,6 +25,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "core/exceptions.h"
@@ -65,6 +65,10 @@ QString nome_da_operacao(QString texto) {
 
 namespace {
 
+// The two docks on the right may narrow to this (their text scrolls sideways) so that, at the
+// larger text sizes, the window still fits a laptop screen beside the project dock.
+constexpr int LARGURA_MINIMA_DOCA_DIREITA = 340;
+
 QString titulo_do_programa() { return qtexto(app_name) + ' ' + qtexto(version); }
 
 QStringList passo_do_desktop(QWidget* pai, const PedidoAoSistema& p) {
@@ -97,24 +101,6 @@ PassoSubstituivel<PassoDoSistema>& passo_do_sistema() {
   static PassoSubstituivel<PassoDoSistema> passo{PassoDoSistema(passo_do_desktop)};
   return passo;
 }
-
-// Scrolls the panel up and down only: the dock stays as wide as the panel needs, as it was
-// without the scroll area.
-class RolagemVertical : public QScrollArea {
- public:
-  RolagemVertical() {
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  }
-
-  QSize minimumSizeHint() const override {
-    QSize base = QScrollArea::minimumSizeHint();
-    if (widget())
-      base.setWidth(widget()->minimumSizeHint().width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width());
-    return base;
-  }
-};
 
 // One value of the signature: its text, then a separator no value contains.
 void juntar(std::string& s, const std::string& valor) {
@@ -232,16 +218,21 @@ MainWindow::MainWindow(QWidget* pai)
   caixa->addWidget(_grupo_pecas(), 3);
   caixa->addWidget(_grupo_chapas(), 2);
   caixa->addWidget(_grupo_corte());
-  caixa->addWidget(botao_otimizar);
-  caixa->addWidget(botao_aplicar);
-  caixa->addWidget(progresso);
+  // At larger text the lists outgrow a short screen: they scroll rather than squeeze to a
+  // strip, and the buttons under them stay in sight.
+  QWidget* rolagem = widgets::rolagem_vertical(painel);
+  auto* doca = new QWidget;
+  auto* pilha_da_doca = new QVBoxLayout(doca);
+  pilha_da_doca->setContentsMargins(0, 0, 0, 0);
+  pilha_da_doca->setSpacing(0);
+  pilha_da_doca->addWidget(rolagem, 1);
+  auto* acoes = new QVBoxLayout;
+  acoes->setContentsMargins(8, 0, 8, 8);
+  for (QWidget* w : std::initializer_list<QWidget*>{botao_otimizar, botao_aplicar, progresso}) acoes->addWidget(w);
+  pilha_da_doca->addLayout(acoes);
   dock_projeto = new QDockWidget(u8("Projeto"), this);
   dock_projeto->setObjectName(QStringLiteral("dock_projeto"));
-  // At larger text the panel outgrows a short screen: the dock scrolls rather than squeezing
-  // the lists to a strip.
-  auto* rolagem = new RolagemVertical;
-  rolagem->setWidget(painel);
-  dock_projeto->setWidget(rolagem);
+  dock_projeto->setWidget(doca);
   dock_projeto->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
   dock_projeto->setMinimumWidth(400);
   addDockWidget(Qt::LeftDockWidgetArea, dock_projeto);
@@ -256,7 +247,7 @@ MainWindow::MainWindow(QWidget* pai)
   dock_relatorio = new QDockWidget(u8("Relatório de aproveitamento"), this);
   dock_relatorio->setObjectName(QStringLiteral("dock_relatorio"));
   dock_relatorio->setWidget(texto_relatorio);
-  dock_relatorio->setMinimumWidth(430);
+  dock_relatorio->setMinimumWidth(LARGURA_MINIMA_DOCA_DIREITA);
   addDockWidget(Qt::RightDockWidgetArea, dock_relatorio);
 
   // 6. Remnants dock, tabbed behind the report.
@@ -268,7 +259,7 @@ MainWindow::MainWindow(QWidget* pai)
   dock_sobras = new QDockWidget(u8("Sobras aproveitáveis"), this);
   dock_sobras->setObjectName(QStringLiteral("dock_sobras"));
   dock_sobras->setWidget(painel_sobras);
-  dock_sobras->setMinimumWidth(430);
+  dock_sobras->setMinimumWidth(LARGURA_MINIMA_DOCA_DIREITA);
   addDockWidget(Qt::RightDockWidgetArea, dock_sobras);
   tabifyDockWidget(dock_relatorio, dock_sobras);
   dock_relatorio->raise();
@@ -278,7 +269,8 @@ MainWindow::MainWindow(QWidget* pai)
   _montar_acoes();
 
   // 8. Status bar.
-  rotulo_resumo = new QLabel(u8("Pronto."));
+  // A long project name or run summary is cut short rather than widen the window.
+  rotulo_resumo = new widgets::RotuloEncurtavel(u8("Pronto."));
   statusBar()->addWidget(rotulo_resumo, 1);
 
   // 9-11.
@@ -402,6 +394,25 @@ void MainWindow::closeEvent(QCloseEvent* evento) {
   sem_perguntar_ao_fechar_ = false;
   if (fechar) evento->accept();
   else evento->ignore();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* evento) {
+  QMainWindow::resizeEvent(evento);
+  guardar(this, [this] { _dar_lugar_ao_desenho(); });
+}
+
+// On a laptop screen, at the larger text sizes, the project dock needs all its width and the
+// drawing would be left a strip: the report and remnants docks give way first, down to their
+// least width (their text scrolls sideways).
+void MainWindow::_dar_lugar_ao_desenho() {
+  const int falta = LARGURA_CONFORTAVEL_DO_DESENHO - centralWidget()->width();
+  if (falta <= 0) return;
+  for (QDockWidget* doca : {dock_relatorio, dock_sobras}) {
+    if (doca->isHidden() || doca->isFloating() || dockWidgetArea(doca) != Qt::RightDockWidgetArea) continue;
+    const int largura = std::max(doca->minimumWidth(), doca->width() - falta);
+    if (largura < doca->width()) resizeDocks({doca}, {largura}, Qt::Horizontal);
+    return;
+  }
 }
 
 void MainWindow::fechar_sem_perguntar() {

@@ -1,0 +1,210 @@
+// The main window on a laptop screen: at every step of a job, at both text sizes, it takes
+// 1366 x 740 (a 1366 x 768 screen less its panel) and keeps "Otimizar" in sight.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <algorithm>
+#include <sstream>
+
+#include "apoio.h"
+#include "layout_apoio.h"
+#include "main_window_apoio.h"
+#include "services/services.h"
+#include "ui/layout_view.h"
+#include "ui/theme.h"
+
+namespace ravelin {
+namespace {
+
+using teste::enquadrada;
+using teste::JanelaIsolada;
+
+const QSize TELA(1366, 740);
+
+// The layouts that a change asked for have run, nested ones too.
+void assentar() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+  }
+}
+
+class MainWindowNaTela : public JanelaIsolada, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    JanelaIsolada::SetUp();
+    tema::aplicar_escala_de_fonte(GetParam());
+    tema::aplicar_tema(*qApp, tema::ESCURO);
+  }
+
+  // The widgets whose least width passes the screen's room, widest first: what to mend.
+  static std::string quem_alarga(QWidget& janela) {
+    std::vector<std::pair<int, std::string>> largos;
+    for (QWidget* w : janela.findChildren<QWidget*>()) {
+      if (!w->isVisible()) continue;
+      const int minimo = std::max(w->minimumSizeHint().width(), w->minimumWidth());
+      if (minimo < 380) continue;
+      std::string nome = w->metaObject()->className();
+      if (auto* r = qobject_cast<QLabel*>(w)) nome += " '" + r->text().left(60).toStdString() + "'";
+      if (!w->objectName().isEmpty()) nome += " #" + w->objectName().toStdString();
+      largos.emplace_back(minimo, nome);
+    }
+    std::stable_sort(largos.begin(), largos.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::ostringstream s;
+    s << "mínimo da janela " << janela.minimumSizeHint().width() << " x " << janela.minimumSizeHint().height() << ":";
+    for (const auto& [minimo, nome] : largos) s << "\n  " << minimo << "  " << nome;
+    return s.str();
+  }
+
+
+  // Resized to the screen: it keeps that size, and "Otimizar" lies wholly in sight.
+  static void cabe(MainWindow& j) {
+    assentar();
+    j.resize(TELA);
+    static_cast<void>(QTest::qWaitFor([&] { return j.size() == TELA; }, 1000));
+    assentar();
+    EXPECT_EQ(j.size(), TELA) << quem_alarga(j);
+    QPushButton& b = *j.botao_otimizar;
+    EXPECT_TRUE(b.isVisible());
+    const QRect na_janela(b.mapTo(&j, QPoint(0, 0)), b.size());
+    EXPECT_TRUE(j.rect().contains(na_janela)) << na_janela.y() << " + " << na_janela.height();
+    EXPECT_EQ(b.visibleRegion().boundingRect(), b.rect());
+    // The drawing is not left a strip while the docks on the right can still narrow.
+    EXPECT_TRUE(j.centralWidget()->width() >= MainWindow::LARGURA_CONFORTAVEL_DO_DESENHO ||
+                j.dock_relatorio->width() <= j.dock_relatorio->minimumWidth())
+        << j.centralWidget()->width() << " ao lado de " << j.dock_relatorio->width();
+  }
+
+  // A kitchen job with long names, a router (its tool row shows) and two materials.
+  void com_pecas(MainWindow& j) {
+    Project& p = j.projeto;
+    p.nome = "Armário da cozinha da casa de praia do cliente Fernandes";
+    p.add_part(peca("Lateral esquerda do armário superior com furação para dobradiças", 720, 560, 2));
+    p.add_part(peca("Prateleira", 764, 520, 3));
+    p.add_part(peca("Porta", 396, 716, 2));
+    p.add_part(peca("Fundo", 780, 700, 1));
+    p.add_part(peca("Tampo", 800, 320, 2));
+    auto mdf = std::make_shared<Material>(Material{.nome = "MDF Branco Texturizado Dupla Face Ultra"});
+    p.add_sheet(Sheet::criar({.largura_mm = 1830, .altura_mm = 1000, .espessura_mm = 15, .material = mdf, .quantidade = 6}));
+    j._atualizar_tabelas();
+    const auto lista = MachineService().listar();
+    for (std::size_t i = 0; i < lista.size(); ++i)
+      if (lista[i]->tipo_processo == ProcessType::ROUTER_CNC) j.combo_maquina->setCurrentIndex(static_cast<int>(i) + 1);
+  }
+};
+
+TEST_P(MainWindowNaTela, CadaPassoDoJobCabeNaTelaComOtimizarAVista) {
+  MainWindow& j = abrir();
+  j.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+  {
+    SCOPED_TRACE("vazia");
+    cabe(j);
+  }
+  com_pecas(j);
+  {
+    SCOPED_TRACE("com peças");
+    cabe(j);
+  }
+  j.preferencias.tempo_limite_s = 0.3;
+  j.preferencias.qualidade = NestingQuality::RAPIDA;
+  j.botao_otimizar->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return j.worker && j.worker->isFinished() && j.progresso->isHidden(); }, 30000));
+  ASSERT_GE(j.abas->count(), 2);
+  {
+    SCOPED_TRACE("depois de otimizar");
+    cabe(j);
+  }
+  const std::filesystem::path arquivo = pasta / "cozinha.ravelin";
+  j.projetos->salvar_como(j.projeto, arquivo);
+  {
+    // The file names a material this store lacks; the window says so.
+    teste::RespostaDeCaixa ressalvas(QMessageBox::Ok);
+    ASSERT_TRUE(j.abrir_arquivo_de_projeto(arquivo));
+  }
+  ASSERT_GE(j.abas->count(), 2);
+  {
+    SCOPED_TRACE("projeto aberto");
+    cabe(j);
+  }
+  j._marcar_salvo();
+}
+
+INSTANTIATE_TEST_SUITE_P(TamanhosDoTexto, MainWindowNaTela, ::testing::Values("normal", "maior"));
+
+class MainWindowPrimeiroAjuste : public JanelaIsolada {
+ protected:
+  // Three sheets of 1000 x 500, as a run hands them over.
+  NestingResult tres_chapas(MainWindow& j) {
+    const PartPtr a = j.projeto.add_part(peca("A", 200, 100, 2));
+    NestingResult plano;
+    for (int n = 1; n <= 3; ++n) {
+      plano.layouts.push_back(Layout{.sheet = Sheet::criar({.largura_mm = 1000, .altura_mm = 500}), .numero = n});
+      plano.layouts.back().placements = {Placement(a, 10, 10)};
+    }
+    plano.config = j._config_atual();
+    return plano;
+  }
+
+  static void redimensionar(MainWindow& j, QSize tamanho) {
+    j.resize(tamanho);
+    static_cast<void>(QTest::qWaitFor([&] { return j.size() == tamanho; }, 1000));
+    assentar();
+  }
+  static LayoutView& aba(MainWindow& j, int i) {
+    j.abas->setCurrentIndex(i);
+    assentar();
+    return *j.visualizacoes.at(static_cast<std::size_t>(i));
+  }
+};
+
+// After a run each sheet is whole and fills its view the first time its tab shows, and
+// follows the window's size until the operator zooms; then the operator's zoom stays.
+TEST_F(MainWindowPrimeiroAjuste, ChapaNovaInteiraAteOOperadorDarZoom) {
+  MainWindow& j = abrir();
+  j.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+  j._otimizacao_concluida(tres_chapas(j));
+  assentar();
+  ASSERT_EQ(j.abas->count(), 3);
+  EXPECT_TRUE(enquadrada(aba(j, 0)));
+  redimensionar(j, {1366, 740});
+  EXPECT_TRUE(enquadrada(aba(j, 0)));
+  EXPECT_TRUE(enquadrada(aba(j, 1)));
+
+  LayoutView& dois = aba(j, 1);
+  QTest::keyClick(&dois, Qt::Key_Plus);
+  const double escala = dois.transform().m11();
+  redimensionar(j, {1300, 700});
+  EXPECT_DOUBLE_EQ(dois.transform().m11(), escala);
+  EXPECT_NEAR(dois.zoom(), 1.25, 1e-9);
+  EXPECT_TRUE(enquadrada(aba(j, 2)));
+  EXPECT_TRUE(enquadrada(aba(j, 0)));
+
+  // The fit button takes it back to the whole sheet, which follows the window again.
+  aba(j, 1).botao_ajustar()->click();
+  redimensionar(j, {1366, 740});
+  EXPECT_TRUE(enquadrada(aba(j, 1)));
+
+  // A project opened with its plan.
+  const std::filesystem::path arquivo = pasta / "plano.ravelin";
+  j.projetos->salvar_como(j.projeto, arquivo);
+  redimensionar(j, {1300, 700});
+  ASSERT_TRUE(j.abrir_arquivo_de_projeto(arquivo));
+  assentar();
+  EXPECT_TRUE(enquadrada(aba(j, 0)));
+  redimensionar(j, {1366, 740});
+  EXPECT_TRUE(enquadrada(aba(j, 0)));
+  EXPECT_TRUE(enquadrada(aba(j, 2)));
+  j._marcar_salvo();
+}
+
+}  // namespace
+}  // namespace ravelin
