@@ -142,7 +142,8 @@ TEST_F(MainWindowAlteracao, OQueContaComoMudanca) {
   const std::vector<Caso> casos{
       {"desmarcar", [](MainWindow& j) { j.projeto.parts[0]->incluida = false; }, true},
       {"quantidade", [](MainWindow& j) { j.projeto.parts[0]->quantidade = 3; }, true},
-      {"renomear peça", [](MainWindow& j) { j.projeto.parts[0]->nome = "B"; }, true},
+      // assign: gcc 12 at -O3 misreads a one-letter literal assigned through the pointer.
+      {"renomear peça", [](MainWindow& j) { j.projeto.parts[0]->nome.assign(1, 'B'); }, true},
       {"mudar medida",
        [&](MainWindow& j) {
          trocar_peca(j, [](PartCampos& c) { c.geometry = Part::retangular("A", 120, 50)->geometry(); });
