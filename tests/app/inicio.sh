@@ -3,11 +3,7 @@
 # line to standard error and appends it to ravelin.log; the program stays up until stopped.
 set -euo pipefail
 programa="$1"
-raiz="$(mktemp -d)"
-trap 'rm -rf "$raiz"' EXIT
-mkdir -p "$raiz/dados" "$raiz/config" "$raiz/execucao"
-chmod 700 "$raiz/execucao"
-export XDG_DATA_HOME="$raiz/dados" XDG_CONFIG_HOME="$raiz/config" XDG_RUNTIME_DIR="$raiz/execucao"
+source "$(dirname "${BASH_SOURCE[0]}")/pastas_novas.sh"
 log="$raiz/dados/Ravelin/ravelin.log"
 linha="^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2},[0-9]{3} INFO    ravelin                Ravelin 0\.3\.0 iniciando — log em $log\$"
 

@@ -4,12 +4,8 @@
 # them), nothing is made on disk, and it waits on its one message box until stopped.
 set -euo pipefail
 programa="$1"
-raiz="$(mktemp -d)"
-trap 'rm -rf "$raiz"' EXIT
-mkdir -p "$raiz/dados" "$raiz/config" "$raiz/execucao"
-chmod 700 "$raiz/execucao"
+source "$(dirname "${BASH_SOURCE[0]}")/pastas_novas.sh"
 printf 'x' > "$raiz/dados/Ravelin"
-export XDG_DATA_HOME="$raiz/dados" XDG_CONFIG_HOME="$raiz/config" XDG_RUNTIME_DIR="$raiz/execucao"
 problema="Não foi possível usar a pasta de dados '$raiz/dados/Ravelin': há um arquivo no lugar dela ou de uma pasta acima dela."
 inicio="INFO    ravelin                Ravelin 0.3.0 iniciando — sem arquivo de log: $problema"
 erro="ERROR   ravelin                O Ravelin não pôde iniciar: $problema"

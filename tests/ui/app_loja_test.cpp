@@ -297,17 +297,29 @@ class AppLojaEmDisco : public AppLoja {
   }
 };
 
-TEST_F(AppLojaEmDisco, DiscoSomenteLeitura) {
-  const std::string causa = "': o disco está montado somente para leitura.";
+// A read-only or full disk under each state of the data folder: the box names what could not
+// be used and what to do.
+TEST_F(AppLojaEmDisco, DiscoSomenteLeituraOuCheio) {
+  const std::string leitura = "': o disco está montado somente para leitura.";
+  const std::string monte = "Monte o disco com permissão de gravação e abra o Ravelin de novo.";
+  const std::string cheio = "': o disco está cheio.";
+  const std::string libere = "Libere espaço no disco e abra o Ravelin de novo.";
+  const std::string abrir = "Não foi possível abrir o banco de dados '";
   struct Caso {
     const char* nome;
     Estado estado;
-    std::string problema;
+    void (DiscoProprio::*falha)();
+    std::string problema, conselho;
   };
   const std::vector<Caso> casos{
-      {"loja pronta", Estado::LOJA_PRONTA, "Não foi possível abrir o banco de dados '" + banco().string() + causa},
-      {"pasta vazia", Estado::PASTA_VAZIA, "Não foi possível abrir o banco de dados '" + banco().string() + causa},
-      {"sem pasta", Estado::SEM_PASTA, "Não foi possível usar a pasta de dados '" + dados().string() + causa},
+      {"somente leitura, loja pronta", Estado::LOJA_PRONTA, &DiscoProprio::somente_leitura,
+       abrir + banco().string() + leitura, monte},
+      {"somente leitura, pasta vazia", Estado::PASTA_VAZIA, &DiscoProprio::somente_leitura,
+       abrir + banco().string() + leitura, monte},
+      {"somente leitura, sem pasta", Estado::SEM_PASTA, &DiscoProprio::somente_leitura,
+       "Não foi possível usar a pasta de dados '" + dados().string() + leitura, monte},
+      {"cheio, loja pronta", Estado::LOJA_PRONTA, &DiscoProprio::encher, abrir + banco().string() + cheio, libere},
+      {"cheio, pasta vazia", Estado::PASTA_VAZIA, &DiscoProprio::encher, abrir + banco().string() + cheio, libere},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -316,26 +328,8 @@ TEST_F(AppLojaEmDisco, DiscoSomenteLeitura) {
     ASSERT_TRUE(proprio.montado());
     preparar(c.estado);
     resetar_database();
-    proprio.somente_leitura();
-    confere_recusa(c.problema, "Monte o disco com permissão de gravação e abra o Ravelin de novo.");
-  }
-}
-
-TEST_F(AppLojaEmDisco, DiscoCheio) {
-  struct Caso {
-    const char* nome;
-    Estado estado;
-  };
-  for (const auto& c : std::vector<Caso>{{"loja pronta", Estado::LOJA_PRONTA}, {"pasta vazia", Estado::PASTA_VAZIA}}) {
-    SCOPED_TRACE(c.nome);
-    caixas.clear();
-    DiscoProprio proprio(raiz(), "1m");
-    ASSERT_TRUE(proprio.montado());
-    preparar(c.estado);
-    resetar_database();
-    proprio.encher();
-    confere_recusa("Não foi possível abrir o banco de dados '" + banco().string() + "': o disco está cheio.",
-                   "Libere espaço no disco e abra o Ravelin de novo.");
+    (proprio.*c.falha)();
+    confere_recusa(c.problema, c.conselho);
   }
 }
 
