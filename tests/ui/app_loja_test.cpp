@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -104,18 +105,24 @@ class AppLoja : public ::testing::Test {
     std::vector<std::string> erros;  // ERROR lines of the start
   };
   // The program's start after the application exists; a window that opens after all is
-  // closed at once, so the test fails rather than waits.
+  // closed at once, and a loop still running after a minute is ended, so the test fails
+  // rather than waits.
   Inicio iniciar() {
     Inicio r;
     // A timer of this call, not a single shot: a start refused before its event loop ran
     // must not leave it armed for the next test's window.
     QTimer vigia;
+    const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     QObject::connect(&vigia, &QTimer::timeout, [&] {
       for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* janela = qobject_cast<MainWindow*>(w); janela && janela->isVisible()) {
           r.janela_aberta = true;
           janela->fechar_sem_perguntar();
         }
+      if (std::chrono::steady_clock::now() > prazo) {
+        ADD_FAILURE() << "o início não terminou em um minuto";
+        QCoreApplication::exit(-1);
+      }
     });
     vigia.start(10);
     CapturaDeLog log;
