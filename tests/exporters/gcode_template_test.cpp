@@ -232,12 +232,12 @@ TEST_F(Modelo, PerfilComBytesQueOControladorObedeceERecusado) {
   const auto l = linhas("[rodape]\nlinhas = [\"M98 P{{\\u00e9}} (fim \\u2014 a\\u00e7o)\"]");
   EXPECT_TRUE(tem(l, "M98 P{e} (fim - aco)")) << juntar(l, "\n");
   try {
-    aplicar_especificacao("1.5", "\n>5");
+    aplicar_formato("1.5", "\n>5");
     FAIL() << "aceitou o preenchimento LF";
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "caractere de preenchimento U+000A fora do ASCII imprimível");
   }
-  EXPECT_EQ(aplicar_especificacao("1.5", "*>5"), "**1.5");
+  EXPECT_EQ(aplicar_formato("1.5", "*>5"), "**1.5");
 }
 
 // A text field stays inside the comment of its line whatever that comment's form: folded as

@@ -97,8 +97,8 @@ std::string linha_de_programa(std::string_view linha, std::string_view origem, b
   return out;
 }
 
-std::string aplicar_especificacao(std::string_view texto, std::string_view especificacao) {
-  const std::u32string s = para_u32(especificacao);
+std::string aplicar_formato(std::string_view texto, std::string_view formato) {
+  const std::u32string s = para_u32(formato);
   std::size_t i = 0;
   char32_t preenchimento = U' ';
   char32_t alinhar = U'<';
@@ -135,7 +135,7 @@ std::string aplicar_especificacao(std::string_view texto, std::string_view espec
   }
   if (i < s.size() && s[i] == U's') ++i;
   if (i + 1 == s.size()) throw std::invalid_argument("código de formato '" + para_utf8(s[i]) + "' não se aplica a texto");
-  if (i < s.size()) throw std::invalid_argument("especificação de formato inválida: '" + std::string(especificacao) + "'");
+  if (i < s.size()) throw std::invalid_argument("formato inválido: '" + std::string(formato) + "'");
 
   std::u32string t = para_u32(texto);
   if (precisao && t.size() > *precisao) t.resize(*precisao);
@@ -194,7 +194,7 @@ std::string formatar_modelo(std::string_view modelo_sv, const CamposDoModelo& ca
       out += achado->second;
     } else {
       try {
-        out += aplicar_especificacao(achado->second, std::string_view(campo).substr(fim_do_nome + 1));
+        out += aplicar_formato(achado->second, std::string_view(campo).substr(fim_do_nome + 1));
       } catch (const std::invalid_argument& e) {
         invalida(modelo, origem, e.what());
       }

@@ -26,8 +26,9 @@ std::string linha_visivel(std::string_view linha);
 // comments. `chave_de_linhas`: the key holds lines, so a line break there asks for a list.
 std::string linha_de_programa(std::string_view linha, std::string_view origem, bool chave_de_linhas);
 
-// A text formatted by a specification with the rules for text; std::invalid_argument with
-// the description of the fault when the specification does not apply to text.
-std::string aplicar_especificacao(std::string_view texto, std::string_view especificacao);
+// A text formatted by a field's format ("*>5": fill, alignment, width) with the rules for
+// text; std::invalid_argument with the description of the fault when the format does not
+// apply to text.
+std::string aplicar_formato(std::string_view texto, std::string_view formato);
 
 }  // namespace ravelin
