@@ -197,21 +197,25 @@ class AppLojaPresa : public AppLoja {
     }
     AppLoja::TearDown();
   }
+  // Holds the lock once the shell has answered after its BEGIN: polling for the lock
+  // instead raced the shell, whose BEGIN failed on the probe's own brief lock, and caught
+  // the journal before the shell had written its header.
   void prender() {
     outro.start(QStringLiteral("sqlite3"), {qcaminho(banco())});
     ASSERT_TRUE(outro.waitForStarted(5000));
-    outro.write("BEGIN EXCLUSIVE;\n");
+    outro.write(".bail on\n.timeout 30000\nBEGIN EXCLUSIVE;\nSELECT 'preso';\n");
+    QByteArray saida;
+    const bool respondeu = QTest::qWaitFor(
+        [&] {
+          saida += outro.readAllStandardOutput();
+          return saida.contains("preso") || outro.state() == QProcess::NotRunning;
+        },
+        30000);
+    ASSERT_TRUE(respondeu && saida.contains("preso"))
+        << "sqlite3 não prendeu o banco: " << outro.readAllStandardError().toStdString();
     auto c = sqlite::Conexao::abrir(banco().string());
     c->executar("PRAGMA busy_timeout = 0");
-    auto preso = [&] {
-      try {
-        c->executar("BEGIN IMMEDIATE; ROLLBACK");
-        return false;
-      } catch (const sqlite::Erro&) {
-        return true;
-      }
-    };
-    ASSERT_TRUE(QTest::qWaitFor(preso, 5000));
+    EXPECT_THROW(c->executar("BEGIN IMMEDIATE; ROLLBACK"), sqlite::Erro);
   }
   void confere() {
     confere_recusa("Não foi possível abrir o banco de dados '" + banco().string() +
@@ -229,14 +233,14 @@ TEST_F(AppLojaPresa, LojaNoDiarioDeReversao) {
     auto c = sqlite::Conexao::abrir(banco().string());
     c->executar("PRAGMA journal_mode = DELETE");
   }
-  prender();
+  ASSERT_NO_FATAL_FAILURE(prender());
   confere();
 }
 
 // The file the other program created, still empty, before the first start.
 TEST_F(AppLojaPresa, ArquivoVazioCriadoPeloOutro) {
   fs::create_directories(dados());
-  prender();
+  ASSERT_NO_FATAL_FAILURE(prender());
   ASSERT_TRUE(fs::exists(banco()));
   confere();
 }
