@@ -120,11 +120,17 @@ class CorteLinear : public teste::BancoEmPasta {
     return std::make_unique<CorteLinearDialog>(nullptr, preferencias, servico, run.funcao());
   }
 
+  // The run has ended and the window took its end, the thread's finished included (it hides
+  // the bar): a finished still queued would reach the next run and end its wait early.
+  static bool terminou(const CorteLinearDialog& j) {
+    return j.worker && j.worker->isFinished() && j.botao_otimizar->isEnabled() && j.barra_progresso->isHidden();
+  }
+
   // Presses "Otimizar" and waits until the run has ended and the window took its end.
   static void rodar(CorteLinearDialog& j) {
     j.botao_otimizar->click();
     ASSERT_TRUE(j.worker);
-    ASSERT_TRUE(esperar([&] { return j.worker->isFinished() && j.botao_otimizar->isEnabled(); }));
+    ASSERT_TRUE(esperar([&] { return terminou(j); }));
   }
 
   struct Pedido {
@@ -559,7 +565,7 @@ TEST_P(CorteLinearNaTela, EnterRodaOtimizarDeOndeEstiverOFoco) {
     EXPECT_FALSE(formulario.atendida());
     ASSERT_TRUE(j->isVisible());
     ASSERT_TRUE(j->worker && j->worker != antes);
-    ASSERT_TRUE(esperar([&] { return j->worker->isFinished() && j->botao_otimizar->isEnabled(); }));
+    ASSERT_TRUE(esperar([&] { return terminou(*j); }));
   }
 }
 
@@ -582,7 +588,7 @@ TEST_F(CorteLinearSaidas, SoComUmPlanoEContinuamAposFalha) {
   }
   {
     RespostaDeCaixa nao_cortadas(QMessageBox::Ok);
-    ASSERT_TRUE(esperar([&] { return nao_cortadas.atendida() && j->botao_otimizar->isEnabled(); }));
+    ASSERT_TRUE(esperar([&] { return nao_cortadas.atendida() && terminou(*j); }));
   }
   ASSERT_TRUE(j->resultado);
   for (auto* b : saidas) EXPECT_FALSE(b->isEnabled());

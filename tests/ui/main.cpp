@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <cstdio>
 
 #include "ambiente_isolado.h"
+#include "ui/background.h"
 #include "ui/theme.h"
 
 namespace {
@@ -66,5 +69,13 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new VoltaAoTemaPadrao);
   VigiaDeCaixas vigia;
-  return RUN_ALL_TESTS();
+  int status = RUN_ALL_TESTS();
+  // A thread the last test left to finish alone is deleted by a queued call: without events
+  // before the end it would be reported as leaked with all it holds.
+  if (!QTest::qWaitFor([] { return ravelin::background::quantas_mantidas() == 0; }, 60000)) {
+    std::fprintf(stderr, "Uma tarefa de segundo plano não terminou em um minuto depois dos testes.\n");
+    status = 1;
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return status;
 }
