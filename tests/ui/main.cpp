@@ -62,7 +62,9 @@ class VigiaDeCaixas {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The screens of telas.h: a laptop screen first, a large monitor, and 125, 150 and 200 %.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" RAVELIN_TEST_DATA "/telas.json");
   ravelin::teste::AmbienteIsolado ambiente;
   if (!ambiente.pronto()) return 1;
   QApplication aplicacao(argc, argv);

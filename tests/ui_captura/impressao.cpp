@@ -1,8 +1,12 @@
 // The printed sheet report of an engine plan (one sheet with an L-shaped remnant): written
 // through the printer to a PDF file, its pages turned into PNG files by pdftoppm, as the paper
-// would show them.
+// would show them; and the print preview as it first opens, with the whole screen around it.
+#include <QApplication>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QTimer>
 #include <filesystem>
 #include <string>
 
@@ -12,8 +16,32 @@
 #include "core/project.h"
 #include "ui/print_preview.h"
 #include "ui/qtexto.h"
+#include "ui/theme.h"
 
 namespace ravelin::captura {
+
+namespace {
+
+void capturar_previa(Capturador& capturador, const Project& projeto) {
+  for (const tema::Paleta& paleta : tema::TEMAS) {
+    tema::aplicar_tema(*qApp, paleta);
+    QTimer vigia;
+    vigia.setInterval(300);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      auto* previa = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      if (!previa || !previa->isVisible()) return;
+      vigia.stop();
+      if (QScreen* tela = previa->screen())
+        capturador.salvar(tela->grabWindow(0), "impressao_previa_" + std::string(paleta.nome));
+      previa->reject();
+    });
+    vigia.start();
+    visualizar_e_imprimir(nullptr, projeto, std::nullopt);
+  }
+  tema::aplicar_tema(*qApp, tema::ESCURO);
+}
+
+}  // namespace
 
 void capturar_impressao(Capturador& capturador) {
   namespace fs = std::filesystem;
@@ -33,6 +61,7 @@ void capturar_impressao(Capturador& capturador) {
     capturador.salvar(QPixmap(qcaminho(pasta / ("pagina-" + std::to_string(i) + ".png"))),
                       "impressao_pagina_" + std::to_string(i));
   fs::remove_all(pasta, ec);
+  capturar_previa(capturador, projeto);
 }
 
 }  // namespace ravelin::captura
