@@ -2,10 +2,12 @@
 // through the printer to a PDF file, its pages turned into PNG files by pdftoppm, as the paper
 // would show them; and the print preview as it first opens, with the whole screen around it.
 #include <QApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <string>
@@ -31,8 +33,15 @@ void capturar_previa(Capturador& capturador, const Project& projeto) {
       auto* previa = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
       if (!previa || !previa->isVisible()) return;
       vigia.stop();
-      if (QScreen* tela = previa->screen())
-        capturador.salvar(tela->grabWindow(0), "impressao_previa_" + std::string(paleta.nome));
+      // The preview drawn where it lies on its screen, the rest of the screen grey.
+      if (QScreen* tela = previa->screen(); tela && QTest::qWaitForWindowExposed(previa)) {
+        QPixmap imagem(tela->geometry().size());
+        imagem.fill(QColor(0x80, 0x80, 0x80));
+        QPainter pintor(&imagem);
+        pintor.drawPixmap(previa->geometry().topLeft() - tela->geometry().topLeft(), previa->grab());
+        pintor.end();
+        capturador.salvar(imagem, "impressao_previa_" + std::string(paleta.nome));
+      }
       previa->reject();
     });
     vigia.start();
