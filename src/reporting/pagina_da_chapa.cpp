@@ -86,7 +86,9 @@ void rotulo_da_peca(Canvas& canvas, const Placement& p, int indice, const Transf
   const Point interior = representative_point(p.geometry());
   const Ponto ancora = t.pagina(interior.x, interior.y);
 
-  const std::string medidas = _fmt(bw, 0) + "×" + _fmt(bh, 0);
+  // The part's own box at its angle, free of the position's rounding, so equal parts read alike.
+  const Bounds propria = p.part->rotated_bounds(p.angulo_graus);
+  const std::string medidas = _fmt(propria.width(), 0) + "×" + _fmt(propria.height(), 0);
   const auto tamanho_medidas = canvas.maior_tamanho_que_cabe(
       medidas, 0.8 * w, 0.3 * h, {.maximo_pt = 0.85 * *tamanho_nome, .minimo_pt = 4.0});
   const double ln = canvas.altura_texto(*tamanho_nome);

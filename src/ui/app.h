@@ -31,10 +31,11 @@ namespace app {
 // The process exit code: the event loop's result.
 int main(int argc, char** argv);
 
-// Everything of main after the application object exists and is named: identity,
-// preferences, text size and theme, translation, the window and what follows it. Returns
-// once every background thread kept past its window has finished. A store the window cannot
-// open (PersistenceError) is shown in one box and logged, and 1 is returned with no window.
+// Everything of main after the application object exists and is named: identity, the
+// fields' wheel rule, preferences, text size and theme, translation, the window and what
+// follows it. Returns once every background thread kept past its window has finished. A
+// store the window cannot open (PersistenceError) is shown in one box and logged, and 1 is
+// returned with no window.
 int executar(QApplication& aplicacao);
 
 // Log file "ravelin.log" in the user data folder (appended) and standard error, level INFO.

@@ -88,7 +88,7 @@ QString numero(std::optional<double> v) { return v ? qtexto(texto_curto(*v)) : Q
 TabelaDeCorteDialog::TabelaDeCorteDialog(QWidget* parent, std::shared_ptr<MachineService> s, MachinePtr machine)
     : QDialog(parent), servico(s ? std::move(s) : std::make_shared<MachineService>()) {
   setWindowTitle(u8(TITULO));
-  resize(1120, 560);
+  widgets::tamanho_inicial(*this, {1120, 560});
   setSizeGripEnabled(true);
   auto* raiz = new QVBoxLayout(this);
 

@@ -166,7 +166,7 @@ FitaDeBordoDialog::FitaDeBordoDialog(QWidget* parent, const std::vector<PartPtr>
     nome = std::max(nome, tabela_->fontMetrics().horizontalAdvance(tabela_->item(r, 0)->text()));
   largura += nome + 2 * tema::ESPACO_SECAO;
   for (int c = 1; c < tabela_->columnCount(); ++c) largura += tabela_->horizontalHeader()->sectionSize(c);
-  resize(std::max(minimumWidth(), largura), std::max(minimumHeight(), sizeHint().height()));
+  widgets::tamanho_inicial(*this, {std::max(minimumWidth(), largura), std::max(minimumHeight(), sizeHint().height())});
 }
 
 std::vector<ItemFita> FitaDeBordoDialog::itens_marcados() const {

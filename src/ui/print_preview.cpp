@@ -16,6 +16,7 @@
 #include "ui/passo_substituivel.h"
 #include "ui/qt_canvas.h"
 #include "ui/qtexto.h"
+#include "ui/widgets.h"
 
 namespace ravelin {
 
@@ -73,7 +74,7 @@ void visualizar(QWidget* parent, const std::string& nome, const std::function<vo
   auto impressora = preparar_impressora(nome);
   QPrintPreviewDialog dialogo(impressora.get(), parent);
   dialogo.setWindowTitle(qtexto("Visualizar impressão — " + nome));
-  dialogo.resize(1100, 780);
+  widgets::tamanho_inicial(dialogo, {1100, 780});
   // A failure here would escape into the event loop; the pages drawn so far stay.
   QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo, [&pintar](QPrinter* alvo) {
     if (!alvo) return;

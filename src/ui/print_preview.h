@@ -34,7 +34,8 @@ std::unique_ptr<QPrinter> preparar_impressora(const std::string& nome_documento)
 void pintar_relatorio(QPrinter& impressora, const Project& projeto, const std::optional<MachiningConfig>& usinagem);
 void pintar_plano_linear(QPrinter& impressora, const LinearResult& resultado, const std::string& nome_projeto);
 
-// Modal previews, 1100 × 780, titled "Visualizar impressão — " and the name.
+// Modal previews, 1100 × 780 where the screen has room, titled "Visualizar impressão — "
+// and the name.
 void visualizar_e_imprimir(QWidget* parent, const Project& projeto, const std::optional<MachiningConfig>& usinagem);
 void visualizar_e_imprimir_linear(QWidget* parent, const LinearResult& resultado, const std::string& nome_projeto);
 

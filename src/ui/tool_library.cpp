@@ -24,6 +24,7 @@
 #include "ui/guarda.h"
 #include "ui/qtexto.h"
 #include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace ravelin {
 
@@ -351,7 +352,7 @@ void FerramentaDialog::reject() {
 BibliotecaFerramentasDialog::BibliotecaFerramentasDialog(QWidget* parent, std::shared_ptr<ToolService> s)
     : QDialog(parent), servico(s ? std::move(s) : std::make_shared<ToolService>()) {
   setWindowTitle(QStringLiteral("Biblioteca de ferramentas"));
-  resize(1000, 560);
+  widgets::tamanho_inicial(*this, {1000, 560});
   setSizeGripEnabled(true);
   auto* raiz = new QVBoxLayout(this);
   auto* dica = new QLabel(aspas(

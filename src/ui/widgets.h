@@ -1,7 +1,8 @@
 #pragma once
 // The small pieces every form and window shares: the "?" help mark and the row that
 // attaches it, a label that cuts its text short rather than widen its window, a scroll area
-// for panels taller than their window, the part list whose rows drag onto a sheet drawing,
+// for panels taller than their window, a window's first size within its screen, the wheel
+// rule of number boxes and drop-downs, the part list whose rows drag onto a sheet drawing,
 // the strip of big numbers under a drawing, two icons drawn at run time, required-field
 // helpers, the form snapshot with its discard prompt, and sortable tables that keep the
 // source list's index.
@@ -17,6 +18,7 @@
 
 #include "ui/theme.h"
 
+class QApplication;
 class QGridLayout;
 class QIcon;
 class QLineEdit;
@@ -78,6 +80,16 @@ class RotuloEncurtavel : public QLabel {
  private:
   QRect area_do_texto() const;
 };
+
+// Resizes a window to its first size: desejado, bounded by the available area of its screen
+// (for a dialog, the screen of the window it opens over). A window that must stay larger
+// keeps its own minimum.
+void tamanho_inicial(QWidget& janela, QSize desejado);
+
+// The application-wide rule of the wheel: a number box or drop-down takes it only while it
+// has the focus (given by a click or Tab, never by the wheel itself); without it, the wheel
+// scrolls the scroll area that holds the field. Installed once; a second call does nothing.
+void roda_so_com_foco(QApplication& aplicacao);
 
 // The content scrolled up and down only: as wide as the content needs, as it was without
 // the scroll area, and as short as its window allows. Transparent over its parent's drawing.

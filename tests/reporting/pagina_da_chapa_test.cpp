@@ -8,6 +8,7 @@
 #include "chapas_de_teste.h"
 #include "core/concatenar.h"
 #include "core/nesting_config.h"
+#include "reporting/report_pages.h"
 
 namespace ravelin {
 namespace {
@@ -181,6 +182,28 @@ TEST(PaginaDaChapa, RotulosDasPecasPeloTamanho) {
   EXPECT_EQ(texto(sem_rotulos, "Larga"), nullptr);
   EXPECT_EQ(texto(sem_rotulos, "B"), nullptr);
   EXPECT_NE(texto(sem_rotulos, "Larga  ×1"), nullptr);  // the legend stays
+}
+
+// Three units of one part 1160 x 680.5; where the first two sit their placed boxes come out a
+// hair above and below 680.5 (681 and 680 when rounded); the third is turned.
+TEST(PaginaDaChapa, PecasIguaisComAMesmaMedidaOndeQuerQueEstejam) {
+  const auto fundo = retangulo("Fundo", 1160, 680.5);
+  const auto l = layout(chapa(3100, 2300), {Placement(fundo, 10, 800.9), Placement(fundo, 1200, 700.1, 0, 1),
+                                            Placement(fundo, 2400, 10, 90, 2)});
+  using report_pages::_fmt;
+  ASSERT_NE(_fmt(l.placements[0].bounds().height(), 0), _fmt(l.placements[1].bounds().height(), 0))
+      << "the fixture no longer shows the rounding of the position";
+  CanvasGravador c;
+  pagina(c, MetricasChapa{.layout = l});
+  int deitadas = 0, em_pe = 0;
+  for (const auto& p : c.pinturas) {
+    if (p.tipo != Pintura::TEXTO) continue;
+    EXPECT_NE(p.texto, "1.160×681");
+    deitadas += p.texto == "1.160×680";
+    em_pe += p.texto == "680×1.160";
+  }
+  EXPECT_EQ(deitadas, 2);
+  EXPECT_EQ(em_pe, 1);
 }
 
 TEST(PaginaDaChapa, LegendaOrdenadaPelaQuantidade) {

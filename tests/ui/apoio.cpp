@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QPixmap>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace ravelin::teste {
@@ -79,5 +80,12 @@ void RespostaDeCaixa::responder(QWidget& caixa) {
 QColor pixel_de(QWidget& widget, QPoint ponto) { return widget.grab().toImage().pixelColor(ponto); }
 
 std::string cor_em(QWidget& widget, QPoint ponto) { return pixel_de(widget, ponto).name().toStdString(); }
+
+void rodar_sobre(QWidget& widget, int entalhes) {
+  const QPointF meio = QRectF(widget.rect()).center();
+  QWheelEvent evento(meio, widget.mapToGlobal(meio), QPoint(), QPoint(0, 120 * entalhes), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&widget, &evento);
+}
 
 }  // namespace ravelin::teste

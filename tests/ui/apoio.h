@@ -1,5 +1,6 @@
 #pragma once
-// Test utilities of the interface: answer the next modal box, read a pixel of a widget.
+// Test utilities of the interface: answer the next modal box, read a pixel of a widget, turn
+// the mouse wheel over one.
 #include <QColor>
 #include <QMessageBox>
 #include <QPoint>
@@ -49,5 +50,9 @@ class RespostaDeCaixa {
 QColor pixel_de(QWidget& widget, QPoint ponto);
 // "#rrggbb" of that pixel, for comparison with the theme's colour texts.
 std::string cor_em(QWidget& widget, QPoint ponto);
+
+// Notches of the mouse wheel (negative: towards the user) with the pointer over the widget's
+// middle, delivered to it through the application as the window would.
+void rodar_sobre(QWidget& widget, int entalhes);
 
 }  // namespace ravelin::teste

@@ -11,6 +11,7 @@
 #include "core/part.h"
 #include "core/sheet.h"
 #include "nesting/sobra.h"
+#include "telas.h"
 #include "ui/layout_view.h"
 
 namespace ravelin::teste {
@@ -43,8 +44,10 @@ inline Sobra sobra(double x, double y, double largura, double altura, SheetPtr s
 
 // A view over the scene, shown and exposed for real mouse and key events; null when it never
 // came up.
-inline std::unique_ptr<LayoutView> vista_mostrada(LayoutScene& cena, QSize tamanho = {1000, 600}) {
+inline std::unique_ptr<LayoutView> vista_mostrada(LayoutScene& cena, QSize tamanho = {1000, 600},
+                                                  QScreen* tela = nullptr) {
   auto vista = std::make_unique<LayoutView>(&cena);
+  if (tela) levar_para(*vista, *tela);
   vista->resize(tamanho);
   vista->show();
   if (!QTest::qWaitForWindowExposed(vista.get())) return nullptr;

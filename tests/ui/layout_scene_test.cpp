@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <clocale>
 
+#include "core/numeros.h"
 #include "layout_apoio.h"
 #include "ui/canvas_theme.h"
 #include "ui/layout_view.h"
@@ -105,6 +106,23 @@ TEST(LayoutSceneDrawing, LabelFitsNameAndSizeNameAloneOrNothing) {
     const QRectF caixa = cena.itens()[0]->sceneBoundingRect();
     EXPECT_NEAR(rotulos[0]->sceneBoundingRect().center().x(), caixa.center().x(), 1e-6);
     EXPECT_TRUE(caixa.contains(rotulos[0]->sceneBoundingRect()));
+  }
+}
+
+// Three units of one part 1160 x 680.5: where the first two sit, their placed boxes come out
+// a hair above and below 680.5, and would round to 681 and 680; the third is turned.
+TEST(LayoutSceneDrawing, EqualPartsReadTheSameSizeWhereverTheySit) {
+  Layout layout = chapa(3100, 2300);
+  const PartPtr fundo = placa("Fundo", 1160, 680.5);
+  layout.placements = {Placement(fundo, 10, 800.9), Placement(fundo, 1200, 700.1, 0, 1),
+                       Placement(fundo, 2400, 10, 90, 2)};
+  const auto lado = [&](std::size_t i) { return texto_fixo(layout.placements[i].bounds().height(), 0); };
+  ASSERT_NE(lado(0), lado(1)) << "the fixture no longer shows the rounding of the position";
+  LayoutScene cena(layout);
+  const char* esperados[] = {"Fundo\n1160 × 680", "Fundo\n1160 × 680", "Fundo\n680 × 1160"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(cena.rotulos_de(i).size(), 1u) << i;
+    EXPECT_EQ(texto_de(cena.rotulos_de(i)[0]), QString::fromUtf8(esperados[i])) << i;
   }
 }
 

@@ -1,5 +1,5 @@
-// The interface tests run offscreen with one QApplication, their settings, data and runtime
-// folders in a fresh temporary folder.
+// The interface tests run offscreen with one QApplication under the program's wheel rule,
+// their settings, data and runtime folders in a fresh temporary folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include "ambiente_isolado.h"
 #include "ui/background.h"
 #include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -62,10 +63,13 @@ class VigiaDeCaixas {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The screens of telas.h: a laptop screen first, a large monitor, and 125, 150 and 200 %.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" RAVELIN_TEST_DATA "/telas.json");
   ravelin::teste::AmbienteIsolado ambiente;
   if (!ambiente.pronto()) return 1;
   QApplication aplicacao(argc, argv);
+  ravelin::widgets::roda_so_com_foco(aplicacao);
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new VoltaAoTemaPadrao);
   VigiaDeCaixas vigia;

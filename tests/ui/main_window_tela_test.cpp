@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include "layout_apoio.h"
 #include "main_window_apoio.h"
 #include "services/services.h"
+#include "telas.h"
 #include "ui/layout_view.h"
 #include "ui/theme.h"
 
@@ -138,6 +142,29 @@ TEST_P(MainWindowNaTela, CadaPassoDoJobCabeNaTelaComOtimizarAVista) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TamanhosDoTexto, MainWindowNaTela, ::testing::Values("normal", "maior"));
+
+// The first start on a laptop screen without a window manager, where nothing can move the
+// window afterwards: it opens inside the screen's free area, with "Otimizar", the status bar
+// and the settings gear in sight.
+class MainWindowPrimeiraAbertura : public JanelaIsolada {};
+
+TEST_F(MainWindowPrimeiraAbertura, SemGeometriaGuardadaCabeNaTelaDoNotebook) {
+  QScreen* tela = teste::tela_do_notebook();
+  if (!tela) GTEST_SKIP() << "a tela de 1366 x 768 dos testes não está nesta execução";
+  MainWindow& j = abrir();
+  EXPECT_EQ(j.size(), QSize(1366, 768)) << "1400 x 880 pedidos, limitados pela tela";
+  j.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+  assentar();
+  const QRect livre = tela->availableGeometry();
+  EXPECT_TRUE(livre.contains(j.frameGeometry())) << j.frameGeometry().width() << " x " << j.frameGeometry().height();
+  for (QWidget* w : std::initializer_list<QWidget*>{j.botao_otimizar, j.statusBar(), j.botao_configuracoes}) {
+    SCOPED_TRACE(w->metaObject()->className());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(livre.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())));
+    EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect());
+  }
+}
 
 class MainWindowPrimeiroAjuste : public JanelaIsolada {
  protected:

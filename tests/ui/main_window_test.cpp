@@ -71,10 +71,6 @@ TEST_F(MainWindowFrame, PrimeiroUsoSemeiaCadaCadastroEOSegundoNada) {
   EXPECT_FALSE(log.contem("semear"));
 }
 
-TEST_F(MainWindowFrame, SemGeometriaGuardadaAbreEm1400Por880) {
-  EXPECT_EQ(abrir().size(), QSize(1400, 880));
-}
-
 // The first catalogue whose seeding fails ends the seeding; the window opens anyway.
 TEST_F(MainWindowFrame, SemeaduraParaNoPrimeiroCadastroQueFalha) {
   struct Caso {

@@ -406,60 +406,79 @@ TEST_F(PercursoCena, AClickOnAPartUnderACutStrokeSelectsThePart) {
 }
 
 // The strokes are painted from a picture kept in screen pixels: after a pan or a zoom the
-// screen shows what a picture drawn afresh would. Qt starts the dashes of a rapid move where
-// the picture's edge cuts it, so those may fall elsewhere after a pan, as with any scrolled
-// drawing; every other pixel matches but for rounding.
+// screen shows what a picture drawn afresh would, at every display scale (at 125 % a pan of
+// one screen pixel moves the picture's own pixels by 1.25). Qt starts the dashes of a rapid
+// move where the picture's edge cuts it, so those may fall elsewhere after a pan, as with any
+// scrolled drawing; every other pixel matches but for rounding.
 TEST_F(PercursoCena, TheStrokesOnScreenFollowPansAndZooms) {
-  Plasma plasma(true, true);
-  montar({Placement(com_furo("flange"), 100, 100), Placement(placa("tampa", 200, 100), 400, 250)}, plasma.fonte());
-  mostrar();
-  vista->scale(3, 3);
-  vista->centerOn(para_cena(250, 200));
-  auto tela = [this] { return vista->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
-  // How far the pixel's centre lies from the nearest rapid move, in screen pixels.
-  auto longe_dos_rapidos = [this](QPoint p) {
-    const QPainterPath rapidos = vista->viewportTransform().map(tracos(*cena).at(1.6).caminho);
-    const QPointF c(p.x() + 0.5, p.y() + 0.5);
-    double menor = INFINITY;
-    for (int i = 1; i < rapidos.elementCount(); ++i) {
-      if (rapidos.elementAt(i).isMoveTo()) continue;
-      const QPointF a = rapidos.elementAt(i - 1), b = rapidos.elementAt(i);
-      const QPointF ab = b - a;
-      const double t =
-          std::clamp(QPointF::dotProduct(c - a, ab) / std::max(QPointF::dotProduct(ab, ab), 1e-12), 0.0, 1.0);
-      const QPointF d = a + t * ab - c;
-      menor = std::min(menor, std::hypot(d.x(), d.y()));
-    }
-    return menor;
-  };
-  tela();
-  QScrollBar* horizontal = vista->horizontalScrollBar();
-  QScrollBar* vertical = vista->verticalScrollBar();
-  const std::vector<std::pair<const char*, std::function<void()>>> passos{
-      {"a pan to the right", [&] { horizontal->setValue(horizontal->value() + 37); }},
-      {"a pan up and to the left", [&] {
-         vertical->setValue(vertical->value() - 23);
-         horizontal->setValue(horizontal->value() - 180);
-       }},
-      {"a pan past the whole screen", [&] { horizontal->setValue(horizontal->value() + 1500); }},
-      {"a zoom", [&] { vista->scale(1.25, 1.25); }},
-  };
-  for (const auto& [nome, passo] : passos) {
-    passo();
-    const QImage movida = tela();
-    // A new layer has no picture yet.
-    cena->atualizar_percurso();
-    const QImage fresca = tela();
-    ASSERT_EQ(movida.size(), fresca.size()) << nome;
-    int fora = 0;
-    for (int y = 0; y < movida.height(); ++y)
-      for (int x = 0; x < movida.width(); ++x) {
-        const QRgb a = movida.pixel(x, y), b = fresca.pixel(x, y);
-        const int d = std::max(
-            {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-        if (d > 2 && longe_dos_rapidos({x, y}) > 2.0) ++fora;
+  for (const double razao : {1.0, 1.25, 1.5, 2.0}) {
+    SCOPED_TRACE(testing::Message() << "razão " << razao);
+    QScreen* tela_da_razao = teste::tela_na_razao(razao);
+    if (!tela_da_razao) GTEST_SKIP() << "sem a tela de razão " << razao << " dos testes";
+    Plasma plasma(true, true);
+    montar({Placement(com_furo("flange"), 100, 100), Placement(placa("tampa", 200, 100), 400, 250)}, plasma.fonte());
+    vista = teste::vista_mostrada(*cena, {640, 400}, tela_da_razao);
+    ASSERT_TRUE(vista);
+    ASSERT_DOUBLE_EQ(vista->viewport()->devicePixelRatioF(), razao);
+    vista->scale(3, 3);
+    vista->centerOn(para_cena(250, 200));
+    auto tela = [this] { return vista->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    // How far the centre of a pixel of the grab (device pixels) lies from the nearest of the
+    // rapid moves on screen, in screen pixels.
+    auto longe_dos_rapidos = [razao](const QPainterPath& rapidos, QPoint p) {
+      const QPointF c((p.x() + 0.5) / razao, (p.y() + 0.5) / razao);
+      double menor = INFINITY;
+      for (int i = 1; i < rapidos.elementCount(); ++i) {
+        if (rapidos.elementAt(i).isMoveTo()) continue;
+        const QPointF a = rapidos.elementAt(i - 1), b = rapidos.elementAt(i);
+        const QPointF ab = b - a;
+        const double t =
+            std::clamp(QPointF::dotProduct(c - a, ab) / std::max(QPointF::dotProduct(ab, ab), 1e-12), 0.0, 1.0);
+        const QPointF d = a + t * ab - c;
+        menor = std::min(menor, std::hypot(d.x(), d.y()));
       }
-    EXPECT_EQ(fora, 0) << nome;
+      return menor;
+    };
+    tela();
+    QScrollBar* horizontal = vista->horizontalScrollBar();
+    QScrollBar* vertical = vista->verticalScrollBar();
+    const std::vector<std::pair<const char*, std::function<void()>>> passos{
+        {"a pan to the right", [&] { horizontal->setValue(horizontal->value() + 37); }},
+        {"a pan up and to the left", [&] {
+           vertical->setValue(vertical->value() - 23);
+           horizontal->setValue(horizontal->value() - 180);
+         }},
+        {"forty pans of one pixel", [&] {
+           for (int i = 0; i < 40; ++i) {
+             horizontal->setValue(horizontal->value() + 1);
+             tela();
+           }
+         }},
+        {"a pan past the whole screen", [&] { horizontal->setValue(horizontal->value() + 1500); }},
+        {"a zoom", [&] { vista->scale(1.25, 1.25); }},
+    };
+    for (const auto& [nome, passo] : passos) {
+      passo();
+      const QImage movida = tela();
+      // A new layer has no picture yet.
+      cena->atualizar_percurso();
+      const QImage fresca = tela();
+      ASSERT_EQ(movida.size(), fresca.size()) << nome;
+      const QPainterPath rapidos = vista->viewportTransform().map(tracos(*cena).at(1.6).caminho);
+      int fora = 0;
+      for (int y = 0; y < movida.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(movida.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(fresca.constScanLine(y));
+        for (int x = 0; x < movida.width(); ++x) {
+          const int d = std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                  std::abs(qBlue(a[x]) - qBlue(b[x]))});
+          if (d > 2 && longe_dos_rapidos(rapidos, {x, y}) > 2.0) ++fora;
+        }
+      }
+      EXPECT_EQ(fora, 0) << nome;
+    }
+    vista.reset();
+    cena.reset();
   }
 }
 

@@ -3,6 +3,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
+#include <QTest>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <regex>
@@ -13,6 +15,7 @@
 #include "../reporting/plano_de_barras.h"
 #include "apoio.h"
 #include "plano_do_motor.h"
+#include "telas.h"
 #include "core/exceptions.h"
 #include "core/log.h"
 #include "core/project.h"
@@ -38,6 +41,8 @@ struct Visto {
   bool aberto = false;
   QString titulo;
   QSize tamanho;
+  QRect moldura;
+  QRect livre;  // the free area of the preview's screen
   int paginas = -1;
   QString documento;
 };
@@ -51,6 +56,8 @@ Visto ver_visualizacao(Abrir abrir) {
     visto.aberto = true;
     visto.titulo = dialogo->windowTitle();
     visto.tamanho = dialogo->size();
+    visto.moldura = dialogo->frameGeometry();
+    if (QScreen* tela = dialogo->screen()) visto.livre = tela->availableGeometry();
     if (auto* previa = dialogo->findChild<QPrintPreviewWidget*>()) visto.paginas = previa->pageCount();
     visto.documento = dialogo->printer()->docName();
   });
@@ -121,9 +128,36 @@ TEST_F(Impressao, PreviewIsTitledAfterTheJobAndHoldsItsPages) {
     const Visto visto = ver_visualizacao([&] { visualizar_e_imprimir(nullptr, projeto, std::nullopt); });
     ASSERT_TRUE(visto.aberto);
     EXPECT_EQ(visto.titulo, caso.titulo);
-    EXPECT_EQ(visto.tamanho, QSize(1100, 780));
+    EXPECT_EQ(visto.tamanho, QSize(1100, 768));  // on the laptop screen of the tests
     EXPECT_EQ(visto.paginas, 4);
     EXPECT_EQ(visto.documento, caso.documento);
+  }
+}
+
+// 1100 x 780 where the screen has room; on a 1366 x 768 laptop screen the preview is as tall
+// as the screen, whole inside it with its buttons.
+TEST_F(Impressao, PreviewOpensAt1100By780WithinTheScreenOfItsWindow) {
+  struct Caso {
+    const char* nome;
+    QScreen* tela;
+    QSize tamanho;
+  };
+  const Caso casos[] = {{"notebook", teste::tela_do_notebook(), QSize(1100, 768)},
+                        {"monitor", teste::tela_grande(), QSize(1100, 780)}};
+  const Project projeto = projeto_de_tres_chapas("Mesa");
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    if (!caso.tela) GTEST_SKIP() << "as telas dos testes não estão nesta execução";
+    QWidget janela;
+    teste::levar_para(janela, *caso.tela);
+    janela.resize(600, 400);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    const Visto visto = ver_visualizacao([&] { visualizar_e_imprimir(&janela, projeto, std::nullopt); });
+    ASSERT_TRUE(visto.aberto);
+    EXPECT_EQ(visto.tamanho, caso.tamanho);
+    EXPECT_EQ(visto.livre, caso.tela->availableGeometry());
+    EXPECT_TRUE(visto.livre.contains(visto.moldura)) << visto.moldura.y() << " + " << visto.moldura.height();
   }
 }
 
@@ -136,7 +170,7 @@ TEST_F(Impressao, BarPlanPreviewIsTitledAfterTheJob) {
     const Visto visto = ver_visualizacao([&] { visualizar_e_imprimir_linear(nullptr, plano, nome); });
     ASSERT_TRUE(visto.aberto);
     EXPECT_EQ(visto.titulo, qtexto("Visualizar impressão — " + nome));
-    EXPECT_EQ(visto.tamanho, QSize(1100, 780));
+    EXPECT_EQ(visto.tamanho, QSize(1100, 768));  // on the laptop screen of the tests
     EXPECT_EQ(visto.documento, nome.empty() ? QString("Relatório de corte") : qtexto(nome));
     EXPECT_EQ(visto.paginas, esperadas);
   }

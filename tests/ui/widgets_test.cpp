@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextDocument>
@@ -23,6 +25,7 @@
 #include <memory>
 
 #include "apoio.h"
+#include "ui/caixas.h"
 #include "ui/qtexto.h"
 #include "ui/widgets.h"
 
@@ -545,6 +548,105 @@ TEST(Ordenacao, IndiceDoModeloSemLinhaOuSemMarca) {
   marcar_indice(tabela, 2, 9);  // nothing: the first cell is missing
   tabela.setCurrentCell(2, 1);
   EXPECT_EQ(indice_do_modelo(tabela), -1);
+}
+
+// --- the wheel ------------------------------------------------------------------------------
+
+// A tall form scrolled in a window, its fields halfway down: a box of the form helpers, a
+// whole box and a drop-down made by hand.
+class RodaSoComFoco : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    roda_so_com_foco(*qApp);  // already installed by the test runner: a second call adds nothing
+    auto* conteudo = new QWidget;
+    auto* coluna = new QVBoxLayout(conteudo);
+    foco = new QLineEdit;  // holds the focus away from the fields
+    coluna->addWidget(foco);
+    coluna->addSpacing(700);
+    numero = caixas::spin(0, 50, 3.5, " mm", 2, 0.5);
+    inteiro = new QSpinBox;
+    inteiro->setValue(5);
+    lista = new QComboBox;
+    lista->addItems({"a", "b", "c"});
+    lista->setCurrentIndex(1);
+    for (QWidget* w : std::initializer_list<QWidget*>{numero, inteiro, lista}) coluna->addWidget(w);
+    coluna->addSpacing(700);
+    area.setWidget(conteudo);
+    area.resize(300, 300);
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    area.verticalScrollBar()->setValue(600);
+    // What one notch scrolls over the form's empty part.
+    const int antes = rolagem();
+    teste::rodar_sobre(*area.viewport(), -1);
+    passo_da_rolagem = rolagem() - antes;
+    ASSERT_GT(passo_da_rolagem, 0);
+    area.verticalScrollBar()->setValue(600);
+  }
+
+  int rolagem() const { return area.verticalScrollBar()->value(); }
+
+  struct Campo {
+    const char* nome;
+    QWidget* campo;
+    std::function<QString()> valor;
+    QString depois_de_um_entalhe;
+  };
+  std::vector<Campo> campos() {
+    return {{"caixa decimal", numero, [this] { return numero->text(); }, "3.00 mm"},
+            {"caixa inteira", inteiro, [this] { return inteiro->text(); }, "4"},
+            {"lista", lista, [this] { return lista->currentText(); }, "c"}};
+  }
+
+  QScrollArea area;
+  QLineEdit* foco = nullptr;
+  QDoubleSpinBox* numero = nullptr;
+  QSpinBox* inteiro = nullptr;
+  QComboBox* lista = nullptr;
+  int passo_da_rolagem = 0;
+};
+
+TEST_F(RodaSoComFoco, SemFocoARodaRolaOPainelEOValorFica) {
+  for (const Campo& c : campos()) {
+    SCOPED_TRACE(c.nome);
+    foco->setFocus();
+    area.verticalScrollBar()->setValue(600);
+    const QString antes = c.valor();
+    const int rolagem_antes = rolagem();
+    teste::rodar_sobre(*c.campo, -1);
+    EXPECT_EQ(c.valor(), antes);
+    EXPECT_EQ(rolagem() - rolagem_antes, passo_da_rolagem) << "a roda chega uma vez à rolagem";
+    EXPECT_FALSE(c.campo->hasFocus());
+    // Qt would hand a wheel-focus field the focus under the wheel before the field sees it.
+    EXPECT_NE(c.campo->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
+    EXPECT_EQ(c.campo->focusPolicy() & Qt::StrongFocus, Qt::StrongFocus) << "clique e Tab ainda dão o foco";
+  }
+}
+
+TEST_F(RodaSoComFoco, ComFocoOCampoTomaARodaComoAntes) {
+  for (const Campo& c : campos()) {
+    SCOPED_TRACE(c.nome);
+    c.campo->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(c.campo->hasFocus());
+    const int rolagem_antes = rolagem();
+    teste::rodar_sobre(*c.campo, -1);
+    EXPECT_EQ(c.valor(), c.depois_de_um_entalhe);
+    EXPECT_EQ(rolagem(), rolagem_antes);
+  }
+}
+
+TEST(RodaSoComFocoForaDeRolagem, ARodaNaoMudaNada) {
+  QWidget janela;
+  auto* coluna = new QVBoxLayout(&janela);
+  coluna->addWidget(new QLineEdit);  // first in the focus chain
+  QDoubleSpinBox* numero = caixas::spin(0, 50, 3.5, " mm", 2, 0.5);
+  coluna->addWidget(numero);
+  janela.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+  ASSERT_FALSE(numero->hasFocus());
+  teste::rodar_sobre(*numero, 1);
+  EXPECT_EQ(numero->value(), 3.5);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "ui/preferences.h"
 #include "ui/qtexto.h"
 #include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace ravelin::app {
 
@@ -132,6 +133,7 @@ void esperar_tarefas_mantidas() {
 
 int executar(QApplication& aplicacao) {
   branding::aplicar_identidade(aplicacao);
+  widgets::roda_so_com_foco(aplicacao);
   const Preferencias preferencias = Preferencias::carregar();
   tema::aplicar_escala_de_fonte(preferencias.escala_de_fonte);
   tema::aplicar_tema(aplicacao, preferencias.tema);

@@ -8,13 +8,14 @@
 #include "ui/dialogs.h"
 #include "ui/guarda.h"
 #include "ui/qtexto.h"
+#include "ui/widgets.h"
 
 namespace ravelin {
 
 SelecionarProjetoDialog::SelecionarProjetoDialog(QWidget* parent, const std::vector<ResumoDeProjeto>& projetos)
     : QDialog(parent) {
   setWindowTitle(QStringLiteral("Abrir projeto"));
-  resize(520, 380);
+  widgets::tamanho_inicial(*this, {520, 380});
   auto* coluna = new QVBoxLayout(this);
   coluna->addWidget(new QLabel(QStringLiteral("Projetos salvos:")));
   lista_ = new QListWidget;

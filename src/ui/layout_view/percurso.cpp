@@ -137,7 +137,8 @@ class PinturaDoPercurso : public QGraphicsItem {
     QRegion a_desenhar(area);
     QPoint passo;
     const bool deslocada = !imagem_.isNull() && imagem_.devicePixelRatio() == razao && dicas == dicas_ &&
-                           so_translacao_inteira(transformacao_, t, passo);
+                           so_translacao_inteira(transformacao_, t, passo) &&
+                           cai_em_pixels_inteiros(area_.topLeft() + passo - area.topLeft(), razao);
     if (deslocada) a_desenhar -= QRegion(area_.translated(passo));
     {
       QPainter p(&nova);
@@ -176,6 +177,15 @@ class PinturaDoPercurso : public QGraphicsItem {
     if (std::abs(dx - std::round(dx)) > 1e-9 || std::abs(dy - std::round(dy)) > 1e-9) return false;
     passo = QPoint(static_cast<int>(std::round(dx)), static_cast<int>(std::round(dy)));
     return true;
+  }
+
+  // Whether an offset of whole screen pixels is also whole in the picture's own pixels: at
+  // 125 % one screen pixel is 1.25 of them, and a picture copied there would land rounded,
+  // a little further off the parts at every pan.
+  static bool cai_em_pixels_inteiros(QPoint deslocamento, qreal razao) {
+    const double x = razao * deslocamento.x();
+    const double y = razao * deslocamento.y();
+    return std::abs(x - std::round(x)) <= 1e-9 && std::abs(y - std::round(y)) <= 1e-9;
   }
 
   std::vector<Traco> tracos_;

@@ -246,8 +246,11 @@ void LayoutScene::desenhar_rotulo(int indice) {
   const double piso = piso_de_legibilidade();
   const auto so_nome = tamanho_que_cabe(nome, true, 0.70 * caixa.width(), 0.35 * caixa.height(), piso);
   if (!so_nome) return;
+  // The part's own box at its angle: the placed box carries the position's rounding, and two
+  // equal parts would read 680 and 681 for a side of 680.5.
+  const Bounds propria = p.part->rotated_bounds(p.angulo_graus);
   const QString bloco =
-      nome + "\n" + qtexto(texto_fixo(caixa.width(), 0) + " × " + texto_fixo(caixa.height(), 0));
+      nome + "\n" + qtexto(texto_fixo(propria.width(), 0) + " × " + texto_fixo(propria.height(), 0));
   const auto com_medida = tamanho_que_cabe(bloco, true, 0.86 * caixa.width(), 0.72 * caixa.height(), 0.0);
   const bool em_bloco = com_medida && std::min(*so_nome, *com_medida) >= piso;
   auto* rotulo = em_bloco ? texto_em(*this, bloco, std::min(*so_nome, *com_medida), true,

@@ -95,7 +95,7 @@ CorteLinearDialog::CorteLinearDialog(QWidget* parent, std::optional<Preferencias
       _estoque(std::move(estoque)),
       otimizacao_(std::move(otimizacao)) {
   setWindowTitle(u8(TITULO));
-  resize(1180, 760);
+  widgets::tamanho_inicial(*this, {1180, 760});
   setSizeGripEnabled(true);
   auto* colunas = new QHBoxLayout(this);
   colunas->addWidget(coluna_esquerda());

@@ -189,7 +189,7 @@ MainWindow::MainWindow(QWidget* pai)
   // 2. Title, icon, size.
   setWindowTitle(titulo_do_programa());
   setWindowIcon(branding::icone_app());
-  resize(1400, 880);
+  widgets::tamanho_inicial(*this, {1400, 880});
 
   // 3. Central area.
   abas = new QTabWidget;

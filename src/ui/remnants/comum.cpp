@@ -15,6 +15,7 @@
 #include "ui/guarda.h"
 #include "ui/qtexto.h"
 #include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace ravelin::sobras_ui {
 
@@ -138,7 +139,7 @@ void PainelDeSobras::guardar_marcadas() {
 BibliotecaDeSobras::BibliotecaDeSobras(QWidget* parent, TextosDaBiblioteca textos)
     : QDialog(parent), textos_(std::move(textos)) {
   setWindowTitle(textos_.titulo);
-  resize(textos_.largura, textos_.altura);
+  widgets::tamanho_inicial(*this, {textos_.largura, textos_.altura});
   auto* coluna = new QVBoxLayout(this);
   resumo_ = new QLabel(this);
   resumo_->setWordWrap(textos_.resumo_quebra);
