@@ -43,6 +43,9 @@ class BasePostProcessor {
   bool usar_numeracao = false;
   int passo_numeracao = 10;
   int inicio_numeracao = 10;
+  // The dialect writes the controller's radius compensation when the job asks for it (see
+  // compensa), and with it the overlap that closes each contour (sobreposicao_do_fecho).
+  bool compensacao_pelo_controlador = false;
 
   // The program of one sheet. `config` absent: the defaults of NestingConfig.
   virtual std::string generate(const Layout& layout, const Machine& machine, const NestingConfig* config = nullptr,
@@ -76,12 +79,18 @@ class BasePostProcessor {
   // off after the last pass elsewhere.
   Linhas subir_ou_apagar(const ToolPath& caminho, const Machine& machine, bool ultimo_passe,
                          std::string_view rapido = "G0", std::string_view desliga = "M5") const;
-  // The same, then the machine compensation cancelled when it was switched on. A contour
-  // the controller compensates and that has no lead-out is first cut on to the middle of
-  // its first edge: ending on the first point, nothing would tell the controller how the
-  // closing corner turns.
-  Linhas fecho_do_corte(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
-                        bool ultimo_passe, std::string_view rapido, std::string_view desliga) const;
+  // The same, then the machine compensation cancelled when it was switched on.
+  Linhas fecho_do_corte(const ToolPath& caminho, const Machine& machine, bool ultimo_passe, std::string_view rapido,
+                        std::string_view desliga) const;
+  // A contour the controller compensates and that has no lead-out is cut on past its
+  // closing vertex to the middle of its first edge, after the pass's moves: ending on the
+  // first point, nothing would tell the controller how the closing corner turns. The tabs
+  // on that stretch are kept as the profile keeps them: on reaching the first one the tool
+  // leaves the material (up to the tab's top from a pass below it, or the beam off when
+  // `feixe_apagado_nas_abas`) and goes on to the end without cutting, never coming back
+  // down: the profile is already cut. `altura` is the Z in force at the profile's end.
+  Linhas sobreposicao_do_fecho(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
+                               std::optional<double> altura, bool feixe_apagado_nas_abas) const;
 
   virtual std::string comentario(std::string_view texto) const;
   virtual std::string mover_rapido(Ponto ponto) const;
@@ -119,7 +128,8 @@ class BasePostProcessor {
   Linhas resumo_da_tabela_de_corte(const ToolPath& caminho) const;
   bool usar_compensacao_maquina(const ToolPath& caminho) const;
   std::string codigo_compensacao(const CutContour& contorno) const;
-  // The controller compensates this contour's radius: machine mode, never an engraving.
+  // The controller compensates this contour's radius: a dialect that writes the
+  // compensation, machine mode, never an engraving.
   bool compensa(const CutContour& contorno, const ToolPath& caminho) const;
   // The controller's compensation switched on where it cuts nothing, at the safe height or
   // with the beam off: a rapid to max(5 mm, 2 x kerf) before the contour's first point,
