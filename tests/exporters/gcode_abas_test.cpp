@@ -2,12 +2,15 @@
 // codes for it, and the router lifted over each tab on the passes that reach below it.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/texto.h"
 #include "exporters/gcode/base_post_processor.h"
+#include "exporters/gcode/gcode.h"
 #include "exporters/gcode/mach3.h"
+#include "exporters/gcode/registro.h"
 #include "gcode_fixture.h"
 
 namespace ravelin {
@@ -380,6 +383,54 @@ TEST(AbasNoRouter, SobreposicaoDaCompensacaoPassaPorCimaDasAbas) {
     const Linhas bloco = Mach3QueApaga().bloco_contorno(t.contornos[0], t, laser);
     EXPECT_EQ(sobreposicoes(bloco, "M5"), std::vector<Linhas>{esperado}) << texto_de(bloco);
   }
+}
+
+bool contem_sem_caixa(const std::string& texto, const std::string& procurado) {
+  return minusculas(texto).find(minusculas(procurado)) != std::string::npos;
+}
+
+// A laser job with two micro-joints per part, in every dialect: the header says the tabs
+// stay only where the program switches the beam off over them, and otherwise that they are
+// cut and the parts come loose.
+TEST(MicroJuncoes, CabecalhoDizSeODialetoMantemAsAbas) {
+  registrar_dialetos();
+  const std::set<std::string> mantem{"GRBL", "GRBL_HAL", "FLUIDNC", "GRBL_ESP32", "JTECH", "PLASMA_GENERICO",
+                                     "DSP_PLASMA"};
+  MachiningConfigCampos u;
+  u.apenas_abas = true;
+  u.abas = TabConfig(TabConfigCampos{.ativas = true, .comprimento_mm = 8.0});
+  const NestingConfig cfg = sem_compensacao();
+  int dialetos = 0;
+  for (const auto& [dialeto, rotulo] : available_post_processors()) {
+    if (dialeto == "FACA_GCODE") continue;  // a knife has no tabs
+    SCOPED_TRACE(dialeto);
+    ++dialetos;
+    const bool plasma = dialeto.find("PLASMA") != std::string::npos;
+    Parametros p;
+    if (dialeto == "NC_TEMPLATE") p.definir("arquivo_template", std::string("grbl_laser"));
+    const Machine m = maquina_de(dialeto, plasma ? ProcessType::PLASMA : ProcessType::LASER, p);
+    const auto pp = get_post_processor(std::string_view(dialeto));
+    EXPECT_EQ(pp->mantem_micro_juncoes(m), mantem.count(dialeto) == 1);
+    const std::string programa = pp->generate(um_retangulo(), m, &cfg, {.usinagem = MachiningConfig(u)});
+    const bool apaga = contem_sem_caixa(programa, "2 micro-juncao");  // the beam switched off over them
+    EXPECT_EQ(apaga, mantem.count(dialeto) == 1) << programa;
+    EXPECT_EQ(contem_sem_caixa(programa, "Micro-juncoes: 2 de 8 mm - feixe apagado no trecho"), apaga) << programa;
+    EXPECT_EQ(contem_sem_caixa(programa,
+                               "Micro-juncoes: 2 de 8 mm NAO mantidas - o dialeto nao apaga o feixe no trecho e as "
+                               "pecas se soltam"),
+              !apaga)
+        << programa;
+  }
+  EXPECT_EQ(dialetos, 21);
+
+  // A router keeps its tabs by height, whatever its dialect.
+  MachiningConfigCampos r;
+  r.abas = TabConfig(TabConfigCampos{.ativas = true, .comprimento_mm = 8.0});
+  const Machine router = maquina_de("MACH3", ProcessType::ROUTER_CNC);
+  const auto mach3 = get_post_processor(std::string_view("MACH3"));
+  EXPECT_TRUE(mach3->mantem_micro_juncoes(router));
+  const Linhas l = linhas_de(mach3->generate(um_retangulo(), router, &cfg, {.usinagem = MachiningConfig(r)}));
+  EXPECT_TRUE(tem(l, "(Abas: 2 - 8 mm de comprimento - 1 mm de espessura)")) << texto_de(l);
 }
 
 }  // namespace

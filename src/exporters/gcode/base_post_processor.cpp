@@ -381,6 +381,15 @@ std::optional<Linhas> BasePostProcessor::percurso_com_micro_juncoes(const CutCon
   return out;
 }
 
+bool BasePostProcessor::mantem_micro_juncoes(const Machine& machine) const {
+  if (uses_z_axis(machine.tipo_processo)) return true;
+  CutContour c;
+  c.pontos = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
+  c.abas = {Aba(40, 8)};
+  const ToolPath caminho;
+  return !interromper_para_aba(c, caminho, machine).empty() && !retomar_apos_aba(c, caminho, machine).empty();
+}
+
 std::vector<double> BasePostProcessor::_fronteiras(const CutContour& c, double percorrido, double comprimento) const {
   const double perimetro = c.comprimento_perfil_mm();
   std::vector<double> d;
@@ -619,7 +628,7 @@ Linhas BasePostProcessor::observacoes_da_maquina(const Machine& machine) const {
   return out;
 }
 
-Linhas BasePostProcessor::resumo_ferramenta(const ToolPath& caminho) const {
+Linhas BasePostProcessor::resumo_ferramenta(const ToolPath& caminho, const Machine& machine) const {
   if (!caminho.usinagem) return {};
   const MachiningConfig& u = *caminho.usinagem;
   const double esp = caminho.espessura_mm;
@@ -635,7 +644,12 @@ Linhas BasePostProcessor::resumo_ferramenta(const ToolPath& caminho) const {
                              texto_curto(u.passe_efetivo_mm(esp)) + " mm"));
   }
   if (const int abas = caminho.total_abas(); abas > 0) {
-    if (u.apenas_abas)
+    // A beam that cannot be switched off over a tab cuts it through: say so, not what the
+    // settings asked for.
+    if (!mantem_micro_juncoes(machine))
+      out.push_back(comentario("Micro-juncoes: " + std::to_string(abas) + " de " + texto_curto(u.abas.comprimento_mm) +
+                               " mm NAO mantidas - o dialeto nao apaga o feixe no trecho e as pecas se soltam"));
+    else if (u.apenas_abas)
       out.push_back(comentario("Micro-juncoes: " + std::to_string(abas) + " de " +
                                texto_curto(u.abas.comprimento_mm) + " mm - feixe apagado no trecho"));
     else
@@ -663,7 +677,7 @@ Linhas BasePostProcessor::resumo(const ToolPath& caminho, const Machine& machine
   out.push_back(comentario("Tempo estimado: " +
                            texto_fixo(exigir_numero(caminho.tempo_estimado_s(machine), "tempo estimado") / 60.0, 1) +
                            " min"));
-  for (auto&& bloco : {resumo_da_tabela_de_corte(caminho), resumo_ferramenta(caminho)})
+  for (auto&& bloco : {resumo_da_tabela_de_corte(caminho), resumo_ferramenta(caminho, machine)})
     out.insert(out.end(), bloco.begin(), bloco.end());
   return out;
 }

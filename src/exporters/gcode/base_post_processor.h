@@ -66,6 +66,10 @@ class BasePostProcessor {
   // The contour with the beam off over each tab; absent when the dialect cannot interrupt it.
   virtual std::optional<Linhas> percurso_com_micro_juncoes(const CutContour& contorno, const ToolPath& caminho,
                                                            const Machine& machine) const;
+  // The holding tabs of a job stay on the sheet on this machine: a machine with a Z axis
+  // keeps them by height; any other only when the dialect switches the beam off over a tab,
+  // asked of a plain contour with one tab (no built-in dialect answers per contour).
+  bool mantem_micro_juncoes(const Machine& machine) const;
   std::vector<double> _fronteiras(const CutContour& contorno, double percorrido, double comprimento) const;
 
   virtual Linhas cabecalho(const ToolPath& caminho, const Machine& machine) const = 0;
@@ -138,7 +142,7 @@ class BasePostProcessor {
   Linhas entrada_da_compensacao(const CutContour& contorno, const ToolPath& caminho,
                                 const std::string& linha_de_compensacao) const;
   Linhas observacoes_da_maquina(const Machine& machine) const;
-  Linhas resumo_ferramenta(const ToolPath& caminho) const;
+  Linhas resumo_ferramenta(const ToolPath& caminho, const Machine& machine) const;
   Linhas resumo(const ToolPath& caminho, const Machine& machine) const;
 };
 
