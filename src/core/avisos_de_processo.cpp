@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -51,6 +52,30 @@ std::vector<std::string> aviso_de_dialeto(const Machine& m, const ConsultaDeDial
   return {"O dialeto '" + d.rotulo + "' foi escrito para " + juntar(servidos, ", ") + ", e a máquina '" + m.nome +
           "' está cadastrada como " + std::string(label(m.tipo_processo)) +
           ". O programa vai sair, mas com a sequência do processo errado."};
+}
+
+// The machine's dialect as the lookup declares it, when it cuts the holding tabs through.
+std::optional<DialetoDeclarado> dialeto_que_corta_as_abas(const Machine& m, const ConsultaDeDialeto& consulta) {
+  if (!consulta) return std::nullopt;
+  try {
+    DialetoDeclarado d = consulta(m.dialeto_controlador);
+    if (d.mantem_micro_juncoes && !d.mantem_micro_juncoes(m)) return d;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+// Thermal tabs (micro-joints) that the dialect cannot keep: the person must know before
+// cutting that nothing will hold the parts.
+std::vector<std::string> aviso_de_micro_juncoes(const Machine& m, const PerfilDeProcesso& perfil,
+                                                const MachiningConfig* usinagem, const ConsultaDeDialeto& consulta) {
+  if (!usinagem || !usinagem->abas.ativas || !perfil.usa_abas || uses_z_axis(m.tipo_processo)) return {};
+  const auto d = dialeto_que_corta_as_abas(m, consulta);
+  if (!d) return {};
+  return {"O dialeto '" + d->rotulo +
+          "' não apaga o feixe sobre as abas: nesta máquina as micro-junções não são mantidas, o corte as "
+          "atravessa e as peças se soltam da chapa. Escolha um dialeto que interrompa o feixe nas abas, ou prenda "
+          "as peças de outro jeito."};
 }
 
 std::vector<std::string> avisos_de_kerf(const Machine& m, const PerfilDeProcesso& perfil, double kerf) {
@@ -174,6 +199,10 @@ ConsultaDeDialeto consulta_de_dialeto() {
   return g.consulta;
 }
 
+bool micro_juncoes_mantidas(const Machine& machine, const ConsultaDeDialeto& consulta) {
+  return !dialeto_que_corta_as_abas(machine, consulta);
+}
+
 std::vector<std::string> avisos_de_processo(const std::vector<Layout>& layouts, const Machine* machine,
                                             const NestingConfig* config, const MachiningConfig* usinagem) {
   return avisos_de_processo(layouts, machine, config, usinagem, consulta_de_dialeto());
@@ -187,7 +216,8 @@ std::vector<std::string> avisos_de_processo(const std::vector<Layout>& layouts, 
   const PerfilDeProcesso& perfil = perfil_da_maquina(machine);
   const double kerf = config && config->kerf_mm > 0 ? config->kerf_mm : m.kerf_padrao_mm;
   std::vector<std::string> out;
-  for (auto&& bloco : {aviso_de_dialeto(m, consulta), avisos_de_kerf(m, perfil, kerf), avisos_de_lead(m, perfil),
+  for (auto&& bloco : {aviso_de_dialeto(m, consulta), aviso_de_micro_juncoes(m, perfil, usinagem, consulta),
+                       avisos_de_kerf(m, perfil, kerf), avisos_de_lead(m, perfil),
                        avisos_de_geometria(layouts, m, perfil, usinagem && usinagem->abas.ativas),
                        avisos_de_gravacao(layouts, m)})
     out.insert(out.end(), bloco.begin(), bloco.end());

@@ -19,6 +19,9 @@ class MachiningConfig;
 struct DialetoDeclarado {
   std::string rotulo;
   std::vector<ProcessType> processos;  // empty: every process
+  // Whether a job's holding tabs stay on the sheet on that machine (a thermal cut keeps
+  // them only where the dialect switches the beam off over a tab); absent: not known.
+  std::function<bool(const Machine&)> mantem_micro_juncoes{};
 };
 
 // The dialect registry's lookup, which lives in the exporter layer: UnknownDialectError for
@@ -30,7 +33,13 @@ using ConsultaDeDialeto = std::function<DialetoDeclarado(const std::string& dial
 void definir_consulta_de_dialeto(ConsultaDeDialeto consulta);
 ConsultaDeDialeto consulta_de_dialeto();
 
-// The warnings of a job, in the order of the six checks; none without a machine.
+// False only when the lookup knows the machine's dialect and that dialect cuts the holding
+// tabs through on this machine, so the parts come loose: the program header, the report and
+// the warnings say the same. True whenever it cannot tell (no lookup, an unknown dialect, a
+// dialect that fails on the machine's parameters, which the export reports itself).
+bool micro_juncoes_mantidas(const Machine& machine, const ConsultaDeDialeto& consulta);
+
+// The warnings of a job, in the order of the checks; none without a machine.
 std::vector<std::string> avisos_de_processo(const std::vector<Layout>& layouts, const Machine* machine,
                                             const NestingConfig* config, const MachiningConfig* usinagem);
 std::vector<std::string> avisos_de_processo(const std::vector<Layout>& layouts, const Machine* machine,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/avisos_de_processo.h"
 #include "core/enums.h"
 #include "core/machine.h"
 #include "core/nesting_result.h"
@@ -35,8 +36,11 @@ std::string juntar_itens(const std::vector<std::string>& itens) {
   return out;
 }
 
-std::vector<std::string> itens_da_usinagem(const MachiningConfig& u, double espessura) {
-  if (u.apenas_abas) return {"Micro-junções de " + _fmt(u.abas.comprimento_mm, 1) + " mm (feixe apagado no trecho)"};
+// `abas_mantidas` false: the machine's dialect cuts the tabs through, which the tab item says.
+std::vector<std::string> itens_da_usinagem(const MachiningConfig& u, double espessura, bool abas_mantidas) {
+  const std::string micro = "Micro-junções de " + _fmt(u.abas.comprimento_mm, 1) + " mm";
+  const std::string cortadas = micro + " não mantidas: o dialeto não apaga o feixe e as peças se soltam";
+  if (u.apenas_abas) return {u.abas.ativas && !abas_mantidas ? cortadas : micro + " (feixe apagado no trecho)"};
   std::vector<std::string> itens;
   if (u.tool) {
     itens.push_back("Ferramenta: " + u.tool->nome + " (" + u.tool->diametro_texto() + ")");
@@ -45,8 +49,11 @@ std::vector<std::string> itens_da_usinagem(const MachiningConfig& u, double espe
   }
   itens.push_back(std::to_string(u.numero_de_passes(espessura)) + " passe(s) de " + _fmt(u.passe_efetivo_mm(espessura), 1) +
                   " mm até " + _fmt(u.profundidade_final_mm(espessura), 1) + " mm");
-  if (u.abas.ativas)
+  if (u.abas.ativas && !abas_mantidas) {
+    itens.push_back(cortadas);
+  } else if (u.abas.ativas) {
     itens.push_back("Abas de " + _fmt(u.abas.comprimento_mm, 0) + " × " + _fmt(u.abas.espessura_mm, 1) + " mm");
+  }
   return itens;
 }
 
@@ -63,7 +70,9 @@ double linhas_de_parametros(Canvas& canvas, double y, const Contexto& ctx) {
   std::vector<std::string> linhas = {juntar_itens(primeira)};
   if (ctx.opcoes.usinagem) {
     const double espessura = ctx.layouts.empty() ? 0.0 : ctx.layouts.front().sheet->espessura_mm;
-    linhas.push_back(juntar_itens(itens_da_usinagem(*ctx.opcoes.usinagem, espessura)));
+    const Machine* m = ctx.opcoes.machine;
+    const bool abas_mantidas = !m || micro_juncoes_mantidas(*m, consulta_de_dialeto());
+    linhas.push_back(juntar_itens(itens_da_usinagem(*ctx.opcoes.usinagem, espessura, abas_mantidas)));
   }
   for (std::size_t i = 0; i < linhas.size(); ++i)
     canvas.texto(MARGEM_MM, y + 3.0 + 4.0 * static_cast<double>(i),

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
+
 #include "core/avisos_de_processo.h"
 #include "core/exceptions.h"
 #include "core/layout.h"
@@ -12,11 +15,16 @@
 namespace ravelin {
 namespace {
 
-// A registry of two dialects: one for lasers and routers, one that serves everything.
+// A registry of two dialects that do not say whether they keep micro-joints: one for
+// lasers and routers, one that serves everything; and two that serve everything and do
+// say: one cuts the tabs through, one fails on the machine's parameters.
 DialetoDeclarado consulta(const std::string& dialeto) {
   if (dialeto == "LR") return {"Laser e router", {ProcessType::ROUTER_CNC, ProcessType::LASER}};
   if (dialeto == "TODOS") return {"Qualquer", {}};
-  throw UnknownDialectError(dialeto, std::vector<std::string>{"LR", "TODOS"});
+  if (dialeto == "CORTA") return {"Sem desligar", {}, [](const Machine&) { return false; }};
+  if (dialeto == "FALHA")
+    return {"Falha", {}, [](const Machine&) -> bool { throw std::invalid_argument("parâmetro 'potencia'"); }};
+  throw UnknownDialectError(dialeto, std::vector<std::string>{"CORTA", "FALHA", "LR", "TODOS"});
 }
 
 Machine maquina(ProcessType tipo, double kerf, Parametros p = {}, std::string dialeto = "TODOS") {
@@ -166,6 +174,54 @@ TEST(AvisosDeProcesso, GravacaoQueAtravessaOuProcessoSemProfundidade) {
             (std::vector<std::string>{
                 "Laser corta num passe só e não tem cota de profundidade: 'Aviso', 'Logo' sairia como corte "
                 "passante. O G-code será recusado — use router/fresadora, ou exporte em DXF."}));
+}
+
+// Holding tabs on a machine without a Z axis stay only where the dialect switches the beam
+// off over them; the warning says when it does not, right after the dialect's fit.
+TEST(AvisosDeProcesso, MicroJuncoesQueODialetoNaoMantem) {
+  const std::string aviso =
+      "O dialeto 'Sem desligar' não apaga o feixe sobre as abas: nesta máquina as micro-junções não são mantidas, "
+      "o corte as atravessa e as peças se soltam da chapa. Escolha um dialeto que interrompa o feixe nas abas, ou "
+      "prenda as peças de outro jeito.";
+  const MachiningConfig abas(
+      MachiningConfigCampos{.abas = TabConfig(TabConfigCampos{.ativas = true}), .apenas_abas = true});
+  const MachiningConfig abas_de_router(MachiningConfigCampos{.abas = TabConfig(TabConfigCampos{.ativas = true})});
+  const MachiningConfig sem_abas(MachiningConfigCampos{.apenas_abas = true});
+  struct Caso {
+    const char* nome;
+    ProcessType tipo;
+    std::string dialeto;
+    std::optional<MachiningConfig> usinagem;
+    bool avisa;
+  };
+  const Caso casos[] = {
+      {"laser", ProcessType::LASER, "CORTA", abas, true},
+      {"plasma com abas de router", ProcessType::PLASMA, "CORTA", abas_de_router, true},
+      {"jato", ProcessType::WATERJET, "CORTA", abas, true},
+      {"abas desligadas", ProcessType::LASER, "CORTA", sem_abas, false},
+      {"sem usinagem", ProcessType::LASER, "CORTA", std::nullopt, false},
+      {"router: abas pela altura", ProcessType::ROUTER_CNC, "CORTA", abas_de_router, false},
+      {"faca: sem abas", ProcessType::KNIFE, "CORTA", abas, false},
+      {"dialeto que não diz", ProcessType::LASER, "TODOS", abas, false},
+      {"dialeto que falha", ProcessType::LASER, "FALHA", abas, false},
+  };
+  for (const auto& c : casos) {
+    const double kerf = c.tipo == ProcessType::KNIFE ? 0.0 : 1.0;
+    EXPECT_EQ(avisos({}, maquina(c.tipo, kerf, {}, c.dialeto), std::nullopt, c.usinagem),
+              c.avisa ? std::vector<std::string>{aviso} : std::vector<std::string>{})
+        << c.nome;
+  }
+  const auto a = avisos({}, maquina(ProcessType::LASER, 0.0, {}, "CORTA"), SEM_KERF, abas);
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(a[0], aviso);
+  EXPECT_EQ(a[1].rfind("Kerf não informado", 0), 0u);
+  // A dialect the registry does not know gets that warning alone.
+  EXPECT_EQ(avisos({}, maquina(ProcessType::LASER, 1.0, {}, "XYZ"), std::nullopt, abas).size(), 1u);
+
+  EXPECT_FALSE(micro_juncoes_mantidas(maquina(ProcessType::LASER, 1.0, {}, "CORTA"), consulta));
+  for (const char* dialeto : {"TODOS", "FALHA", "XYZ"})
+    EXPECT_TRUE(micro_juncoes_mantidas(maquina(ProcessType::LASER, 1.0, {}, dialeto), consulta)) << dialeto;
+  EXPECT_TRUE(micro_juncoes_mantidas(maquina(ProcessType::LASER, 1.0, {}, "CORTA"), ConsultaDeDialeto{}));
 }
 
 TEST(AvisosDeProcesso, AsSeisVerificacoesNestaOrdem) {

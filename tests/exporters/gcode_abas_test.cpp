@@ -2,12 +2,15 @@
 // codes for it, and the router lifted over each tab on the passes that reach below it.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/texto.h"
 #include "exporters/gcode/base_post_processor.h"
+#include "exporters/gcode/gcode.h"
 #include "exporters/gcode/mach3.h"
+#include "exporters/gcode/registro.h"
 #include "gcode_fixture.h"
 
 namespace ravelin {
@@ -307,6 +310,127 @@ TEST(AbasNoRouter, SemUsinagemOuSemAbasOPasseEReto) {
   for (const ToolPath* t : {&sem_usinagem, &sem_abas})
     for (const auto& [ponto, altura] : pp.movimentos_do_passe(t->contornos[0], -6.0, *t))
       EXPECT_FALSE(altura) << ponto.x << " " << ponto.y;
+}
+
+// The Mach3 program with the beam switched off over each tab, which no built-in dialect
+// that compensates does.
+class Mach3QueApaga : public Mach3LinuxCNCPostProcessor {
+ public:
+  Linhas interromper_para_aba(const CutContour&, const ToolPath&, const Machine&) const override { return {APAGA}; }
+  Linhas retomar_apos_aba(const CutContour&, const ToolPath&, const Machine&) const override { return {ACENDE}; }
+};
+
+// What each pass cuts on past the closing vertex: the lines after its last arrival at the
+// profile's first point, up to the end of the pass.
+std::vector<Linhas> sobreposicoes(const Linhas& bloco, const std::string& fim_do_passe) {
+  std::vector<Linhas> out;
+  Linhas passe;
+  for (const std::string& l : bloco) {
+    if (l == fim_do_passe) {
+      out.push_back(passe);
+      passe.clear();
+    } else if (l == "G1 X0 Y0") {
+      passe.clear();
+    } else {
+      passe.push_back(l);
+    }
+  }
+  return out;
+}
+
+// The square cut by the controller's compensation without a lead-out: the cut runs on to
+// the middle of the first edge, (50, 0), and on meeting a tab there rises to its top (or
+// switches the beam off) and goes on without cutting.
+TEST(AbasNoRouter, SobreposicaoDaCompensacaoPassaPorCimaDasAbas) {
+  struct Caso {
+    const char* nome;
+    std::vector<Aba> abas;
+    int passes;
+    std::vector<Linhas> por_passe;
+  };
+  const Caso casos[] = {
+      {"aba na primeira metade da primeira aresta", {Aba(20, 10)}, 1,
+       {{"G1 X20 Y0", "G1 X20 Y0 Z-4.5", "G1 X50 Y0"}}},
+      {"aba no início do perfil", {Aba(0, 10)}, 1, {{"G1 X0 Y0 Z-4.5", "G1 X50 Y0"}}},
+      // The profile ends on the tab, at its top: the overlap stays there.
+      {"aba sobre o fechamento", {Aba(395, 10)}, 1, {{"G1 X50 Y0"}}},
+      {"aba começando no meio da aresta", {Aba(50, 10)}, 1, {{"G1 X50 Y0"}}},
+      {"aba depois do meio da aresta", {Aba(60, 10)}, 1, {{"G1 X50 Y0"}}},
+      {"duas abas na primeira metade", {Aba(10, 5), Aba(30, 5)}, 1, {{"G1 X10 Y0", "G1 X10 Y0 Z-4.5", "G1 X50 Y0"}}},
+      // Passes at -3 and -6: the first stays above the tab's top.
+      {"passe acima do topo da aba", {Aba(20, 10)}, 2,
+       {{"G1 X50 Y0"}, {"G1 X20 Y0", "G1 X20 Y0 Z-4.5", "G1 X50 Y0"}}},
+  };
+  const Machine m = maquina_de("MACH3", ProcessType::ROUTER_CNC);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ToolPath t = caminho_de(quadrado(c.abas, false), usinagem(c.passes, 1.5));
+    t.compensacao = KerfCompensationMode::MAQUINA;
+    const Linhas bloco = Mach3LinuxCNCPostProcessor().bloco_contorno(t.contornos[0], t, m);
+    EXPECT_EQ(sobreposicoes(bloco, "G0 Z5"), c.por_passe) << texto_de(bloco);
+    EXPECT_EQ(conta(bloco, "G40"), c.passes) << texto_de(bloco);
+  }
+
+  // On a beam machine whose dialect keeps the tabs, the beam goes off at the tab.
+  const Machine laser = maquina_de("MACH3", ProcessType::LASER);
+  for (const auto& [abas, esperado] :
+       {std::pair{std::vector{Aba(20, 10)}, Linhas{"G1 X20 Y0", APAGA, "G0 X50 Y0"}},
+        std::pair{std::vector{Aba(0, 10)}, Linhas{APAGA, "G0 X50 Y0"}},
+        std::pair{std::vector{Aba(60, 10)}, Linhas{"G1 X50 Y0"}}}) {
+    SCOPED_TRACE(abas[0].inicio_mm);
+    ToolPath t = caminho_de(quadrado(abas, false));
+    t.compensacao = KerfCompensationMode::MAQUINA;
+    const Linhas bloco = Mach3QueApaga().bloco_contorno(t.contornos[0], t, laser);
+    EXPECT_EQ(sobreposicoes(bloco, "M5"), std::vector<Linhas>{esperado}) << texto_de(bloco);
+  }
+}
+
+bool contem_sem_caixa(const std::string& texto, const std::string& procurado) {
+  return minusculas(texto).find(minusculas(procurado)) != std::string::npos;
+}
+
+// A laser job with two micro-joints per part, in every dialect: the header says the tabs
+// stay only where the program switches the beam off over them, and otherwise that they are
+// cut and the parts come loose.
+TEST(MicroJuncoes, CabecalhoDizSeODialetoMantemAsAbas) {
+  registrar_dialetos();
+  const std::set<std::string> mantem{"GRBL", "GRBL_HAL", "FLUIDNC", "GRBL_ESP32", "JTECH", "PLASMA_GENERICO",
+                                     "DSP_PLASMA"};
+  MachiningConfigCampos u;
+  u.apenas_abas = true;
+  u.abas = TabConfig(TabConfigCampos{.ativas = true, .comprimento_mm = 8.0});
+  const NestingConfig cfg = sem_compensacao();
+  int dialetos = 0;
+  for (const auto& [dialeto, rotulo] : available_post_processors()) {
+    if (dialeto == "FACA_GCODE") continue;  // a knife has no tabs
+    SCOPED_TRACE(dialeto);
+    ++dialetos;
+    const bool plasma = dialeto.find("PLASMA") != std::string::npos;
+    Parametros p;
+    if (dialeto == "NC_TEMPLATE") p.definir("arquivo_template", std::string("grbl_laser"));
+    const Machine m = maquina_de(dialeto, plasma ? ProcessType::PLASMA : ProcessType::LASER, p);
+    const auto pp = get_post_processor(std::string_view(dialeto));
+    EXPECT_EQ(pp->mantem_micro_juncoes(m), mantem.count(dialeto) == 1);
+    const std::string programa = pp->generate(um_retangulo(), m, &cfg, {.usinagem = MachiningConfig(u)});
+    const bool apaga = contem_sem_caixa(programa, "2 micro-juncao");  // the beam switched off over them
+    EXPECT_EQ(apaga, mantem.count(dialeto) == 1) << programa;
+    EXPECT_EQ(contem_sem_caixa(programa, "Micro-juncoes: 2 de 8 mm - feixe apagado no trecho"), apaga) << programa;
+    EXPECT_EQ(contem_sem_caixa(programa,
+                               "Micro-juncoes: 2 de 8 mm NAO mantidas - o dialeto nao apaga o feixe no trecho e as "
+                               "pecas se soltam"),
+              !apaga)
+        << programa;
+  }
+  EXPECT_EQ(dialetos, 21);
+
+  // A router keeps its tabs by height, whatever its dialect.
+  MachiningConfigCampos r;
+  r.abas = TabConfig(TabConfigCampos{.ativas = true, .comprimento_mm = 8.0});
+  const Machine router = maquina_de("MACH3", ProcessType::ROUTER_CNC);
+  const auto mach3 = get_post_processor(std::string_view("MACH3"));
+  EXPECT_TRUE(mach3->mantem_micro_juncoes(router));
+  const Linhas l = linhas_de(mach3->generate(um_retangulo(), router, &cfg, {.usinagem = MachiningConfig(r)}));
+  EXPECT_TRUE(tem(l, "(Abas: 2 - 8 mm de comprimento - 1 mm de espessura)")) << texto_de(l);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/exceptions.h"
 #include "core/layout.h"
 #include "core/machine.h"
+#include "core/machining.h"
 #include "core/log.h"
 #include "exporters/gcode/fanuc.h"
 #include "exporters/gcode/gcode.h"
@@ -134,6 +135,37 @@ TEST_F(RegistroDeDialetos, AvisosDeProcessoPerguntamAoRegistro) {
     m.kerf_padrao_mm = c.tipo == ProcessType::KNIFE ? 0.0 : 1.0;
     m.parametros.definir("lead_in_mm", 10.0);
     EXPECT_EQ(avisos_de_processo({}, &m, nullptr, nullptr), c.esperado) << c.dialeto;
+  }
+}
+
+// The dialect itself answers whether it keeps a thermal job's micro-joints.
+TEST_F(RegistroDeDialetos, AvisoDeMicroJuncoesPerguntaAoDialeto) {
+  registrar_dialetos();
+  const MachiningConfig abas(
+      MachiningConfigCampos{.abas = TabConfig(TabConfigCampos{.ativas = true}), .apenas_abas = true});
+  struct Caso {
+    const char* dialeto;
+    ProcessType tipo;
+    bool avisa;
+  };
+  const Caso casos[] = {{"MACH3", ProcessType::LASER, true},           {"SIEMENS_840D", ProcessType::PLASMA, true},
+                        {"GCODE_GENERICO", ProcessType::WATERJET, true}, {"RRF", ProcessType::LASER, true},
+                        {"GRBL", ProcessType::LASER, false},           {"PLASMA_GENERICO", ProcessType::PLASMA, false},
+                        {"MACH3", ProcessType::ROUTER_CNC, false}};
+  for (const auto& c : casos) {
+    Machine m;
+    m.nome = "Mesa";
+    m.tipo_processo = c.tipo;
+    m.dialeto_controlador = c.dialeto;
+    m.kerf_padrao_mm = 1.0;
+    const auto avisos = avisos_de_processo({}, &m, nullptr, &abas);
+    EXPECT_EQ(avisos.size(), c.avisa ? 1u : 0u) << c.dialeto;
+    if (c.avisa && avisos.size() == 1) {
+      EXPECT_EQ(avisos[0], "O dialeto '" + get_post_processor(std::string_view(c.dialeto))->rotulo +
+                               "' não apaga o feixe sobre as abas: nesta máquina as micro-junções não são mantidas, o "
+                               "corte as atravessa e as peças se soltam da chapa. Escolha um dialeto que interrompa o "
+                               "feixe nas abas, ou prenda as peças de outro jeito.");
+    }
   }
 }
 

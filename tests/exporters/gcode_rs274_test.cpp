@@ -424,6 +424,142 @@ TEST_F(Rs274, CompensacaoDaMaquinaEntraEmContornosDeQualquerForma) {
     for (const Maquina& maquina : maquinas) verificar(maquina, dialeto);
 }
 
+// Every feed the interpreter makes, in order, as points every 0.5 mm or closer: straight
+// feeds and the arcs the compensation turns corners with. Rapids only move the start.
+std::vector<Movimento> avancos_amostrados(const std::string& saida) {
+  const std::regex reta(R"((STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
+  const std::regex arco(R"(ARC_FEED\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+), (-?\d+), ([-0-9.]+),)");
+  auto numero = [](const std::ssub_match& m) { return ler_numero(m.str()).value_or(NAN); };
+  std::vector<Movimento> out;
+  Movimento em{0.0, 0.0, 0.0};
+  for (const std::string& linha : linhas_de(saida)) {
+    std::smatch m;
+    if (std::regex_search(linha, m, reta)) {
+      const Movimento fim{numero(m[2]), numero(m[3]), numero(m[4])};
+      if (m[1] == "STRAIGHT_FEED") {
+        const double d = std::hypot(fim.x - em.x, fim.y - em.y, fim.z - em.z);
+        const int k = std::max(1, static_cast<int>(std::ceil(d / 0.5)));
+        for (int i = 0; i <= k; ++i) {
+          const double t = static_cast<double>(i) / k;
+          out.push_back({em.x + (fim.x - em.x) * t, em.y + (fim.y - em.y) * t, em.z + (fim.z - em.z) * t});
+        }
+      }
+      em = fim;
+    } else if (std::regex_search(linha, m, arco)) {
+      const Movimento fim{numero(m[1]), numero(m[2]), numero(m[6])};
+      const double cx = numero(m[3]), cy = numero(m[4]);
+      const double raio = std::hypot(em.x - cx, em.y - cy);
+      const double a0 = std::atan2(em.y - cy, em.x - cx);
+      double varredura = std::atan2(fim.y - cy, fim.x - cx) - a0;
+      const double volta = 2.0 * 3.14159265358979323846;
+      if (numero(m[5]) > 0) {
+        while (varredura <= 0.0) varredura += volta;
+      } else {
+        while (varredura >= 0.0) varredura -= volta;
+      }
+      const int k = std::max(1, static_cast<int>(std::ceil(std::abs(varredura) * raio / 0.5)));
+      for (int i = 0; i <= k; ++i) {
+        const double t = static_cast<double>(i) / k;
+        out.push_back({cx + raio * std::cos(a0 + varredura * t), cy + raio * std::sin(a0 + varredura * t),
+                       em.z + (fim.z - em.z) * t});
+      }
+      em = fim;
+    }
+  }
+  return out;
+}
+
+// How far a point lies from a profile, and where along the profile its nearest point is.
+std::pair<double, double> lugar_no_perfil(const std::vector<Ponto>& perfil, const Movimento& q) {
+  double melhor = INFINITY, lugar = 0.0, andado = 0.0;
+  for (std::size_t i = 0; i + 1 < perfil.size(); ++i) {
+    const Ponto a = perfil[i], b = perfil[i + 1];
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    if (len < 1e-12) continue;
+    const double t = std::clamp(((q.x - a.x) * (b.x - a.x) + (q.y - a.y) * (b.y - a.y)) / (len * len), 0.0, 1.0);
+    const double d = std::hypot(a.x + t * (b.x - a.x) - q.x, a.y + t * (b.y - a.y) - q.y);
+    if (d < melhor) {
+      melhor = d;
+      lugar = andado + t * len;
+    }
+    andado += len;
+  }
+  return {melhor, lugar};
+}
+
+// A 1200 x 600 panel on 18 mm with an 800 x 300 hole, tabs on holes too, cut by the
+// controller's compensation, which closes each contour by cutting on along its first edge:
+// with a tab placed by hand 20 mm after the outer profile's start, or with the automatic
+// tabs, which put one in the first half of both first edges. In one pass, and in three
+// with the last two below a thick tab's top: the compensated tool, at a cutter's radius
+// from the profile, is never below a tab's top within the tab's span.
+TEST_F(Rs274, CompensacaoDaMaquinaFechaOContornoSemCortarAsAbas) {
+  struct Abas {
+    const char* nome;
+    std::optional<std::vector<double>> manuais;
+  };
+  const Abas abas[] = {{"aba manual", std::vector{20.0}}, {"abas automaticas", std::nullopt}};
+  struct Passes {
+    int passes;
+    double espessura_aba;
+  };
+  const Passes passes[] = {{1, 1.0}, {3, 10.0}};
+  const double raio = 3.0;
+  for (const char* dialeto : {"MACH3", "LINUXCNC", "MACH4", "UCCNC", "CENTROID", "FANUC", "SIEMENS_840D"})
+    for (const Abas& a : abas)
+      for (const Passes& p : passes) {
+        SCOPED_TRACE(std::string(dialeto) + " " + a.nome + " " + std::to_string(p.passes) + " passe(s)");
+        Placement painel(com_furo("Painel", 1200, 600, 200, 150, 800, 300), 50, 50);
+        if (a.manuais) painel = painel.com_abas(*a.manuais);
+        const Layout l = layout(chapa(1300, 700, "", 18.0), {painel});
+        MachiningConfigCampos u;
+        u.tool = Tool(ToolCampos{.nome = "Fresa 6", .diametro_mm = 2.0 * raio});
+        u.passes = p.passes;
+        u.abas = TabConfig(TabConfigCampos{.ativas = true, .espessura_mm = p.espessura_aba, .em_furos = true});
+        const OpcoesToolpath opcoes{.usinagem = MachiningConfig(u)};
+        const Machine m = maquina_de(dialeto, ProcessType::ROUTER_CNC);
+        const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::MAQUINA});
+        const ToolPath caminho = gerar_toolpath(l, &m, &cfg, opcoes);
+        ASSERT_EQ(caminho.contornos.size(), 2u);
+        for (const CutContour& c : caminho.contornos) {
+          ASSERT_FALSE(c.tem_lead_in() || c.tem_lead_out());
+          const double meia_aresta = std::hypot(c.pontos[1].x - c.pontos[0].x, c.pontos[1].y - c.pontos[0].y) / 2.0;
+          EXPECT_TRUE(std::any_of(c.abas.begin(), c.abas.end(),
+                                  [&](const Aba& aba) { return aba.inicio_mm < meia_aresta; }))
+              << valor(c.tipo);
+        }
+        const double topo = caminho.usinagem->z_topo_da_aba(caminho.espessura_mm);
+        const std::vector<double> niveis = caminho.profundidades();
+        ASSERT_EQ(std::count_if(niveis.begin(), niveis.end(), [&](double z) { return z < topo; }),
+                  p.passes == 1 ? 1 : 2);
+
+        const std::string programa =
+            para_o_rs274(dialeto, get_post_processor(std::string_view(dialeto))->generate(l, m, &cfg, opcoes));
+        const Saida s = rodar(programa, 2.0 * raio);
+        ASSERT_EQ(s.status, 0) << programa << "\n" << s.texto;
+        int sob_a_aba = 0;
+        std::string primeiro;
+        const std::vector<Movimento> avancos = avancos_amostrados(s.texto);
+        ASSERT_GT(avancos.size(), 1000u);
+        std::vector<std::vector<Ponto>> perfis;
+        for (const CutContour& c : caminho.contornos) perfis.push_back(c.perfil());
+        for (const Movimento& mv : avancos) {
+          if (mv.z >= topo - 1e-6) continue;
+          for (std::size_t k = 0; k < perfis.size(); ++k) {
+            const CutContour& c = caminho.contornos[k];
+            const auto [distancia, lugar] = lugar_no_perfil(perfis[k], mv);
+            if (distancia > raio + 0.05) continue;
+            for (const Aba& aba : c.abas)
+              for (const auto& [inicio, fim] : trechos_da_aba(aba, c.comprimento_perfil_mm()))
+                if (inicio + 0.05 < lugar && lugar < fim - 0.05 && sob_a_aba++ == 0)
+                  primeiro = "(" + texto_plano(mv.x) + ", " + texto_plano(mv.y) + ", " + texto_plano(mv.z) +
+                             ") na aba " + texto_plano(aba.inicio_mm) + " do " + std::string(valor(c.tipo));
+          }
+        }
+        EXPECT_EQ(sob_a_aba, 0) << "o primeiro em " << primeiro;
+      }
+}
+
 // Board commands outside RS-274 that LinuxCNC refuses: RepRapFirmware's CNC mode (M-code
 // above 199) and Marlin's motor enable and release. Only these lines are taken out.
 const std::set<std::string> FORA_DO_RS274{"M453 ; modo CNC", "M17 ; habilita os motores", "M18 ; libera os motores"};

@@ -7,6 +7,7 @@
 #include "canvas_gravador.h"
 #include "chapas_de_teste.h"
 #include "core/enums.h"
+#include "exporters/gcode/gcode.h"
 #include "pdf_fixture.h"
 
 namespace ravelin {
@@ -118,22 +119,40 @@ TEST(ComporRelatorio, SemResultadoNemUsinagem) {
 TEST(ComporRelatorio, LinhaDaUsinagem) {
   const NestingResult r = teste::job_de_tres_chapas();  // 6 mm sheets
   const Tool fresa({.nome = "Fresa 6", .diametro_mm = 6.0, .rpm = 18000, .avanco_mm_min = 2400});
+  registrar_dialetos();
+  auto maquina = [](const char* dialeto, ProcessType tipo) {
+    Machine m = teste::laser();
+    m.dialeto_controlador = dialeto;
+    m.tipo_processo = tipo;
+    return m;
+  };
+  const Machine grbl = maquina("GRBL", ProcessType::LASER), mach3 = maquina("MACH3", ProcessType::LASER),
+                router = maquina("MACH3", ProcessType::ROUTER_CNC);
+  const MachiningConfig micro({.abas = TabConfig({.ativas = true, .comprimento_mm = 2.5}), .apenas_abas = true});
+  const MachiningConfig abas(
+      {.profundidade_total_mm = 6.0, .abas = TabConfig({.ativas = true, .comprimento_mm = 10.0})});
+  const std::string cortadas = " não mantidas: o dialeto não apaga o feixe e as peças se soltam";
   struct Caso {
     MachiningConfig usinagem;
+    const Machine* machine;
     std::string linha;
   };
   const Caso casos[] = {
-      {MachiningConfig({.tool = fresa, .profundidade_total_mm = 7.0, .passes = 2}),
+      {MachiningConfig({.tool = fresa, .profundidade_total_mm = 7.0, .passes = 2}), nullptr,
        "Ferramenta: Fresa 6 (" + fresa.diametro_texto() + ")   ·   18.000 rpm   ·   Avanço 2.400 mm/min   ·   "
        "2 passe(s) de 3,5 mm até 7,0 mm"},
-      {MachiningConfig({.profundidade_total_mm = 6.0, .abas = TabConfig({.ativas = true, .comprimento_mm = 10.0})}),
-       "1 passe(s) de 6,0 mm até 6,0 mm   ·   Abas de 10 × 1,0 mm"},
-      {MachiningConfig({.abas = TabConfig({.ativas = true, .comprimento_mm = 2.5}), .apenas_abas = true}),
-       "Micro-junções de 2,5 mm (feixe apagado no trecho)"},
+      {abas, nullptr, "1 passe(s) de 6,0 mm até 6,0 mm   ·   Abas de 10 × 1,0 mm"},
+      {abas, &router, "1 passe(s) de 6,0 mm até 6,0 mm   ·   Abas de 10 × 1,0 mm"},
+      {abas, &mach3, "1 passe(s) de 6,0 mm até 6,0 mm   ·   Micro-junções de 10,0 mm" + cortadas},
+      {micro, nullptr, "Micro-junções de 2,5 mm (feixe apagado no trecho)"},
+      {micro, &grbl, "Micro-junções de 2,5 mm (feixe apagado no trecho)"},
+      // The dialect cannot switch the beam off over a tab: the tabs are cut through.
+      {micro, &mach3, "Micro-junções de 2,5 mm" + cortadas},
   };
   for (const auto& caso : casos) {
     OpcoesDoRelatorio o = fixas(&r);
     o.usinagem = caso.usinagem;
+    o.machine = caso.machine;
     CanvasGravador c;
     compor_relatorio(c, r.layouts, o);
     EXPECT_TRUE(tem(c.textos_da_pagina(0), caso.linha)) << caso.linha;

@@ -77,14 +77,32 @@ Ponto direcao_de_chegada(const CutContour& c) {
   return {1.0, 0.0};
 }
 
-std::optional<Ponto> fim_da_sobreposicao(const CutContour& c) {
+// The stretch cut again past the closing vertex: from the profile's first point to the
+// middle of its first edge that has a length, `comprimento` long.
+struct Sobreposicao {
+  Ponto inicio, fim;
+  double comprimento;
+};
+
+std::optional<Sobreposicao> sobreposicao_do_perfil(const CutContour& c) {
   if (c.tem_lead_out() || c.pontos.size() < 2) return std::nullopt;
   const Ponto a = c.pontos[static_cast<std::size_t>(c.inicio_perfil)];
   for (int k = c.inicio_perfil + 1; k <= fim_do_perfil(c); ++k) {
     const Ponto b = c.pontos[static_cast<std::size_t>(k)];
-    if (unitario(a, b)) return Ponto{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+    if (unitario(a, b)) return Sobreposicao{a, interpolar(a, b, 0.5), distancia(a, b) / 2.0};
   }
   return std::nullopt;
+}
+
+// Where a stretch from the profile's start first meets a tab, as a distance along it: 0
+// when the start lies on one; none when no tab begins before `ate`.
+std::optional<double> primeira_aba_ate(const CutContour& c, double ate) {
+  if (c.dentro_de_aba(0.0)) return 0.0;
+  std::optional<double> d;
+  for (const Aba& aba : c.abas)
+    if (aba.inicio_mm > 0.0 && aba.inicio_mm < ate - EPS_FRONTEIRA)
+      d = std::min(d.value_or(aba.inicio_mm), aba.inicio_mm);
+  return d;
 }
 
 // A router pass that begins on a tab without a lead-in plunges only to the tab's top: going
@@ -218,6 +236,7 @@ Linhas BasePostProcessor::bloco_contorno(const CutContour& c, const ToolPath& ca
       abertura.pop_back();
     out.insert(out.end(), abertura.begin(), abertura.end());
     out.insert(out.end(), entrada.begin(), entrada.end());
+    std::optional<double> altura = mergulho;  // the Z in force
     if (micro) {
       out.insert(out.end(), micro->begin(), micro->end());
     } else {
@@ -227,10 +246,13 @@ Linhas BasePostProcessor::bloco_contorno(const CutContour& c, const ToolPath& ca
       for (int p = 0; p < static_cast<int>(movimentos.size()); ++p) {
         if (!cheio.empty() && p == c.inicio_perfil) out.insert(out.end(), cheio.begin(), cheio.end());
         if (!saida.empty() && c.tem_lead_out() && p == inicio_saida) out.insert(out.end(), saida.begin(), saida.end());
-        const auto& [ponto, altura] = movimentos[static_cast<std::size_t>(p)];
-        out.push_back(altura ? cortar_em_z(ponto, *altura) : cortar(ponto));
+        const auto& [ponto, nova] = movimentos[static_cast<std::size_t>(p)];
+        out.push_back(nova ? cortar_em_z(ponto, *nova) : cortar(ponto));
+        if (nova) altura = nova;
       }
     }
+    const Linhas sobreposicao = sobreposicao_do_fecho(c, caminho, machine, altura, micro.has_value());
+    out.insert(out.end(), sobreposicao.begin(), sobreposicao.end());
     const bool ultimo = i + 1 == niveis.size();
     Linhas fecho = finalizar_corte(c, caminho, machine, ultimo);
     out.insert(out.end(), fecho.begin(), fecho.end());
@@ -247,14 +269,36 @@ Linhas BasePostProcessor::subir_ou_apagar(const ToolPath& caminho, const Machine
   return {};
 }
 
-Linhas BasePostProcessor::fecho_do_corte(const CutContour& c, const ToolPath& caminho, const Machine& machine,
-                                         bool ultimo_passe, std::string_view rapido, std::string_view desliga) const {
-  Linhas l;
-  if (compensa(c, caminho))
-    if (const auto p = fim_da_sobreposicao(c)) l.push_back(cortar(*p));
-  const Linhas fim = subir_ou_apagar(caminho, machine, ultimo_passe, rapido, desliga);
-  l.insert(l.end(), fim.begin(), fim.end());
+Linhas BasePostProcessor::fecho_do_corte(const ToolPath& caminho, const Machine& machine, bool ultimo_passe,
+                                         std::string_view rapido, std::string_view desliga) const {
+  Linhas l = subir_ou_apagar(caminho, machine, ultimo_passe, rapido, desliga);
   if (usar_compensacao_maquina(caminho)) l.push_back("G40");
+  return l;
+}
+
+Linhas BasePostProcessor::sobreposicao_do_fecho(const CutContour& c, const ToolPath& caminho,
+                                                const Machine& machine, std::optional<double> altura,
+                                                bool feixe_apagado_nas_abas) const {
+  if (!compensa(c, caminho)) return {};
+  const auto s = sobreposicao_do_perfil(c);
+  if (!s) return {};
+  std::optional<double> topo;
+  if (altura && caminho.usinagem)
+    topo = exigir_numero(caminho.usinagem->z_topo_da_aba(caminho.espessura_mm), "topo da aba");
+  const bool sob_as_abas = topo && *altura < *topo - 1e-9;
+  const auto aba = sob_as_abas || feixe_apagado_nas_abas ? primeira_aba_ate(c, s->comprimento) : std::nullopt;
+  if (!aba) return {cortar(s->fim)};
+  const Ponto chegada = interpolar(s->inicio, s->fim, *aba / s->comprimento);
+  Linhas l;
+  if (*aba > 0.0) l.push_back(cortar(chegada));
+  if (sob_as_abas) {
+    l.push_back(cortar_em_z(chegada, *topo));
+    l.push_back(cortar(s->fim));
+  } else {
+    const Linhas desligar = interromper_para_aba(c, caminho, machine);
+    l.insert(l.end(), desligar.begin(), desligar.end());
+    l.push_back(mover_rapido(s->fim));
+  }
   return l;
 }
 
@@ -335,6 +379,15 @@ std::optional<Linhas> BasePostProcessor::percurso_com_micro_juncoes(const CutCon
       out.push_back(cortar(c.pontos[i]));
   }
   return out;
+}
+
+bool BasePostProcessor::mantem_micro_juncoes(const Machine& machine) const {
+  if (uses_z_axis(machine.tipo_processo)) return true;
+  CutContour c;
+  c.pontos = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
+  c.abas = {Aba(40, 8)};
+  const ToolPath caminho;
+  return !interromper_para_aba(c, caminho, machine).empty() && !retomar_apos_aba(c, caminho, machine).empty();
 }
 
 std::vector<double> BasePostProcessor::_fronteiras(const CutContour& c, double percorrido, double comprimento) const {
@@ -555,7 +608,7 @@ std::string BasePostProcessor::codigo_compensacao(const CutContour& c) const {
 }
 
 bool BasePostProcessor::compensa(const CutContour& c, const ToolPath& caminho) const {
-  return usar_compensacao_maquina(caminho) && c.tipo != TipoContorno::MARCACAO;
+  return compensacao_pelo_controlador && usar_compensacao_maquina(caminho) && c.tipo != TipoContorno::MARCACAO;
 }
 
 Linhas BasePostProcessor::entrada_da_compensacao(const CutContour& c, const ToolPath& caminho,
@@ -575,7 +628,7 @@ Linhas BasePostProcessor::observacoes_da_maquina(const Machine& machine) const {
   return out;
 }
 
-Linhas BasePostProcessor::resumo_ferramenta(const ToolPath& caminho) const {
+Linhas BasePostProcessor::resumo_ferramenta(const ToolPath& caminho, const Machine& machine) const {
   if (!caminho.usinagem) return {};
   const MachiningConfig& u = *caminho.usinagem;
   const double esp = caminho.espessura_mm;
@@ -591,7 +644,12 @@ Linhas BasePostProcessor::resumo_ferramenta(const ToolPath& caminho) const {
                              texto_curto(u.passe_efetivo_mm(esp)) + " mm"));
   }
   if (const int abas = caminho.total_abas(); abas > 0) {
-    if (u.apenas_abas)
+    // A beam that cannot be switched off over a tab cuts it through: say so, not what the
+    // settings asked for.
+    if (!mantem_micro_juncoes(machine))
+      out.push_back(comentario("Micro-juncoes: " + std::to_string(abas) + " de " + texto_curto(u.abas.comprimento_mm) +
+                               " mm NAO mantidas - o dialeto nao apaga o feixe no trecho e as pecas se soltam"));
+    else if (u.apenas_abas)
       out.push_back(comentario("Micro-juncoes: " + std::to_string(abas) + " de " +
                                texto_curto(u.abas.comprimento_mm) + " mm - feixe apagado no trecho"));
     else
@@ -619,7 +677,7 @@ Linhas BasePostProcessor::resumo(const ToolPath& caminho, const Machine& machine
   out.push_back(comentario("Tempo estimado: " +
                            texto_fixo(exigir_numero(caminho.tempo_estimado_s(machine), "tempo estimado") / 60.0, 1) +
                            " min"));
-  for (auto&& bloco : {resumo_da_tabela_de_corte(caminho), resumo_ferramenta(caminho)})
+  for (auto&& bloco : {resumo_da_tabela_de_corte(caminho), resumo_ferramenta(caminho, machine)})
     out.insert(out.end(), bloco.begin(), bloco.end());
   return out;
 }

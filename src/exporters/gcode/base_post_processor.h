@@ -43,6 +43,9 @@ class BasePostProcessor {
   bool usar_numeracao = false;
   int passo_numeracao = 10;
   int inicio_numeracao = 10;
+  // The dialect writes the controller's radius compensation when the job asks for it (see
+  // compensa), and with it the overlap that closes each contour (sobreposicao_do_fecho).
+  bool compensacao_pelo_controlador = false;
 
   // The program of one sheet. `config` absent: the defaults of NestingConfig.
   virtual std::string generate(const Layout& layout, const Machine& machine, const NestingConfig* config = nullptr,
@@ -63,6 +66,10 @@ class BasePostProcessor {
   // The contour with the beam off over each tab; absent when the dialect cannot interrupt it.
   virtual std::optional<Linhas> percurso_com_micro_juncoes(const CutContour& contorno, const ToolPath& caminho,
                                                            const Machine& machine) const;
+  // The holding tabs of a job stay on the sheet on this machine: a machine with a Z axis
+  // keeps them by height; any other only when the dialect switches the beam off over a tab,
+  // asked of a plain contour with one tab (no built-in dialect answers per contour).
+  bool mantem_micro_juncoes(const Machine& machine) const;
   std::vector<double> _fronteiras(const CutContour& contorno, double percorrido, double comprimento) const;
 
   virtual Linhas cabecalho(const ToolPath& caminho, const Machine& machine) const = 0;
@@ -76,12 +83,18 @@ class BasePostProcessor {
   // off after the last pass elsewhere.
   Linhas subir_ou_apagar(const ToolPath& caminho, const Machine& machine, bool ultimo_passe,
                          std::string_view rapido = "G0", std::string_view desliga = "M5") const;
-  // The same, then the machine compensation cancelled when it was switched on. A contour
-  // the controller compensates and that has no lead-out is first cut on to the middle of
-  // its first edge: ending on the first point, nothing would tell the controller how the
-  // closing corner turns.
-  Linhas fecho_do_corte(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
-                        bool ultimo_passe, std::string_view rapido, std::string_view desliga) const;
+  // The same, then the machine compensation cancelled when it was switched on.
+  Linhas fecho_do_corte(const ToolPath& caminho, const Machine& machine, bool ultimo_passe, std::string_view rapido,
+                        std::string_view desliga) const;
+  // A contour the controller compensates and that has no lead-out is cut on past its
+  // closing vertex to the middle of its first edge, after the pass's moves: ending on the
+  // first point, nothing would tell the controller how the closing corner turns. The tabs
+  // on that stretch are kept as the profile keeps them: on reaching the first one the tool
+  // leaves the material (up to the tab's top from a pass below it, or the beam off when
+  // `feixe_apagado_nas_abas`) and goes on to the end without cutting, never coming back
+  // down: the profile is already cut. `altura` is the Z in force at the profile's end.
+  Linhas sobreposicao_do_fecho(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
+                               std::optional<double> altura, bool feixe_apagado_nas_abas) const;
 
   virtual std::string comentario(std::string_view texto) const;
   virtual std::string mover_rapido(Ponto ponto) const;
@@ -119,7 +132,8 @@ class BasePostProcessor {
   Linhas resumo_da_tabela_de_corte(const ToolPath& caminho) const;
   bool usar_compensacao_maquina(const ToolPath& caminho) const;
   std::string codigo_compensacao(const CutContour& contorno) const;
-  // The controller compensates this contour's radius: machine mode, never an engraving.
+  // The controller compensates this contour's radius: a dialect that writes the
+  // compensation, machine mode, never an engraving.
   bool compensa(const CutContour& contorno, const ToolPath& caminho) const;
   // The controller's compensation switched on where it cuts nothing, at the safe height or
   // with the beam off: a rapid to max(5 mm, 2 x kerf) before the contour's first point,
@@ -128,7 +142,7 @@ class BasePostProcessor {
   Linhas entrada_da_compensacao(const CutContour& contorno, const ToolPath& caminho,
                                 const std::string& linha_de_compensacao) const;
   Linhas observacoes_da_maquina(const Machine& machine) const;
-  Linhas resumo_ferramenta(const ToolPath& caminho) const;
+  Linhas resumo_ferramenta(const ToolPath& caminho, const Machine& machine) const;
   Linhas resumo(const ToolPath& caminho, const Machine& machine) const;
 };
 

@@ -24,6 +24,7 @@ FanucPostProcessor::FanucPostProcessor() {
   processos = {ProcessType::LASER, ProcessType::PLASMA, ProcessType::ROUTER_CNC, ProcessType::WATERJET};
   remover_zeros_a_direita = false;
   usar_numeracao = true;
+  compensacao_pelo_controlador = true;
 }
 
 std::string FanucPostProcessor::comentario(std::string_view texto) const {
@@ -66,9 +67,9 @@ Linhas FanucPostProcessor::iniciar_corte(const CutContour& contorno, const ToolP
   return l;
 }
 
-Linhas FanucPostProcessor::finalizar_corte(const CutContour& contorno, const ToolPath& caminho,
+Linhas FanucPostProcessor::finalizar_corte(const CutContour&, const ToolPath& caminho,
                                            const Machine& machine, bool ultimo_passe) const {
-  return fecho_do_corte(contorno, caminho, machine, ultimo_passe, "G00", "M05");
+  return fecho_do_corte(caminho, machine, ultimo_passe, "G00", "M05");
 }
 
 Linhas FanucPostProcessor::rodape(const ToolPath&, const Machine& machine) const {

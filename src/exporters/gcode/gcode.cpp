@@ -1,5 +1,6 @@
 #include "exporters/gcode/gcode.h"
 
+#include <memory>
 #include <mutex>
 
 #include "core/avisos_de_processo.h"
@@ -51,8 +52,9 @@ void registrar_dialetos() {
     registrar_dialetos_embutidos();
     carregar_plugins_externos();
     definir_consulta_de_dialeto([](const std::string& dialeto) {
-      const auto pp = get_post_processor(std::string_view(dialeto));
-      return DialetoDeclarado{pp->rotulo, pp->processos};
+      const std::shared_ptr<const BasePostProcessor> pp = get_post_processor(std::string_view(dialeto));
+      return DialetoDeclarado{pp->rotulo, pp->processos,
+                              [pp](const Machine& machine) { return pp->mantem_micro_juncoes(machine); }};
     });
   });
 }

@@ -26,6 +26,7 @@ Mach3LinuxCNCPostProcessor::Mach3LinuxCNCPostProcessor() {
   dialeto = "MACH3";
   rotulo = "Mach3 / LinuxCNC (roteador CNC)";
   processos = processos_mach3();
+  compensacao_pelo_controlador = true;
 }
 
 LinuxCNCPostProcessor::LinuxCNCPostProcessor() {
@@ -88,9 +89,9 @@ Linhas Mach3LinuxCNCPostProcessor::iniciar_corte(const CutContour& contorno, con
   return l;
 }
 
-Linhas Mach3LinuxCNCPostProcessor::finalizar_corte(const CutContour& contorno, const ToolPath& caminho,
+Linhas Mach3LinuxCNCPostProcessor::finalizar_corte(const CutContour&, const ToolPath& caminho,
                                                    const Machine& machine, bool ultimo_passe) const {
-  return fecho_do_corte(contorno, caminho, machine, ultimo_passe, "G0", "M5");
+  return fecho_do_corte(caminho, machine, ultimo_passe, "G0", "M5");
 }
 
 Linhas Mach3LinuxCNCPostProcessor::rodape(const ToolPath& caminho, const Machine& machine) const {

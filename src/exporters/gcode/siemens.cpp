@@ -52,6 +52,7 @@ SiemensPostProcessor::SiemensPostProcessor() {
   rotulo = "Siemens SINUMERIK 840D/828D (industrial)";
   processos = {ProcessType::LASER, ProcessType::PLASMA, ProcessType::ROUTER_CNC, ProcessType::WATERJET};
   extensao = ".mpf";
+  compensacao_pelo_controlador = true;
 }
 
 std::string SiemensPostProcessor::comentario(std::string_view texto) const {
@@ -97,9 +98,9 @@ Linhas SiemensPostProcessor::iniciar_corte(const CutContour& contorno, const Too
   return l;
 }
 
-Linhas SiemensPostProcessor::finalizar_corte(const CutContour& contorno, const ToolPath& caminho,
+Linhas SiemensPostProcessor::finalizar_corte(const CutContour&, const ToolPath& caminho,
                                              const Machine& machine, bool ultimo_passe) const {
-  return fecho_do_corte(contorno, caminho, machine, ultimo_passe, "G0", "M5");
+  return fecho_do_corte(caminho, machine, ultimo_passe, "G0", "M5");
 }
 
 Linhas SiemensPostProcessor::rodape(const ToolPath& caminho, const Machine& machine) const {
