@@ -41,6 +41,24 @@ TEST(AsciiSeguro, SubstituiDecompoeEDescartaOResto) {
   EXPECT_EQ(ascii_seguro("日本 ação"), " acao");
 }
 
+// Every number of a name reads in ASCII what it read before: a fraction stays apart from the
+// whole number before it, its slash stays, and an exponent or index after a digit is marked.
+TEST(AsciiSeguro, NumerosLemComoAntes) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"Tubo 1½ pol", "Tubo 1 1/2 pol"},
+      {"3⁄4", "3/4"},
+      {"1¼ x 2¾", "1 1/4 x 2 3/4"},
+      {"10²", "10^2"},
+      {"Peça lateral — aço", "Peca lateral - aco"},
+      {"½ pol e ⅜", "1/2 pol e 3/8"},
+      {"2³² e 10⁻³ m", "2^32 e 10^-3 m"},
+      {"10₂ e CO₂", "10_2 e CO2"},
+      {"m² e x³", "m2 e x3"},
+      {"−5 a 6∕8", "-5 a 6/8"},
+  };
+  for (const auto& [texto, esperado] : casos) EXPECT_EQ(ascii_seguro(texto), esperado) << texto;
+}
+
 TEST(Comentario, ParentesesViramColchetesEControlesViramEspacos) {
   GCodeGenericoPostProcessor pp;
   EXPECT_EQ(pp.comentario("Peça (teste) — 45°"), "(Peca [teste] - 45 graus)");

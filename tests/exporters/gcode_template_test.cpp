@@ -231,6 +231,8 @@ TEST_F(Modelo, PerfilComBytesQueOControladorObedeceERecusado) {
   // text, not a field, so what stands between them is text too.
   const auto l = linhas("[rodape]\nlinhas = [\"M98 P{{\\u00e9}} (fim \\u2014 a\\u00e7o)\"]");
   EXPECT_TRUE(tem(l, "M98 P{e} (fim - aco)")) << juntar(l, "\n");
+  const auto numero = linhas("[rodape]\nlinhas = [\"(Tubo 1\\u00bd pol e 10\\u00b2)\"]");
+  EXPECT_TRUE(tem(numero, "(Tubo 1 1/2 pol e 10^2)")) << juntar(numero, "\n");
   try {
     aplicar_formato("1.5", "\n>5");
     FAIL() << "aceitou o preenchimento LF";

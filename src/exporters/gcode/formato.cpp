@@ -28,25 +28,60 @@ std::string sem_controles(std::string_view texto) {
   return out;
 }
 
-std::string ascii_seguro(std::string_view texto) {
-  static const std::array<std::pair<std::string_view, std::string_view>, 6> trocas{{
-      {"\u2014", "-"},
-      {"\u2013", "-"},
-      {"\u00B7", "-"},
-      {"\u00B0", " graus"},
-      {"\u00D7", "x"},
-      {"\u00A0", " "},
+namespace {
+
+bool fracao_vulgar(char32_t c) { return (c >= 0xBC && c <= 0xBE) || (c >= 0x2150 && c <= 0x215F) || c == 0x2189; }
+// Digits and their signs and brackets; the letters U+2071 and U+207F are not indices.
+bool sobrescrito(char32_t c) {
+  return c == 0xB2 || c == 0xB3 || c == 0xB9 || c == 0x2070 || (c >= 0x2074 && c <= 0x207E);
+}
+bool subscrito(char32_t c) { return c >= 0x2080 && c <= 0x208E; }
+
+// What one character becomes: the substitutions, else its NFKD without marks, in ASCII.
+// Character by character gives what the whole text would, since marks are dropped anyway.
+std::string dobrar(char32_t c) {
+  static const std::array<std::pair<char32_t, std::string_view>, 9> trocas{{
+      {0x2014, "-"},
+      {0x2013, "-"},
+      {0xB7, "-"},
+      {0xB0, " graus"},
+      {0xD7, "x"},
+      {0xA0, " "},
+      {0x2044, "/"},  // fraction slash, also what NFKD makes of a vulgar fraction
+      {0x2215, "/"},  // division slash
+      {0x2212, "-"},  // minus sign, also what NFKD makes of a superscript minus
   }};
-  std::string t(texto);
-  for (const auto& [de, para] : trocas) {
-    for (std::size_t pos = 0; (pos = t.find(de, pos)) != std::string::npos; pos += para.size())
-      t.replace(pos, de.size(), para);
-  }
-  std::string decomposto = sem_acentos(t);
+  if (c < 0x80) return std::string(1, static_cast<char>(c));
+  for (const auto& [de, para] : trocas)
+    if (c == de) return std::string(para);
   std::string out;
-  out.reserve(decomposto.size());
-  for (char c : decomposto)
-    if (static_cast<unsigned char>(c) < 0x80) out += c;
+  for (char32_t d : para_u32(sem_acentos(para_utf8(c)))) {
+    if (d < 0x80) {
+      out += static_cast<char>(d);
+      continue;
+    }
+    for (const auto& [de, para] : trocas)
+      if (d == de) out += para;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ascii_seguro(std::string_view texto) {
+  std::string out;
+  out.reserve(texto.size());
+  bool em_indice = false;
+  for (char32_t c : para_u32(texto)) {
+    const bool indice = sobrescrito(c) || subscrito(c);
+    const bool apos_digito = !out.empty() && out.back() >= '0' && out.back() <= '9';
+    if (fracao_vulgar(c) && apos_digito)
+      out += ' ';
+    else if (indice && !em_indice && apos_digito)
+      out += sobrescrito(c) ? '^' : '_';
+    em_indice = indice;
+    out += dobrar(c);
+  }
   return out;
 }
 

@@ -16,6 +16,9 @@ std::string numero_gcode(double valor, int casas_decimais, bool remover_zeros);
 std::string sem_controles(std::string_view texto);
 
 // The dash, dot, degree, times and no-break-space substitutions, NFKD, then ASCII only.
+// Numbers read as before: the fraction slash and the division slash become "/", the minus
+// sign "-", a vulgar fraction after a digit gets a space before it ("1 1/2"), and a run of
+// superscript or subscript digits after a digit is marked "^" or "_" ("10^2").
 std::string ascii_seguro(std::string_view texto);
 
 // What a dialect's comments, messages or template fields must not hold besides the bytes a

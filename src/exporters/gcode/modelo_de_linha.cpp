@@ -66,21 +66,33 @@ std::string linha_visivel(std::string_view linha) {
 std::string linha_de_programa(std::string_view linha, std::string_view origem, bool chave_de_linhas) {
   const std::u32string u = para_u32(linha);
   std::string out;
+  // The profile's own text between fields, folded as one piece, as comments are: a letter
+  // with an accent loses it, and a number such as "1½" still reads as it did.
+  std::string literal;
   bool no_campo = false;
   for (std::size_t i = 0; i < u.size(); ++i) {
     const char32_t c = u[i];
     if (ascii_imprimivel(c)) {
-      out += static_cast<char>(c);
       // Doubled braces are literal; a single "{" opens a field until its "}".
       const bool dobrada = i + 1 < u.size() && u[i + 1] == c;
-      if (!no_campo && (c == U'{' || c == U'}') && dobrada) out += static_cast<char>(u[++i]);
-      else if (c == U'{') no_campo = true;
-      else if (c == U'}') no_campo = false;
+      if (!no_campo && (c == U'{' || c == U'}') && dobrada) {
+        literal += static_cast<char>(c);
+        literal += static_cast<char>(u[++i]);
+      } else if (c == U'{') {
+        out += ascii_seguro(literal);
+        literal.clear();
+        out += '{';
+        no_campo = true;
+      } else if (no_campo) {
+        out += static_cast<char>(c);
+        no_campo = c != U'}';
+      } else {
+        literal += static_cast<char>(c);
+      }
       continue;
     }
-    // A letter with an accent in a profile's own text is folded, as comments are.
     if (!no_campo && !quebra_de_linha(c) && !controle(c)) {
-      out += ascii_seguro(para_utf8(c));
+      literal += para_utf8(c);
       continue;
     }
     std::string erro;
@@ -94,7 +106,7 @@ std::string linha_de_programa(std::string_view linha, std::string_view origem, b
     throw PostProcessorError("Linha inválida em '" + std::string(origem) + "': \"" + linha_visivel(linha) + "\" (" +
                              erro + ").");
   }
-  return out;
+  return out + ascii_seguro(literal);
 }
 
 std::string aplicar_formato(std::string_view texto, std::string_view formato) {
