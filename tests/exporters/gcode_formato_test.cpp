@@ -96,7 +96,7 @@ TEST(Comentario, ParentesesQueADecomposicaoCriaNaoFechamOComentario) {
 // One text with every byte a controller would obey, through each dialect's comment and
 // message: printable ASCII only, nothing that ends the comment, and each controller's own
 // command characters gone ("!", "~" and "?" for the GRBL family and the knife tables that
-// run on it, "%" for a Fanuc tape).
+// run on it and for Smoothieware, "%" for a Fanuc tape).
 TEST(Comentario, CadaDialetoDobraParaAsciiSemOQueOControladorObedece) {
   using namespace std::string_literals;
   const std::string hostil = "Peça — 50% OFF! ~ ? (a) \uFF08b\uFF09 ; \"c\"\r\nG0\0Z\u0085M7\u2028fim"s;
@@ -111,6 +111,7 @@ TEST(Comentario, CadaDialetoDobraParaAsciiSemOQueOControladorObedece) {
   const GRBLPostProcessor grbl;
   const JTechPostProcessor jtech;
   const MarlinLaserPostProcessor marlin;
+  const SmoothiewarePostProcessor smoothie;
   const FacaGCodePostProcessor faca;
   const Caso casos[] = {
       {"base", [&](auto t) { return generico.comentario(t); }, "(Peca - 50% OFF! ~ ? [a] [b] ; \"c\"  G0 Z M7 fim)"},
@@ -121,6 +122,7 @@ TEST(Comentario, CadaDialetoDobraParaAsciiSemOQueOControladorObedece) {
       {"GRBL", [&](auto t) { return grbl.comentario(t); }, "; Peca - 50% OFF      (a) (b) ; \"c\"  G0 Z M7 fim"},
       {"JTECH", [&](auto t) { return jtech.comentario(t); }, "; Peca - 50% OFF      (a) (b) ; \"c\"  G0 Z M7 fim"},
       {"MARLIN_LASER", [&](auto t) { return marlin.comentario(t); }, "; Peca - 50% OFF! ~ ? (a) (b) ; \"c\"  G0 Z M7 fim"},
+      {"SMOOTHIEWARE", [&](auto t) { return smoothie.comentario(t); }, "; Peca - 50% OFF      (a) (b) ; \"c\"  G0 Z M7 fim"},
       {"FACA_GCODE", [&](auto t) { return faca.comentario(t); }, "; Peca - 50% OFF      (a) (b) ; \"c\"  G0 Z M7 fim"},
   };
   for (const auto& c : casos) EXPECT_EQ(c.escrever(hostil), c.esperado) << c.dialeto;

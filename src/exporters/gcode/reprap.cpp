@@ -41,6 +41,11 @@ RepRapFirmwarePostProcessor::RepRapFirmwarePostProcessor() {
 
 std::string RepRapBase::comentario(std::string_view texto) const { return comentario_ponto_e_virgula(texto); }
 
+// With its feed hold on, Smoothieware obeys "?", "!" and "~" wherever they stand, as GRBL does.
+std::string SmoothiewarePostProcessor::comentario(std::string_view texto) const {
+  return comentario_ponto_e_virgula(texto, {.comandos_de_tempo_real = true});
+}
+
 double RepRapBase::escala_potencia(const Machine& machine) const {
   const ValorParametro* v = machine.param("escala_potencia");
   const std::optional<double> escala = v ? como_numero(*v) : std::nullopt;
