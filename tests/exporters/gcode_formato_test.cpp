@@ -137,6 +137,40 @@ TEST(TextoParaMaquina, RegrasDeCadaForma) {
   EXPECT_EQ(texto_para_maquina("\xC3(\xFF)"), "()");
 }
 
+// A text that would open one of LinuxCNC's active comments (a message, a log or probe file,
+// Python, an abort) is only read: a sign in front and the word's comma gone, after the fold and
+// in any case. The same words inside a text, or starting a longer word, stay as they are.
+TEST(TextoParaMaquina, ComentarioAtivoDesarmado) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"ABORT,x", "_ABORT x"},
+      {" abort,x", " _abort x"},
+      {"\uFF21\uFF22\uFF2F\uFF32\uFF34\uFF0Cx", "_ABORT x"},
+      {"\tLOG,x", " _LOG x"},
+      {"LOGOPEN,saida.txt", "_LOGOPEN saida.txt"},
+      {"LogAppend,b", "_LogAppend b"},
+      {"LOGCLOSE", "_LOGCLOSE"},
+      {"MSG,x", "_MSG x"},
+      {"PRINT,#1", "_PRINT #1"},
+      {"DEBUG,x", "_DEBUG x"},
+      {"PROBEOPEN x", "_PROBEOPEN x"},
+      {"probeclose", "_probeclose"},
+      {"py,x", "_py x"},
+      {"PYRUN,x", "_PYRUN x"},
+      {"PYRELOADED", "_PYRELOADED"},
+      {"Lateral, esquerda", "Lateral, esquerda"},
+      {"Logo, azul", "Logo, azul"},
+      {"Printer", "Printer"},
+      {"LOGCLOSED", "LOGCLOSED"},
+      {"Peca MSG,x", "Peca MSG,x"},
+  };
+  for (const auto& [texto, esperado] : casos) EXPECT_EQ(texto_para_maquina(texto), esperado) << texto;
+  // The sign in front is one the comment form lets stand.
+  EXPECT_EQ(texto_para_maquina("MSG,x", {.delimitadores = "_"}), "-MSG x");
+  EXPECT_EQ(texto_para_maquina("MSG,x", {.delimitadores = "_-."}), "xMSG x");
+  // Commands typed by hand for a plotter are left as typed.
+  EXPECT_EQ(texto_para_maquina("MSG,x", {.desarmar_comentario_ativo = false}), "MSG,x");
+}
+
 TEST(Montar, NumeraMenosFitaEProgramaEDescartaVazias) {
   GCodeGenericoPostProcessor pp;
   pp.usar_numeracao = true;

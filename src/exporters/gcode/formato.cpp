@@ -66,6 +66,44 @@ std::string dobrar(char32_t c) {
   return out;
 }
 
+// The words of LinuxCNC's active comments. Each acts when a comma, a blank or nothing follows
+// it; PYRELOAD whatever follows.
+constexpr std::array<std::string_view, 13> PALAVRAS_ATIVAS{"MSG",      "DEBUG",     "PRINT",      "LOG",  "LOGOPEN",
+                                                           "LOGAPPEND", "LOGCLOSE", "PROBEOPEN", "PROBECLOSE",
+                                                           "ABORT",    "PY",        "PYRUN",      "PYRELOAD"};
+
+char maiuscula(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The length of the active word at `i`, 0 when none stands there.
+std::size_t palavra_ativa(std::string_view t, std::size_t i) {
+  for (std::string_view p : PALAVRAS_ATIVAS) {
+    if (t.size() - i < p.size()) continue;
+    bool igual = true;
+    for (std::size_t k = 0; k < p.size() && igual; ++k) igual = maiuscula(t[i + k]) == p[k];
+    if (!igual) continue;
+    const std::size_t j = i + p.size();
+    if (j == t.size() || t[j] == ',' || t[j] == ' ' || p == "PYRELOAD") return p.size();
+  }
+  return 0;
+}
+
+// The first of `preferidos` that does not delimit the comment; a letter never does.
+char sinal_permitido(const RegrasDeTexto& regras, std::string_view preferidos) {
+  for (char c : preferidos)
+    if (regras.delimitadores.find(c) == std::string_view::npos) return c;
+  return 'x';
+}
+
+// The word kept from standing first, so that the comment is only read.
+void desarmar(std::string& t, const RegrasDeTexto& regras) {
+  const std::size_t i = t.find_first_not_of(' ');
+  if (i == std::string::npos) return;
+  const std::size_t n = palavra_ativa(t, i);
+  if (n == 0) return;
+  if (i + n < t.size() && t[i + n] == ',') t[i + n] = ' ';
+  t.insert(i, 1, sinal_permitido(regras, "_-."));
+}
+
 }  // namespace
 
 std::string ascii_seguro(std::string_view texto) {
@@ -102,6 +140,7 @@ std::string texto_para_maquina(std::string_view texto, const RegrasDeTexto& regr
     else
       out += c;
   }
+  if (regras.desarmar_comentario_ativo) desarmar(out, regras);
   return out;
 }
 

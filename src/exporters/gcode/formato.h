@@ -33,12 +33,17 @@ struct RegrasDeTexto {
   bool comandos_de_tempo_real = false;
   // "%" written "PCT": a Fanuc control reads "%" as the end of the tape.
   bool fim_de_fita = false;
+  // A text that begins, after blanks and in any case, with a word by which a comment gives
+  // LinuxCNC an order (MSG, DEBUG, PRINT, LOG..., PROBEOPEN, PROBECLOSE, ABORT, PY...) gets a
+  // sign in front and loses the word's comma. Off only for commands typed by hand.
+  bool desarmar_comentario_ativo = true;
 };
 
 // The one fold of every text a program or plotter file holds that came from a record, a
 // form or a file: control characters (C0, DEL, C1, the line and paragraph separators) as
-// spaces, then ascii_seguro, then the dialect's rules. Only printable ASCII is left, since
-// the GRBL family reads bytes 0x80 to 0xFF as real-time commands even inside a comment.
+// spaces, then ascii_seguro, then the dialect's rules, then the active comment defused. Only
+// printable ASCII is left, since the GRBL family reads bytes 0x80 to 0xFF as real-time
+// commands even inside a comment.
 std::string texto_para_maquina(std::string_view texto, const RegrasDeTexto& regras = {});
 
 // "; " and the folded text, for the controllers whose comments run to the end of the line.
