@@ -11,9 +11,12 @@
 #include "exporters/gcode/grbl.h"
 #include "exporters/gcode/reprap.h"
 #include "exporters/gcode/siemens.h"
+#include "gcode_fixture.h"
 
 namespace ravelin {
 namespace {
+
+using teste::linhas_de;
 
 struct CasoNumero {
   double valor;
@@ -169,6 +172,21 @@ TEST(TextoParaMaquina, ComentarioAtivoDesarmado) {
   EXPECT_EQ(texto_para_maquina("MSG,x", {.delimitadores = "_-."}), "xMSG x");
   // Commands typed by hand for a plotter are left as typed.
   EXPECT_EQ(texto_para_maquina("MSG,x", {.desarmar_comentario_ativo = false}), "MSG,x");
+}
+
+// A comment never makes its line longer than a controller reads, room for the block number
+// kept: its text is cut and ends with three dots, or dashes where a dot delimits the comment.
+TEST(Comentario, TextoLongoCortadoParaCaberNaLinha) {
+  const std::string longo(10000, 'a');
+  EXPECT_EQ(GCodeGenericoPostProcessor().comentario(longo), "(" + std::string(195, 'a') + "...)");
+  EXPECT_EQ(MarlinLaserPostProcessor().comentario(longo), "; " + std::string(195, 'a') + "...");
+  FanucPostProcessor fanuc;
+  EXPECT_EQ(fanuc.comentario(longo), "(" + std::string(183, 'A') + "...)");
+  fanuc.inicio_numeracao = 1000000000;
+  EXPECT_EQ(linhas_de(fanuc.montar({fanuc.comentario(longo)})).at(0).size(), 200u);
+  EXPECT_EQ(SiemensPostProcessor().mensagem(longo), "MSG(\"" + std::string(190, 'a') + "...\")");
+  EXPECT_EQ(texto_para_maquina("abcdef", {.delimitadores = ".", .largura = 5}), "ab---");
+  EXPECT_EQ(texto_para_maquina("abcde", {.largura = 5}), "abcde");
 }
 
 TEST(Montar, NumeraMenosFitaEProgramaEDescartaVazias) {

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "core/cut_chart.h"
+#include "core/texto.h"
 #include "exporters/exporter_registry.h"
 #include "exporters/exporters.h"
 #include "exporters/gcode/gcode.h"
@@ -130,11 +131,12 @@ TEST_F(NomesHostis, TodoDialetoEmTodoProcessoEscreveSoAsciiImprimivel) {
   EXPECT_GE(programas, 50);
 }
 
-// Names a controller would run as an order of a comment, written by every dialect under every
-// process it declares: no comment begins with such an order, in parentheses or after ";".
+// Names a controller would run as an order of a comment, and a name no line can hold, written
+// by every dialect under every process it declares: no comment begins with such an order, in
+// parentheses or after ";", and no line, block number included, passes 200 characters.
 class NomesDeComentarioAtivo : public NomesHostis, public ::testing::WithParamInterface<std::size_t> {};
 
-TEST_P(NomesDeComentarioAtivo, NenhumComentarioDaOrdem) {
+TEST_P(NomesDeComentarioAtivo, NenhumComentarioDaOrdemENenhumaLinhaLonga) {
   const std::string& nome = NOMES_DE_COMENTARIO_ATIVO().at(GetParam());
   static const std::regex comentario(R"(\(([^)]*)\)|;(.*)$)");
   static const std::regex ordem(
@@ -148,8 +150,13 @@ TEST_P(NomesDeComentarioAtivo, NenhumComentarioDaOrdem) {
                                                             &cfg, opcoes(tipo, nome));
       so_ascii_imprimivel(programa, false);
       for (const std::string& linha : linhas_de(programa)) {
+        EXPECT_LE(linha.size(), 200u) << linha;
         for (auto it = std::sregex_iterator(linha.begin(), linha.end(), comentario); it != std::sregex_iterator(); ++it)
           EXPECT_FALSE(std::regex_search((*it)[(*it)[1].matched ? 1 : 2].str(), ordem)) << linha;
+      }
+      // A long name is cut where it stands, and says so.
+      if (nome.size() > 200) {
+        EXPECT_NE(minusculas(programa).find("xxx..."), std::string::npos) << programa.substr(0, 2000);
       }
     }
 }

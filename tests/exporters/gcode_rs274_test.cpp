@@ -518,7 +518,8 @@ void PrintTo(const DialetoLido& d, std::ostream* os) { *os << d.dialeto << " " <
 class NomesDeComentarioAtivoNoRs274 : public Rs274, public ::testing::WithParamInterface<DialetoLido> {};
 
 // A job whose part, project, material, machine and tool names, cut-chart notes and machine
-// notes all hold a name by which a comment gives LinuxCNC an order: the interpreter reads the whole program, prints nothing but its canonical calls,
+// notes all hold a name by which a comment gives LinuxCNC an order, or a name longer than its
+// line: the interpreter reads the whole program, prints nothing but its canonical calls,
 // shows no message, opens no log and no file, runs no Python, and cuts every contour to its end.
 TEST_P(NomesDeComentarioAtivoNoRs274, NenhumNomeViraOrdemETodaPecaECortada) {
   const DialetoLido& c = GetParam();

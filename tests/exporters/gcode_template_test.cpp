@@ -2,11 +2,14 @@
 // fields each line may name and every message a faulty profile gets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <stdexcept>
 #include <fstream>
+#include <regex>
+#include <stdexcept>
 #include <unistd.h>
 
+#include "../core/recusa.h"
 #include "core/assets.h"
 #include "core/exceptions.h"
 #include "core/texto.h"
@@ -240,6 +243,44 @@ TEST_F(Modelo, PerfilComBytesQueOControladorObedeceERecusado) {
     EXPECT_STREQ(e.what(), "caractere de preenchimento U+000A fora do ASCII imprimível");
   }
   EXPECT_EQ(aplicar_formato("1.5", "*>5"), "**1.5");
+}
+
+// Names and notes as long as a record holds are cut, in every text field of a line alike, so
+// that the line fits, block number included; a field given a width beyond the line is the
+// last guard's to refuse, naming the line.
+TEST_F(Modelo, CamposDeTextoLongosCortadosParaCaberNaLinha) {
+  const std::string projeto(10000, 'p'), material(10000, 'm'), peca(10000, 'q');
+  const std::string perfil = R"toml(
+[dialeto]
+usa_numeracao = true
+inicio_numeracao = 1000000000
+[cabecalho]
+linhas = ["(Projeto {projeto}) (Material {material})", "F{avanco}"]
+[corte]
+iniciar = ["(Corte {peca}|{tipo_contorno}|{condicao_corte})"]
+)toml";
+  const Layout l = layout(chapa(1000, 1000, material), {Placement(retangulo(peca, 100, 50), 10, 10)});
+  const auto programa = linhas_de(gerar({{"template_toml", perfil}}, ProcessType::LASER, l, projeto));
+  for (const auto& linha : programa) EXPECT_LE(linha.size(), 200u) << linha;
+  const std::regex cabecalho(R"(N\d+ \(Projeto (p+)\.\.\.\) \(Material (m+)\.\.\.\))");
+  const std::regex corte(R"(N\d+ \(Corte (q+)\.\.\.\|externo\|\))");
+  std::smatch m;
+  const auto achar = [&](const std::regex& r) {
+    return std::any_of(programa.begin(), programa.end(), [&](const std::string& linha) {
+      return std::regex_match(linha, m, r) && linha.size() >= 199;
+    });
+  };
+  ASSERT_TRUE(achar(cabecalho)) << juntar(programa, "\n");
+  EXPECT_EQ(m[1].length(), m[2].length());
+  EXPECT_TRUE(achar(corte)) << juntar(programa, "\n");
+
+  const std::string largo = "[rodape]\nlinhas = ['(Fim {projeto:>300})']";
+  const std::string mensagem = mensagem_de_recusa<ExportError>([&] { gerar({{"template_toml", largo}}); });
+  EXPECT_EQ(mensagem.rfind("Não foi possível gerar o programa: a linha \"(Fim " + std::string(52, ' ') +
+                               "...\" tem 306 caracteres, e a controladora lê no máximo 200 por linha.",
+                           0),
+            0u)
+      << mensagem;
 }
 
 // A text field stays inside the comment of its line whatever that comment's form: folded as

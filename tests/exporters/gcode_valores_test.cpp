@@ -128,7 +128,8 @@ TEST(ValoresDoPrograma, ParametroDoPlasmaQueNaoEhNumeroRecusado) {
 }
 
 // A code typed into the machine's parameters is written as it stands, line breaks included;
-// a byte the controller would read as a command of its own is refused with the line.
+// a byte the controller would read as a command of its own, or a line longer than a
+// controller reads, is refused with the line.
 TEST(ValoresDoPrograma, CodigoDaMaquinaSoComASCIIImprimivel) {
   const NestingConfig cfg = sem_compensacao();
   auto gerar_plasma = [&](const std::string& codigo) {
@@ -136,6 +137,9 @@ TEST(ValoresDoPrograma, CodigoDaMaquinaSoComASCIIImprimivel) {
     return PlasmaGenericPostProcessor().generate(um_retangulo(), m, &cfg);
   };
   EXPECT_NE(gerar_plasma("M3\nG4 P0.5").find("M3\nG4 P0.5 (aciona a tocha)\n"), std::string::npos);
+  // 183 characters and the note: 200 exactly, and one more is too many.
+  const std::string longo(183, 'M');
+  EXPECT_NE(gerar_plasma(longo).find("\n" + longo + " (aciona a tocha)\n"), std::string::npos);
   const std::string fim =
       "\" tem um caractere que a controladora não lê. Use nos códigos da máquina só letras, números e sinais sem "
       "acento.";
@@ -149,6 +153,10 @@ TEST(ValoresDoPrograma, CodigoDaMaquinaSoComASCIIImprimivel) {
     EXPECT_EQ(mensagem_de_recusa<ExportError>([&] { gerar_plasma(c.codigo); }),
               "Não foi possível gerar o programa: a linha \"" + c.linha + fim)
         << c.linha;
+  EXPECT_EQ(mensagem_de_recusa<ExportError>([&] { gerar_plasma(longo + "M"); }),
+            "Não foi possível gerar o programa: a linha \"" + std::string(57, 'M') +
+                "...\" tem 201 caracteres, e a controladora lê no máximo 200 por linha. Encurte os códigos da "
+                "máquina ou a largura dos campos do arquivo de máquina.");
 }
 
 // Whatever a dialect writes goes through `n`, which holds the same line; decimals outside

@@ -141,11 +141,15 @@ std::string texto_para_maquina(std::string_view texto, const RegrasDeTexto& regr
       out += c;
   }
   if (regras.desarmar_comentario_ativo) desarmar(out, regras);
+  if (regras.largura > 0) out = cortar_texto(std::move(out), regras.largura, regras);
   return out;
 }
 
-std::string comentario_ponto_e_virgula(std::string_view texto, const RegrasDeTexto& regras) {
-  return "; " + texto_para_maquina(texto, regras);
+std::string cortar_texto(std::string texto, std::size_t largura, const RegrasDeTexto& regras) {
+  if (texto.size() <= largura) return texto;
+  const std::string reticencias(3, sinal_permitido(regras, ".-_"));
+  if (largura < reticencias.size()) return texto.substr(0, largura);
+  return texto.substr(0, largura - reticencias.size()) + reticencias;
 }
 
 const std::vector<std::string>& ABERTURA_COM_NOTAS() {

@@ -55,11 +55,11 @@ SiemensPostProcessor::SiemensPostProcessor() {
 }
 
 std::string SiemensPostProcessor::comentario(std::string_view texto) const {
-  return comentario_ponto_e_virgula(texto);
+  return comentario_na_forma("; ", texto, {}, "");
 }
 
 std::string SiemensPostProcessor::mensagem(std::string_view texto) const {
-  std::string t = texto_para_maquina(texto);
+  std::string t = texto_para_maquina(texto, {.largura = largura_de_texto(std::string_view("MSG(\"\")").size())});
   std::replace(t.begin(), t.end(), '"', '\'');
   return "MSG(\"" + t + "\")";
 }
