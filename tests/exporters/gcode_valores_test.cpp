@@ -127,9 +127,9 @@ TEST(ValoresDoPrograma, ParametroDoPlasmaQueNaoEhNumeroRecusado) {
             "parâmetro 'altura_corte_mm' não é um número: baixa");
 }
 
-// A code typed into the machine's parameters is written as it stands, line breaks included;
-// a byte the controller would read as a command of its own, or a line longer than a
-// controller reads, is refused with the line.
+// A code typed into the machine's parameters is written as it stands, line breaks included,
+// a tab as the blank G-code reads it; a byte the controller would read as a command of its
+// own, or a line longer than a controller reads, is refused with the line.
 TEST(ValoresDoPrograma, CodigoDaMaquinaSoComASCIIImprimivel) {
   const NestingConfig cfg = sem_compensacao();
   auto gerar_plasma = [&](const std::string& codigo) {
@@ -137,6 +137,7 @@ TEST(ValoresDoPrograma, CodigoDaMaquinaSoComASCIIImprimivel) {
     return PlasmaGenericPostProcessor().generate(um_retangulo(), m, &cfg);
   };
   EXPECT_NE(gerar_plasma("M3\nG4 P0.5").find("M3\nG4 P0.5 (aciona a tocha)\n"), std::string::npos);
+  EXPECT_NE(gerar_plasma("M3\tS1").find("\nM3 S1 (aciona a tocha)\n"), std::string::npos);
   // 183 characters and the note: 200 exactly, and one more is too many.
   const std::string longo(183, 'M');
   EXPECT_NE(gerar_plasma(longo).find("\n" + longo + " (aciona a tocha)\n"), std::string::npos);
@@ -146,7 +147,6 @@ TEST(ValoresDoPrograma, CodigoDaMaquinaSoComASCIIImprimivel) {
   const struct {
     std::string codigo, linha;
   } casos[] = {{"M3 ç", "M3 ç (aciona a tocha)"},
-               {"M3\tS1", "M3\\tS1 (aciona a tocha)"},
                {std::string("M3\0", 3), "M3\\u0000 (aciona a tocha)"},
                {"M3\x94", "M3\uFFFD (aciona a tocha)"}};
   for (const auto& c : casos)

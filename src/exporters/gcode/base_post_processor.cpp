@@ -450,9 +450,10 @@ std::string trecho(std::string_view linha) {
 
 // The last guard of what the controller reads: comments and names are folded and cut long
 // before, so only a code typed into the machine's parameters, or a template field given a
-// width, can bring such a line here.
+// width, can bring such a line here. A tab reads as a blank in G-code, and is written as one.
 std::string linha_legivel(std::string_view linha, std::size_t numero) {
   std::string l(linha);
+  std::replace(l.begin(), l.end(), '\t', ' ');
   std::size_t inicio = 0;
   for (std::size_t fim; inicio <= l.size(); inicio = fim + 1) {
     fim = std::min(l.find('\n', inicio), l.size());

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include <utf8proc.h>
+
 #include "core/numeros.h"
 #include "core/texto.h"
 
@@ -17,6 +19,22 @@ std::string numero_gcode(double valor, int casas_decimais, bool remover_zeros) {
     if (t.empty() || t == "-") return "0";
   }
   return t;
+}
+
+bool letra_ou_numero(char32_t c) {
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL:
+    case UTF8PROC_CATEGORY_NO:
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::string sem_controles(std::string_view texto) {

@@ -12,6 +12,9 @@ namespace ravelin {
 // "0"; with `remover_zeros` trailing zeros and a bare "." are dropped.
 std::string numero_gcode(double valor, int casas_decimais, bool remover_zeros);
 
+// A letter or a number of any alphabet, as Unicode classes them.
+bool letra_ou_numero(char32_t c);
+
 // Every character below U+0020, and U+007F, as a space: a name read from a file must never
 // end a comment and turn the rest of its text into a machine block.
 std::string sem_controles(std::string_view texto);

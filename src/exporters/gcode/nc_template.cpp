@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "core/assets.h"
+#include "core/concatenar.h"
 #include "core/cut_chart.h"
 #include "core/exceptions.h"
 #include "core/machine.h"
@@ -165,7 +166,7 @@ PerfilDeMaquina ler_perfil_de_maquina(std::string_view texto, std::string_view o
   ler_texto(dialeto, "dialeto", "nome", p.nome);
   ler_texto(dialeto, "dialeto", "extensao", p.extensao);
   ler_texto(dialeto, "dialeto", "comentario", p.comentario);
-  p.comentario = linha_de_programa(p.comentario, "dialeto.comentario", false);
+  p.comentario = forma_de_comentario(p.comentario, "dialeto.comentario");
   ler_inteiro(dialeto, "dialeto", "casas_decimais", p.casas_decimais, 0, CASAS_MAXIMAS,
               "um número inteiro de 0 a " + std::to_string(CASAS_MAXIMAS));
   ler_booleano(dialeto, "dialeto", "remover_zeros_a_direita", p.remover_zeros_a_direita);
@@ -335,7 +336,10 @@ CamposDoModelo NCTemplatePostProcessor::_campos_do_contorno(const CutContour& c,
 
 std::string NCTemplatePostProcessor::_preencher(const std::string& modelo, const CamposDoModelo& campos,
                                                 std::string_view origem) const {
-  std::string linha = formatar_modelo(modelo, campos, origem);
+  // A fill character that delimits the comment would end it, or open one, where the line's
+  // author did not write it.
+  const std::string proibidos = concatenar("()", delimitadores_);
+  std::string linha = formatar_modelo(modelo, campos, origem, proibidos);
   const std::size_t largura = largura_de_texto(0);
   if (linha.size() <= largura) return linha;
   std::size_t maior = 0;
@@ -347,7 +351,7 @@ std::string NCTemplatePostProcessor::_preencher(const std::string& modelo, const
     for (std::string_view nome : CAMPOS_DE_TEXTO)
       if (const auto it = cortados.find(std::string(nome)); it != cortados.end())
         it->second = cortar_texto(std::move(it->second), tamanho, regras);
-    return formatar_modelo(modelo, cortados, origem);
+    return formatar_modelo(modelo, cortados, origem, proibidos);
   };
   // The longest length for every text that lets the line fit; a line that does not fit even
   // with its texts cut to their dots is the guard's to refuse.
