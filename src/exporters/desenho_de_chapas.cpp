@@ -4,11 +4,15 @@
 
 #include "core/geometry.h"
 #include "core/layout.h"
+#include "exporters/gcode/base_post_processor.h"
 
 namespace ravelin {
 
 std::vector<ArquivoExportado> gerar_desenhos(const std::vector<Layout>& layouts, const ExportContext& contexto,
                                              const std::function<std::string(const std::vector<ChapaNoDesenho>&)>& documento) {
+  // A position that is not a number, or lies beyond the geometry's range, would be written as
+  // "inf" or "nan", or fail deep in the geometry with a text of its own.
+  for (const Layout& l : layouts) exigir_posicoes(l);
   std::vector<ArquivoExportado> arquivos;
   if (contexto.arquivo_por_chapa) {
     for (const Layout& l : layouts)

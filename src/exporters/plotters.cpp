@@ -186,7 +186,8 @@ std::string DMPLExporter::programa(const ToolPath& caminho, const Machine* machi
   if (!aparar(proprio).empty()) {
     // Typed by hand: whatever the cutter would not read as a plain byte is folded away.
     for (const std::string& linha : linhas_aparadas(proprio))
-      if (const std::string t(aparar(texto_para_maquina(linha))); !t.empty()) c.push_back(t);
+      if (const std::string t(aparar(texto_para_maquina(linha, {.desarmar_comentario_ativo = false}))); !t.empty())
+        c.push_back(t);
   } else {
     c.insert(c.end(), {";:", "H", "A", "L0"});
     if (faca.ferramenta != 0) c.push_back("EC" + std::to_string(faca.ferramenta));

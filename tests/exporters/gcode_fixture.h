@@ -45,4 +45,14 @@ inline Layout um_retangulo(std::string nome = "Peça", int numero = 1) {
   return layout(chapa(), {Placement(retangulo(std::move(nome), 100, 50), 10, 10)}, numero);
 }
 
+// Names by which a comment would give LinuxCNC an order (a message, a log or probe file, a
+// value printed, Python, an abort), in capitals, in lower case after blanks and in full-width
+// letters; and a name longer than any controller's line.
+inline const std::vector<std::string>& NOMES_DE_COMENTARIO_ATIVO() {
+  static const std::vector<std::string> nomes{
+      "ABORT,x", " abort,x", "\uFF21\uFF22\uFF2F\uFF32\uFF34\uFF0Cx", "LOGOPEN,saida.txt", "LOGCLOSE", "MSG,x",
+      "PRINT,#1", "DEBUG,x", "PROBEOPEN x", "py,x", std::string(10000, 'x')};
+  return nomes;
+}
+
 }  // namespace ravelin::teste

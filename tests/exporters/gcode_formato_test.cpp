@@ -11,9 +11,12 @@
 #include "exporters/gcode/grbl.h"
 #include "exporters/gcode/reprap.h"
 #include "exporters/gcode/siemens.h"
+#include "gcode_fixture.h"
 
 namespace ravelin {
 namespace {
+
+using teste::linhas_de;
 
 struct CasoNumero {
   double valor;
@@ -39,6 +42,24 @@ TEST(NumeroGcode, TabelaDeCasos) {
 TEST(AsciiSeguro, SubstituiDecompoeEDescartaOResto) {
   EXPECT_EQ(ascii_seguro("Peça — 45° · 2×3\u00A0mm – ok"), "Peca - 45 graus - 2x3 mm - ok");
   EXPECT_EQ(ascii_seguro("日本 ação"), " acao");
+}
+
+// Every number of a name reads in ASCII what it read before: a fraction stays apart from the
+// whole number before it, its slash stays, and an exponent or index after a digit is marked.
+TEST(AsciiSeguro, NumerosLemComoAntes) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"Tubo 1½ pol", "Tubo 1 1/2 pol"},
+      {"3⁄4", "3/4"},
+      {"1¼ x 2¾", "1 1/4 x 2 3/4"},
+      {"10²", "10^2"},
+      {"Peça lateral — aço", "Peca lateral - aco"},
+      {"½ pol e ⅜", "1/2 pol e 3/8"},
+      {"2³² e 10⁻³ m", "2^32 e 10^-3 m"},
+      {"10₂ e CO₂", "10_2 e CO2"},
+      {"m² e x³", "m2 e x3"},
+      {"−5 a 6∕8", "-5 a 6/8"},
+  };
+  for (const auto& [texto, esperado] : casos) EXPECT_EQ(ascii_seguro(texto), esperado) << texto;
 }
 
 TEST(Comentario, ParentesesViramColchetesEControlesViramEspacos) {
@@ -78,7 +99,7 @@ TEST(Comentario, ParentesesQueADecomposicaoCriaNaoFechamOComentario) {
 // One text with every byte a controller would obey, through each dialect's comment and
 // message: printable ASCII only, nothing that ends the comment, and each controller's own
 // command characters gone ("!", "~" and "?" for the GRBL family and the knife tables that
-// run on it, "%" for a Fanuc tape).
+// run on it and for Smoothieware, "%" for a Fanuc tape).
 TEST(Comentario, CadaDialetoDobraParaAsciiSemOQueOControladorObedece) {
   using namespace std::string_literals;
   const std::string hostil = "Peça — 50% OFF! ~ ? (a) \uFF08b\uFF09 ; \"c\"\r\nG0\0Z\u0085M7\u2028fim"s;
@@ -93,6 +114,7 @@ TEST(Comentario, CadaDialetoDobraParaAsciiSemOQueOControladorObedece) {
   const GRBLPostProcessor grbl;
   const JTechPostProcessor jtech;
   const MarlinLaserPostProcessor marlin;
+  const SmoothiewarePostProcessor smoothie;
   const FacaGCodePostProcessor faca;
   const Caso casos[] = {
       {"base", [&](auto t) { return generico.comentario(t); }, "(Peca - 50% OFF! ~ ? [a] [b] ; \"c\"  G0 Z M7 fim)"},
@@ -103,6 +125,7 @@ TEST(Comentario, CadaDialetoDobraParaAsciiSemOQueOControladorObedece) {
       {"GRBL", [&](auto t) { return grbl.comentario(t); }, "; Peca - 50% OFF      (a) (b) ; \"c\"  G0 Z M7 fim"},
       {"JTECH", [&](auto t) { return jtech.comentario(t); }, "; Peca - 50% OFF      (a) (b) ; \"c\"  G0 Z M7 fim"},
       {"MARLIN_LASER", [&](auto t) { return marlin.comentario(t); }, "; Peca - 50% OFF! ~ ? (a) (b) ; \"c\"  G0 Z M7 fim"},
+      {"SMOOTHIEWARE", [&](auto t) { return smoothie.comentario(t); }, "; Peca - 50% OFF      (a) (b) ; \"c\"  G0 Z M7 fim"},
       {"FACA_GCODE", [&](auto t) { return faca.comentario(t); }, "; Peca - 50% OFF      (a) (b) ; \"c\"  G0 Z M7 fim"},
   };
   for (const auto& c : casos) EXPECT_EQ(c.escrever(hostil), c.esperado) << c.dialeto;
@@ -115,6 +138,55 @@ TEST(TextoParaMaquina, RegrasDeCadaForma) {
   EXPECT_EQ(texto_para_maquina("a(b)c;d[e]", {.colchetes = true, .delimitadores = "[];"}), "a b c d e ");
   EXPECT_EQ(texto_para_maquina("100% ？！～", {.comandos_de_tempo_real = true, .fim_de_fita = true}), "100PCT    ");
   EXPECT_EQ(texto_para_maquina("\xC3(\xFF)"), "()");
+}
+
+// A text that would open one of LinuxCNC's active comments (a message, a log or probe file,
+// Python, an abort) is only read: a sign in front and the word's comma gone, after the fold and
+// in any case. The same words inside a text, or starting a longer word, stay as they are.
+TEST(TextoParaMaquina, ComentarioAtivoDesarmado) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"ABORT,x", "_ABORT x"},
+      {" abort,x", " _abort x"},
+      {"\uFF21\uFF22\uFF2F\uFF32\uFF34\uFF0Cx", "_ABORT x"},
+      {"\tLOG,x", " _LOG x"},
+      {"LOGOPEN,saida.txt", "_LOGOPEN saida.txt"},
+      {"LogAppend,b", "_LogAppend b"},
+      {"LOGCLOSE", "_LOGCLOSE"},
+      {"MSG,x", "_MSG x"},
+      {"PRINT,#1", "_PRINT #1"},
+      {"DEBUG,x", "_DEBUG x"},
+      {"PROBEOPEN x", "_PROBEOPEN x"},
+      {"probeclose", "_probeclose"},
+      {"py,x", "_py x"},
+      {"PYRUN,x", "_PYRUN x"},
+      {"PYRELOADED", "_PYRELOADED"},
+      {"Lateral, esquerda", "Lateral, esquerda"},
+      {"Logo, azul", "Logo, azul"},
+      {"Printer", "Printer"},
+      {"LOGCLOSED", "LOGCLOSED"},
+      {"Peca MSG,x", "Peca MSG,x"},
+  };
+  for (const auto& [texto, esperado] : casos) EXPECT_EQ(texto_para_maquina(texto), esperado) << texto;
+  // The sign in front is one the comment form lets stand.
+  EXPECT_EQ(texto_para_maquina("MSG,x", {.delimitadores = "_"}), "-MSG x");
+  EXPECT_EQ(texto_para_maquina("MSG,x", {.delimitadores = "_-."}), "xMSG x");
+  // Commands typed by hand for a plotter are left as typed.
+  EXPECT_EQ(texto_para_maquina("MSG,x", {.desarmar_comentario_ativo = false}), "MSG,x");
+}
+
+// A comment never makes its line longer than a controller reads, room for the block number
+// kept: its text is cut and ends with three dots, or dashes where a dot delimits the comment.
+TEST(Comentario, TextoLongoCortadoParaCaberNaLinha) {
+  const std::string longo(10000, 'a');
+  EXPECT_EQ(GCodeGenericoPostProcessor().comentario(longo), "(" + std::string(195, 'a') + "...)");
+  EXPECT_EQ(MarlinLaserPostProcessor().comentario(longo), "; " + std::string(195, 'a') + "...");
+  FanucPostProcessor fanuc;
+  EXPECT_EQ(fanuc.comentario(longo), "(" + std::string(183, 'A') + "...)");
+  fanuc.inicio_numeracao = 1000000000;
+  EXPECT_EQ(linhas_de(fanuc.montar({fanuc.comentario(longo)})).at(0).size(), 200u);
+  EXPECT_EQ(SiemensPostProcessor().mensagem(longo), "MSG(\"" + std::string(190, 'a') + "...\")");
+  EXPECT_EQ(texto_para_maquina("abcdef", {.delimitadores = ".", .largura = 5}), "ab---");
+  EXPECT_EQ(texto_para_maquina("abcde", {.largura = 5}), "abcde");
 }
 
 TEST(Montar, NumeraMenosFitaEProgramaEDescartaVazias) {

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "core/cut_chart.h"
+#include "core/texto.h"
 #include "exporters/exporter_registry.h"
 #include "exporters/exporters.h"
 #include "exporters/gcode/gcode.h"
@@ -43,32 +44,32 @@ iniciar = ["(Peca {peca} {tipo_contorno})", "(Corte {condicao_corte} {metodo_per
 finalizar = ["M5"]
 )toml";
 
-Layout chapa_hostil() {
-  return layout(chapa(600, 400, HOSTIL, 3.0),
-                {Placement(com_furo(HOSTIL, 100, 80, 30, 20, 40, 40), 20, 20), Placement(retangulo(HOSTIL, 80, 60), 200, 20)});
+Layout chapa_hostil(const std::string& nome = HOSTIL) {
+  return layout(chapa(600, 400, nome, 3.0),
+                {Placement(com_furo(nome, 100, 80, 30, 20, 40, 40), 20, 20), Placement(retangulo(nome, 80, 60), 200, 20)});
 }
 
-OpcoesToolpath opcoes(ProcessType tipo) {
-  OpcoesToolpath o{.nome_projeto = HOSTIL,
-                   .tabela = TabelaDeCorte({LinhaDeCorte({.material = HOSTIL,
+OpcoesToolpath opcoes(ProcessType tipo, const std::string& nome = HOSTIL) {
+  OpcoesToolpath o{.nome_projeto = nome,
+                   .tabela = TabelaDeCorte({LinhaDeCorte({.material = nome,
                                                           .espessura_mm = 3.0,
-                                                          .condicao_corte = HOSTIL,
-                                                          .metodo_perfuracao = HOSTIL,
-                                                          .observacao = HOSTIL})}),
+                                                          .condicao_corte = nome,
+                                                          .metodo_perfuracao = nome,
+                                                          .observacao = nome})}),
                    .qualidade = QualidadeDeCorte::MEDIA};
   if (tipo == ProcessType::ROUTER_CNC) {
     MachiningConfigCampos u;
-    u.tool = Tool(ToolCampos{.nome = HOSTIL, .diametro_mm = 6.0});
+    u.tool = Tool(ToolCampos{.nome = nome, .diametro_mm = 6.0});
     o.usinagem = MachiningConfig(u);
   }
   return o;
 }
 
-Machine maquina_hostil(const std::string& dialeto, ProcessType tipo) {
+Machine maquina_hostil(const std::string& dialeto, ProcessType tipo, const std::string& nome = HOSTIL) {
   Machine m = maquina_de(dialeto, tipo,
-                         {{"template_toml", PERFIL}, {"metodo_perfuracao", HOSTIL}, {"dmpl_preambulo", HOSTIL}});
-  m.nome = HOSTIL;
-  m.observacoes_mcodes_proprietarios = HOSTIL;
+                         {{"template_toml", PERFIL}, {"metodo_perfuracao", nome}, {"dmpl_preambulo", HOSTIL}});
+  m.nome = nome;
+  m.observacoes_mcodes_proprietarios = nome;
   return m;
 }
 
@@ -129,6 +130,39 @@ TEST_F(NomesHostis, TodoDialetoEmTodoProcessoEscreveSoAsciiImprimivel) {
     }
   EXPECT_GE(programas, 50);
 }
+
+// Names a controller would run as an order of a comment, and a name no line can hold, written
+// by every dialect under every process it declares: no comment begins with such an order, in
+// parentheses or after ";", and no line, block number included, passes 200 characters.
+class NomesDeComentarioAtivo : public NomesHostis, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(NomesDeComentarioAtivo, NenhumComentarioDaOrdemENenhumaLinhaLonga) {
+  const std::string& nome = NOMES_DE_COMENTARIO_ATIVO().at(GetParam());
+  static const std::regex comentario(R"(\(([^)]*)\)|;(.*)$)");
+  static const std::regex ordem(
+      R"(^\s*(MSG|DEBUG|PRINT|LOG|LOGOPEN|LOGAPPEND|LOGCLOSE|PROBEOPEN|PROBECLOSE|ABORT|PY|PYRUN|PYRELOAD)([, ]|$))",
+      std::regex::icase);
+  for (const ClasseDePostProcessor& classe : dialetos_registrados())
+    for (ProcessType tipo : classe.processos) {
+      SCOPED_TRACE(classe.dialeto + " " + std::string(valor(tipo)));
+      const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::MAQUINA});
+      const std::string programa = classe.criar()->generate(chapa_hostil(nome), maquina_hostil(classe.dialeto, tipo, nome),
+                                                            &cfg, opcoes(tipo, nome));
+      so_ascii_imprimivel(programa, false);
+      for (const std::string& linha : linhas_de(programa)) {
+        EXPECT_LE(linha.size(), 200u) << linha;
+        for (auto it = std::sregex_iterator(linha.begin(), linha.end(), comentario); it != std::sregex_iterator(); ++it)
+          EXPECT_FALSE(std::regex_search((*it)[(*it)[1].matched ? 1 : 2].str(), ordem)) << linha;
+      }
+      // A long name is cut where it stands, and says so.
+      if (nome.size() > 200) {
+        EXPECT_NE(minusculas(programa).find("xxx..."), std::string::npos) << programa.substr(0, 2000);
+      }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Nomes, NomesDeComentarioAtivo,
+                         ::testing::Range(std::size_t{0}, NOMES_DE_COMENTARIO_ATIVO().size()));
 
 // The plotters write no name; the DMPL preamble typed by hand is the one text they take, and
 // its lines are commands by design.

@@ -12,6 +12,7 @@
 
 #include "core/cut_chart.h"
 #include "core/numeros.h"
+#include "core/texto.h"
 #include "exporters/exporters.h"
 #include "exporters/gcode/registro.h"
 #include "exporters/toolpath_geracao.h"
@@ -81,8 +82,8 @@ std::vector<Movimento> fins_dos_avancos(const std::string& saida) {
 
 // The lid's one tab, placed by hand 4 mm before its profile's end, runs across the closing
 // vertex.
-Layout chapa_de_router(std::string flange = "Flange", std::string tampa = "Tampa") {
-  return layout(chapa(600, 400, "", 6.0),
+Layout chapa_de_router(std::string flange = "Flange", std::string tampa = "Tampa", std::string material = "") {
+  return layout(chapa(600, 400, std::move(material), 6.0),
                 {Placement(com_furo(std::move(flange), 200, 100, 80, 30, 40, 40), 50, 50),
                  Placement(retangulo(std::move(tampa), 80, 60), 350, 50).com_abas(std::vector{-4.0})});
 }
@@ -298,21 +299,25 @@ std::string para_o_rs274(std::string_view dialeto, const std::string& programa) 
 }
 
 // A machine profile whose lines carry every text field, in parenthesised lines and in ";"
-// lines: names that would close the comment, with full-width brackets or with line ends,
-// leave no word of theirs to the interpreter, which runs only the plan's own moves.
-TEST_F(Rs274, ModeloComCamposDeTextoNaoRodaNadaDosNomes) {
-  const std::string perfil = R"toml(
+// lines, some of them first in their comment.
+const std::string PERFIL_COM_CAMPOS_DE_TEXTO = R"toml(
 [cabecalho]
-linhas = ["G21 G90 G17", "(Projeto {projeto})", "; Projeto {projeto}", "(Material {material} Maquina {maquina})",
-          "(Ferramenta {ferramenta_nome})", "T{ferramenta} M6", "S{rpm} M3", "G0 Z{z_seguranca}"]
+linhas = ["G21 G90 G17", "(Projeto {projeto})", "; Projeto {projeto}", "({projeto})", "(Material {material} Maquina {maquina})",
+          "({material}|{maquina})", "(Ferramenta {ferramenta_nome})", "T{ferramenta} M6", "S{rpm} M3", "G0 Z{z_seguranca}"]
 [corte]
-iniciar = ["(Peca {peca})", "(Peca {peca} {instancia} {tipo_contorno})", "; Peca {peca}",
-           "(Corte {condicao_corte} {metodo_perfuracao})", "G1 Z{z_corte} F{avanco_mergulho}", "F{avanco}"]
+iniciar = ["(Peca {peca})", "({peca})", "(Peca {peca} {instancia} {tipo_contorno})", "; Peca {peca}",
+           "(Corte {condicao_corte} {metodo_perfuracao})", "( {condicao_corte})", "G1 Z{z_corte} F{avanco_mergulho}",
+           "F{avanco}"]
 finalizar_passe = ["G0 Z{z_seguranca}"]
 finalizar = ["G0 Z{z_seguranca}"]
 [rodape]
 linhas = ["G0 Z{z_seguranca}", "M5", "M30"]
 )toml";
+
+// Names that would close the comment, with full-width brackets or with line ends, leave no word
+// of theirs to the interpreter, which runs only the plan's own moves.
+TEST_F(Rs274, ModeloComCamposDeTextoNaoRodaNadaDosNomes) {
+  const std::string& perfil = PERFIL_COM_CAMPOS_DE_TEXTO;
   using namespace std::string_literals;
   const std::string nomes[] = {
       "a) G0 Z-99 (b",
@@ -634,6 +639,96 @@ INSTANTIATE_TEST_SUITE_P(
       if (info.param.dialeto == std::string("NC_TEMPLATE"))
         nome += "_" + std::to_string(info.index);
       return nome;
+    });
+
+// Every dialect LinuxCNC's interpreter reads, each under a process it serves (the plasma one
+// without the height-control codes the interpreter does not know).
+struct DialetoLido {
+  const char* dialeto;
+  ProcessType tipo;
+  Parametros p;
+};
+
+void PrintTo(const DialetoLido& d, std::ostream* os) { *os << d.dialeto << " " << valor(d.tipo); }
+
+class NomesDeComentarioAtivoNoRs274 : public Rs274, public ::testing::WithParamInterface<DialetoLido> {};
+
+// A job whose part, project, material, machine and tool names, cut-chart notes and machine
+// notes all hold a name by which a comment gives LinuxCNC an order, or a name longer than its
+// line: the interpreter reads the whole program, prints nothing but its canonical calls,
+// shows no message, opens no log and no file, runs no Python, and cuts every contour to its end.
+TEST_P(NomesDeComentarioAtivoNoRs274, NenhumNomeViraOrdemETodaPecaECortada) {
+  const DialetoLido& c = GetParam();
+  const std::regex chamada(R"(\s*\d+ N[.0-9 ]{5} [A-Z0-9_]+\(.*\))");
+  for (const std::string& nome : NOMES_DE_COMENTARIO_ATIVO()) {
+    SCOPED_TRACE(nome.substr(0, 20));
+    Machine m = maquina_de(c.dialeto, c.tipo, c.p);
+    m.nome = nome;
+    m.observacoes_mcodes_proprietarios = nome;
+    const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::SOFTWARE});
+    std::optional<MachiningConfig> u;
+    if (c.tipo == ProcessType::ROUTER_CNC)
+      u = usinagem().copy(
+          [&](MachiningConfigCampos& campos) { campos.tool = Tool(ToolCampos{.nome = nome, .diametro_mm = 6.0}); });
+    const OpcoesToolpath opcoes{
+        .nome_projeto = nome,
+        .usinagem = u,
+        .tabela = TabelaDeCorte({LinhaDeCorte({.material = nome, .espessura_mm = 6.0, .condicao_corte = nome,
+                                               .metodo_perfuracao = nome, .observacao = nome})}),
+        .qualidade = QualidadeDeCorte::MEDIA};
+    const Layout l = chapa_de_router(nome, nome, nome);
+    int tirados = 0;
+    const std::string programa = sem_comandos_de_placa(
+        para_o_rs274(c.dialeto, get_post_processor(std::string_view(c.dialeto))->generate(l, m, &cfg, opcoes)),
+        tirados);
+    ASSERT_NE(minusculas(programa).find("tabela de corte: "), std::string::npos) << programa;
+    const Saida s = rodar(programa);
+    ASSERT_EQ(s.status, 0) << programa << "\n" << s.texto;
+    for (const std::string& linha : linhas_de(s.texto))
+      if (!linha.empty()) {
+        EXPECT_TRUE(std::regex_match(linha, chamada)) << linha;
+      }
+    for (const char* ordem : {"MESSAGE(", " LOG(", "LOGOPEN(", "LOGAPPEND(", "LOGCLOSE("})
+      EXPECT_EQ(s.texto.find(ordem), std::string::npos) << ordem << "\n" << s.texto;
+    EXPECT_NE(s.texto.find("PROGRAM_END()"), std::string::npos) << s.texto;
+    const std::vector<Movimento> fins = fins_dos_avancos(s.texto);
+    const ToolPath caminho = gerar_toolpath(l, &m, &cfg, opcoes);
+    ASSERT_EQ(caminho.contornos.size(), 3u);
+    for (const CutContour& contorno : caminho.contornos) {
+      const Ponto fim = contorno.pontos.back();
+      EXPECT_TRUE(std::any_of(fins.begin(), fins.end(), [&](const Movimento& mv) {
+        return std::abs(mv.x - fim.x) < 1e-3 && std::abs(mv.y - fim.y) < 1e-3;
+      })) << contorno.peca.substr(0, 20) << " " << valor(contorno.tipo) << " sem corte até " << fim.x << " " << fim.y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialetos, NomesDeComentarioAtivoNoRs274,
+    ::testing::Values(DialetoLido{"GCODE_GENERICO", ProcessType::ROUTER_CNC, {}},
+                      DialetoLido{"MACH3", ProcessType::ROUTER_CNC, {}}, DialetoLido{"LINUXCNC", ProcessType::ROUTER_CNC, {}},
+                      DialetoLido{"MACH4", ProcessType::ROUTER_CNC, {}}, DialetoLido{"UCCNC", ProcessType::ROUTER_CNC, {}},
+                      DialetoLido{"CENTROID", ProcessType::ROUTER_CNC, {}}, DialetoLido{"MACH3", ProcessType::LASER, {}},
+                      DialetoLido{"FANUC", ProcessType::ROUTER_CNC, {}},
+                      DialetoLido{"SIEMENS_840D", ProcessType::ROUTER_CNC, {}},
+                      DialetoLido{"NCSTUDIO", ProcessType::ROUTER_CNC, {}},
+                      DialetoLido{"WEIHONG", ProcessType::ROUTER_CNC, {}},
+                      DialetoLido{"PLASMA_GENERICO", ProcessType::PLASMA, {{"usar_thc", false}}},
+                      DialetoLido{"DSP_PLASMA", ProcessType::PLASMA, {}},
+                      DialetoLido{"GRBL", ProcessType::LASER, {}}, DialetoLido{"GRBL_HAL", ProcessType::LASER, {}},
+                      DialetoLido{"FLUIDNC", ProcessType::LASER, {}}, DialetoLido{"GRBL_ESP32", ProcessType::LASER, {}},
+                      DialetoLido{"JTECH", ProcessType::LASER, {}}, DialetoLido{"GRBL", ProcessType::ROUTER_CNC, {}},
+                      DialetoLido{"SMOOTHIEWARE", ProcessType::LASER, {}},
+                      DialetoLido{"MARLIN_LASER", ProcessType::LASER, {}}, DialetoLido{"RRF", ProcessType::LASER, {}},
+                      DialetoLido{"RRF", ProcessType::ROUTER_CNC, {}},
+                      DialetoLido{"FACA_GCODE", ProcessType::KNIFE, {}},
+                      DialetoLido{"NC_TEMPLATE", ProcessType::ROUTER_CNC,
+                                  {{"arquivo_template", std::string("linuxcnc_router")}}},
+                      DialetoLido{"NC_TEMPLATE", ProcessType::LASER, {{"arquivo_template", std::string("grbl_laser")}}},
+                      DialetoLido{"NC_TEMPLATE", ProcessType::PLASMA, {{"arquivo_template", std::string("plasma_basico")}}},
+                      DialetoLido{"NC_TEMPLATE", ProcessType::ROUTER_CNC, {{"template_toml", PERFIL_COM_CAMPOS_DE_TEXTO}}}),
+    [](const ::testing::TestParamInfo<DialetoLido>& info) {
+      return std::string(info.param.dialeto) + "_" + std::string(valor(info.param.tipo)) + "_" + std::to_string(info.index);
     });
 
 }  // namespace

@@ -2,11 +2,14 @@
 // fields each line may name and every message a faulty profile gets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <stdexcept>
 #include <fstream>
+#include <regex>
+#include <stdexcept>
 #include <unistd.h>
 
+#include "../core/recusa.h"
 #include "core/assets.h"
 #include "core/exceptions.h"
 #include "core/texto.h"
@@ -222,8 +225,6 @@ TEST_F(Modelo, PerfilComBytesQueOControladorObedeceERecusado) {
        "caber numa linha)."},
       {"[formato]\nrapido = \"G0 X{x} Y{y}\\u007fM3\"",
        "Linha inválida em 'formato.rapido': \"G0 X{x} Y{y}\\u007FM3\" (caractere de controle U+007F não é aceito)."},
-      {"[formato]\ncorte = \"G1\\tX{x} Y{y}\"",
-       "Linha inválida em 'formato.corte': \"G1\\tX{x} Y{y}\" (caractere de controle U+0009 não é aceito)."},
   };
   for (const auto& c : casos) EXPECT_EQ(recusa(c.toml), c.mensagem) << c.toml;
   EXPECT_EQ(recusa(std::string("[rodape]\nlinhas = [\"M30\"]")), "");
@@ -231,6 +232,14 @@ TEST_F(Modelo, PerfilComBytesQueOControladorObedeceERecusado) {
   // text, not a field, so what stands between them is text too.
   const auto l = linhas("[rodape]\nlinhas = [\"M98 P{{\\u00e9}} (fim \\u2014 a\\u00e7o)\"]");
   EXPECT_TRUE(tem(l, "M98 P{e} (fim - aco)")) << juntar(l, "\n");
+  const auto numero = linhas("[rodape]\nlinhas = [\"(Tubo 1\\u00bd pol e 10\\u00b2)\"]");
+  EXPECT_TRUE(tem(numero, "(Tubo 1 1/2 pol e 10^2)")) << juntar(numero, "\n");
+  // G-code reads a tab as a blank, and it is written as one, in a field's format too.
+  const auto t = linhas(
+      "[cabecalho]\nlinhas = [\"G21\\t(mm)\", \"({projeto:\\t>9})\"]\n[formato]\ncorte = \"G1\\tX{x} Y{y}\"");
+  EXPECT_TRUE(tem(t, "G21 (mm)")) << juntar(t, "\n");
+  EXPECT_TRUE(tem(t, "( sem nome)")) << juntar(t, "\n");
+  EXPECT_TRUE(tem(t, "G1 X110 Y60")) << juntar(t, "\n");
   try {
     aplicar_formato("1.5", "\n>5");
     FAIL() << "aceitou o preenchimento LF";
@@ -238,6 +247,80 @@ TEST_F(Modelo, PerfilComBytesQueOControladorObedeceERecusado) {
     EXPECT_STREQ(e.what(), "caractere de preenchimento U+000A fora do ASCII imprimível");
   }
   EXPECT_EQ(aplicar_formato("1.5", "*>5"), "**1.5");
+}
+
+// A comment form that would leave its text bare in the program, and a fill character that
+// would end or open a comment, are refused with the line; a form whose text is delimited, or
+// that writes no text at all, is taken.
+TEST_F(Modelo, FormaDoComentarioEPreenchimentoQueSoltamOTextoRecusados) {
+  struct Caso {
+    std::string toml;
+    std::string mensagem;  // "" when the profile is taken
+  };
+  const std::string falta =
+      " (falta antes de {texto} um sinal que abra o comentário, como \"(\" ou \";\": sem ele o texto seria "
+      "escrito como uma linha do programa).";
+  const std::string chaves = ". Chaves literais precisam ser escritas como {{ e }}.";
+  const Caso casos[] = {
+      {"[dialeto]\ncomentario = '\u00AB{texto}\u00BB'",
+       "Linha inválida em 'dialeto.comentario': \"\u00AB{texto}\u00BB\" (o delimitador \u00AB (U+00AB) não é ASCII "
+       "imprimível: a conversão para ASCII o apagaria e o texto ficaria fora do comentário)."},
+      {"[dialeto]\ncomentario = '(Nota \u2014 {texto})'",
+       "Linha inválida em 'dialeto.comentario': \"(Nota \u2014 {texto})\" (o delimitador \u2014 (U+2014) não é "
+       "ASCII imprimível: a conversão para ASCII o apagaria e o texto ficaria fora do comentário)."},
+      {"[dialeto]\ncomentario = '{texto}'", "Linha inválida em 'dialeto.comentario': \"{texto}\"" + falta},
+      {"[dialeto]\ncomentario = 'Nota {texto} ;'", "Linha inválida em 'dialeto.comentario': \"Nota {texto} ;\"" + falta},
+      {"[corte]\niniciar = ['(Peca {peca:)>30})']",
+       "Linha inválida em 'corte.iniciar': \"(Peca {peca:)>30})\" (caractere de preenchimento ')' abre ou fecha o "
+       "comentário)" + chaves},
+      {"[cabecalho]\nlinhas = ['F{avanco:(>8}']",
+       "Linha inválida em 'cabecalho.linhas': \"F{avanco:(>8}\" (caractere de preenchimento '(' abre ou fecha o "
+       "comentário)" + chaves},
+      {"[dialeto]\ncomentario = '; {texto}'\n[cabecalho]\nlinhas = ['F{avanco:;>8}']",
+       "Linha inválida em 'cabecalho.linhas': \"F{avanco:;>8}\" (caractere de preenchimento ';' abre ou fecha o "
+       "comentário)" + chaves},
+      {"[dialeto]\ncomentario = 'Observa\u00e7\u00e3o: ({texto})'\n[cabecalho]\nlinhas = ['F{avanco:;>8}']", ""},
+      {"[dialeto]\ncomentario = ''", ""},
+  };
+  for (const auto& c : casos) EXPECT_EQ(recusa(c.toml), c.mensagem) << c.toml;
+}
+
+// Names and notes as long as a record holds are cut, in every text field of a line alike, so
+// that the line fits, block number included; a field given a width beyond the line is the
+// last guard's to refuse, naming the line.
+TEST_F(Modelo, CamposDeTextoLongosCortadosParaCaberNaLinha) {
+  const std::string projeto(10000, 'p'), material(10000, 'm'), peca(10000, 'q');
+  const std::string perfil = R"toml(
+[dialeto]
+usa_numeracao = true
+inicio_numeracao = 1000000000
+[cabecalho]
+linhas = ["(Projeto {projeto}) (Material {material})", "F{avanco}"]
+[corte]
+iniciar = ["(Corte {peca}|{tipo_contorno}|{condicao_corte})"]
+)toml";
+  const Layout l = layout(chapa(1000, 1000, material), {Placement(retangulo(peca, 100, 50), 10, 10)});
+  const auto programa = linhas_de(gerar({{"template_toml", perfil}}, ProcessType::LASER, l, projeto));
+  for (const auto& linha : programa) EXPECT_LE(linha.size(), 200u) << linha;
+  const std::regex cabecalho(R"(N\d+ \(Projeto (p+)\.\.\.\) \(Material (m+)\.\.\.\))");
+  const std::regex corte(R"(N\d+ \(Corte (q+)\.\.\.\|externo\|\))");
+  std::smatch m;
+  const auto achar = [&](const std::regex& r) {
+    return std::any_of(programa.begin(), programa.end(), [&](const std::string& linha) {
+      return std::regex_match(linha, m, r) && linha.size() >= 199;
+    });
+  };
+  ASSERT_TRUE(achar(cabecalho)) << juntar(programa, "\n");
+  EXPECT_EQ(m[1].length(), m[2].length());
+  EXPECT_TRUE(achar(corte)) << juntar(programa, "\n");
+
+  const std::string largo = "[rodape]\nlinhas = ['(Fim {projeto:>300})']";
+  const std::string mensagem = mensagem_de_recusa<ExportError>([&] { gerar({{"template_toml", largo}}); });
+  EXPECT_EQ(mensagem.rfind("Não foi possível gerar o programa: a linha \"(Fim " + std::string(52, ' ') +
+                               "...\" tem 306 caracteres, e a controladora lê no máximo 200 por linha.",
+                           0),
+            0u)
+      << mensagem;
 }
 
 // A text field stays inside the comment of its line whatever that comment's form: folded as

@@ -127,8 +127,9 @@ TEST(ValoresDoPrograma, ParametroDoPlasmaQueNaoEhNumeroRecusado) {
             "parâmetro 'altura_corte_mm' não é um número: baixa");
 }
 
-// A code typed into the machine's parameters is written as it stands, line breaks included;
-// a byte the controller would read as a command of its own is refused with the line.
+// A code typed into the machine's parameters is written as it stands, line breaks included,
+// a tab as the blank G-code reads it; a byte the controller would read as a command of its
+// own, or a line longer than a controller reads, is refused with the line.
 TEST(ValoresDoPrograma, CodigoDaMaquinaSoComASCIIImprimivel) {
   const NestingConfig cfg = sem_compensacao();
   auto gerar_plasma = [&](const std::string& codigo) {
@@ -136,19 +137,26 @@ TEST(ValoresDoPrograma, CodigoDaMaquinaSoComASCIIImprimivel) {
     return PlasmaGenericPostProcessor().generate(um_retangulo(), m, &cfg);
   };
   EXPECT_NE(gerar_plasma("M3\nG4 P0.5").find("M3\nG4 P0.5 (aciona a tocha)\n"), std::string::npos);
+  EXPECT_NE(gerar_plasma("M3\tS1").find("\nM3 S1 (aciona a tocha)\n"), std::string::npos);
+  // 183 characters and the note: 200 exactly, and one more is too many.
+  const std::string longo(183, 'M');
+  EXPECT_NE(gerar_plasma(longo).find("\n" + longo + " (aciona a tocha)\n"), std::string::npos);
   const std::string fim =
       "\" tem um caractere que a controladora não lê. Use nos códigos da máquina só letras, números e sinais sem "
       "acento.";
   const struct {
     std::string codigo, linha;
   } casos[] = {{"M3 ç", "M3 ç (aciona a tocha)"},
-               {"M3\tS1", "M3\\tS1 (aciona a tocha)"},
                {std::string("M3\0", 3), "M3\\u0000 (aciona a tocha)"},
                {"M3\x94", "M3\uFFFD (aciona a tocha)"}};
   for (const auto& c : casos)
     EXPECT_EQ(mensagem_de_recusa<ExportError>([&] { gerar_plasma(c.codigo); }),
               "Não foi possível gerar o programa: a linha \"" + c.linha + fim)
         << c.linha;
+  EXPECT_EQ(mensagem_de_recusa<ExportError>([&] { gerar_plasma(longo + "M"); }),
+            "Não foi possível gerar o programa: a linha \"" + std::string(57, 'M') +
+                "...\" tem 201 caracteres, e a controladora lê no máximo 200 por linha. Encurte os códigos da "
+                "máquina ou a largura dos campos do arquivo de máquina.");
 }
 
 // Whatever a dialect writes goes through `n`, which holds the same line; decimals outside

@@ -405,10 +405,19 @@ std::vector<double> BasePostProcessor::_fronteiras(const CutContour& c, double p
 }
 
 std::string BasePostProcessor::comentario(std::string_view texto) const {
-  std::string out = "(";
-  out += texto_para_maquina(texto, {.colchetes = true});
-  out += ')';
-  return out;
+  return comentario_na_forma("(", texto, {.colchetes = true}, ")");
+}
+
+std::string BasePostProcessor::comentario_na_forma(std::string_view abre, std::string_view texto, RegrasDeTexto regras,
+                                                   std::string_view fecha) const {
+  regras.largura = largura_de_texto(abre.size() + fecha.size());
+  return concatenar(abre, texto_para_maquina(texto, regras), fecha);
+}
+
+std::size_t BasePostProcessor::largura_de_texto(std::size_t moldura) const {
+  // "N", ten digits and a blank: any block number an int holds.
+  const std::size_t ocupado = moldura + (usar_numeracao ? 12 : 0);
+  return ocupado + 3 < LINHA_MAXIMA ? LINHA_MAXIMA - ocupado : 3;
 }
 
 std::string BasePostProcessor::mover_rapido(Ponto p) const { return "G0 X" + n(p.x) + " Y" + n(p.y); }
@@ -485,29 +494,52 @@ std::string BasePostProcessor::n(double valor) const {
 
 namespace {
 
-// The last guard of what the controller reads: comments and names are folded long before,
-// so only a code typed into the machine's parameters can bring such a byte here.
-void exigir_linha_legivel(const std::string& linha) {
-  for (const char c : linha)
+// The line quoted in a message: its start, when it is long.
+std::string trecho(std::string_view linha) {
+  std::u32string u = para_u32(linha);
+  if (u.size() > 60) u = u.substr(0, 57) + U"...";
+  return linha_visivel(para_utf8(u));
+}
+
+// The last guard of what the controller reads: comments and names are folded and cut long
+// before, so only a code typed into the machine's parameters, or a template field given a
+// width, can bring such a line here. A tab reads as a blank in G-code, and is written as one.
+std::string linha_legivel(std::string_view linha, std::size_t numero) {
+  std::string l(linha);
+  std::replace(l.begin(), l.end(), '\t', ' ');
+  std::size_t inicio = 0;
+  for (std::size_t fim; inicio <= l.size(); inicio = fim + 1) {
+    fim = std::min(l.find('\n', inicio), l.size());
+    const std::size_t tamanho = fim - inicio + (inicio == 0 ? numero : 0);
+    if (tamanho > LINHA_MAXIMA)
+      throw ExportError(concatenar("Não foi possível gerar o programa: a linha \"", trecho(l), "\" tem ",
+                                   std::to_string(tamanho), " caracteres, e a controladora lê no máximo ",
+                                   std::to_string(LINHA_MAXIMA),
+                                   " por linha. Encurte os códigos da máquina ou a largura dos campos do arquivo de "
+                                   "máquina."));
+  }
+  for (const char c : l)
     if ((c < 0x20 || c > 0x7E) && c != '\n')
-      throw ExportError("Não foi possível gerar o programa: a linha \"" + linha_visivel(linha) +
+      throw ExportError("Não foi possível gerar o programa: a linha \"" + linha_visivel(l) +
                         "\" tem um caractere que a controladora não lê. Use nos códigos da máquina só letras, "
                         "números e sinais sem acento.");
+  return l;
 }
 
 }  // namespace
 
 std::string BasePostProcessor::montar(const Linhas& linhas) const {
   std::string out;
-  int numero = inicio_numeracao;
+  long long numero = inicio_numeracao;
   for (const std::string& l : linhas) {
     if (l.empty()) continue;
-    exigir_linha_legivel(l);
+    std::string bloco;
     if (usar_numeracao && l.front() != '%' && l.front() != 'O') {
-      out += "N" + std::to_string(numero) + " ";
+      bloco = concatenar("N", std::to_string(numero), " ");
       numero += passo_numeracao;
     }
-    out += l;
+    out += bloco;
+    out += linha_legivel(l, bloco.size());
     out += '\n';
   }
   return out;

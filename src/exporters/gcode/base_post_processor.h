@@ -9,6 +9,7 @@
 
 #include "core/enums.h"
 #include "core/parametros.h"
+#include "exporters/gcode/formato.h"
 #include "exporters/toolpath.h"
 #include "exporters/toolpath_geracao.h"
 
@@ -97,6 +98,13 @@ class BasePostProcessor {
                                std::optional<double> altura, bool feixe_apagado_nas_abas) const;
 
   virtual std::string comentario(std::string_view texto) const;
+  // A comment as `abre`, the text folded by `regras` and cut so that the line fits
+  // LINHA_MAXIMA, and `fecha`.
+  std::string comentario_na_forma(std::string_view abre, std::string_view texto, RegrasDeTexto regras,
+                                  std::string_view fecha) const;
+  // What is left of a line for a text once `moldura` characters of the line and room for the
+  // block number are taken; at least 3, for the dots of a cut.
+  std::size_t largura_de_texto(std::size_t moldura) const;
   virtual std::string mover_rapido(Ponto ponto) const;
   virtual std::string cortar(Ponto ponto) const;
   virtual std::string cortar_em_z(Ponto ponto, double z) const;

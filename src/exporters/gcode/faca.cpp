@@ -25,7 +25,7 @@ std::string FacaGCodePostProcessor::generate(const Layout& layout, const Machine
 
 // Knife tables are often GRBL gantries, which obey "!", "~" and "?" inside a comment too.
 std::string FacaGCodePostProcessor::comentario(std::string_view texto) const {
-  return comentario_ponto_e_virgula(texto, {.comandos_de_tempo_real = true});
+  return comentario_na_forma("; ", texto, {.comandos_de_tempo_real = true}, "");
 }
 
 double FacaGCodePostProcessor::profundidade_lamina(const Machine& machine, const ToolPath* caminho) const {

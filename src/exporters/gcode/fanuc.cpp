@@ -28,7 +28,7 @@ FanucPostProcessor::FanucPostProcessor() {
 }
 
 std::string FanucPostProcessor::comentario(std::string_view texto) const {
-  return concatenar("(", maiusculas(texto_para_maquina(texto, {.colchetes = true, .fim_de_fita = true})), ")");
+  return maiusculas(comentario_na_forma("(", texto, {.colchetes = true, .fim_de_fita = true}, ")"));
 }
 
 std::string FanucPostProcessor::mover_rapido(Ponto p) const { return "G00 X" + n(p.x) + " Y" + n(p.y); }

@@ -43,7 +43,7 @@ std::string JTechPostProcessor::liga_laser(const Machine& machine) const {
 }
 
 std::string GRBLPostProcessor::comentario(std::string_view texto) const {
-  return comentario_ponto_e_virgula(texto, {.comandos_de_tempo_real = true});
+  return comentario_na_forma("; ", texto, {.comandos_de_tempo_real = true}, "");
 }
 
 Linhas GRBLPostProcessor::cabecalho(const ToolPath& caminho, const Machine& machine) const {

@@ -5,6 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include <utf8proc.h>
+
+#include "core/concatenar.h"
 #include "core/exceptions.h"
 #include "core/texto.h"
 #include "exporters/gcode/formato.h"
@@ -49,6 +52,23 @@ std::string codigo_u(char32_t c) {
   return "U+" + t;
 }
 
+[[noreturn]] void recusar_linha(std::string_view linha, std::string_view origem, const std::string& erro) {
+  throw PostProcessorError("Linha inválida em '" + std::string(origem) + "': \"" + linha_visivel(linha) + "\" (" +
+                           erro + ").");
+}
+
+// Letters with their marks and numbers of any alphabet: text, never a delimiter.
+bool texto_da_forma(char32_t c) {
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_MC:
+    case UTF8PROC_CATEGORY_ME:
+      return true;
+    default:
+      return espaco_em_branco(c) || letra_ou_numero(c);
+  }
+}
+
 }  // namespace
 
 std::string linha_visivel(std::string_view linha) {
@@ -66,21 +86,33 @@ std::string linha_visivel(std::string_view linha) {
 std::string linha_de_programa(std::string_view linha, std::string_view origem, bool chave_de_linhas) {
   const std::u32string u = para_u32(linha);
   std::string out;
+  // The profile's own text between fields, folded as one piece, as comments are: a letter
+  // with an accent loses it, and a number such as "1½" still reads as it did.
+  std::string literal;
   bool no_campo = false;
   for (std::size_t i = 0; i < u.size(); ++i) {
-    const char32_t c = u[i];
+    const char32_t c = u[i] == U'\t' ? U' ' : u[i];
     if (ascii_imprimivel(c)) {
-      out += static_cast<char>(c);
       // Doubled braces are literal; a single "{" opens a field until its "}".
       const bool dobrada = i + 1 < u.size() && u[i + 1] == c;
-      if (!no_campo && (c == U'{' || c == U'}') && dobrada) out += static_cast<char>(u[++i]);
-      else if (c == U'{') no_campo = true;
-      else if (c == U'}') no_campo = false;
+      if (!no_campo && (c == U'{' || c == U'}') && dobrada) {
+        literal += static_cast<char>(c);
+        literal += static_cast<char>(u[++i]);
+      } else if (c == U'{') {
+        out += ascii_seguro(literal);
+        literal.clear();
+        out += '{';
+        no_campo = true;
+      } else if (no_campo) {
+        out += static_cast<char>(c);
+        no_campo = c != U'}';
+      } else {
+        literal += static_cast<char>(c);
+      }
       continue;
     }
-    // A letter with an accent in a profile's own text is folded, as comments are.
     if (!no_campo && !quebra_de_linha(c) && !controle(c)) {
-      out += ascii_seguro(para_utf8(c));
+      literal += para_utf8(c);
       continue;
     }
     std::string erro;
@@ -91,13 +123,39 @@ std::string linha_de_programa(std::string_view linha, std::string_view origem, b
                              : "quebra de linha não é aceita: o texto precisa caber numa linha";
     else
       erro = "caractere de controle " + codigo_u(c) + " não é aceito";
-    throw PostProcessorError("Linha inválida em '" + std::string(origem) + "': \"" + linha_visivel(linha) + "\" (" +
-                             erro + ").");
+    recusar_linha(linha, origem, erro);
   }
-  return out;
+  return out + ascii_seguro(literal);
 }
 
-std::string aplicar_formato(std::string_view texto, std::string_view formato) {
+std::string forma_de_comentario(std::string_view forma, std::string_view origem) {
+  std::string dobrada = linha_de_programa(forma, origem, false);
+  constexpr std::string_view marca = "{texto}";
+  const std::size_t primeira = forma.find(marca);
+  if (primeira == std::string_view::npos) return dobrada;  // no text is ever written in it
+  bool abre = false;
+  std::size_t inicio = 0;
+  for (std::size_t fim; inicio <= forma.size(); inicio = fim + marca.size()) {
+    fim = std::min(forma.find(marca, inicio), forma.size());
+    for (char32_t c : para_u32(forma.substr(inicio, fim - inicio))) {
+      if (texto_da_forma(c)) continue;
+      if (!ascii_imprimivel(c))
+        recusar_linha(forma, origem,
+                      "o delimitador " + para_utf8(c) + " (" + codigo_u(c) +
+                          ") não é ASCII imprimível: a conversão para ASCII o apagaria e o texto ficaria fora do "
+                          "comentário");
+      if (inicio < primeira) abre = true;
+    }
+  }
+  if (!abre)
+    recusar_linha(forma, origem,
+                  "falta antes de {texto} um sinal que abra o comentário, como \"(\" ou \";\": sem ele o texto "
+                  "seria escrito como uma linha do programa");
+  return dobrada;
+}
+
+std::string aplicar_formato(std::string_view texto, std::string_view formato,
+                            std::string_view preenchimentos_proibidos) {
   const std::u32string s = para_u32(formato);
   std::size_t i = 0;
   char32_t preenchimento = U' ';
@@ -116,6 +174,9 @@ std::string aplicar_formato(std::string_view texto, std::string_view formato) {
   if (!ascii_imprimivel(preenchimento))
     throw std::invalid_argument("caractere de preenchimento " + codigo_u(preenchimento) +
                                 " fora do ASCII imprimível");
+  if (preenchimentos_proibidos.find(static_cast<char>(preenchimento)) != std::string_view::npos)
+    throw std::invalid_argument(concatenar("caractere de preenchimento '", para_utf8(preenchimento),
+                                           "' abre ou fecha o comentário"));
   if (alinhar == U'=') throw std::invalid_argument("alinhamento '=' não se aplica a texto");
   if (i < s.size() && (s[i] == U'+' || s[i] == U'-' || s[i] == U' '))
     throw std::invalid_argument("sinal não se aplica a texto");
@@ -147,7 +208,8 @@ std::string aplicar_formato(std::string_view texto, std::string_view formato) {
   return para_utf8(t);
 }
 
-std::string formatar_modelo(std::string_view modelo_sv, const CamposDoModelo& campos, std::string_view origem) {
+std::string formatar_modelo(std::string_view modelo_sv, const CamposDoModelo& campos, std::string_view origem,
+                            std::string_view preenchimentos_proibidos) {
   const std::string modelo(modelo_sv);
   std::string out;
   std::size_t i = 0;
@@ -194,7 +256,8 @@ std::string formatar_modelo(std::string_view modelo_sv, const CamposDoModelo& ca
       out += achado->second;
     } else {
       try {
-        out += aplicar_formato(achado->second, std::string_view(campo).substr(fim_do_nome + 1));
+        out += aplicar_formato(achado->second, std::string_view(campo).substr(fim_do_nome + 1),
+                               preenchimentos_proibidos);
       } catch (const std::invalid_argument& e) {
         invalida(modelo, origem, e.what());
       }

@@ -2,6 +2,8 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <system_error>
 
 #include "core/assets.h"
+#include "core/concatenar.h"
 #include "core/cut_chart.h"
 #include "core/exceptions.h"
 #include "core/machine.h"
@@ -135,6 +138,11 @@ std::string delimitadores_do_comentario(std::string_view forma) {
   return d;
 }
 
+// The fields that hold a name or a note: cut, in a line too long for the controller, so that
+// it fits.
+constexpr std::array<std::string_view, 7> CAMPOS_DE_TEXTO{
+    "projeto", "material", "maquina", "ferramenta_nome", "peca", "condicao_corte", "metodo_perfuracao"};
+
 }  // namespace
 
 const std::map<std::string, std::string>& FORMATO_PADRAO() {
@@ -158,7 +166,7 @@ PerfilDeMaquina ler_perfil_de_maquina(std::string_view texto, std::string_view o
   ler_texto(dialeto, "dialeto", "nome", p.nome);
   ler_texto(dialeto, "dialeto", "extensao", p.extensao);
   ler_texto(dialeto, "dialeto", "comentario", p.comentario);
-  p.comentario = linha_de_programa(p.comentario, "dialeto.comentario", false);
+  p.comentario = forma_de_comentario(p.comentario, "dialeto.comentario");
   ler_inteiro(dialeto, "dialeto", "casas_decimais", p.casas_decimais, 0, CASAS_MAXIMAS,
               "um número inteiro de 0 a " + std::to_string(CASAS_MAXIMAS));
   ler_booleano(dialeto, "dialeto", "remover_zeros_a_direita", p.remover_zeros_a_direita);
@@ -264,9 +272,15 @@ std::string NCTemplatePostProcessor::texto_do_campo(std::string_view texto) cons
 }
 
 std::string NCTemplatePostProcessor::comentario(std::string_view texto) const {
-  const std::string t = texto_do_campo(texto);
   const std::string_view marca = "{texto}";
   const std::string& forma = perfil_.comentario;
+  std::size_t copias = 0;
+  for (std::size_t i = forma.find(marca); i != std::string::npos; i = forma.find(marca, i + marca.size())) ++copias;
+  RegrasDeTexto regras = regras_de_texto();
+  // Each copy of the text gets its share of the line.
+  if (copias > 0)
+    regras.largura = std::max<std::size_t>(3, largura_de_texto(forma.size() - copias * marca.size()) / copias);
+  const std::string t = texto_para_maquina(texto, regras);
   std::string out;
   std::size_t i = 0;
   for (std::size_t achado; (achado = forma.find(marca, i)) != std::string::npos; i = achado + marca.size())
@@ -320,10 +334,47 @@ CamposDoModelo NCTemplatePostProcessor::_campos_do_contorno(const CutContour& c,
   return campos;
 }
 
+std::string NCTemplatePostProcessor::_preencher(const std::string& modelo, const CamposDoModelo& campos,
+                                                std::string_view origem) const {
+  // A fill character that delimits the comment would end it, or open one, where the line's
+  // author did not write it.
+  const std::string proibidos = concatenar("()", delimitadores_);
+  std::string linha = formatar_modelo(modelo, campos, origem, proibidos);
+  const std::size_t largura = largura_de_texto(0);
+  if (linha.size() <= largura) return linha;
+  std::size_t maior = 0;
+  for (std::string_view nome : CAMPOS_DE_TEXTO)
+    if (const auto it = campos.find(std::string(nome)); it != campos.end()) maior = std::max(maior, it->second.size());
+  const RegrasDeTexto regras = regras_de_texto();
+  auto com_textos_de = [&](std::size_t tamanho) {
+    CamposDoModelo cortados = campos;
+    for (std::string_view nome : CAMPOS_DE_TEXTO)
+      if (const auto it = cortados.find(std::string(nome)); it != cortados.end())
+        it->second = cortar_texto(std::move(it->second), tamanho, regras);
+    return formatar_modelo(modelo, cortados, origem, proibidos);
+  };
+  // The longest length for every text that lets the line fit; a line that does not fit even
+  // with its texts cut to their dots is the guard's to refuse.
+  std::size_t cabe = 3, passa = maior;
+  std::string melhor = com_textos_de(cabe);
+  if (melhor.size() > largura) return melhor;
+  while (cabe + 1 < passa) {
+    const std::size_t meio = cabe + (passa - cabe) / 2;
+    std::string tentativa = com_textos_de(meio);
+    if (tentativa.size() <= largura) {
+      cabe = meio;
+      melhor = std::move(tentativa);
+    } else {
+      passa = meio;
+    }
+  }
+  return melhor;
+}
+
 Linhas NCTemplatePostProcessor::_linhas(const Linhas& modelos, std::string_view origem,
                                         const CamposDoModelo& campos) const {
   Linhas out;
-  for (const std::string& modelo : modelos) out.push_back(formatar_modelo(modelo, campos, origem));
+  for (const std::string& modelo : modelos) out.push_back(_preencher(modelo, campos, origem));
   return out;
 }
 
@@ -332,7 +383,7 @@ std::string NCTemplatePostProcessor::_movimento(const std::string& chave, Ponto 
   campos["x"] = n(ponto.x);
   campos["y"] = n(ponto.y);
   campos["z"] = n(z.value_or(0.0));
-  return formatar_modelo(perfil_.formato.at(chave), campos, "formato." + chave);
+  return _preencher(perfil_.formato.at(chave), campos, "formato." + chave);
 }
 
 std::string NCTemplatePostProcessor::mover_rapido(Ponto p) const { return _movimento("rapido", p, std::nullopt); }

@@ -89,6 +89,9 @@ class NCTemplatePostProcessor : public BasePostProcessor {
   // A text field of a template line: folded as the comments are, whatever form the line uses.
   std::string texto_do_campo(std::string_view texto) const;
   std::string _movimento(const std::string& chave, Ponto ponto, std::optional<double> z) const;
+  // One template line filled, its name and note fields cut when the line would pass
+  // LINHA_MAXIMA.
+  std::string _preencher(const std::string& modelo, const CamposDoModelo& campos, std::string_view origem) const;
   Linhas _linhas(const Linhas& modelos, std::string_view origem, const CamposDoModelo& campos) const;
   CamposDoModelo _montar_campos(const ToolPath& caminho, const Machine& machine) const;
   CamposDoModelo _campos_do_contorno(const CutContour& contorno, const ToolPath& caminho,

@@ -39,7 +39,12 @@ RepRapFirmwarePostProcessor::RepRapFirmwarePostProcessor() {
   processos = processos_reprap();
 }
 
-std::string RepRapBase::comentario(std::string_view texto) const { return comentario_ponto_e_virgula(texto); }
+std::string RepRapBase::comentario(std::string_view texto) const { return comentario_na_forma("; ", texto, {}, ""); }
+
+// With its feed hold on, Smoothieware obeys "?", "!" and "~" wherever they stand, as GRBL does.
+std::string SmoothiewarePostProcessor::comentario(std::string_view texto) const {
+  return comentario_na_forma("; ", texto, {.comandos_de_tempo_real = true}, "");
+}
 
 double RepRapBase::escala_potencia(const Machine& machine) const {
   const ValorParametro* v = machine.param("escala_potencia");

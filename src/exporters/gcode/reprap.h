@@ -32,6 +32,7 @@ class RepRapBase : public BasePostProcessor {
 class SmoothiewarePostProcessor : public RepRapBase {
  public:
   SmoothiewarePostProcessor();
+  std::string comentario(std::string_view texto) const override;
 };
 
 class MarlinLaserPostProcessor : public RepRapBase {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <utf8proc.h>
-
 #include "core/concatenar.h"
 #include "core/machine.h"
 #include "core/texto.h"
@@ -13,22 +11,6 @@
 namespace ravelin {
 
 namespace {
-
-bool letra_ou_digito(char32_t c) {
-  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-    case UTF8PROC_CATEGORY_ND:
-    case UTF8PROC_CATEGORY_NL:
-    case UTF8PROC_CATEGORY_NO:
-      return true;
-    default:
-      return false;
-  }
-}
 
 std::string dois_digitos(int numero) {
   std::string t = std::to_string(numero);
@@ -40,7 +22,7 @@ std::string dois_digitos(int numero) {
 std::string nome_de_programa_siemens(std::string_view nome_projeto, int numero_chapa) {
   std::u32string nome = para_u32(texto_para_maquina(nome_projeto));
   for (char32_t& c : nome)
-    if (c != U'_' && !letra_ou_digito(c)) c = U'_';
+    if (c != U'_' && !letra_ou_numero(c)) c = U'_';
   const auto inicio = nome.find_first_not_of(U'_');
   nome = inicio == std::u32string::npos ? std::u32string() : nome.substr(inicio, nome.find_last_not_of(U'_') - inicio + 1);
   if (nome.empty()) nome = U"RAVELIN";
@@ -56,11 +38,11 @@ SiemensPostProcessor::SiemensPostProcessor() {
 }
 
 std::string SiemensPostProcessor::comentario(std::string_view texto) const {
-  return comentario_ponto_e_virgula(texto);
+  return comentario_na_forma("; ", texto, {}, "");
 }
 
 std::string SiemensPostProcessor::mensagem(std::string_view texto) const {
-  std::string t = texto_para_maquina(texto);
+  std::string t = texto_para_maquina(texto, {.largura = largura_de_texto(std::string_view("MSG(\"\")").size())});
   std::replace(t.begin(), t.end(), '"', '\'');
   return "MSG(\"" + t + "\")";
 }
