@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QLibraryInfo>
@@ -13,6 +14,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "apoio.h"
@@ -781,6 +784,155 @@ TEST_F(MainWindowProjeto, AbrirArquivoPeloMenuPerguntaAntes) {
   j._abrir_arquivo();
   EXPECT_EQ(caixa.titulo(), u8("Abrir arquivo"));
   EXPECT_TRUE(pedidos.empty());
+}
+
+// What the window shows of the open job, to compare before and after a failed open.
+struct Tela {
+  std::string nome, titulo, resumo, kerf, maquina, relatorio;
+  std::vector<std::string> listas{}, rotulos{};
+  std::vector<QWidget*> abas{};
+  std::vector<LayoutScene*> cenas{};
+  int passos = 0;
+  std::string desfazer;
+  bool com_abas = false;
+
+  static Tela de(const MainWindow& j) {
+    Tela t{.nome = j.projeto.nome,
+           .titulo = j.windowTitle().toStdString(),
+           .resumo = j.rotulo_resumo->text().toStdString(),
+           .kerf = j.spin_kerf->text().toStdString(),
+           .maquina = j.combo_maquina->currentText().toStdString(),
+           .relatorio = j.texto_relatorio->toPlainText().toStdString(),
+           .cenas = j.cenas,
+           .passos = j.desfazer->count(),
+           .desfazer = j.desfazer->undoText().toStdString(),
+           .com_abas = !j.abas->isHidden() && j.vazio->isHidden()};
+    for (const QTableWidget* tabela : std::initializer_list<const QTableWidget*>{j.tabela_pecas, j.tabela_chapas})
+      for (int l = 0; l < tabela->rowCount(); ++l)
+        for (int c = 0; c < tabela->columnCount(); ++c)
+          t.listas.push_back(tabela->item(l, c) ? tabela->item(l, c)->text().toStdString() : "<vazia>");
+    for (int i = 0; i < j.abas->count(); ++i) {
+      t.abas.push_back(j.abas->widget(i));
+      t.rotulos.push_back(j.abas->tabText(i).toStdString());
+    }
+    return t;
+  }
+};
+
+void mesma_tela(const Tela& antes, const Tela& depois) {
+  EXPECT_EQ(depois.nome, antes.nome);
+  EXPECT_EQ(depois.titulo, antes.titulo);
+  EXPECT_EQ(depois.resumo, antes.resumo);
+  EXPECT_EQ(depois.kerf, antes.kerf);
+  EXPECT_EQ(depois.maquina, antes.maquina);
+  EXPECT_EQ(depois.relatorio, antes.relatorio);
+  EXPECT_EQ(depois.listas, antes.listas);
+  EXPECT_EQ(depois.rotulos, antes.rotulos);
+  EXPECT_EQ(depois.abas, antes.abas);
+  EXPECT_EQ(depois.cenas, antes.cenas);
+  EXPECT_EQ(depois.passos, antes.passos);
+  EXPECT_EQ(depois.desfazer, antes.desfazer);
+  EXPECT_EQ(depois.com_abas, antes.com_abas);
+}
+
+// A project that reads fine but fails while its second sheet is put on screen, opened from
+// a file and from the store: the window keeps exactly the job it had, and that job's undo
+// still reaches its live sheet.
+TEST_F(MainWindowProjeto, AberturaQueFalhaAoMontarAsChapasNaoTrocaNada) {
+  MainWindow& j = com_pecas();
+  NestingResult plano;
+  Layout layout{.sheet = j.projeto.sheets[0]};
+  layout.placements.emplace_back(j.projeto.parts[0], 0.0, 0.0);
+  plano.layouts.push_back(layout);
+  plano.config = j._config_atual();
+  j.projeto.nome = "Armário";
+  j.projeto.result = plano;
+  j._montar_abas(*j.projeto.result);
+  j._atualizar_relatorio();
+  j._atualizar_tabelas();
+  j.combo_maquina->setCurrentIndex(1);
+  j.spin_kerf->setValue(1.35);
+  j.cenas[0]->selecionar(0);
+  ASSERT_TRUE(j.cenas[0]->mover_selecionadas(25, 0));
+  ASSERT_EQ(j.desfazer->count(), 1);
+  j._marcar_salvo();  // opening asks nothing first
+
+  // The other job: two sheets, in a file and in the store.
+  Project outro = novo_projeto("Portas");
+  outro.parts = {peca("Porta", 400, 700)};
+  outro.sheets = {Sheet::criar({.largura_mm = 1000, .altura_mm = 800})};
+  outro.config = NestingConfig({.kerf_mm = 3});
+  NestingResult dele;
+  for (int n = 1; n <= 2; ++n) {
+    dele.layouts.push_back(Layout{.sheet = outro.sheets[0], .numero = n});
+    dele.layouts.back().placements = {Placement(outro.parts[0], 10, 10)};
+  }
+  outro.result = dele;
+  ProjectService().salvar_como(outro, pasta / "portas.ravelin");
+  ProjectService().salvar(outro);
+
+  const Tela antes = Tela::de(j);
+  int montadas = 0;
+  j.cena_da_chapa = [&](Layout& l, const OpcoesDaCena& o) -> LayoutScene* {
+    if (++montadas == 2) throw DegenerateGeometryError("a chapa 2 não entrou na tela");
+    return new LayoutScene(l, o);
+  };
+  struct Caso {
+    const char* de_onde;
+    std::function<void()> abrir;
+    QString caixa, texto;
+  };
+  const Caso casos[] = {
+      {"arquivo",
+       [&] { EXPECT_FALSE(j.abrir_arquivo_de_projeto(pasta / "portas.ravelin")); },
+       u8("O arquivo não abriu"),
+       u8("'portas.ravelin' não pôde ser lido. O que está na tela continua como estava.")},
+      {"banco",
+       [&] {
+         std::optional<RespostaDeCaixa> erro;
+         RespostaDeCaixa seletor(QMessageBox::Open, [&](QWidget& w) {
+           w.findChild<QListWidget*>()->setCurrentRow(0);
+           erro.emplace(QMessageBox::Ok, [](QWidget& caixa) {
+             EXPECT_EQ(caixa.windowTitle(), u8("O projeto não abriu"));
+             EXPECT_EQ(static_cast<QMessageBox&>(caixa).text(),
+                       u8("O que está na tela continua como estava — nada foi trocado pela metade."));
+           });
+         });
+         j._abrir_projeto();
+         ASSERT_TRUE(seletor.atendida());
+         ASSERT_TRUE(erro && erro->atendida());
+       },
+       {},
+       {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.de_onde);
+    montadas = 0;
+    {
+      std::optional<RespostaDeCaixa> caixa;
+      std::string detalhe;
+      if (!c.caixa.isEmpty())
+        caixa.emplace(QMessageBox::Ok,
+                      [&](QWidget& w) { detalhe = static_cast<QMessageBox&>(w).detailedText().toStdString(); });
+      c.abrir();
+      if (caixa) {
+        ASSERT_TRUE(caixa->atendida());
+        EXPECT_EQ(caixa->titulo(), c.caixa);
+        EXPECT_EQ(caixa->texto(), c.texto);
+        EXPECT_EQ(detalhe, "a chapa 2 não entrou na tela");
+      }
+    }
+    EXPECT_EQ(montadas, 2);
+    mesma_tela(antes, Tela::de(j));
+    EXPECT_EQ(j.projeto.nome, "Armário");
+    EXPECT_TRUE(j.acao_desfazer->isEnabled());
+  }
+
+  // The step of the job still on screen undoes on its own sheet.
+  j.desfazer->undo();
+  EXPECT_EQ(j.projeto.result->layouts[0].placements[0].x_mm, 0.0);
+  EXPECT_EQ(j.cenas[0]->itens()[0]->placement().x_mm, 0.0);
+  j.cena_da_chapa = {};
 }
 
 // Adoption replaces the sheet-job preferences with the project's and keeps the rest.

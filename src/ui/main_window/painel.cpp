@@ -178,18 +178,22 @@ void MainWindow::_ferramenta_alterada() {
   if (t && !usa_angulo(t->tipo) && spin_kerf->isEnabled()) spin_kerf->setValue(t->diametro_mm);
 }
 
-std::optional<Tool> MainWindow::ferramenta_atual() const {
-  const MachinePtr m = maquina_atual();
+std::optional<Tool> MainWindow::ferramenta_atual() const { return _ferramenta_para(maquina_atual().get()); }
+
+std::optional<Tool> MainWindow::_ferramenta_para(const Machine* m) const {
   if (!m || !uses_z_axis(m->tipo_processo)) return std::nullopt;
   const int i = combo_ferramenta->currentIndex();
   return i >= 0 && i < static_cast<int>(ferramentas_do_combo_.size()) ? ferramentas_do_combo_[i] : std::nullopt;
 }
 
 std::optional<MachiningConfig> MainWindow::_usinagem_atual() const {
-  const MachinePtr m = maquina_atual();
+  return _usinagem_para(maquina_atual().get(), preferencias);
+}
+
+std::optional<MachiningConfig> MainWindow::_usinagem_para(const Machine* m, const Preferencias& p) const {
   if (!m) return std::nullopt;
-  if (uses_z_axis(m->tipo_processo)) return preferencias.config_usinagem(ferramenta_atual());
-  if (perfil_da_maquina(m.get()).usa_abas && preferencias.abas_ativas) return preferencias.config_abas();
+  if (uses_z_axis(m->tipo_processo)) return p.config_usinagem(_ferramenta_para(m));
+  if (perfil_da_maquina(m).usa_abas && p.abas_ativas) return p.config_abas();
   return std::nullopt;
 }
 
