@@ -269,6 +269,8 @@ class MainWindow : public QMainWindow {
   void _atualizar_maquinas();
   void _atualizar_ferramentas();
   void _maquina_alterada();
+  // The box shows the project's machine, chosen with its signals held: kerf and tool stay.
+  void _mostrar_maquina_do_projeto();
   void _atualizar_campos_do_processo();
   void _ferramenta_alterada();
   MachinePtr maquina_atual() const;
@@ -354,6 +356,8 @@ class MainWindow : public QMainWindow {
   bool sem_perguntar_ao_fechar_ = false;
   std::vector<std::optional<Tool>> ferramentas_do_combo_;
   std::vector<MachinePtr> maquinas_do_combo_;
+  // The project's machine that the catalogue lacks, listed last while it is the project's.
+  MachinePtr maquina_sem_cadastro_;
 };
 
 }  // namespace ravelin

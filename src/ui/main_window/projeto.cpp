@@ -189,8 +189,11 @@ void MainWindow::_adotar_projeto(Project novo) {
   projeto = std::move(novo);
   preferencias = std::move(preferencias_novas);
   _atualizar_disponibilidade();
-  spin_kerf->setValue(projeto.config.kerf_mm);
   _instalar_listas(std::move(linhas));
+  // Before the tabs: the first one shown draws its cutting program for this machine.
+  _mostrar_maquina_do_projeto();
+  spin_kerf->setValue(projeto.config.kerf_mm);
+  _atualizar_campos_do_processo();
   if (abas_novas) {
     _instalar_abas(std::move(*abas_novas));
     texto_relatorio->setPlainText(relatorio);
