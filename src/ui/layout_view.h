@@ -37,6 +37,8 @@ class QPushButton;
 namespace ravelin {
 
 inline constexpr double PASSO_GRADE_MM = 100.0;
+// Lines of the grid a side at most: past them its step grows ten times.
+inline constexpr int LINHAS_MAXIMAS_DA_GRADE = 200;
 inline constexpr double REFERENCIA_FONTE = 20.0;
 inline constexpr double Z_CHAPA = -7.0;
 inline constexpr double Z_GRADE = -5.0;

@@ -48,6 +48,7 @@ namespace ravelin {
 class ExportService;
 class LayoutScene;
 class LayoutView;
+struct OpcoesDaCena;
 struct BatchImportResult;
 class MachineService;
 class MaterialService;
@@ -198,7 +199,10 @@ class MainWindow : public QMainWindow {
   QWidget* _grupo_chapas();
   void _ligar_delete(QTableWidget& tabela, std::function<void()> remover);
   void _atualizar_tabelas();
-  void _preencher_tabela_pecas();
+  // The rows of both lists for a project, built aside from the tables.
+  struct LinhasDasListas;
+  LinhasDasListas _linhas_das_listas(const Project& p) const;
+  void _instalar_listas(LinhasDasListas linhas);
   static QString _dica_da_peca(const Part& part);
   void _atualizar_resumo();
   void _marcacao_alterada(QTableWidgetItem* item);
@@ -265,11 +269,15 @@ class MainWindow : public QMainWindow {
   void _atualizar_maquinas();
   void _atualizar_ferramentas();
   void _maquina_alterada();
+  // The box shows the project's machine, chosen with its signals held: kerf and tool stay.
+  void _mostrar_maquina_do_projeto();
   void _atualizar_campos_do_processo();
   void _ferramenta_alterada();
   MachinePtr maquina_atual() const;
   std::optional<Tool> ferramenta_atual() const;
+  std::optional<Tool> _ferramenta_para(const Machine* maquina) const;
   std::optional<MachiningConfig> _usinagem_atual() const;
+  std::optional<MachiningConfig> _usinagem_para(const Machine* maquina, const Preferencias& p) const;
   NestingConfig _config_atual() const;
   std::optional<TabelaDeCorte> _tabela_de_corte_atual() const;
   Preferencias _preferencias_do_projeto(const NestingConfig& config) const;
@@ -301,6 +309,13 @@ class MainWindow : public QMainWindow {
   void _pedir_recalculo(const std::vector<std::string_view>& alterados, const std::vector<std::string_view>& exige);
 
   // --- result tabs ---
+  // The scene of one sheet of a plan being put on screen (tests replace it, to fail part-way
+  // through a plan); empty: a LayoutScene of the sheet.
+  std::function<LayoutScene*(Layout& layout, const OpcoesDaCena& opcoes)> cena_da_chapa;
+  // A plan's tabs built aside: installed by _instalar_abas, or dropped unseen.
+  struct AbasDoPlano;
+  AbasDoPlano _construir_abas(NestingResult& resultado, const NestingConfig& config);
+  void _instalar_abas(AbasDoPlano novas);
   void _montar_abas(NestingResult& resultado);
   QString _rotulo_aba(const LayoutScene& cena, bool com_problema = false) const;
   std::optional<ToolPath> _percurso_da_chapa(const Layout& layout) const;
@@ -320,6 +335,7 @@ class MainWindow : public QMainWindow {
   void _mostrar_chapa(int numero);
   void _sobras_cadastradas(int quantidade);
   void _atualizar_relatorio();
+  QString _texto_do_relatorio(const Project& p, const std::optional<MachiningConfig>& usinagem) const;
   void _movimento_recusado(const QString& motivo);
 
   // --- project lifecycle ---
@@ -340,6 +356,8 @@ class MainWindow : public QMainWindow {
   bool sem_perguntar_ao_fechar_ = false;
   std::vector<std::optional<Tool>> ferramentas_do_combo_;
   std::vector<MachinePtr> maquinas_do_combo_;
+  // The project's machine that the catalogue lacks, listed last while it is the project's.
+  MachinePtr maquina_sem_cadastro_;
 };
 
 }  // namespace ravelin

@@ -5,6 +5,7 @@
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSimpleTextItem>
 #include <QLocale>
+#include <algorithm>
 #include <clocale>
 
 #include "core/numeros.h"
@@ -43,6 +44,47 @@ TEST(LayoutSceneDrawing, GridLinesEveryHundredMillimetresInsideTheSheet) {
     }
     EXPECT_EQ(verticais, c.verticais) << c.largura << " x " << c.altura;
     EXPECT_EQ(horizontais, c.horizontais) << c.largura << " x " << c.altura;
+  }
+}
+
+// A sheet of any size draws at once: past 200 lines a side the grid's step grows ten times,
+// so the number of lines stays bounded even where a running sum of 100 mm stops moving.
+TEST(LayoutSceneDrawing, GridStepGrowsTenfoldToKeepAtMostTwoHundredLinesASide) {
+  struct Caso {
+    double largura, altura;
+    double passo;
+    int verticais, horizontais;
+  };
+  for (const Caso& c : {Caso{20100, 500, 100, 200, 4}, Caso{20101, 500, 1000, 20, 0}, Caso{1e7, 5e6, 1e5, 99, 49},
+                        Caso{1.555e308, 1.555e308, 1e306, 155, 155}, Caso{1.555e308, 300, 1e306, 155, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.largura << " x " << c.altura);
+    Layout layout = chapa(c.largura, c.altura);
+    LayoutScene cena(layout);
+    // Painted whole in a view, as the sheet's tab shows it.
+    auto vista = teste::vista_mostrada(cena);
+    ASSERT_TRUE(vista);
+    EXPECT_FALSE(vista->viewport()->grab().isNull());
+    std::vector<double> xs, ys;
+    for (QGraphicsItem* item : cena.itens_por_papel(PAPEL_GRADE)) {
+      const QLineF linha = static_cast<QGraphicsLineItem*>(item)->line();
+      if (linha.x1() == linha.x2()) {
+        xs.push_back(linha.x1());
+        EXPECT_EQ(linha.y2(), -c.altura);
+      } else {
+        ys.push_back(-linha.y1());
+        EXPECT_EQ(linha.x2(), c.largura);
+      }
+    }
+    ASSERT_EQ(static_cast<int>(xs.size()), c.verticais);
+    ASSERT_EQ(static_cast<int>(ys.size()), c.horizontais);
+    // Lines at every multiple of the step, the first one step in.
+    for (std::vector<double>* linhas : {&xs, &ys}) {
+      std::stable_sort(linhas->begin(), linhas->end());
+      if (linhas->empty()) continue;
+      const double passo = linhas->front();
+      EXPECT_NEAR(passo, c.passo, c.passo * 1e-12);
+      for (std::size_t k = 0; k < linhas->size(); ++k) EXPECT_EQ((*linhas)[k], static_cast<double>(k + 1) * passo);
+    }
   }
 }
 

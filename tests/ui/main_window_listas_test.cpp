@@ -476,7 +476,10 @@ TEST_F(MainWindowPainel, MaquinaEscolhidaVoltaPeloTextoAoRelistar) {
   EXPECT_DOUBLE_EQ(j.spin_kerf->value(), 1.7);  // relisting changes neither the kerf nor the machine
   executar("DELETE FROM maquina WHERE tipo_processo = 'plasma'");
   j._atualizar_tabelas();
-  EXPECT_EQ(j.combo_maquina->currentIndex(), 0);
+  // Gone from the catalogue, still the project's: the box names the machine the job uses.
+  EXPECT_EQ(j.combo_maquina->currentText(), texto + u8(" (não cadastrada)"));
+  EXPECT_EQ(j.combo_maquina->currentIndex(), j.combo_maquina->count() - 1);
+  EXPECT_DOUBLE_EQ(j.spin_kerf->value(), 1.7);
 }
 
 TEST_F(MainWindowPainel, FerramentaLembradaSelecionadaAoRelistar) {

@@ -1,27 +1,34 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QLibraryInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
 #include <QUndoStack>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "apoio.h"
@@ -777,6 +784,276 @@ TEST_F(MainWindowProjeto, AbrirArquivoPeloMenuPerguntaAntes) {
   j._abrir_arquivo();
   EXPECT_EQ(caixa.titulo(), u8("Abrir arquivo"));
   EXPECT_TRUE(pedidos.empty());
+}
+
+// What the window shows of the open job, to compare before and after a failed open.
+struct Tela {
+  std::string nome, titulo, resumo, kerf, maquina, relatorio;
+  std::vector<std::string> listas{}, rotulos{};
+  std::vector<QWidget*> abas{};
+  std::vector<LayoutScene*> cenas{};
+  int passos = 0;
+  std::string desfazer;
+  bool com_abas = false;
+
+  static Tela de(const MainWindow& j) {
+    Tela t{.nome = j.projeto.nome,
+           .titulo = j.windowTitle().toStdString(),
+           .resumo = j.rotulo_resumo->text().toStdString(),
+           .kerf = j.spin_kerf->text().toStdString(),
+           .maquina = j.combo_maquina->currentText().toStdString(),
+           .relatorio = j.texto_relatorio->toPlainText().toStdString(),
+           .cenas = j.cenas,
+           .passos = j.desfazer->count(),
+           .desfazer = j.desfazer->undoText().toStdString(),
+           .com_abas = !j.abas->isHidden() && j.vazio->isHidden()};
+    for (const QTableWidget* tabela : std::initializer_list<const QTableWidget*>{j.tabela_pecas, j.tabela_chapas})
+      for (int l = 0; l < tabela->rowCount(); ++l)
+        for (int c = 0; c < tabela->columnCount(); ++c)
+          t.listas.push_back(tabela->item(l, c) ? tabela->item(l, c)->text().toStdString() : "<vazia>");
+    for (int i = 0; i < j.abas->count(); ++i) {
+      t.abas.push_back(j.abas->widget(i));
+      t.rotulos.push_back(j.abas->tabText(i).toStdString());
+    }
+    return t;
+  }
+};
+
+void mesma_tela(const Tela& antes, const Tela& depois) {
+  EXPECT_EQ(depois.nome, antes.nome);
+  EXPECT_EQ(depois.titulo, antes.titulo);
+  EXPECT_EQ(depois.resumo, antes.resumo);
+  EXPECT_EQ(depois.kerf, antes.kerf);
+  EXPECT_EQ(depois.maquina, antes.maquina);
+  EXPECT_EQ(depois.relatorio, antes.relatorio);
+  EXPECT_EQ(depois.listas, antes.listas);
+  EXPECT_EQ(depois.rotulos, antes.rotulos);
+  EXPECT_EQ(depois.abas, antes.abas);
+  EXPECT_EQ(depois.cenas, antes.cenas);
+  EXPECT_EQ(depois.passos, antes.passos);
+  EXPECT_EQ(depois.desfazer, antes.desfazer);
+  EXPECT_EQ(depois.com_abas, antes.com_abas);
+}
+
+// A project that reads fine but fails while its second sheet is put on screen, opened from
+// a file and from the store: the window keeps exactly the job it had, and that job's undo
+// still reaches its live sheet.
+TEST_F(MainWindowProjeto, AberturaQueFalhaAoMontarAsChapasNaoTrocaNada) {
+  MainWindow& j = com_pecas();
+  NestingResult plano;
+  Layout layout{.sheet = j.projeto.sheets[0]};
+  layout.placements.emplace_back(j.projeto.parts[0], 0.0, 0.0);
+  plano.layouts.push_back(layout);
+  plano.config = j._config_atual();
+  j.projeto.nome = "Armário";
+  j.projeto.result = plano;
+  j._montar_abas(*j.projeto.result);
+  j._atualizar_relatorio();
+  j._atualizar_tabelas();
+  j.combo_maquina->setCurrentIndex(1);
+  j.spin_kerf->setValue(1.35);
+  j.cenas[0]->selecionar(0);
+  ASSERT_TRUE(j.cenas[0]->mover_selecionadas(25, 0));
+  ASSERT_EQ(j.desfazer->count(), 1);
+  j._marcar_salvo();  // opening asks nothing first
+
+  // The other job: two sheets, in a file and in the store.
+  Project outro = novo_projeto("Portas");
+  outro.parts = {peca("Porta", 400, 700)};
+  outro.sheets = {Sheet::criar({.largura_mm = 1000, .altura_mm = 800})};
+  outro.config = NestingConfig({.kerf_mm = 3});
+  NestingResult dele;
+  for (int n = 1; n <= 2; ++n) {
+    dele.layouts.push_back(Layout{.sheet = outro.sheets[0], .numero = n});
+    dele.layouts.back().placements = {Placement(outro.parts[0], 10, 10)};
+  }
+  outro.result = dele;
+  ProjectService().salvar_como(outro, pasta / "portas.ravelin");
+  ProjectService().salvar(outro);
+
+  const Tela antes = Tela::de(j);
+  int montadas = 0;
+  j.cena_da_chapa = [&](Layout& l, const OpcoesDaCena& o) -> LayoutScene* {
+    if (++montadas == 2) throw DegenerateGeometryError("a chapa 2 não entrou na tela");
+    return new LayoutScene(l, o);
+  };
+  struct Caso {
+    const char* de_onde;
+    std::function<void()> abrir;
+    QString caixa, texto;
+  };
+  const Caso casos[] = {
+      {"arquivo",
+       [&] { EXPECT_FALSE(j.abrir_arquivo_de_projeto(pasta / "portas.ravelin")); },
+       u8("O arquivo não abriu"),
+       u8("'portas.ravelin' não pôde ser lido. O que está na tela continua como estava.")},
+      {"banco",
+       [&] {
+         std::optional<RespostaDeCaixa> erro;
+         RespostaDeCaixa seletor(QMessageBox::Open, [&](QWidget& w) {
+           w.findChild<QListWidget*>()->setCurrentRow(0);
+           erro.emplace(QMessageBox::Ok, [](QWidget& caixa) {
+             EXPECT_EQ(caixa.windowTitle(), u8("O projeto não abriu"));
+             EXPECT_EQ(static_cast<QMessageBox&>(caixa).text(),
+                       u8("O que está na tela continua como estava — nada foi trocado pela metade."));
+           });
+         });
+         j._abrir_projeto();
+         ASSERT_TRUE(seletor.atendida());
+         ASSERT_TRUE(erro && erro->atendida());
+       },
+       {},
+       {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.de_onde);
+    montadas = 0;
+    {
+      std::optional<RespostaDeCaixa> caixa;
+      std::string detalhe;
+      if (!c.caixa.isEmpty())
+        caixa.emplace(QMessageBox::Ok,
+                      [&](QWidget& w) { detalhe = static_cast<QMessageBox&>(w).detailedText().toStdString(); });
+      c.abrir();
+      if (caixa) {
+        ASSERT_TRUE(caixa->atendida());
+        EXPECT_EQ(caixa->titulo(), c.caixa);
+        EXPECT_EQ(caixa->texto(), c.texto);
+        EXPECT_EQ(detalhe, "a chapa 2 não entrou na tela");
+      }
+    }
+    EXPECT_EQ(montadas, 2);
+    mesma_tela(antes, Tela::de(j));
+    EXPECT_EQ(j.projeto.nome, "Armário");
+    EXPECT_TRUE(j.acao_desfazer->isEnabled());
+  }
+
+  // The step of the job still on screen undoes on its own sheet.
+  j.desfazer->undo();
+  EXPECT_EQ(j.projeto.result->layouts[0].placements[0].x_mm, 0.0);
+  EXPECT_EQ(j.cenas[0]->itens()[0]->placement().x_mm, 0.0);
+  j.cena_da_chapa = {};
+}
+
+// "m:ss" or "h:mm:ss" in seconds.
+double segundos_de(const QString& tempo) {
+  double total = 0;
+  for (const QString& parte : tempo.split(':')) total = total * 60 + parte.toDouble();
+  return total;
+}
+
+// A reopened project shows the machine it cuts with, its own kerf kept: the simulation and
+// the report count the same machine time, and a new run keeps that machine.
+TEST_F(MainWindowProjeto, ProjetoReabertoMostraAMaquinaQueUsa) {
+  MainWindow& j = abrir();
+  const std::vector<MachinePtr> catalogo = MachineService().listar();
+  const auto achar = [&](auto&& qual) {
+    const auto onde = std::find_if(catalogo.begin(), catalogo.end(), qual);
+    return onde == catalogo.end() ? -1 : static_cast<int>(onde - catalogo.begin()) + 1;
+  };
+  const int router = achar([](const MachinePtr& m) { return m->nome.starts_with("Router CNC 1325 (Mach3"); });
+  const int laser = achar([](const MachinePtr& m) { return m->tipo_processo == ProcessType::LASER; });
+  ASSERT_GT(router, 0);
+  ASSERT_GT(laser, 0);
+  auto de_fora = std::make_shared<Machine>(Machine{.nome = "Plasma da outra oficina",
+                                                   .tipo_processo = ProcessType::PLASMA,
+                                                   .dialeto_controlador = "PLASMA_GENERICO",
+                                                   .kerf_padrao_mm = 1.8,
+                                                   .velocidade_corte_mm_min = 2200,
+                                                   .velocidade_deslocamento_mm_min = 9000});
+  QAction* simular = nullptr;
+  for (QAction* a : j.findChildren<QAction*>())
+    if (a->text() == u8("&Simular corte da chapa...")) simular = a;
+  ASSERT_NE(simular, nullptr);
+
+  struct Caso {
+    const char* nome;
+    MachinePtr maquina;
+    QString na_caixa;
+  };
+  const Caso casos[] = {
+      {"do cadastro", catalogo[router - 1], qtexto(catalogo[router - 1]->descricao())},
+      {"de outra instalação", de_fora, qtexto(de_fora->descricao()) + u8(" (não cadastrada)")},
+      {"sem máquina", nullptr, u8("(nenhuma — exportação sem G-code)")},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Project p = novo_projeto("Tampos");
+    p.parts = {peca("Tampo", 600, 400, 2)};
+    p.sheets = {Sheet::criar({.largura_mm = 1830, .altura_mm = 1000, .quantidade = 3})};
+    p.machine = c.maquina;
+    p.config = NestingConfig({.kerf_mm = 4.2, .qualidade = NestingQuality::RAPIDA, .tempo_limite_s = 0.3});
+    NestingResult plano;
+    plano.layouts.push_back(Layout{.sheet = p.sheets[0]});
+    plano.layouts[0].placements = {Placement(p.parts[0], 10, 10), Placement(p.parts[0], 10, 430, 0, 1)};
+    plano.config = p.config;
+    p.result = plano;
+    const std::filesystem::path arquivo = pasta / "tampos.ravelin";
+    ProjectService().salvar_como(p, arquivo);
+
+    // The panel on another machine before the file opens.
+    j.combo_maquina->setCurrentIndex(laser);
+    {
+      std::optional<RespostaDeCaixa> ressalvas;
+      if (c.maquina == de_fora) ressalvas.emplace(QMessageBox::Ok);
+      ASSERT_TRUE(j.abrir_arquivo_de_projeto(arquivo));
+      if (ressalvas) {
+        EXPECT_TRUE(ressalvas->atendida());
+      }
+    }
+    EXPECT_EQ(j.combo_maquina->currentText().toStdString(), c.na_caixa.toStdString());
+    EXPECT_DOUBLE_EQ(j.spin_kerf->value(), 4.2);
+    ASSERT_EQ(j.maquina_atual() != nullptr, c.maquina != nullptr);
+    ASSERT_EQ(j.projeto.machine != nullptr, c.maquina != nullptr);
+    if (c.maquina) {
+      EXPECT_EQ(j.maquina_atual()->nome, c.maquina->nome);
+      EXPECT_EQ(j.projeto.machine->nome, c.maquina->nome);
+    }
+    // A router shows its tool row; kerf and tool stay the project's.
+    EXPECT_EQ(j.linha_ferramenta->isHidden(), c.maquina != catalogo[router - 1]);
+
+    QString tempo, rodape;
+    {
+      RespostaDeCaixa janela(Qt::Key_Escape, [&](QWidget& w) {
+        tempo = w.findChildren<QLabel*>(tema::NUMERO_FORTE).value(0)->text();
+        rodape = w.findChild<QLabel*>(tema::ROTULO_FRACO)->text();
+      });
+      simular->trigger();
+      ASSERT_TRUE(janela.atendida());
+    }
+    EXPECT_EQ(rodape.contains(u8("Máquina não escolhida")), c.maquina == nullptr) << rodape.toStdString();
+    if (c.maquina) {
+      const QRegularExpressionMatch no_relatorio =
+          QRegularExpression(u8("Tempo de máquina estimado \\.+ ([0-9.]+) min"))
+              .match(j.texto_relatorio->toPlainText());
+      ASSERT_TRUE(no_relatorio.hasMatch()) << j.texto_relatorio->toPlainText().toStdString();
+      const double minutos = no_relatorio.captured(1).toDouble();
+      EXPECT_GT(minutos, 0.0);
+      EXPECT_NEAR(segundos_de(tempo) / 60, minutos, 0.05 + 0.5 / 60) << tempo.toStdString();
+    }
+
+    j.botao_otimizar->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return j.worker && j.worker->isFinished() && j.progresso->isHidden(); }, 30000));
+    EXPECT_EQ(j.projeto.machine ? j.projeto.machine->nome : std::string(), c.maquina ? c.maquina->nome : std::string());
+    EXPECT_EQ(j.combo_maquina->currentText().toStdString(), c.na_caixa.toStdString());
+    EXPECT_DOUBLE_EQ(j.spin_kerf->value(), 4.2);
+    j._marcar_salvo();
+  }
+
+  // Another machine chosen: the one the file brought is no longer the project's, nor listed.
+  EXPECT_EQ(j.combo_maquina->count(), static_cast<int>(catalogo.size()) + 1);
+  {
+    RespostaDeCaixa ressalvas(QMessageBox::Ok);
+    Project p = novo_projeto("De fora");
+    p.machine = de_fora;
+    ProjectService().salvar_como(p, pasta / "de_fora.ravelin");
+    ASSERT_TRUE(j.abrir_arquivo_de_projeto(pasta / "de_fora.ravelin"));
+  }
+  EXPECT_EQ(j.combo_maquina->count(), static_cast<int>(catalogo.size()) + 2);
+  j.combo_maquina->setCurrentIndex(laser);
+  EXPECT_EQ(j.projeto.machine->nome, catalogo[laser - 1]->nome);
+  EXPECT_EQ(j.combo_maquina->count(), static_cast<int>(catalogo.size()) + 1);
+  EXPECT_EQ(j.combo_maquina->findText(u8("(não cadastrada)"), Qt::MatchEndsWith), -1);
 }
 
 // Adoption replaces the sheet-job preferences with the project's and keeps the rest.

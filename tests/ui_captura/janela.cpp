@@ -2,6 +2,7 @@
 // a plan of three sheets; and every step of a job on a laptop screen (1366 x 740).
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -141,13 +142,22 @@ void recusar_peca_solta(QWidget& w) {
   j._peca_solta_na_chapa(j.cenas[0], 0, alvo.x_mm + 10, alvo.y_mm + 10);
 }
 
-// The plan of three sheets saved as a file and opened in a fresh window; its sheet is one the
-// store knows, so the window opens it without remarks.
+// The plan of three sheets saved as a file, cut on the Mach3 router with a kerf of its own,
+// and opened in a fresh window; its sheet and machine are ones the store knows, so the window
+// opens it without remarks and shows that machine.
 std::unique_ptr<QWidget> projeto_aberto() {
   static QTemporaryDir pasta;
   const std::filesystem::path arquivo = pasta.filePath(QStringLiteral("estante.ravelin")).toStdString();
   {
     auto salva = janela_com_plano();
+    const auto maquinas = MachineService().listar();
+    for (std::size_t i = 0; i < maquinas.size(); ++i)
+      if (maquinas[i]->dialeto_controlador == "MACH3" && maquinas[i]->tipo_processo == ProcessType::ROUTER_CNC) {
+        salva->combo_maquina->setCurrentIndex(static_cast<int>(i) + 1);
+        break;
+      }
+    salva->spin_kerf->setValue(4.2);
+    salva->projeto.config = salva->_config_atual();
     const std::vector<MaterialPtr> materiais = MaterialService().listar();
     for (SheetPtr& chapa : salva->projeto.sheets)
       chapa = Sheet::criar({.largura_mm = chapa->largura_mm, .altura_mm = chapa->altura_mm,

@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "core/numeros.h"
@@ -39,6 +40,16 @@ using layout_view::dar_papel;
 using layout_view::tamanho_que_cabe;
 
 namespace {
+
+// The grid's step: 100 mm, ten times larger until neither side has more than
+// LINHAS_MAXIMAS_DA_GRADE lines, so a sheet of any size draws at once.
+double passo_da_grade(double largura_mm, double altura_mm) {
+  const double maior = std::max(largura_mm, altura_mm);
+  double passo = PASSO_GRADE_MM;
+  // k·passo < maior for k up to ceil(maior / passo) - 1.
+  while (std::isfinite(passo) && maior / passo > LINHAS_MAXIMAS_DA_GRADE + 1) passo *= 10;
+  return passo;
+}
 
 QPen caneta_fina(const QColor& cor, Qt::PenStyle estilo = Qt::SolidLine) {
   QPen caneta(cor, 0, estilo);
@@ -175,13 +186,16 @@ void LayoutScene::desenhar_chapa() {
   addRect(corpo, caneta_fina(qcor(paleta.COR_BORDA_CHAPA)), QBrush(gradiente))->setZValue(Z_CHAPA);
 
   const QPen grade = caneta_fina(qcor(paleta.COR_GRADE));
-  for (double x = PASSO_GRADE_MM; x < s.largura_mm; x += PASSO_GRADE_MM) {
-    auto* linha = addLine(x, 0, x, -s.altura_mm, grade);
+  const double passo = passo_da_grade(s.largura_mm, s.altura_mm);
+  // k · passo, not a running sum: one drifts, and stops moving where the step falls below
+  // the spacing of doubles.
+  for (int k = 1; k <= LINHAS_MAXIMAS_DA_GRADE && k * passo < s.largura_mm; ++k) {
+    auto* linha = addLine(k * passo, 0, k * passo, -s.altura_mm, grade);
     linha->setZValue(Z_GRADE);
     dar_papel(*linha, PAPEL_GRADE);
   }
-  for (double y = PASSO_GRADE_MM; y < s.altura_mm; y += PASSO_GRADE_MM) {
-    auto* linha = addLine(0, -y, s.largura_mm, -y, grade);
+  for (int k = 1; k <= LINHAS_MAXIMAS_DA_GRADE && k * passo < s.altura_mm; ++k) {
+    auto* linha = addLine(0, -k * passo, s.largura_mm, -k * passo, grade);
     linha->setZValue(Z_GRADE);
     dar_papel(*linha, PAPEL_GRADE);
   }

@@ -13,6 +13,7 @@
 #include <QUndoStack>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/exceptions.h"
@@ -24,6 +25,7 @@
 #include "ui/layout_view.h"
 #include "ui/main_window.h"
 #include "ui/main_window/comum.h"
+#include "ui/main_window/montagem.h"
 #include "ui/qtexto.h"
 #include "ui/remnants_panel.h"
 #include "ui/start_screen.h"
@@ -77,18 +79,17 @@ double area_total_mm2(const std::vector<Sobra>& sobras) {
 
 }  // namespace
 
-void MainWindow::_montar_abas(NestingResult& resultado) {
-  _limpar_tela();
-
+MainWindow::AbasDoPlano MainWindow::_construir_abas(NestingResult& resultado, const NestingConfig& config) {
+  AbasDoPlano novas;
   std::map<std::string, int> cores;
   const MapaDeCores mapa = mapa_de_cores(resultado.layouts);
   for (const std::string& nome : mapa.nomes()) cores[nome] = mapa.indice(nome);
 
-  const double folga = projeto.config.kerf_mm + projeto.config.separacao_mm;
+  const double folga = config.kerf_mm + config.separacao_mm;
   for (Layout& layout : resultado.layouts) {
-    auto* cena = new LayoutScene(
-        layout, {.cores = cores, .sobras = identificar_sobras(layout, projeto.config), .folga_mm = folga});
-    cena->ligar_desfazer(desfazer);
+    const OpcoesDaCena opcoes{.cores = cores, .sobras = identificar_sobras(layout, config), .folga_mm = folga};
+    std::unique_ptr<LayoutScene> dona(cena_da_chapa ? cena_da_chapa(layout, opcoes) : new LayoutScene(layout, opcoes));
+    LayoutScene* cena = dona.get();
     _aplicar_preferencias_exibicao(*cena);
     connect(cena, &LayoutScene::layout_alterado, this,
             [this, cena] { _guardar(u8("Ajuste da chapa"), [&] { _layout_editado(cena); }); });
@@ -102,25 +103,42 @@ void MainWindow::_montar_abas(NestingResult& resultado) {
             [this, cena](int i) { _guardar(u8("Editar peça"), [&] { _editar_peca_do_layout(cena, i); }); });
     connect(cena, &LayoutScene::contorno_pedido, this,
             [this, cena](int i) { _guardar(u8("Editar contorno"), [&] { _editar_contorno_do_layout(cena, i); }); });
-    auto* vista = new LayoutView(cena);
+    auto vista = std::make_unique<LayoutView>(cena);
     // The scene goes with its tab.
-    cena->setParent(vista);
+    dona.release()->setParent(vista.get());
     // The cutting program is built and drawn when the tab is first shown: a plan of many
     // sheets would otherwise build every sheet's program up front, looked at or not.
-    new AoMostrarPelaPrimeiraVez(*vista, [this, cena, vista] {
+    new AoMostrarPelaPrimeiraVez(*vista, [this, cena, v = vista.get()] {
       _guardar(u8("Percurso de corte"), [&] {
         cena->definir_percurso([this](const Layout& l) { return _percurso_da_chapa(l); });
-        vista->atualizar_informacoes();
+        v->atualizar_informacoes();
       });
     });
-    cenas.push_back(cena);
-    visualizacoes.push_back(vista);
-    abas->addTab(vista, _rotulo_aba(*cena));
+    novas.rotulos.push_back(_rotulo_aba(*cena));
+    novas.cenas.push_back(cena);
+    novas.visualizacoes.push_back(std::move(vista));
   }
-  const bool tem_chapas = !resultado.layouts.empty();
+  return novas;
+}
+
+// Nothing here fails: whatever could was built aside.
+void MainWindow::_instalar_abas(AbasDoPlano novas) {
+  for (std::size_t i = 0; i < novas.cenas.size(); ++i) {
+    novas.cenas[i]->ligar_desfazer(desfazer);
+    cenas.push_back(novas.cenas[i]);
+    visualizacoes.push_back(novas.visualizacoes[i].get());
+    abas->addTab(novas.visualizacoes[i].release(), novas.rotulos[i]);
+  }
+  const bool tem_chapas = !cenas.empty();
   abas->setVisible(tem_chapas);
   vazio->setVisible(!tem_chapas);
   _atualizar_sobras();
+}
+
+void MainWindow::_montar_abas(NestingResult& resultado) {
+  AbasDoPlano novas = _construir_abas(resultado, projeto.config);
+  _limpar_tela();
+  _instalar_abas(std::move(novas));
 }
 
 QString MainWindow::_rotulo_aba(const LayoutScene& cena, bool com_problema) const {
@@ -294,12 +312,13 @@ void MainWindow::_sobras_cadastradas(int quantidade) {
 
 void MainWindow::_atualizar_relatorio() {
   if (!projeto.result) return;
-  const MachinePtr m = projeto.machine;
-  const RelatorioJob relatorio = relatorios->gerar(*projeto.result, {.nome_projeto = projeto.nome,
-                                                                     .machine = m.get(),
-                                                                     .config = projeto.config,
-                                                                     .usinagem = _usinagem_atual()});
-  texto_relatorio->setPlainText(qtexto(relatorio.texto()));
+  texto_relatorio->setPlainText(_texto_do_relatorio(projeto, _usinagem_atual()));
+}
+
+QString MainWindow::_texto_do_relatorio(const Project& p, const std::optional<MachiningConfig>& usinagem) const {
+  const RelatorioJob relatorio = relatorios->gerar(
+      *p.result, {.nome_projeto = p.nome, .machine = p.machine.get(), .config = p.config, .usinagem = usinagem});
+  return qtexto(relatorio.texto());
 }
 
 void MainWindow::_movimento_recusado(const QString& motivo) { _status(motivo, 6000); }

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <string>
 
 #include "core/exceptions.h"
@@ -22,6 +24,7 @@
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/main_window/comum.h"
+#include "ui/main_window/montagem.h"
 #include "ui/qtexto.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
@@ -87,11 +90,20 @@ QPushButton* botao(const QString& texto, const QString& dica = {}) {
   return b;
 }
 
-QTableWidgetItem* celula(const QString& texto, bool numero) {
-  auto* item = new QTableWidgetItem(texto);
+std::unique_ptr<QTableWidgetItem> celula(const QString& texto, bool numero) {
+  auto item = std::make_unique<QTableWidgetItem>(texto);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
   if (numero) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return item;
+}
+
+// An included part in the text colour, one left out faded; the name carries the tip.
+void pintar_peca(QTableWidgetItem* const* itens, int quantos, const Part& part) {
+  const tema::Paleta& t = tema::tema_atual();
+  const QColor cor(qtexto(part.incluida ? t.TEXTO : t.TEXTO_3));
+  for (int c = 0; c < quantos; ++c)
+    if (itens[c]) itens[c]->setForeground(cor);
+  if (itens[0]) itens[0]->setToolTip(MainWindow::_dica_da_peca(part));
 }
 
 // Deletes the rows from the highest down, so every index stays valid while it runs.
@@ -170,54 +182,59 @@ void MainWindow::_ligar_delete(QTableWidget& tabela, std::function<void()> remov
   connect(atalho, &QShortcut::activated, this, [this, remover] { _guardar(u8("Remover"), remover); });
 }
 
-void MainWindow::_atualizar_tabelas() {
-  {
-    const QSignalBlocker bloqueio(tabela_pecas);
-    _preencher_tabela_pecas();
+void MainWindow::_atualizar_tabelas() { _instalar_listas(_linhas_das_listas(projeto)); }
+
+MainWindow::LinhasDasListas MainWindow::_linhas_das_listas(const Project& p) const {
+  LinhasDasListas linhas;
+  for (const PartPtr& peca : p.parts) {
+    const Part& part = *peca;
+    auto& itens = linhas.pecas.emplace_back(std::array{
+        celula(qtexto(part.nome), false), celula(qtexto(texto_fixo(part.largura_mm(), 1)), true),
+        celula(qtexto(texto_fixo(part.altura_mm(), 1)), true), celula(qtexto(texto_plano(part.quantidade)), true),
+        celula(qtexto(label(part.rotacao_permitida)), true)});
+    itens[0]->setFlags(itens[0]->flags() | Qt::ItemIsUserCheckable);
+    itens[0]->setCheckState(part.incluida ? Qt::Checked : Qt::Unchecked);
+    if (!part.avisos.empty()) itens[0]->setIcon(widgets::icone_aviso());
+    QTableWidgetItem* crus[5];
+    for (int c = 0; c < 5; ++c) {
+      crus[c] = itens[c].get();
+      if (part.eh_gravacao()) {
+        QFont fonte = crus[c]->font();
+        fonte.setItalic(true);
+        crus[c]->setFont(fonte);
+      }
+    }
+    pintar_peca(crus, 5, part);
   }
-  tabela_chapas->setRowCount(static_cast<int>(projeto.sheets.size()));
-  for (int i = 0; i < static_cast<int>(projeto.sheets.size()); ++i) {
-    const Sheet& c = *projeto.sheets[i];
+  for (const SheetPtr& chapa : p.sheets) {
+    const Sheet& c = *chapa;
     QString medida = qtexto(texto_fixo(c.largura_mm, 0) + " x " + texto_fixo(c.altura_mm, 0));
     if (c.eh_sobra) medida += u8(" (sobra)");
-    tabela_chapas->setItem(i, 0, celula(medida, false));
-    tabela_chapas->setItem(i, 1, celula(qtexto(texto_fixo(c.espessura_mm, 1)), true));
-    tabela_chapas->setItem(i, 2, celula(qtexto(texto_plano(c.quantidade)), true));
-    tabela_chapas->setItem(i, 3, celula(c.material ? qtexto(c.material->nome) : u8("-"), false));
+    linhas.chapas.emplace_back(std::array{celula(medida, false), celula(qtexto(texto_fixo(c.espessura_mm, 1)), true),
+                                          celula(qtexto(texto_plano(c.quantidade)), true),
+                                          celula(c.material ? qtexto(c.material->nome) : u8("-"), false)});
   }
+  return linhas;
+}
+
+void MainWindow::_instalar_listas(LinhasDasListas linhas) {
+  {
+    const QSignalBlocker bloqueio(tabela_pecas);
+    tabela_pecas->setRowCount(static_cast<int>(linhas.pecas.size()));
+    for (int i = 0; i < static_cast<int>(linhas.pecas.size()); ++i)
+      for (int c = 0; c < 5; ++c) tabela_pecas->setItem(i, c, linhas.pecas[i][c].release());
+  }
+  tabela_chapas->setRowCount(static_cast<int>(linhas.chapas.size()));
+  for (int i = 0; i < static_cast<int>(linhas.chapas.size()); ++i)
+    for (int c = 0; c < 4; ++c) tabela_chapas->setItem(i, c, linhas.chapas[i][c].release());
   _atualizar_maquinas();
   _atualizar_resumo();
 }
 
-void MainWindow::_preencher_tabela_pecas() {
-  tabela_pecas->setRowCount(static_cast<int>(projeto.parts.size()));
-  for (int i = 0; i < static_cast<int>(projeto.parts.size()); ++i) {
-    const Part& p = *projeto.parts[i];
-    QTableWidgetItem* itens[] = {celula(qtexto(p.nome), false), celula(qtexto(texto_fixo(p.largura_mm(), 1)), true),
-                                 celula(qtexto(texto_fixo(p.altura_mm(), 1)), true),
-                                 celula(qtexto(texto_plano(p.quantidade)), true),
-                                 celula(qtexto(label(p.rotacao_permitida)), true)};
-    itens[0]->setFlags(itens[0]->flags() | Qt::ItemIsUserCheckable);
-    itens[0]->setCheckState(p.incluida ? Qt::Checked : Qt::Unchecked);
-    if (!p.avisos.empty()) itens[0]->setIcon(widgets::icone_aviso());
-    for (int c = 0; c < 5; ++c) {
-      if (p.eh_gravacao()) {
-        QFont fonte = itens[c]->font();
-        fonte.setItalic(true);
-        itens[c]->setFont(fonte);
-      }
-      tabela_pecas->setItem(i, c, itens[c]);
-    }
-    _pintar_linha_peca(i, p);
-  }
-}
-
 void MainWindow::_pintar_linha_peca(int linha, const Part& part) {
-  const tema::Paleta& t = tema::tema_atual();
-  const QColor cor(qtexto(part.incluida ? t.TEXTO : t.TEXTO_3));
-  for (int c = 0; c < tabela_pecas->columnCount(); ++c)
-    if (QTableWidgetItem* item = tabela_pecas->item(linha, c)) item->setForeground(cor);
-  if (QTableWidgetItem* nome = tabela_pecas->item(linha, 0)) nome->setToolTip(_dica_da_peca(part));
+  QTableWidgetItem* itens[5];
+  for (int c = 0; c < 5; ++c) itens[c] = tabela_pecas->item(linha, c);
+  pintar_peca(itens, 5, part);
 }
 
 QString MainWindow::_dica_da_peca(const Part& part) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <algorithm>
 #include <string>
 
 #include "core/exceptions.h"
@@ -49,6 +50,11 @@ constexpr char AJUDA_KERF[] =
     "máquina.";
 
 constexpr char KERF_DA_FACA[] = "A lâmina não remove material: em corte por faca o kerf é sempre zero.";
+
+// The same catalogue record: one object, or two readings of one stored row.
+bool mesma_maquina(const MachinePtr& a, const MachinePtr& b) {
+  return a == b || (a && b && a->id && b->id && *a->id == *b->id);
+}
 
 QString nomes_na_tela(const std::vector<std::string_view>& campos) {
   QStringList nomes;
@@ -102,11 +108,12 @@ QWidget* MainWindow::_grupo_corte() {
 
 void MainWindow::_atualizar_maquinas() {
   const QString antes = combo_maquina->count() > 0 ? combo_maquina->currentText() : QString();
-  const bool havia = combo_maquina->currentIndex() > 0;
+  const MachinePtr escolhida = maquina_atual();
   {
     const QSignalBlocker bloqueio(combo_maquina);
     combo_maquina->clear();
     maquinas_do_combo_.assign(1, nullptr);
+    maquina_sem_cadastro_.reset();
     combo_maquina->addItem(u8("(nenhuma — exportação sem G-code)"));
     try {
       for (const MachinePtr& m : maquinas->listar()) {
@@ -115,7 +122,21 @@ void MainWindow::_atualizar_maquinas() {
       }
     } catch (const RavelinError&) {
     }
-    const int i = havia ? combo_maquina->findText(antes) : 0;
+    const int cadastradas = combo_maquina->count();
+    int i = escolhida ? combo_maquina->findText(antes) : 0;
+    // A machine that came in a project file, or left the catalogue, is still the one the
+    // project cuts with: the box names it rather than show none.
+    const MachinePtr& do_projeto = projeto.machine;
+    if (do_projeto && std::none_of(maquinas_do_combo_.begin() + 1, maquinas_do_combo_.end(),
+                                   [&](const MachinePtr& m) { return mesma_maquina(m, do_projeto); })) {
+      maquina_sem_cadastro_ = do_projeto;
+      maquinas_do_combo_.push_back(do_projeto);
+      combo_maquina->addItem(qtexto(do_projeto->descricao()) + u8(" (não cadastrada)"));
+      combo_maquina->setItemData(cadastradas,
+                                 u8("Veio com o projeto e não está no cadastro de máquinas desta instalação."),
+                                 Qt::ToolTipRole);
+      if (mesma_maquina(escolhida, do_projeto)) i = cadastradas;
+    }
     combo_maquina->setCurrentIndex(i > 0 ? i : 0);
   }
   _atualizar_ferramentas();
@@ -147,10 +168,29 @@ MachinePtr MainWindow::maquina_atual() const {
 void MainWindow::_maquina_alterada() {
   const MachinePtr m = maquina_atual();
   projeto.machine = m;
+  if (maquina_sem_cadastro_ && m != maquina_sem_cadastro_) {
+    // No longer the project's: its entry goes. It is the last, so the selection stays put.
+    const QSignalBlocker bloqueio(combo_maquina);
+    combo_maquina->removeItem(combo_maquina->count() - 1);
+    maquinas_do_combo_.pop_back();
+    maquina_sem_cadastro_.reset();
+  }
   if (m) spin_kerf->setValue(m->kerf_padrao_mm);
   _atualizar_campos_do_processo();
   _ferramenta_alterada();
   _atualizar_percursos();
+}
+
+void MainWindow::_mostrar_maquina_do_projeto() {
+  int i = 0;
+  if (projeto.machine)
+    for (std::size_t k = 1; k < maquinas_do_combo_.size(); ++k)
+      if (mesma_maquina(maquinas_do_combo_[k], projeto.machine)) {
+        i = static_cast<int>(k);
+        break;
+      }
+  const QSignalBlocker bloqueio(combo_maquina);
+  combo_maquina->setCurrentIndex(i);
 }
 
 void MainWindow::_atualizar_campos_do_processo() {
@@ -178,18 +218,22 @@ void MainWindow::_ferramenta_alterada() {
   if (t && !usa_angulo(t->tipo) && spin_kerf->isEnabled()) spin_kerf->setValue(t->diametro_mm);
 }
 
-std::optional<Tool> MainWindow::ferramenta_atual() const {
-  const MachinePtr m = maquina_atual();
+std::optional<Tool> MainWindow::ferramenta_atual() const { return _ferramenta_para(maquina_atual().get()); }
+
+std::optional<Tool> MainWindow::_ferramenta_para(const Machine* m) const {
   if (!m || !uses_z_axis(m->tipo_processo)) return std::nullopt;
   const int i = combo_ferramenta->currentIndex();
   return i >= 0 && i < static_cast<int>(ferramentas_do_combo_.size()) ? ferramentas_do_combo_[i] : std::nullopt;
 }
 
 std::optional<MachiningConfig> MainWindow::_usinagem_atual() const {
-  const MachinePtr m = maquina_atual();
+  return _usinagem_para(maquina_atual().get(), preferencias);
+}
+
+std::optional<MachiningConfig> MainWindow::_usinagem_para(const Machine* m, const Preferencias& p) const {
   if (!m) return std::nullopt;
-  if (uses_z_axis(m->tipo_processo)) return preferencias.config_usinagem(ferramenta_atual());
-  if (perfil_da_maquina(m.get()).usa_abas && preferencias.abas_ativas) return preferencias.config_abas();
+  if (uses_z_axis(m->tipo_processo)) return p.config_usinagem(_ferramenta_para(m));
+  if (perfil_da_maquina(m).usa_abas && p.abas_ativas) return p.config_abas();
   return std::nullopt;
 }
 

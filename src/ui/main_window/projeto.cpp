@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QUndoStack>
+#include <optional>
 #include <string>
 
 #include "core/exceptions.h"
@@ -14,6 +15,7 @@
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/main_window/comum.h"
+#include "ui/main_window/montagem.h"
 #include "ui/qtexto.h"
 #include "ui/start_screen.h"
 
@@ -147,6 +149,7 @@ bool MainWindow::abrir_arquivo_de_projeto(const std::filesystem::path& caminho) 
     ArquivoDeProjeto lido;
     try {
       lido = projetos->abrir_arquivo(caminho);
+      _adotar_projeto(std::move(lido.projeto));
     } catch (const RavelinError& e) {
       _erro(u8("O arquivo não abriu"),
             u8("'%1' não pôde ser lido. O que está na tela continua como estava.").arg(qcaminho(caminho.filename())),
@@ -155,7 +158,6 @@ bool MainWindow::abrir_arquivo_de_projeto(const std::filesystem::path& caminho) 
             qtexto(e.what()));
       return;
     }
-    _adotar_projeto(std::move(lido.projeto));
     aberto = true;
     if (lido.avisos.empty()) return;
     QStringList linhas;
@@ -167,21 +169,36 @@ bool MainWindow::abrir_arquivo_de_projeto(const std::filesystem::path& caminho) 
 }
 
 void MainWindow::_adotar_projeto(Project novo) {
+  // Everything the new job shows is built before anything on screen changes: a failure
+  // leaves the open project, its tabs, its undo history and the panel as they were.
+  Preferencias preferencias_novas = _preferencias_do_projeto(novo.config);
+  std::optional<AbasDoPlano> abas_novas;
+  QString relatorio;
+  if (novo.result && !novo.result->layouts.empty()) {
+    abas_novas = _construir_abas(*novo.result, novo.config);
+    relatorio = _texto_do_relatorio(novo, _usinagem_para(novo.machine.get(), preferencias_novas));
+  }
+  LinhasDasListas linhas = _linhas_das_listas(novo);
+
   // A run started on the previous job must not install its plan into this one.
   _abandonar_execucao();
-  // Before anything else: no sheet of the previous job stays on screen under this name
-  // (and no scene outlives the layouts it edits).
+  // No sheet of the previous job stays on screen under this name, and no scene outlives
+  // the layouts it edits. The scenes built above point into the new plan's layouts, which
+  // keep their place when the project moves in.
   _limpar_tela();
   projeto = std::move(novo);
+  preferencias = std::move(preferencias_novas);
   _atualizar_disponibilidade();
+  _instalar_listas(std::move(linhas));
+  // Before the tabs: the first one shown draws its cutting program for this machine.
+  _mostrar_maquina_do_projeto();
   spin_kerf->setValue(projeto.config.kerf_mm);
-  preferencias = _preferencias_do_projeto(projeto.config);
-  if (projeto.result && !projeto.result->layouts.empty()) {
-    _montar_abas(*projeto.result);
-    _atualizar_relatorio();
+  _atualizar_campos_do_processo();
+  if (abas_novas) {
+    _instalar_abas(std::move(*abas_novas));
+    texto_relatorio->setPlainText(relatorio);
   }
   _atualizar_sobras();
-  _atualizar_tabelas();
   _marcar_salvo();
 }
 
