@@ -275,7 +275,9 @@ fs::path gravar(const Project& projeto, const fs::path& caminho, const LimitesDo
     verificar_pontos(pontos_do_wkb(membros.back().second), pontos, peca.nome, nome, limites);
   }
   try {
-    escrever_atomico(alvo, compactar(membros), {.nome_temporario = nome + std::string(SUFIXO_PARCIAL)});
+    // A file to share: it keeps the replaced file's mode, or takes the user's default.
+    escrever_atomico(alvo, compactar(membros),
+                     {.so_do_dono = false, .nome_temporario = nome + std::string(SUFIXO_PARCIAL)});
   } catch (const std::system_error& e) {
     std::throw_with_nested(ProjectFileError("Não foi possível gravar '" + nome + "': " + e.code().message()));
   } catch (const FalhaDoZip& e) {

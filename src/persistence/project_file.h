@@ -57,8 +57,10 @@ struct LimitesDoArquivo {
 std::filesystem::path com_extensao(const std::filesystem::path& caminho);
 
 // Writes the project under ".parcial", forced to disk, then replaces the target in one
-// rename; returns the path written. ProjectFileError when anything fails, and then the
-// target is as it was and no ".parcial" is left.
+// rename; returns the path written. The file keeps the mode of the one it replaces, and a new
+// one gets the user's default, so that others can open it from a shared folder.
+// ProjectFileError when anything fails, and then the target is as it was and no ".parcial" is
+// left.
 std::filesystem::path gravar(const Project& projeto, const std::filesystem::path& caminho,
                              const LimitesDoArquivo& limites = {});
 

@@ -249,6 +249,36 @@ TEST(ArquivoDeProjeto, GravacaoQueFalhaNaoTocaNoAntigo) {
   EXPECT_FALSE(fs::exists(pasta / "plano.ravelin.parcial"));
 }
 
+// A project file is a document to share: written over another, it keeps that one's mode; a new
+// one gets the user's default.
+TEST(ArquivoDeProjeto, ModoDoArquivoSubstituidoOuODoUsuario) {
+  teste::PastaTemporaria pasta;
+  Job job;
+  struct Caso {
+    const char* nome;
+    std::optional<unsigned> anterior;
+    mode_t umask;
+    unsigned esperado;
+  };
+  const Caso casos[] = {
+      {"sobre um de 0664", 0664, 077, 0664},
+      {"sobre um de 0600", 0600, 022, 0600},
+      {"novo com umask 022", std::nullopt, 022, 0644},
+      {"novo com umask 027", std::nullopt, 027, 0640},
+  };
+  for (const auto& c : casos) {
+    const fs::path alvo = pasta / (std::string(c.nome) + ".ravelin");
+    if (c.anterior) {
+      std::ofstream(alvo) << "anterior";
+      fs::permissions(alvo, fs::perms(*c.anterior));
+    }
+    const mode_t antes = ::umask(c.umask);
+    gravar(job.projeto, alvo);
+    ::umask(antes);
+    EXPECT_EQ(teste::modo(alvo), c.esperado) << c.nome;
+  }
+}
+
 // A minimal manifest: `projeto` merged over one part named "P" whose outline is present.
 std::string manifesto_minimo(const Json& projeto, const Json& formato = 1) {
   Json p = {{"nome", "Mínimo"},
