@@ -239,7 +239,8 @@ TEST(ArquivoDeProjeto, GravacaoQueFalhaNaoTocaNoAntigo) {
   rlimit limite = antes;
   limite.rlim_cur = tamanho - 40;
   setrlimit(RLIMIT_FSIZE, &limite);
-  std::string mensagem = mensagem_de_recusa<ProjectFileError>([&] { gravar(job.projeto, pasta / "plano"); });
+  std::string mensagem =
+      mensagem_de_recusa<arquivo_projeto::FalhaDeDisco>([&] { gravar(job.projeto, pasta / "plano"); });
   setrlimit(RLIMIT_FSIZE, &antes);
   signal(SIGXFSZ, sinal);
 
