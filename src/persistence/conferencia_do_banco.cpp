@@ -152,9 +152,10 @@ void RastroDaAbertura::desfazer() const {
 
 bool RastroDaAbertura::remover_banco_criado() const {
   struct stat st {};
-  if (!criado_ || ::lstat(arquivo_.c_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_dev) != criado_->dispositivo ||
-      static_cast<std::uint64_t>(st.st_ino) != criado_->inode)
-    return false;
+  const bool o_criado = criado_ && ::lstat(arquivo_.c_str(), &st) == 0 &&
+                        static_cast<std::uint64_t>(st.st_dev) == criado_->dispositivo &&
+                        static_cast<std::uint64_t>(st.st_ino) == criado_->inode;
+  if (!o_criado) return false;
   bool removido = false;
   const Posse posse = a_sos(arquivo_, [&](sqlite::Conexao& c) {
     if (std::get<std::int64_t>(c.consultar_valor("SELECT count(*) FROM sqlite_master")) != 0) return;
@@ -172,15 +173,22 @@ bool RastroDaAbertura::remover_banco_criado() const {
 
 void RastroDaAbertura::remover_diarios_vazios() const {
   std::error_code ec;
-  // A connection that only read leaves the index it made beside a log that holds nothing; with
-  // another connection open, they are that one's.
+  const auto existe = [&](const Novo& n) { return fs::is_regular_file(fs::symlink_status(n.caminho, ec)); };
+  if (std::none_of(novos_.begin(), novos_.end(), existe)) return;
   const fs::path log = ao_lado(arquivo_, "-wal"), indice = ao_lado(arquivo_, "-shm");
-  if (novo(log) && novo(indice) && tamanho(log) == 0 && fs::is_regular_file(fs::symlink_status(indice, ec)))
-    a_sos(arquivo_, [&](sqlite::Conexao&) { ::unlink(indice.c_str()); });
-  for (const auto& [caminho, vazio_abaixo_de] : novos_) {
-    if (!fs::is_regular_file(fs::symlink_status(caminho, ec))) continue;
-    const auto t = fs::file_size(caminho, ec);
-    if (!ec && t < vazio_abaixo_de) fs::remove(caminho, ec);
+  // A log that holds frames is not opened here: closing it would fold them into the file.
+  if (tamanho(log) == 0) {
+    // A connection that only read leaves the index it made beside the empty log. While another
+    // connection has the file, every journal beside it may be that one's.
+    const Posse posse = a_sos(arquivo_, [&](sqlite::Conexao&) {
+      if (novo(indice)) ::unlink(indice.c_str());
+    });
+    if (posse == Posse::DE_OUTRA) return;
+  }
+  for (const auto& n : novos_) {
+    if (!existe(n)) continue;
+    const auto t = fs::file_size(n.caminho, ec);
+    if (!ec && t < n.vazio_abaixo_de) fs::remove(n.caminho, ec);
   }
 }
 

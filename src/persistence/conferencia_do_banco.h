@@ -20,7 +20,8 @@ void conferir_antes_de_gravar(const std::filesystem::path& arquivo, const std::f
 // again only while no other connection has it and it stores no table, so that a second program
 // that gives up never removes the store that the first one is making. Beside a file that stays,
 // the journals that the opening made and that hold nothing go: an empty log, a shared-memory file
-// short of its first 32 KiB region, and the index of an empty log that no other connection uses.
+// short of its first 32 KiB region, the index that a connection which only read left beside an
+// empty log; none while another connection has the file.
 class RastroDaAbertura {
  public:
   explicit RastroDaAbertura(const std::filesystem::path& arquivo);

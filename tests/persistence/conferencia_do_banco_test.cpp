@@ -85,5 +85,25 @@ TEST(RastroDaAbertura, AberturaQueFalhaSoRemoveOBancoQueCriouEQueNinguemUsa) {
   }
 }
 
+// Beside a store that stays, the journals that another connection opened meanwhile are that
+// one's, even while they hold nothing yet.
+TEST(RastroDaAbertura, DiariosVaziosDeOutraConexaoFicam) {
+  PastaTemporaria pasta;
+  const fs::path arquivo = pasta / "ravelin.db";
+  const fs::path log = arquivo.string() + "-wal";
+  sqlite::Conexao::abrir(arquivo.string())->executar("PRAGMA journal_mode = WAL; CREATE TABLE obra (nome TEXT)");
+  ASSERT_FALSE(fs::exists(log));
+  RastroDaAbertura rastro(arquivo);
+  auto outro = sqlite::Conexao::abrir(arquivo.string());
+  outro->consultar_valor("SELECT count(*) FROM obra");
+  ASSERT_EQ(fs::file_size(log), 0u);
+  rastro.desfazer();
+  EXPECT_TRUE(fs::exists(log));
+  EXPECT_TRUE(fs::exists(arquivo.string() + "-shm"));
+  outro->executar("INSERT INTO obra VALUES ('do outro')");
+  auto leitor = sqlite::Conexao::abrir(arquivo.string());
+  EXPECT_EQ(teste::coluna_de_texto(*leitor, "SELECT nome FROM obra"), std::vector<std::string>{"do outro"});
+}
+
 }  // namespace
 }  // namespace ravelin
