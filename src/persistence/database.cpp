@@ -39,7 +39,7 @@ struct Motor {
         return c;
       }
     }
-    auto c = sqlite::Conexao::abrir(nome, uri);
+    auto c = sqlite::Conexao::abrir(nome, {.uri = uri});
     if (echo) c->rastrear([](std::string_view sql) { obter_logger("ravelin.banco").info(sql); });
     // Before any other statement: the keys and cascades hold only with foreign_keys on.
     c->executar("PRAGMA foreign_keys = ON");

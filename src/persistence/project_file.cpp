@@ -247,7 +247,7 @@ void conferir_manifesto(const Json& j, const std::string& texto, const std::stri
   if (texto.size() > limites.bytes_manifesto) throw manifesto_grande_demais(nome, limites.bytes_manifesto);
   const EstruturaJson estrutura = estrutura_json(texto, PROFUNDIDADE_MAXIMA);
   if (estrutura.profundidade > PROFUNDIDADE_MAXIMA)
-    throw ProjectFileError("Não foi possível gravar '" + nome + "': um parâmetro da máquina passa de " +
+    throw ConteudoRecusado("Não foi possível gravar '" + nome + "': um parâmetro da máquina passa de " +
                            std::to_string(PROFUNDIDADE_MAXIMA) + " níveis de listas e objetos.");
   verificar_estrutura(estrutura, nome, limites);
   verificar_contagens(j, nome, limites);
@@ -265,7 +265,7 @@ fs::path gravar(const Project& projeto, const fs::path& caminho, const LimitesDo
     membros.emplace_back(NOME_MANIFESTO, j.dump(2, ' ', false));
     conferir_manifesto(j, membros.back().second, nome, limites);
   } catch (const nlohmann::json::exception&) {
-    std::throw_with_nested(ProjectFileError("Não foi possível gravar '" + nome + "': há um texto que não é UTF-8."));
+    std::throw_with_nested(ConteudoRecusado("Não foi possível gravar '" + nome + "': há um texto que não é UTF-8."));
   }
   std::size_t pontos = 0;
   for (std::size_t i = 0; i < catalogos.pecas.lista().size(); ++i) {
@@ -275,10 +275,12 @@ fs::path gravar(const Project& projeto, const fs::path& caminho, const LimitesDo
     verificar_pontos(pontos_do_wkb(membros.back().second), pontos, peca.nome, nome, limites);
   }
   try {
-    escrever_atomico(alvo, compactar(membros), {.nome_temporario = nome + std::string(SUFIXO_PARCIAL)});
+    // A file to share: it keeps the replaced file's mode, or takes the user's default.
+    escrever_atomico(alvo, compactar(membros),
+                     {.so_do_dono = false, .nome_temporario = nome + std::string(SUFIXO_PARCIAL)});
   } catch (const std::system_error& e) {
-    std::throw_with_nested(ProjectFileError("Não foi possível gravar '" + nome + "': " + e.code().message()));
-  } catch (const FalhaDoZip& e) {
+    std::throw_with_nested(FalhaDeDisco("Não foi possível gravar '" + nome + "': " + e.code().message()));
+  } catch (const FalhaDoZip& e) {  // in memory: neither the disk nor the content
     std::throw_with_nested(ProjectFileError("Não foi possível gravar '" + nome + "': " + e.what()));
   }
   return alvo;

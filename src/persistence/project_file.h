@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
+
+#include "core/exceptions.h"
 
 namespace ravelin {
 
@@ -21,6 +24,20 @@ inline constexpr std::string_view NOME_MANIFESTO = "projeto.json";
 inline constexpr std::string_view PASTA_GEOMETRIA = "geometria";
 inline constexpr std::string_view FILTRO_ARQUIVO = "Projeto do Ravelin (*.ravelin)";
 inline constexpr std::string_view SUFIXO_PARCIAL = ".parcial";
+
+// The two causes of a refused file that call for different advice. Both are ProjectFileError,
+// as every other failure of the file still is.
+// The disk or its file system refused: the folder, the permission, the space, the replace.
+class FalhaDeDisco : public ProjectFileError {
+ public:
+  explicit FalhaDeDisco(const std::string& mensagem) : ProjectFileError(mensagem) {}
+};
+// What the file cannot hold, whatever the disk: a count past a limit, data it cannot carry.
+class ConteudoRecusado : public ProjectFileError {
+ public:
+  explicit ConteudoRecusado(const std::string& mensagem) : ProjectFileError(mensagem) {}
+};
+
 // Most bytes the members read may unpack to, counted as they are decompressed.
 inline constexpr std::uint64_t LIMITE_DESCOMPACTADO = 512ull * 1024 * 1024;
 // Deepest nesting of the manifest's JSON; the writer's own reaches 8 (a machine parameter
@@ -57,16 +74,18 @@ struct LimitesDoArquivo {
 std::filesystem::path com_extensao(const std::filesystem::path& caminho);
 
 // Writes the project under ".parcial", forced to disk, then replaces the target in one
-// rename; returns the path written. ProjectFileError when anything fails, and then the
-// target is as it was and no ".parcial" is left.
+// rename; returns the path written. The file keeps the mode of the one it replaces, and a new
+// one gets the user's default, so that others can open it from a shared folder. FalhaDeDisco
+// when the disk refuses, ConteudoRecusado past a limit or for a text that is not UTF-8,
+// ProjectFileError otherwise; the target is then as it was and no ".parcial" is left.
 std::filesystem::path gravar(const Project& projeto, const std::filesystem::path& caminho,
                              const LimitesDoArquivo& limites = {});
 
 // The project of the file, without store identifiers, `caminho_arquivo` the path read.
 // ProjectFileError for a file that cannot be read, is damaged (its members unpacking to more
-// than `limites.descompactado` bytes included), goes past a limit, is no project file or
-// comes from a newer version; a record that fails its own validation raises its
-// ValidationError. Nothing else escapes.
+// than `limites.descompactado` bytes included), goes past a limit (ConteudoRecusado), is no
+// project file or comes from a newer version; a record that fails its own validation raises
+// its ValidationError. Nothing else escapes.
 Project ler(const std::filesystem::path& caminho, const LimitesDoArquivo& limites = {});
 
 }  // namespace arquivo_projeto

@@ -25,16 +25,17 @@ inline std::string nome_do_arquivo(const std::filesystem::path& caminho) {
 }
 
 struct LimitesDoArquivo;
+class ConteudoRecusado;
 
 // ---- Limits (project_file_limites.cpp) ----
 
 // "'<file>' passa de um limite do Ravelin: <count> <what> (o limite é <limit>).", said alike
 // by the writer and by the reader.
-ProjectFileError alem_do_limite(const std::string& nome, const std::string& o_que, std::uint64_t contagem,
+ConteudoRecusado alem_do_limite(const std::string& nome, const std::string& o_que, std::uint64_t contagem,
                                 std::uint64_t limite);
 // The same when only a lower bound of the count is known: "mais de <limit> <what>".
-ProjectFileError alem_do_limite(const std::string& nome, const std::string& o_que, std::uint64_t limite);
-ProjectFileError manifesto_grande_demais(const std::string& nome, std::uint64_t limite);
+ConteudoRecusado alem_do_limite(const std::string& nome, const std::string& o_que, std::uint64_t limite);
+ConteudoRecusado manifesto_grande_demais(const std::string& nome, std::uint64_t limite);
 
 // Deepest nesting, number of values, most members of one object and longest text of a JSON
 // text, in one pass without recursion; the pass stops at the first level past

@@ -13,21 +13,21 @@ namespace ravelin::arquivo_projeto {
 
 using Json = nlohmann::ordered_json;
 
-ProjectFileError alem_do_limite(const std::string& nome, const std::string& o_que, std::uint64_t contagem,
+ConteudoRecusado alem_do_limite(const std::string& nome, const std::string& o_que, std::uint64_t contagem,
                                 std::uint64_t limite) {
-  return ProjectFileError("'" + nome + "' passa de um limite do Ravelin: " + std::to_string(contagem) + " " + o_que +
+  return ConteudoRecusado("'" + nome + "' passa de um limite do Ravelin: " + std::to_string(contagem) + " " + o_que +
                           " (o limite é " + std::to_string(limite) + ").");
 }
 
-ProjectFileError alem_do_limite(const std::string& nome, const std::string& o_que, std::uint64_t limite) {
-  return ProjectFileError("'" + nome + "' passa de um limite do Ravelin: mais de " + std::to_string(limite) + " " +
+ConteudoRecusado alem_do_limite(const std::string& nome, const std::string& o_que, std::uint64_t limite) {
+  return ConteudoRecusado("'" + nome + "' passa de um limite do Ravelin: mais de " + std::to_string(limite) + " " +
                           o_que + " (o limite é " + std::to_string(limite) + ").");
 }
 
-ProjectFileError manifesto_grande_demais(const std::string& nome, std::uint64_t limite) {
+ConteudoRecusado manifesto_grande_demais(const std::string& nome, std::uint64_t limite) {
   const std::string tamanho =
       limite % (1u << 20) == 0 ? std::to_string(limite >> 20) + " MiB" : std::to_string(limite) + " bytes";
-  return ProjectFileError("'" + nome + "' passa de um limite do Ravelin: o " + std::string(NOME_MANIFESTO) +
+  return ConteudoRecusado("'" + nome + "' passa de um limite do Ravelin: o " + std::string(NOME_MANIFESTO) +
                           " passa de " + tamanho + ".");
 }
 

@@ -77,9 +77,11 @@ bool travar(int fd, const fs::path& temporario) {
   return mesmo_arquivo(fd, temporario);
 }
 
-// Created exclusively, for the owner alone and locked: nobody else can read it or take it.
-// `criado` names it only once it is ours, so that a failure never removes another's file.
-int criar_temporario(const fs::path& pasta, const fs::path& alvo, const std::string& nome_fixo, fs::path& criado) {
+// Created exclusively and locked, for the owner alone unless `so_do_dono` is off: nobody else
+// can take it. `criado` names it only once it is ours, so that a failure never removes another's
+// file.
+int criar_temporario(const fs::path& pasta, const fs::path& alvo, const std::string& nome_fixo, bool so_do_dono,
+                     fs::path& criado) {
   fs::path temporario;
   for (int tentativa = 0;; ++tentativa) {
     if (nome_fixo.empty()) {
@@ -95,9 +97,9 @@ int criar_temporario(const fs::path& pasta, const fs::path& alvo, const std::str
       if (sobra == Sobra::INDEFINIDA && ::unlink(temporario.c_str()) != 0 && errno != ENOENT)
         falhar("remover arquivo temporario", temporario, errno);
     }
-    int fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, so_do_dono ? 0600 : 0666);
     if (fd >= 0) {
-      ::fchmod(fd, 0600);  // whatever the umask left out, the owner must be able to read it
+      if (so_do_dono) ::fchmod(fd, 0600);  // whatever the umask left out, the owner must be able to read it
       if (travar(fd, temporario)) {
         criado = temporario;
         return fd;
@@ -143,6 +145,13 @@ std::error_code renomear_no_sistema(const fs::path& de, const fs::path& para) {
   return {};
 }
 
+// The mode of the file about to be replaced, which its new content keeps; a new file keeps
+// what the umask (or the folder's default access list) left of the creation's mode.
+void herdar_modo(int fd, const fs::path& alvo) {
+  struct stat st {};
+  if (::stat(alvo.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 0777);
+}
+
 bool recusa_de_permissao(const std::error_code& ec) {
   return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted;
 }
@@ -169,7 +178,8 @@ fs::path escrever_atomico(const fs::path& caminho, std::string_view conteudo, co
   fs::create_directories(pasta);
 
   Limpeza temporario;
-  temporario.fd = criar_temporario(pasta, caminho, opcoes.nome_temporario, temporario.caminho);
+  temporario.fd = criar_temporario(pasta, caminho, opcoes.nome_temporario, opcoes.so_do_dono, temporario.caminho);
+  if (!opcoes.so_do_dono) herdar_modo(temporario.fd, caminho);
   // A second descriptor shares the lock, which must outlive the checked close below.
   temporario.trava = ::fcntl(temporario.fd, F_DUPFD_CLOEXEC, 0);
   if (temporario.trava < 0) falhar("travar arquivo temporario", temporario.caminho, errno);

@@ -17,6 +17,9 @@ namespace ravelin {
 
 struct OpcoesEscritaAtomica {
   bool restrito = false;  // restrict the new content to the user before it takes the name
+  // Readable and writable by the owner alone. Off for a document that others may share: it
+  // keeps the mode of the file it replaces, and a new one gets the user's default (umask).
+  bool so_do_dono = true;
   int tentativas = 3;     // rename tries when the system refuses it for lack of permission
   // A fixed name in the target's folder for the temporary file, in place of a hidden random
   // one; a file left under that name by an earlier attempt is replaced, and one that a live

@@ -62,4 +62,14 @@ inline std::vector<std::string> arquivos_em(const std::filesystem::path& pasta) 
   return nomes;
 }
 
+// What a program that ends without closing leaves on disk: the database at `origem` with its
+// journals, copied to `destino` while a connection still has them open.
+inline void copiar_sem_fechar(const std::filesystem::path& origem, const std::filesystem::path& destino) {
+  for (const char* sufixo : {"", "-wal", "-shm", "-journal"}) {
+    const std::filesystem::path de = origem.string() + sufixo;
+    if (std::filesystem::exists(de))
+      std::filesystem::copy_file(de, destino.string() + sufixo, std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
 }  // namespace ravelin::teste

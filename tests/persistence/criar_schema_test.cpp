@@ -168,5 +168,28 @@ TEST_F(BancoAntigo, BancoQueAAberturaCriouENaoCompletouEhRemovido) {
   EXPECT_EQ(teste::arquivos_em(pasta.caminho()), std::vector<std::string>{"ravelin.db-wal"});
 }
 
+// A transaction of the rollback journal that a crash interrupted, with pages already spilled
+// into the file: the opening takes it back, as any opening of SQLite does, and the store opens.
+TEST_F(BancoAntigo, TransacaoInterrompidaNoDiarioDeReversaoEhDesfeitaEALojaAbre) {
+  const fs::path origem = pasta / "origem.db";
+  {
+    Database loja(url_sqlite(origem));
+    loja.criar_schema();
+  }
+  {
+    auto c = sqlite::Conexao::abrir(origem.string());
+    c->executar("PRAGMA journal_mode = DELETE; INSERT INTO material (nome) VALUES ('Aço')");
+    c->executar("PRAGMA cache_size = 1; BEGIN");
+    for (int i = 0; i < 200; ++i)
+      c->executar("INSERT INTO material (nome, observacoes) VALUES ('Interrompido', hex(randomblob(2000)))");
+    teste::copiar_sem_fechar(origem, arquivo());
+  }
+  ASSERT_GT(std::filesystem::file_size(arquivo().string() + "-journal"), 0u);
+  EXPECT_TRUE(abrir_como_o_programa().empty());
+  auto c = abrir();
+  EXPECT_EQ(teste::coluna_de_texto(*c, "SELECT nome FROM material"), std::vector<std::string>{"Aço"});
+  EXPECT_EQ(revisao(), cabeca);
+}
+
 }  // namespace
 }  // namespace ravelin

@@ -134,5 +134,35 @@ TEST_F(MigracaoPendente, RevisaoDeVersaoMaisNovaEhRecusadaSemTocarNoArquivo) {
   EXPECT_EQ(teste::arquivos_em(pasta.caminho()), (std::vector<std::string>{"migrations", "ravelin.db"}));
 }
 
+// A newer version's store that a crash left with its last transactions still in the log: the
+// revision is read from the log, and the refusal folds nothing into the file.
+TEST_F(MigracaoPendente, RevisaoMaisNovaNoLogPendenteFicaComoEstava) {
+  fs::create_directory(pasta / "queda");
+  const fs::path banco = pasta / "queda" / "ravelin.db";
+  const fs::path log = banco.string() + "-wal";
+  {
+    auto c = conexao();
+    c->executar("PRAGMA wal_autocheckpoint = 0; CREATE TABLE etiqueta (id INTEGER PRIMARY KEY)");
+    migracoes::marcar(*c, "0003");
+    teste::copiar_sem_fechar(pasta / "ravelin.db", banco);
+  }
+  const std::string bytes_do_banco = teste::ler(banco), bytes_do_log = teste::ler(log);
+  ASSERT_FALSE(bytes_do_log.empty());
+  try {
+    Database loja(url_sqlite(banco));
+    loja.criar_schema();
+    ADD_FAILURE() << "abriu";
+  } catch (const BancoInutilizavel& e) {
+    EXPECT_EQ(e.problema(), ProblemaDoBanco::VERSAO_MAIS_NOVA);
+    EXPECT_NE(std::string(e.what()).find("(revisão 0003 do esquema;"), std::string::npos) << e.what();
+  }
+  // Compared whole, reported by size: the bytes of a database are no reading.
+  const std::string banco_depois = teste::ler(banco), log_depois = teste::ler(log);
+  EXPECT_TRUE(banco_depois == bytes_do_banco) << bytes_do_banco.size() << " bytes antes, " << banco_depois.size();
+  EXPECT_TRUE(log_depois == bytes_do_log) << bytes_do_log.size() << " bytes antes, " << log_depois.size();
+  EXPECT_EQ(teste::arquivos_em(pasta / "queda"),
+            (std::vector<std::string>{"ravelin.db", "ravelin.db-shm", "ravelin.db-wal"}));
+}
+
 }  // namespace
 }  // namespace ravelin

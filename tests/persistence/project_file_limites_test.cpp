@@ -18,6 +18,7 @@ namespace ravelin {
 namespace {
 
 namespace fs = std::filesystem;
+using arquivo_projeto::ConteudoRecusado;
 using arquivo_projeto::gravar;
 using arquivo_projeto::ler;
 using arquivo_projeto::LimitesDoArquivo;
@@ -99,7 +100,7 @@ TEST(LimitesDoArquivoDeProjeto, GravadorRecusaParametroAninhadoDemais) {
   EXPECT_EQ(ler(escrito).machine->parametros, p.machine->parametros);
   fs::remove(escrito);
   com_parametro(arquivo_projeto::PROFUNDIDADE_MAXIMA - 3);
-  EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { gravar(p, pasta / "x"); }),
+  EXPECT_EQ(mensagem_de_recusa<ConteudoRecusado>([&] { gravar(p, pasta / "x"); }),
             "Não foi possível gravar 'x.ravelin': um parâmetro da máquina passa de 32 níveis de listas e objetos.");
   EXPECT_FALSE(fs::exists(escrito));
 }
@@ -285,7 +286,7 @@ TEST(LimitesDoArquivoDeProjeto, UmAlemDeCadaLimiteRecusadoAoGravarEAoAbrir) {
     const std::string antes = teste::ler_zip(arquivo)[0].dados;
 
     const Project alem_dele = c.projeto(c.limite + 1);
-    EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { gravar(alem_dele, arquivo, limites); }),
+    EXPECT_EQ(mensagem_de_recusa<ConteudoRecusado>([&] { gravar(alem_dele, arquivo, limites); }),
               alem(c.o_que, c.limite))
         << c.nome;
     EXPECT_EQ(teste::ler_zip(arquivo)[0].dados, antes) << c.nome;
@@ -306,7 +307,7 @@ TEST(LimitesDoArquivoDeProjeto, ManifestoGrandeDemais) {
   EXPECT_EQ(ao_abrir(arquivo, limites), "");
   p.observacoes.append(2000, 'a');
   const std::string mensagem = "'x.ravelin' passa de um limite do Ravelin: o projeto.json passa de 1 MiB.";
-  EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { gravar(p, arquivo, limites); }), mensagem);
+  EXPECT_EQ(mensagem_de_recusa<ConteudoRecusado>([&] { gravar(p, arquivo, limites); }), mensagem);
   gravar(p, arquivo);
   EXPECT_EQ(ao_abrir(arquivo, limites), mensagem);
 }
@@ -324,7 +325,7 @@ TEST(LimitesDoArquivoDeProjeto, LimitesPadraoEmVigor) {
 
   Project p = base();
   p.result = resultado(p, std::vector<Layout>(padrao.layouts + 1, Layout{.sheet = p.sheets.front()}));
-  EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { gravar(p, pasta / "y"); }),
+  EXPECT_EQ(mensagem_de_recusa<ConteudoRecusado>([&] { gravar(p, pasta / "y"); }),
             "'y.ravelin' passa de um limite do Ravelin: 10001 layouts (o limite é 10000).");
   EXPECT_FALSE(fs::exists(pasta / "y.ravelin"));
 }

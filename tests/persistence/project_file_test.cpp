@@ -239,7 +239,8 @@ TEST(ArquivoDeProjeto, GravacaoQueFalhaNaoTocaNoAntigo) {
   rlimit limite = antes;
   limite.rlim_cur = tamanho - 40;
   setrlimit(RLIMIT_FSIZE, &limite);
-  std::string mensagem = mensagem_de_recusa<ProjectFileError>([&] { gravar(job.projeto, pasta / "plano"); });
+  std::string mensagem =
+      mensagem_de_recusa<arquivo_projeto::FalhaDeDisco>([&] { gravar(job.projeto, pasta / "plano"); });
   setrlimit(RLIMIT_FSIZE, &antes);
   signal(SIGXFSZ, sinal);
 
@@ -247,6 +248,36 @@ TEST(ArquivoDeProjeto, GravacaoQueFalhaNaoTocaNoAntigo) {
                           std::make_error_code(std::errc::file_too_large).message());
   EXPECT_EQ(bytes_de(alvo), antigo);
   EXPECT_FALSE(fs::exists(pasta / "plano.ravelin.parcial"));
+}
+
+// A project file is a document to share: written over another, it keeps that one's mode; a new
+// one gets the user's default.
+TEST(ArquivoDeProjeto, ModoDoArquivoSubstituidoOuODoUsuario) {
+  teste::PastaTemporaria pasta;
+  Job job;
+  struct Caso {
+    const char* nome;
+    std::optional<unsigned> anterior;
+    mode_t umask;
+    unsigned esperado;
+  };
+  const Caso casos[] = {
+      {"sobre um de 0664", 0664, 077, 0664},
+      {"sobre um de 0600", 0600, 022, 0600},
+      {"novo com umask 022", std::nullopt, 022, 0644},
+      {"novo com umask 027", std::nullopt, 027, 0640},
+  };
+  for (const auto& c : casos) {
+    const fs::path alvo = pasta / (std::string(c.nome) + ".ravelin");
+    if (c.anterior) {
+      std::ofstream(alvo) << "anterior";
+      fs::permissions(alvo, fs::perms(*c.anterior));
+    }
+    const mode_t antes = ::umask(c.umask);
+    gravar(job.projeto, alvo);
+    ::umask(antes);
+    EXPECT_EQ(teste::modo(alvo), c.esperado) << c.nome;
+  }
 }
 
 // A minimal manifest: `projeto` merged over one part named "P" whose outline is present.

@@ -83,6 +83,12 @@ TEST(EscritaAtomica, AlvoFicaSoDoDonoComOuSemRestricao) {
     escrever_atomico(alvo, "x", {.restrito = restrito});
     EXPECT_EQ(modo(alvo), 0600u) << restrito;
   }
+  // Nor does it take the mode of a file it replaces.
+  const fs::path aberto = pasta / "aberto.txt";
+  std::ofstream(aberto) << "y";
+  fs::permissions(aberto, fs::perms(0664));
+  escrever_atomico(aberto, "x");
+  EXPECT_EQ(modo(aberto), 0600u);
   ::umask(antiga);
 }
 

@@ -17,6 +17,7 @@
 #include <map>
 #include <random>
 
+#include "../persistence/apoio.h"
 #include "../security/pasta_temporaria.h"
 #include "core/log.h"
 #include "persistence/dados.h"
@@ -50,13 +51,18 @@ std::string bytes_aleatorios(std::size_t n) {
   return s;
 }
 
-// Every file and folder under the root, with each file's size and a digest of its bytes.
+// Every file and folder under the root, with each file's size and a digest of its bytes. The
+// index of a log is SQLite's to rebuild, even by a connection that only reads: only its presence counts.
 std::map<std::string, std::string> retrato(const fs::path& raiz) {
   std::map<std::string, std::string> r;
   for (const auto& e : fs::recursive_directory_iterator(raiz)) {
     std::string& v = r[e.path().lexically_relative(raiz).string()];
     if (!e.is_regular_file()) {
       v = "pasta";
+      continue;
+    }
+    if (e.path().string().ends_with("-shm")) {
+      v = "índice do log";
       continue;
     }
     const std::string bytes = ler(e.path());
@@ -181,6 +187,26 @@ TEST_F(AppLoja, BancoDeUmaVersaoMaisNova) {
   }
   confere_recusa("Não foi possível abrir o banco de dados '" + banco().string() +
                      "': os dados foram gravados por uma versão mais nova do Ravelin (revisão 0099 do esquema; esta "
+                     "versão conhece até a " +
+                     migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES()) + ").",
+                 "Abra estes dados com a versão mais nova do Ravelin, que pode ser instalada neste computador.");
+}
+
+// The same store that a crash of the newer version left with its last transactions still in
+// the log: refused as well, and the refusal folds nothing into the file.
+TEST_F(AppLoja, BancoDeUmaVersaoMaisNovaComLogPendente) {
+  teste::PastaTemporaria origem;
+  Database(url_sqlite(origem / "ravelin.db")).criar_schema();
+  fs::create_directories(dados());
+  {
+    auto c = sqlite::Conexao::abrir((origem / "ravelin.db").string());
+    c->executar("PRAGMA wal_autocheckpoint = 0; CREATE TABLE etiqueta (id INTEGER PRIMARY KEY)");
+    migracoes::marcar(*c, "0003");
+    teste::copiar_sem_fechar(origem / "ravelin.db", banco());
+  }
+  ASSERT_TRUE(fs::exists(banco().string() + "-wal"));
+  confere_recusa("Não foi possível abrir o banco de dados '" + banco().string() +
+                     "': os dados foram gravados por uma versão mais nova do Ravelin (revisão 0003 do esquema; esta "
                      "versão conhece até a " +
                      migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES()) + ").",
                  "Abra estes dados com a versão mais nova do Ravelin, que pode ser instalada neste computador.");

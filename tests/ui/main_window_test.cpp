@@ -778,6 +778,51 @@ TEST_F(MainWindowProjeto, SalvarComoSugereNomeSeguro) {
   EXPECT_EQ(pedidos[0].filtro, u8("Projeto do Ravelin (*.ravelin)"));
 }
 
+// A file the project cannot fit in is no matter of folders: the box says in its text what is
+// past the limit or wrong; only a refusal of the disk gets the advice about folders.
+TEST_F(MainWindowProjeto, SalvarComoRecusadoDizACausaOuAconselhaAPasta) {
+  const QString pastas = u8("Escolha uma pasta em que você grave sem pedir permissão");
+  struct Caso {
+    const char* nome;
+    std::function<void(Project&, const std::filesystem::path&)> preparar;
+    QString causa;  // in the box's text; empty for the disk's refusal
+  };
+  const std::vector<Caso> casos{
+      {"limite",
+       [](Project& p, const std::filesystem::path&) {
+         Parametros parametros;
+         for (int i = 0; i <= 200; ++i) parametros.definir("p" + std::to_string(i), std::int64_t{i});
+         p.machine = std::make_shared<Machine>(Machine{.nome = "Laser", .parametros = parametros});
+       },
+       u8("'mesa.ravelin' passa de um limite do Ravelin: 201 parâmetros da máquina (o limite é 200).")},
+      {"texto que não é UTF-8", [](Project& p, const std::filesystem::path&) { p.observacoes = "Jo\xe3o"; },
+       u8("Não foi possível gravar 'mesa.ravelin': há um texto que não é UTF-8.")},
+      {"pasta no lugar do arquivo",
+       [](Project&, const std::filesystem::path& alvo) { std::filesystem::create_directory(alvo); }, {}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    MainWindow& j = com_pecas();
+    const std::filesystem::path alvo = pasta / "mesa.ravelin";
+    c.preparar(j.projeto, alvo);
+    respostas.push_back({qcaminho(alvo)});
+    QString conselho, detalhe;
+    RespostaDeCaixa caixa(QMessageBox::Ok, [&](QWidget& w) {
+      conselho = static_cast<QMessageBox&>(w).informativeText();
+      detalhe = static_cast<QMessageBox&>(w).detailedText();
+    });
+    j._salvar_como_arquivo();
+    EXPECT_EQ(caixa.titulo(), u8("O arquivo não foi gravado"));
+    const QString nada = u8("Nada foi escrito em %1. O projeto continua aberto.").arg(qcaminho(alvo));
+    EXPECT_EQ(caixa.texto().toStdString(), (c.causa.isEmpty() ? nada : nada + u8("\n\n") + c.causa).toStdString());
+    EXPECT_EQ(conselho.startsWith(pastas), c.causa.isEmpty()) << conselho.toStdString();
+    EXPECT_FALSE(detalhe.isEmpty());
+    EXPECT_FALSE(std::filesystem::is_regular_file(alvo));
+    EXPECT_TRUE(j._ha_alteracao_pendente());
+    std::filesystem::remove_all(alvo);
+  }
+}
+
 TEST_F(MainWindowProjeto, AbrirArquivoPeloMenuPerguntaAntes) {
   MainWindow& j = com_pecas();
   RespostaDeCaixa caixa(u8("Cancelar"));

@@ -93,9 +93,12 @@ Valor Comando::valor(int coluna) const {
   }
 }
 
-std::unique_ptr<Conexao> Conexao::abrir(const std::string& nome, bool uri) {
+std::unique_ptr<Conexao> Conexao::abrir(const std::string& nome, const Abertura& abertura) {
   sqlite3* banco = nullptr;
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | (uri ? SQLITE_OPEN_URI : 0);
+  const bool gravar = abertura.acesso != Acesso::LER;
+  int flags = SQLITE_OPEN_NOMUTEX | (abertura.uri ? SQLITE_OPEN_URI : 0);
+  flags |= gravar ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+  if (abertura.acesso == Acesso::CRIAR) flags |= SQLITE_OPEN_CREATE;
   int r = sqlite3_open_v2(nome.c_str(), &banco, flags, nullptr);
   if (r != SQLITE_OK) {
     std::string mensagem = banco ? sqlite3_errmsg(banco) : sqlite3_errstr(r);
@@ -104,7 +107,7 @@ std::unique_ptr<Conexao> Conexao::abrir(const std::string& nome, bool uri) {
     throw Erro(mensagem + ": " + nome, r & 0xff, r, sistema);
   }
   // SQLite falls back to reading silently when the file or its disk refuses writing.
-  if (sqlite3_db_readonly(banco, "main") == 1) {
+  if (gravar && sqlite3_db_readonly(banco, "main") == 1) {
     sqlite3_close_v2(banco);
     throw Erro("attempt to write a readonly database: " + nome, SQLITE_READONLY, SQLITE_READONLY);
   }

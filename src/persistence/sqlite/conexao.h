@@ -77,11 +77,22 @@ class Comando {
   sqlite3_stmt* comando_ = nullptr;
 };
 
+enum class Acesso {
+  CRIAR,   // reads and writes, creating a missing file
+  GRAVAR,  // reads and writes a file that exists
+  LER,     // reads only: SQLite writes neither the file nor its log (it may rebuild the log's index)
+};
+
+struct Abertura {
+  bool uri = false;  // the name is an SQLite URI ("file:...?vfs=memdb")
+  Acesso acesso = Acesso::CRIAR;
+};
+
 class Conexao {
  public:
-  // `uri`: the name is an SQLite URI ("file:...?vfs=memdb"). A file that SQLite could open
-  // only for reading is refused with SQLITE_READONLY: the store is of no use unwritable.
-  static std::unique_ptr<Conexao> abrir(const std::string& nome, bool uri = false);
+  // A file that SQLite could open only for reading, asked for writing, is refused with
+  // SQLITE_READONLY: the store is of no use unwritable.
+  static std::unique_ptr<Conexao> abrir(const std::string& nome, const Abertura& abertura = {});
   ~Conexao();
   Conexao(const Conexao&) = delete;
   Conexao& operator=(const Conexao&) = delete;

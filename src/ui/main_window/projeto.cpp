@@ -122,10 +122,24 @@ void MainWindow::_salvar_como_arquivo() {
   const QString destino = escolha.front();
   projeto.config = _config_atual();
   std::filesystem::path escrito;
+  const QString nada_escrito = u8("Nada foi escrito em %1. O projeto continua aberto.").arg(destino);
+  // What the file cannot hold is no matter of folders: the cause goes in the text itself.
+  const auto recusado_pelo_conteudo = [&](const RavelinError& e) {
+    _erro(u8("O arquivo não foi gravado"), nada_escrito + u8("\n\n") + qtexto(e.what()),
+          u8("O que impede a gravação está no próprio projeto, não na pasta: reduza o que passa do limite (dividindo "
+             "o trabalho em mais de um projeto, por exemplo) ou corrija o que está indicado, e grave de novo."),
+          qtexto(e.what()));
+  };
   try {
     escrito = projetos->salvar_como(projeto, destino.toStdU16String());
+  } catch (const arquivo_projeto::ConteudoRecusado& e) {
+    recusado_pelo_conteudo(e);
+    return;
+  } catch (const ValidationError& e) {
+    recusado_pelo_conteudo(e);
+    return;
   } catch (const RavelinError& e) {
-    _erro(u8("O arquivo não foi gravado"), u8("Nada foi escrito em %1. O projeto continua aberto.").arg(destino),
+    _erro(u8("O arquivo não foi gravado"), nada_escrito,
           u8("Escolha uma pasta em que você grave sem pedir permissão — a Área de Trabalho ou Documentos — e confira "
              "se um arquivo com esse nome não está aberto noutro programa."),
           qtexto(e.what()));
