@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QPixmap;
@@ -32,6 +33,8 @@ class Capturador {
   void salvar(const QPixmap& imagem, const std::string& nome);
   // Shows the window, lets it settle, grabs and saves it.
   void janela(QWidget& janela, const std::string& nome, const std::function<void(QWidget&)>& depois_de_mostrar = {});
+  // Records a capture that could not be made, and why.
+  void falhou(std::string motivo) { falhas_.push_back(std::move(motivo)); }
   const std::filesystem::path& pasta() const { return pasta_; }
   int escritos() const { return escritos_; }
   const std::vector<std::string>& falhas() const { return falhas_; }

@@ -2,8 +2,10 @@
 // a plan of three sheets; and every step of a job on a laptop screen (1366 x 740).
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -62,20 +64,33 @@ void registrar_cenas_da_janela(std::vector<Cena>& cenas) {
 }
 
 // The boxes the window opens itself: each is taken as soon as it shows, and closing the
-// capture closes the box.
+// capture closes the box. A box that was not exposed in time is closed here, so abrir()
+// returns; one that never shows is reported by the capture's name.
 void capturar_caixa(Capturador& c, const std::string& nome, const std::function<void()>& abrir) {
+  constexpr int PRAZO_S = 10;
+  const QDeadlineTimer prazo(PRAZO_S * 1000);
+  bool tratada = false;  // taken, or reported missing
   QTimer espera;
   espera.setInterval(20);
   QObject::connect(&espera, &QTimer::timeout, [&] {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* caixa = qobject_cast<QMessageBox*>(w); caixa && caixa->isVisible()) {
         espera.stop();
+        tratada = true;
+        QPointer<QMessageBox> aberta = caixa;
         c.janela(*caixa, nome);
+        if (aberta && aberta->isVisible()) aberta->reject();
         return;
       }
+    if (prazo.hasExpired()) {
+      espera.stop();
+      c.falhou(nome + " (a caixa não apareceu em " + std::to_string(PRAZO_S) + " s)");
+      tratada = true;
+    }
   });
   espera.start();
   abrir();
+  if (!tratada) c.falhou(nome + " (a caixa não apareceu)");
 }
 
 void capturar_janela(Capturador& c) {

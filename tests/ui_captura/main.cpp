@@ -14,6 +14,7 @@
 #include "ui/branding.h"
 #include "ui/qtexto.h"
 #include "ui/theme.h"
+#include "vigia_de_caixas.h"
 
 namespace ravelin::captura {
 
@@ -40,7 +41,7 @@ void Capturador::janela(QWidget& janela, const std::string& nome, const std::fun
   janela.activateWindow();
   QApplication::setActiveWindow(&janela);
   if (!QTest::qWaitForWindowExposed(&janela)) {
-    falhas_.push_back(nome + " (a janela não apareceu)");
+    falhou(nome + " (a janela não apareceu)");
     return;
   }
   if (depois_de_mostrar) depois_de_mostrar(janela);
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&traducao);
   captura::Capturador capturador(argv[1]);
+  // Every box here is taken as soon as it shows; one still open after 20 s was lost.
+  teste::VigiaDeCaixas vigia(20, [&](const std::string& falha) { capturador.falhou(falha); });
 
   for (const Grupo& g : GRUPOS) {
     if (!pedido.empty() && pedido != g.nome) continue;
