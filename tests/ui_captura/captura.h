@@ -80,8 +80,11 @@ void capturar_contorno(Capturador& capturador);
 // Bar-cutting window.
 void registrar_cenas_das_barras(std::vector<Cena>& cenas);
 void capturar_barras(Capturador& capturador);
-// Main window.
+// Main window: before any plan, and its own boxes.
 void registrar_cenas_da_janela(std::vector<Cena>& cenas);
 void capturar_janela(Capturador& capturador);
+// Main window with a plan of three sheets, at its first size and on a laptop screen.
+void registrar_cenas_da_janela_com_plano(std::vector<Cena>& cenas);
+void registrar_cenas_da_janela_com_plano_1366(std::vector<Cena>& cenas);
 
 }  // namespace ravelin::captura

@@ -54,13 +54,23 @@ std::unique_ptr<QWidget> janela_com_pecas() {
   return j;
 }
 
-}  // namespace
+std::unique_ptr<QWidget> janela_vazia() { return std::make_unique<MainWindow>(); }
 
-void registrar_cenas_da_janela_com_plano(std::vector<Cena>& cenas);
+// A 1366 x 768 screen less its panel: the window takes that size at every step of a job.
+void na_tela_de_notebook(QWidget& w) {
+  const QSize tela(1366, 740);
+  w.resize(tela);
+  static_cast<void>(QTest::qWaitFor([&] { return w.size() == tela; }, 2000));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
 
 void registrar_cenas_da_janela(std::vector<Cena>& cenas) {
   cenas.push_back({"janela_com_pecas", janela_com_pecas});
-  registrar_cenas_da_janela_com_plano(cenas);
+  cenas.push_back({"janela_1366_vazia", janela_vazia, na_tela_de_notebook});
+  cenas.push_back({"janela_1366_com_pecas", janela_com_pecas, na_tela_de_notebook});
 }
 
 // The boxes the window opens itself: each is taken as soon as it shows, and closing the
@@ -177,24 +187,14 @@ std::unique_ptr<QWidget> projeto_aberto() {
   return j;
 }
 
-std::unique_ptr<QWidget> janela_vazia() { return std::make_unique<MainWindow>(); }
-
-// A 1366 x 768 screen less its panel: the window takes that size at every step of a job.
-void na_tela_de_notebook(QWidget& w) {
-  const QSize tela(1366, 740);
-  w.resize(tela);
-  static_cast<void>(QTest::qWaitFor([&] { return w.size() == tela; }, 2000));
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  QCoreApplication::processEvents();
-}
-
 }  // namespace
 
 void registrar_cenas_da_janela_com_plano(std::vector<Cena>& cenas) {
   cenas.push_back({"janela_plano_tres_chapas", plano_de_tres_chapas});
   cenas.push_back({"janela_recusa_na_chapa", plano_de_tres_chapas, recusar_peca_solta});
-  cenas.push_back({"janela_1366_vazia", janela_vazia, na_tela_de_notebook});
-  cenas.push_back({"janela_1366_com_pecas", janela_com_pecas, na_tela_de_notebook});
+}
+
+void registrar_cenas_da_janela_com_plano_1366(std::vector<Cena>& cenas) {
   cenas.push_back({"janela_1366_plano", plano_de_tres_chapas, na_tela_de_notebook});
   cenas.push_back({"janela_1366_projeto_aberto", projeto_aberto, na_tela_de_notebook});
 }

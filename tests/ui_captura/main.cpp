@@ -80,6 +80,8 @@ const Grupo GRUPOS[] = {
     {"contorno", captura::registrar_cenas_do_contorno, captura::capturar_contorno},
     {"barras", captura::registrar_cenas_das_barras, captura::capturar_barras},
     {"janela", captura::registrar_cenas_da_janela, captura::capturar_janela},
+    {"janela_plano", captura::registrar_cenas_da_janela_com_plano, nullptr},
+    {"janela_plano_1366", captura::registrar_cenas_da_janela_com_plano_1366, nullptr},
 };
 
 void capturar_cenas(QApplication& aplicacao, captura::Capturador& capturador, const std::vector<captura::Cena>& cenas) {
