@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "../core/recusa.h"
@@ -42,6 +43,12 @@ class UpdateServiceTeste : public ::testing::Test {
   }
   void publicar(const Json& lancamentos, const std::string& publicado_em = "2026-12-10T08:00:00") {
     servidor.rota(std::string(CAMINHO_MANIFESTO), {200, teste::lista_assinada(lancamentos, publicado_em)});
+  }
+  // Polls until pronto holds, at most ten seconds; the last answer.
+  static bool esperar(const std::function<bool()>& pronto) {
+    const auto limite = steady_clock::now() + seconds(10);
+    while (!pronto() && steady_clock::now() < limite) std::this_thread::sleep_for(milliseconds(5));
+    return pronto();
   }
   std::size_t pedidos_de(const std::string& caminho) const {
     std::size_t n = 0;
@@ -109,9 +116,7 @@ TEST_F(UpdateServiceTeste, VerificacaoCanceladaNaoEsperaOServidor) {
   steady_clock::time_point cancelado_em;
   // The user gives up a moment after the request reached the server.
   std::thread usuario([&] {
-    const auto inicio = steady_clock::now();
-    while (pedidos_de(std::string(CAMINHO_MANIFESTO)) == 0 && steady_clock::now() - inicio < seconds(10))
-      std::this_thread::sleep_for(milliseconds(10));
+    esperar([&] { return pedidos_de(std::string(CAMINHO_MANIFESTO)) > 0; });
     std::this_thread::sleep_for(milliseconds(200));
     cancelado_em = steady_clock::now();
     cancelado = true;
@@ -269,30 +274,42 @@ TEST_F(UpdateServiceTeste, CaminhoCompletoNoLinux) {
 }
 
 TEST_F(UpdateServiceTeste, DuasBaixasDaMesmaVersaoFazemUmPedido) {
+  // The package stalls after its first bytes until the test lets it go.
   teste::Resposta lenta;
   lenta.parar_apos = 4;
-  lenta.parada_s = 0.3;
+  lenta.parada_s = 30;
   lenta.retomar = true;
   publicar(Json::array({lancamento("0.4.0", "", lenta)}));
+  const std::string pacote = "/pacotes/Ravelin-0.4.0.exe";
   UpdateService a = servico();
   UpdateService b = servico();
   const Lancamento l = *a.verificar().disponivel;
   fs::path pa, pb;
-  std::thread t([&] { pa = a.baixar(l); });
-  std::this_thread::sleep_for(milliseconds(50));
-  pb = b.baixar(l);
+  std::string falha_de_a;
+  std::thread t([&] { falha_de_a = mensagem_de_recusa<ErroDownload>([&] { pa = a.baixar(l); }); });
+  // Once its request reached the server, a holds the turn; its transfer goes on only when b
+  // is seen waiting for it.
+  EXPECT_TRUE(esperar([&] { return pedidos_de(pacote) == 1; }));
+  pb = b.baixar(l, {}, [&] {
+    servidor.soltar_paradas();
+    return false;
+  });
   t.join();
+  EXPECT_EQ(falha_de_a, "");
   EXPECT_EQ(pa, pb);
-  EXPECT_EQ(pedidos_de("/pacotes/Ravelin-0.4.0.exe"), 1u);
+  EXPECT_EQ(pedidos_de(pacote), 1u);
   // One waiting for the other can give up.
+  std::string falha_de_c;
   std::thread t2([&] {
     UpdateService c = servico();
     c.esquecer_pacote();
-    c.baixar(l);
+    falha_de_c = mensagem_de_recusa<ErroDownload>([&] { c.baixar(l); });
   });
-  std::this_thread::sleep_for(milliseconds(50));
+  EXPECT_TRUE(esperar([&] { return pedidos_de(pacote) == 2; }));
   EXPECT_EQ(mensagem_de_recusa<ErroDownload>([&] { b.baixar(l, {}, [] { return true; }); }), "Download cancelado.");
+  servidor.soltar_paradas();
   t2.join();
+  EXPECT_EQ(falha_de_c, "");
 }
 
 TEST_F(UpdateServiceTeste, AplicarSoOPacoteBaixadoComSeuResumo) {

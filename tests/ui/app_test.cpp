@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -441,18 +442,29 @@ TEST_F(AppAtualizacaoTeste, ProcuraAindaRodandoAoSairTerminaAntesDoFim) {
   lista.retomar = true;
   publicar("0.4.0", false, {}, lista);
 
+  auto consultou = [this] {
+    for (const auto& p : servidor.pedidos())
+      if (p.linha.find(CAMINHO_MANIFESTO) != std::string::npos) return true;
+    return false;
+  };
   QPointer<app::Procura> procura;
   EXPECT_EQ(executar_vigiado([&](MainWindow& janela) {
               procura = janela.findChild<app::Procura*>();
-              QTimer::singleShot(100, &janela, [&janela] { janela.close(); });
+              // Closed once the server holds the request (or at the deadline, which fails below).
+              auto* sonda = new QTimer(&janela);
+              QObject::connect(sonda, &QTimer::timeout, &janela,
+                               [&janela, &consultou, sonda, prazo = QDeadlineTimer(10s)] {
+                                 if (!consultou() && !prazo.hasExpired()) return;
+                                 sonda->stop();
+                                 janela.close();
+                               });
+              sonda->start(10);
             }),
             0);
   // Asked to stop when the window closed, it ended and was deleted.
   EXPECT_TRUE(procura.isNull());
   EXPECT_EQ(background::quantas_mantidas(), 0u);
-  bool consultou = false;
-  for (const auto& p : servidor.pedidos()) consultou = consultou || p.linha.find(CAMINHO_MANIFESTO) != std::string::npos;
-  EXPECT_TRUE(consultou);
+  EXPECT_TRUE(consultou()) << "o servidor não recebeu a consulta em 10 s";
 }
 
 // The program opens on a new project and Ctrl+Q ends the event loop with status 0.

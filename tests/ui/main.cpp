@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDialog>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <cstdio>
 
 #include "ambiente_isolado.h"
 #include "ui/background.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
+#include "vigia_de_caixas.h"
 
 namespace {
 
@@ -24,40 +22,6 @@ class VoltaAoTemaPadrao : public testing::EmptyTestEventListener {
     if (qApp->styleSheet().isEmpty()) ravelin::tema::definir_tema(ravelin::tema::ESCURO);
     else ravelin::tema::aplicar_tema(*qApp, ravelin::tema::ESCURO);
   }
-};
-
-// A modal box that no test answers holds its test inside the box's own event loop until
-// CTest's timeout ends the whole executable. After a minute it fails the running test by its
-// name instead, and is closed so the next test runs.
-class VigiaDeCaixas {
- public:
-  VigiaDeCaixas() {
-    timer_.setInterval(1000);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { olhar(); });
-    timer_.start();
-  }
-
- private:
-  static constexpr int LIMITE_S = 60;
-
-  void olhar() {
-    QWidget* caixa = QApplication::activeModalWidget();
-    if (caixa != vista_.data()) {
-      vista_ = caixa;
-      segundos_ = 0;
-      return;
-    }
-    if (!caixa || ++segundos_ < LIMITE_S) return;
-    ADD_FAILURE() << "a caixa modal \"" << caixa->windowTitle().toStdString() << "\" ficou " << LIMITE_S
-                  << " s sem resposta";
-    if (auto* dialogo = qobject_cast<QDialog*>(caixa)) dialogo->reject();
-    else caixa->close();
-    vista_.clear();
-  }
-
-  QTimer timer_;
-  QPointer<QWidget> vista_;
-  int segundos_ = 0;
 };
 
 }  // namespace
@@ -72,7 +36,8 @@ int main(int argc, char** argv) {
   ravelin::widgets::roda_so_com_foco(aplicacao);
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new VoltaAoTemaPadrao);
-  VigiaDeCaixas vigia;
+  // A minute: a test that waits on a box longer than that has lost it.
+  ravelin::teste::VigiaDeCaixas vigia(60, [](const std::string& falha) { ADD_FAILURE() << falha; });
   int status = RUN_ALL_TESTS();
   // A thread the last test left to finish alone is deleted by a queued call: without events
   // before the end it would be reported as leaked with all it holds.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QPixmap;
@@ -32,6 +33,8 @@ class Capturador {
   void salvar(const QPixmap& imagem, const std::string& nome);
   // Shows the window, lets it settle, grabs and saves it.
   void janela(QWidget& janela, const std::string& nome, const std::function<void(QWidget&)>& depois_de_mostrar = {});
+  // Records a capture that could not be made, and why.
+  void falhou(std::string motivo) { falhas_.push_back(std::move(motivo)); }
   const std::filesystem::path& pasta() const { return pasta_; }
   int escritos() const { return escritos_; }
   const std::vector<std::string>& falhas() const { return falhas_; }
@@ -77,8 +80,11 @@ void capturar_contorno(Capturador& capturador);
 // Bar-cutting window.
 void registrar_cenas_das_barras(std::vector<Cena>& cenas);
 void capturar_barras(Capturador& capturador);
-// Main window.
+// Main window: before any plan, and its own boxes.
 void registrar_cenas_da_janela(std::vector<Cena>& cenas);
 void capturar_janela(Capturador& capturador);
+// Main window with a plan of three sheets, at its first size and on a laptop screen.
+void registrar_cenas_da_janela_com_plano(std::vector<Cena>& cenas);
+void registrar_cenas_da_janela_com_plano_1366(std::vector<Cena>& cenas);
 
 }  // namespace ravelin::captura

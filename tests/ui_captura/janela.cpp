@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -53,30 +55,53 @@ std::unique_ptr<QWidget> janela_com_pecas() {
   return j;
 }
 
-}  // namespace
+std::unique_ptr<QWidget> janela_vazia() { return std::make_unique<MainWindow>(); }
 
-void registrar_cenas_da_janela_com_plano(std::vector<Cena>& cenas);
+// A 1366 x 768 screen less its panel: the window takes that size at every step of a job.
+void na_tela_de_notebook(QWidget& w) {
+  const QSize tela(1366, 740);
+  w.resize(tela);
+  static_cast<void>(QTest::qWaitFor([&] { return w.size() == tela; }, 2000));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
 
 void registrar_cenas_da_janela(std::vector<Cena>& cenas) {
   cenas.push_back({"janela_com_pecas", janela_com_pecas});
-  registrar_cenas_da_janela_com_plano(cenas);
+  cenas.push_back({"janela_1366_vazia", janela_vazia, na_tela_de_notebook});
+  cenas.push_back({"janela_1366_com_pecas", janela_com_pecas, na_tela_de_notebook});
 }
 
 // The boxes the window opens itself: each is taken as soon as it shows, and closing the
-// capture closes the box.
+// capture closes the box. A box that was not exposed in time is closed here, so abrir()
+// returns; one that never shows is reported by the capture's name.
 void capturar_caixa(Capturador& c, const std::string& nome, const std::function<void()>& abrir) {
+  constexpr int PRAZO_S = 10;
+  const QDeadlineTimer prazo(PRAZO_S * 1000);
+  bool tratada = false;  // taken, or reported missing
   QTimer espera;
   espera.setInterval(20);
   QObject::connect(&espera, &QTimer::timeout, [&] {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* caixa = qobject_cast<QMessageBox*>(w); caixa && caixa->isVisible()) {
         espera.stop();
+        tratada = true;
+        QPointer<QMessageBox> aberta = caixa;
         c.janela(*caixa, nome);
+        if (aberta && aberta->isVisible()) aberta->reject();
         return;
       }
+    if (prazo.hasExpired()) {
+      espera.stop();
+      c.falhou(nome + " (a caixa não apareceu em " + std::to_string(PRAZO_S) + " s)");
+      tratada = true;
+    }
   });
   espera.start();
   abrir();
+  if (!tratada) c.falhou(nome + " (a caixa não apareceu)");
 }
 
 void capturar_janela(Capturador& c) {
@@ -172,24 +197,14 @@ std::unique_ptr<QWidget> projeto_aberto() {
   return j;
 }
 
-std::unique_ptr<QWidget> janela_vazia() { return std::make_unique<MainWindow>(); }
-
-// A 1366 x 768 screen less its panel: the window takes that size at every step of a job.
-void na_tela_de_notebook(QWidget& w) {
-  const QSize tela(1366, 740);
-  w.resize(tela);
-  static_cast<void>(QTest::qWaitFor([&] { return w.size() == tela; }, 2000));
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  QCoreApplication::processEvents();
-}
-
 }  // namespace
 
 void registrar_cenas_da_janela_com_plano(std::vector<Cena>& cenas) {
   cenas.push_back({"janela_plano_tres_chapas", plano_de_tres_chapas});
   cenas.push_back({"janela_recusa_na_chapa", plano_de_tres_chapas, recusar_peca_solta});
-  cenas.push_back({"janela_1366_vazia", janela_vazia, na_tela_de_notebook});
-  cenas.push_back({"janela_1366_com_pecas", janela_com_pecas, na_tela_de_notebook});
+}
+
+void registrar_cenas_da_janela_com_plano_1366(std::vector<Cena>& cenas) {
   cenas.push_back({"janela_1366_plano", plano_de_tres_chapas, na_tela_de_notebook});
   cenas.push_back({"janela_1366_projeto_aberto", projeto_aberto, na_tela_de_notebook});
 }

@@ -14,6 +14,7 @@
 #include "ui/branding.h"
 #include "ui/qtexto.h"
 #include "ui/theme.h"
+#include "vigia_de_caixas.h"
 
 namespace ravelin::captura {
 
@@ -40,7 +41,7 @@ void Capturador::janela(QWidget& janela, const std::string& nome, const std::fun
   janela.activateWindow();
   QApplication::setActiveWindow(&janela);
   if (!QTest::qWaitForWindowExposed(&janela)) {
-    falhas_.push_back(nome + " (a janela não apareceu)");
+    falhou(nome + " (a janela não apareceu)");
     return;
   }
   if (depois_de_mostrar) depois_de_mostrar(janela);
@@ -79,6 +80,8 @@ const Grupo GRUPOS[] = {
     {"contorno", captura::registrar_cenas_do_contorno, captura::capturar_contorno},
     {"barras", captura::registrar_cenas_das_barras, captura::capturar_barras},
     {"janela", captura::registrar_cenas_da_janela, captura::capturar_janela},
+    {"janela_plano", captura::registrar_cenas_da_janela_com_plano, nullptr},
+    {"janela_plano_1366", captura::registrar_cenas_da_janela_com_plano_1366, nullptr},
 };
 
 void capturar_cenas(QApplication& aplicacao, captura::Capturador& capturador, const std::vector<captura::Cena>& cenas) {
@@ -116,6 +119,8 @@ int main(int argc, char** argv) {
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&traducao);
   captura::Capturador capturador(argv[1]);
+  // Every box here is taken as soon as it shows; one still open after 20 s was lost.
+  teste::VigiaDeCaixas vigia(20, [&](const std::string& falha) { capturador.falhou(falha); });
 
   for (const Grupo& g : GRUPOS) {
     if (!pedido.empty() && pedido != g.nome) continue;

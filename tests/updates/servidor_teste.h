@@ -61,7 +61,7 @@ struct Resposta {
   std::vector<std::string> cabecalhos{};            // extra header lines
   std::optional<std::size_t> tamanho_declarado{};  // Content-Length, when not the body's
   std::size_t parar_apos = std::string::npos;      // body bytes sent before a stall
-  double parada_s = 0;                             // then silent that long
+  double parada_s = 0;                             // then silent that long, or until soltar_paradas()
   bool retomar = false;                            // then the rest of the body; else closed
   std::size_t gota = 0;                            // > 0: the body trickles, this many bytes
   double intervalo_da_gota_s = 0.1;                // at a time, one drop per interval
@@ -129,6 +129,16 @@ class ServidorDeTeste {
     return pedidos_;
   }
 
+  // Ends the stall of every request received so far, at once or as soon as it begins: a test
+  // that saw the request holds the transfer exactly as long as it needs, not for a guessed time.
+  void soltar_paradas() {
+    {
+      std::lock_guard trava(mutex_);
+      soltos_ = pedidos_.size();
+    }
+    acordar_.notify_all();
+  }
+
  private:
   void aceitar() {
     for (;;) {
@@ -189,8 +199,10 @@ class ServidorDeTeste {
     }
     const std::string alvo = r.linha.substr(4, r.linha.rfind(' ') - 4);
     Resposta resposta{404, "nada aqui"};
+    std::size_t ordem = 0;
     {
       std::lock_guard trava(mutex_);
+      ordem = pedidos_.size();
       pedidos_.push_back(r);
       if (auto it = rotas_.find(alvo); it != rotas_.end()) resposta = it->second;
     }
@@ -203,7 +215,8 @@ class ServidorDeTeste {
     const std::size_t antes = std::min(resposta.parar_apos, resposta.corpo.size());
     if (canal.escrever(cabecalho + resposta.corpo.substr(0, antes)) && resposta.parada_s > 0) {
       std::unique_lock trava(mutex_);
-      acordar_.wait_for(trava, std::chrono::duration<double>(resposta.parada_s), [this] { return parar_; });
+      acordar_.wait_for(trava, std::chrono::duration<double>(resposta.parada_s),
+                        [&] { return parar_ || ordem < soltos_; });
     }
     if (resposta.retomar && antes < resposta.corpo.size()) canal.escrever(resposta.corpo.substr(antes));
     fechar(canal);
@@ -243,6 +256,7 @@ class ServidorDeTeste {
   bool parar_ = false;
   std::map<std::string, Resposta> rotas_;
   std::vector<PedidoRecebido> pedidos_;
+  std::size_t soltos_ = 0;  // requests received before this count stall no more
 };
 
 }  // namespace ravelin::teste

@@ -4,9 +4,12 @@
 #include <QLocale>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
+#include <QWidget>
 #include <string>
 
+#include "core/concatenar.h"
 #include "core/log.h"
 #include "core/pacote.h"
 #include "exporters/exporters.h"
@@ -80,6 +83,15 @@ MainWindow* abrir_janela() {
   }
 }
 
+// The log names the window on the screen once the first event loop turns (the program's, or
+// the box of a start that failed): the start got that far.
+void anunciar_janela_aberta() {
+  QWidget* janela = QApplication::activeModalWidget();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (!janela && qobject_cast<MainWindow*>(w) && w->isVisible()) janela = w;
+  if (janela) obter_logger("ravelin").info(concatenar("Janela aberta: ", texto_utf8(janela->windowTitle())));
+}
+
 }  // namespace
 
 void iniciar_camadas() {
@@ -139,6 +151,8 @@ int executar(QApplication& aplicacao) {
   tema::aplicar_tema(aplicacao, preferencias.tema);
   traduzir_o_qt(aplicacao);
 
+  QObject durante_a_execucao;
+  QTimer::singleShot(0, &durante_a_execucao, anunciar_janela_aberta);
   QPointer<MainWindow> janela = abrir_janela();
   if (!janela) return 1;
   janela->show();
