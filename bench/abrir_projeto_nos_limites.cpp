@@ -5,7 +5,6 @@
 //
 // Usage: abrir_projeto_nos_limites [pasta]   (default: a folder under the system's temporary one)
 #include <sys/resource.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "membros_zip.h"
 #include "processo_filho.h"
 #include "core/numeros.h"
 #include "core/project.h"
@@ -153,14 +153,8 @@ Project com_manifesto_cheio() {
 
 // A manifest written by hand beside one outline: the writer never makes these.
 void gravar_manifesto(const fs::path& caminho, const Json& manifesto) {
-  const std::string texto = manifesto.dump();
   auto wkb = to_wkb(rectangle(100, 50));
-  const std::string contorno(wkb.begin(), wkb.end());
-  int erro = 0;
-  zip_t* za = zip_open(caminho.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
-  zip_file_add(za, "projeto.json", zip_source_buffer(za, texto.data(), texto.size(), 0), ZIP_FL_ENC_UTF_8);
-  zip_file_add(za, "geometria/0001.wkb", zip_source_buffer(za, contorno.data(), contorno.size(), 0), ZIP_FL_ENC_UTF_8);
-  zip_close(za);
+  bench::gravar_zip(caminho, {{"projeto.json", manifesto.dump()}, {"geometria/0001.wkb", std::string(wkb.begin(), wkb.end())}});
 }
 
 Json manifesto_base() {

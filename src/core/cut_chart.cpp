@@ -292,7 +292,7 @@ QualidadeDeCorte qualidade_da_celula(const std::string& celula, int n) {
   }
   std::vector<std::string> aceitas;
   for (const auto& d : QUALIDADES) aceitas.emplace_back(d.valor);
-  throw ValidationError(prefixo_linha(n) + "qualidade '" + celula + "' desconhecida. Use uma de: " +
+  throw ValidationError(prefixo_linha(n) + "qualidade '" + citar(celula) + "' desconhecida. Use uma de: " +
                         juntar(aceitas, ", ") + ".");
 }
 
@@ -302,7 +302,7 @@ std::optional<double> numero_da_celula(const std::string& celula, Coluna coluna,
   std::string t = celula;
   std::replace(t.begin(), t.end(), ',', '.');
   if (auto v = ler_numero(t)) return v;
-  throw ValidationError(prefixo_linha(n) + "'" + celula + "' não é um número válido na coluna '" +
+  throw ValidationError(prefixo_linha(n) + "'" + citar(celula) + "' não é um número válido na coluna '" +
                         std::string(nome_da_coluna(coluna)) + "'.");
 }
 

@@ -31,7 +31,19 @@ std::string mensagem_entidade(const std::string& entidade, const EntityNotFoundE
   return entidade + " de identificador " + texto + " não encontrado.";
 }
 
+std::string mensagem_cruzamentos(const std::string& contorno, std::size_t limite) {
+  return contorno + " se cruza mais de " + std::to_string(limite) +
+         " vezes, além do que o Ravelin consegue corrigir sem travar. Redesenhe a peça sem laços que se cruzam.";
+}
+
 }  // namespace
+
+ExcessoDeCruzamentos::ExcessoDeCruzamentos(std::size_t limite)
+    : InvalidPolygonError(mensagem_cruzamentos("O contorno", limite)), limite_(limite) {}
+
+std::string ExcessoDeCruzamentos::mensagem(const std::string& contorno) const {
+  return mensagem_cruzamentos(contorno, limite_);
+}
 
 PartTooLargeError::PartTooLargeError(const std::string& part_name, const std::string& detail)
     : NestingError(mensagem_grande_demais(part_name, detail)), part_name_(part_name) {}

@@ -1,5 +1,6 @@
 #pragma once
 // The error family: every foreseeable failure carries a complete Portuguese message.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -36,6 +37,20 @@ RAVELIN_ERRO(ValidationError, RavelinError)
 #undef RAVELIN_ERRO
 
 using ImportError_ = ImportFailure;
+
+// An outline whose rings cross more often than the kernel can repair without hanging; the
+// readers, who know whose outline it is, name it with `mensagem`.
+class ExcessoDeCruzamentos : public InvalidPolygonError {
+ public:
+  explicit ExcessoDeCruzamentos(std::size_t limite);
+  std::size_t limite() const { return limite_; }
+  // "<contorno> se cruza mais de <limite> vezes, ...", the outline as the reader names it
+  // ("O contorno da peça 'Estrela'").
+  std::string mensagem(const std::string& contorno) const;
+
+ private:
+  std::size_t limite_;
+};
 
 class PartTooLargeError : public NestingError {
  public:

@@ -17,6 +17,11 @@ namespace ravelin {
 inline constexpr double CLIPPER_SCALE = 10000.0;
 // The largest coordinate magnitude the kernel holds: Clipper's integer range at CLIPPER_SCALE.
 inline constexpr double MAX_COORD_MM = 4611686018427387903.0 / CLIPPER_SCALE;
+// Largest coordinate or size, in millimetres, of what is read from a file (a drawing's point,
+// a sheet's width, a placement): half the kernel's range, so that the span of an outline built
+// from such points, the mirror of one, and a part placed at such a point stay within it.
+inline constexpr double LIMITE_COORDENADA_MM = MAX_COORD_MM / 2;
+inline bool coordenada_utilizavel(double v) { return v >= -LIMITE_COORDENADA_MM && v <= LIMITE_COORDENADA_MM; }
 inline constexpr double TOL = 1e-7;
 inline constexpr double TOUCH_TOL = 1e-4;
 inline constexpr double EDGE_DIR_TOL_DEG = 0.5;

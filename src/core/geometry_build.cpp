@@ -88,7 +88,7 @@ Polygon sanitize(const Geometry& geometry) {
   GEOSContextHandle_t h = geos_context();
   const char v = GEOSisValid_r(h, g.get());
   if (v == 2) geos_fail("validação");
-  if (v != 1) pieces = explode(repaired(g.get()));
+  if (v != 1) pieces = explode(repaired(pieces, g.get()));
   if (pieces.empty())
     throw InvalidPolygonError("Não foi possível construir um polígono válido do contorno.");
   return pieces[largest(pieces)];

@@ -159,7 +159,7 @@ std::vector<Polygon> polygons_from_paths(const ClipperLib::Paths& paths) {
       continue;
     }
     const Geometry fixed =
-        with_geos(candidate, [](const GEOSGeometry* g) { return repaired(g); });
+        with_geos(candidate, [&](const GEOSGeometry* g) { return repaired({candidate}, g); });
     for (const Polygon& piece : explode(fixed))
       if (area(piece) > TOL) out.push_back(piece);
   }

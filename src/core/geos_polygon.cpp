@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/cruzamentos.h"
 #include "core/exceptions.h"
 
 namespace ravelin {
@@ -215,7 +216,14 @@ GeosGeom geos_of(const Geometry& geometry) {
   return GeosGeom(multi);
 }
 
-Geometry repaired(const GEOSGeometry* g) {
+Geometry repaired(const std::vector<Polygon>& poligonos, const GEOSGeometry* g) {
+  std::vector<const Contour*> aneis;
+  for (const Polygon& p : poligonos) {
+    aneis.push_back(&p.exterior());
+    for (const Contour& furo : p.holes()) aneis.push_back(&furo);
+  }
+  if (contar_cruzamentos(aneis, LIMITE_CRUZAMENTOS + 1) > LIMITE_CRUZAMENTOS)
+    throw ExcessoDeCruzamentos(LIMITE_CRUZAMENTOS);
   return geometry_from_geos(geos_checked(GEOSBuffer_r(geos_context(), g, 0.0, 8), "reparo"));
 }
 

@@ -82,6 +82,34 @@ std::string_view aparar(std::string_view texto) {
   return texto.substr(inicio, fim - inicio);
 }
 
+std::string citar(std::string_view texto, std::size_t limite) {
+  // Only the head is decoded: each character takes at most 4 bytes.
+  const std::size_t bytes = limite > texto.size() / 4 ? texto.size() : 4 * (limite + 1);
+  std::u32string letras = para_u32(texto.substr(0, bytes));
+  const bool longo = letras.size() > limite;
+  if (longo) letras.resize(limite);
+  for (char32_t& c : letras)
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xFFFD) c = '?';
+  std::string out = para_utf8(letras);
+  if (longo) out += "…";
+  return out;
+}
+
+std::string citacoes_curtas(std::string_view mensagem) {
+  constexpr std::size_t TETO = 4 * CITACAO_MAXIMA;
+  std::string out;
+  bool citado = false;
+  while (!mensagem.empty() && out.size() <= 4 * TETO) {
+    const std::size_t fim = std::min(mensagem.find('\''), mensagem.size());
+    const std::string_view trecho = mensagem.substr(0, fim);
+    out += citado ? citar(trecho) : std::string(trecho.substr(0, 4 * TETO));
+    if (fim < mensagem.size()) out += '\'';
+    mensagem.remove_prefix(std::min(fim + 1, mensagem.size()));
+    citado = !citado;
+  }
+  return citar(out, TETO);
+}
+
 void ordenar_por_codigo(std::vector<std::string>& textos) {
   std::stable_sort(textos.begin(), textos.end());
 }

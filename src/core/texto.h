@@ -27,6 +27,15 @@ inline constexpr std::size_t MAX_LETRAS_SUFIXO = 6;
 // ASCII letters (".tap" yes, ".5mm" and ".gcode2" no).
 bool sufixo_e_extensao(std::string_view sufixo);
 
+// Input quoted in a message: control characters and bytes that are no UTF-8 as "?", and
+// past `limite` characters cut with "…", so that a damaged file of one 20-million-digit
+// number gives a message of a line.
+inline constexpr std::size_t CITACAO_MAXIMA = 80;
+std::string citar(std::string_view texto, std::size_t limite = CITACAO_MAXIMA);
+// A library's message, which may quote what it read: each stretch between single quotes cut
+// by citar, and the whole held to a few lines.
+std::string citacoes_curtas(std::string_view mensagem);
+
 // Splits a UTF-8 text into code points; invalid bytes become U+FFFD.
 std::u32string para_u32(std::string_view utf8);
 std::string para_utf8(std::u32string_view texto);

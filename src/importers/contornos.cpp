@@ -165,13 +165,27 @@ struct Candidato {
 };
 
 // None for rings the kernel refuses, a coordinate beyond its range included: such a
-// contour is discarded, never the whole drawing.
+// contour is discarded, never the whole drawing. One that crosses itself too often is the
+// caller's to report.
 std::optional<Polygon> reparado(const Contour& contorno, const std::vector<Contour>& furos = {}) {
   try {
     return sanitize(Geometry(raw_polygon(contorno, furos)));
+  } catch (const ExcessoDeCruzamentos&) {
+    throw;
   } catch (const RavelinError&) {
     return std::nullopt;
   }
+}
+
+constexpr std::size_t CANTOS_NO_AVISO = 10;
+
+void anotar_cruzado(PoligonosMontados& saida, const Contour& c, const ExcessoDeCruzamentos& e) {
+  ++saida.cruzados;
+  saida.limite_de_cruzamentos = e.limite();
+  if (saida.cantos_dos_cruzados.size() >= CANTOS_NO_AVISO) return;
+  Point canto = c.front();
+  for (const Point& p : c) canto = {std::min(canto.x, p.x), std::min(canto.y, p.y)};
+  saida.cantos_dos_cruzados.push_back(canto);
 }
 
 // The same rings without the GEOS form the checks built: thousands of outlines wait here
@@ -246,7 +260,11 @@ PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_com
   std::vector<Candidato> candidatos;
   for (auto& c : fechados) {
     std::optional<Polygon> p;
-    if (c.size() >= 3) p = reparado(c);
+    if (c.size() >= 3) try {
+        p = reparado(c);
+      } catch (const ExcessoDeCruzamentos& e) {
+        anotar_cruzado(saida, c, e);
+      }
     c = Contour();
     if (!p || area(*p) < area_minima_mm2) {
       ++saida.descartados;
@@ -290,7 +308,11 @@ PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_com
     }
     std::vector<Contour> furos;
     for (std::size_t f : furos_de[c.ordem]) furos.push_back(candidatos[f].poligono.exterior());
-    auto com_furos = reparado(c.poligono.exterior(), furos);
+    std::optional<Polygon> com_furos;
+    try {
+      com_furos = reparado(c.poligono.exterior(), furos);
+    } catch (const ExcessoDeCruzamentos&) {  // holes that cross the outline: it stands alone
+    }
     saida.contornos.push_back(com_furos ? *com_furos : c.poligono);
   }
   return saida;

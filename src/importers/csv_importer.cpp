@@ -8,6 +8,7 @@
 #include "core/exceptions.h"
 #include "core/numeros.h"
 #include "core/part.h"
+#include "core/texto.h"
 #include "importers/arquivos.h"
 #include "importers/colunas.h"
 #include "importers/numeros_de_celula.h"
@@ -88,7 +89,7 @@ std::shared_ptr<Part> peca_da_linha(const Registro& r, const MapaDeColunas& mapa
   if (!gravacao.empty()) {
     auto p = ler_numero_de_celula(gravacao);
     if (!p || !std::isfinite(*p * fator))
-      throw LinhaRecusada{linha + "a coluna de gravação precisa da profundidade em mm (recebido '" + gravacao +
+      throw LinhaRecusada{linha + "a coluna de gravação precisa da profundidade em mm (recebido '" + citar(gravacao) +
                           "'). Deixe vazio para peça de corte."};
     if (*p > 0) {
       tipo = PartType::GRAVACAO;

@@ -460,7 +460,7 @@ CaminhoAchatado achatar_entidade(const EntidadeDXF& e, const Transformacao& m, d
     Saida s(c, m, orcamento);
     s.ponto(e.p10);
     s.ponto(e.p11);
-    if (!s.utilizavel()) c.falha = "coordenadas";
+    if (!s.utilizavel()) c.falha = FALHA_COORDENADAS;
   } else if (e.tipo == "CIRCLE" || e.tipo == "ARC") {
     Saida s(c, no_plano, orcamento);
     const bool circulo = e.tipo == "CIRCLE";
@@ -475,24 +475,24 @@ CaminhoAchatado achatar_entidade(const EntidadeDXF& e, const Transformacao& m, d
       arco(s, e.p10, e.v40, inicio, varredura, desvio);
       if (circulo) s.fechar();
     }
-    if (c.falha.empty() && !s.utilizavel()) c.falha = "coordenadas";
+    if (c.falha.empty() && !s.utilizavel()) c.falha = FALHA_COORDENADAS;
   } else if (e.tipo == "LWPOLYLINE") {
     Saida s(c, no_plano, orcamento);
     polilinha(s, e.vertices, (e.v70 & 1) != 0, desvio, e.v38);
-    if (!s.utilizavel()) c.falha = "coordenadas";
+    if (!s.utilizavel()) c.falha = FALHA_COORDENADAS;
   } else if (e.tipo == "POLYLINE") {
     const bool tres_d = (e.v70 & 8) != 0;
     Saida s(c, tres_d ? m : no_plano, orcamento);
     c.falha = achatar_polilinha(s, e, desvio);
-    if (c.falha.empty() && !s.utilizavel()) c.falha = "coordenadas";
+    if (c.falha.empty() && !s.utilizavel()) c.falha = FALHA_COORDENADAS;
   } else if (e.tipo == "ELLIPSE") {
     Saida s(c, m, orcamento);
     c.falha = achatar_elipse(s, e, desvio);
-    if (c.falha.empty() && !s.utilizavel()) c.falha = "coordenadas";
+    if (c.falha.empty() && !s.utilizavel()) c.falha = FALHA_COORDENADAS;
   } else if (e.tipo == "SPLINE") {
     Saida s(c, m, orcamento);
     c.falha = achatar_spline(s, e, desvio);
-    if (c.falha.empty() && !s.utilizavel()) c.falha = "coordenadas";
+    if (c.falha.empty() && !s.utilizavel()) c.falha = FALHA_COORDENADAS;
   } else {
     c.falha = "tipo";
   }

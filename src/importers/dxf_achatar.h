@@ -3,6 +3,7 @@
 // flattening of arcs, bulges, circles, ellipses and splines within a deviation.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "core/geometry.h"
 #include "importers/dxf_entidades.h"
@@ -42,6 +43,8 @@ struct CaminhoAchatado {
   Contour pontos;      // x and y of the mapped points; z dropped
   std::string falha;   // short name of what could not be converted; empty on success
 };
+// The failure of an entity with a point beyond the kernel's range.
+inline constexpr std::string_view FALHA_COORDENADAS = "coordenadas";
 
 // The path of a geometric entity (ARC, LINE, CIRCLE, SPLINE, ELLIPSE, POLYLINE, LWPOLYLINE)
 // mapped by `m`, its curves within `desvio` in the entity's own units. A closed polyline

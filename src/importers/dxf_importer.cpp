@@ -5,7 +5,9 @@
 #include <map>
 #include <unordered_map>
 
+#include "core/concatenar.h"
 #include "core/exceptions.h"
+#include "core/faixas.h"
 #include "core/numeros.h"
 #include "core/texto.h"
 #include "core/units.h"
@@ -48,7 +50,7 @@ Unit unidade_do_cabecalho(const std::optional<std::string>& insunits, std::vecto
     auto it = DXF_INSUNITS().find(static_cast<int>(*codigo));
     if (it != DXF_INSUNITS().end()) return it->second;
   }
-  avisos.push_back("Código de unidade $INSUNITS=" + texto + " não reconhecido; assumindo milímetros.");
+  avisos.push_back("Código de unidade $INSUNITS=" + citar(texto) + " não reconhecido; assumindo milímetros.");
   return Unit::MM;
 }
 
@@ -75,6 +77,8 @@ class Extracao {
   }
 
   std::vector<Contour> caminhos;
+  // Entities skipped for a point beyond the kernel's range.
+  std::int64_t fora_do_alcance() const { return fora_do_alcance_; }
 
   // "Entidades ignoradas na importação: HATCH x3, INSERT x1." when any kind counts.
   void avisar_ignoradas() const {
@@ -96,7 +100,7 @@ class Extracao {
     else if (bloco->externo)
       erro = "referência externa (xref) não é lida";
     if (!erro.empty()) {
-      avisos_.push_back("Bloco '" + nome + "' não pode ser expandido: " + erro);
+      avisos_.push_back("Bloco '" + citar(nome) + "' não pode ser expandido: " + erro);
       return;
     }
     if (bloco->entidades.empty()) return;
@@ -142,6 +146,7 @@ class Extracao {
     CaminhoAchatado c = achatar_entidade(e, m, desvio, contagem_.pontos);
     if (!c.falha.empty()) {
       ++ignoradas_por_tipo_[e.tipo + " (falha: " + c.falha + ")"];
+      if (c.falha == FALHA_COORDENADAS) ++fora_do_alcance_;
       return;
     }
     if (c.pontos.size() < 2) return;
@@ -156,6 +161,7 @@ class Extracao {
   ContagemDeLeitura& contagem_;
   std::vector<std::string>& avisos_;
   std::map<std::string, std::int64_t> ignoradas_por_tipo_;  // byte order of the kind text
+  std::int64_t fora_do_alcance_ = 0;
   std::unordered_map<std::string, std::string> maiusculas_;
 };
 
@@ -167,6 +173,7 @@ ImportResult DXFImporter::importar(const std::filesystem::path& caminho, const I
   r.origem = nome_do_arquivo(caminho);
   const std::string& nome = r.origem;
   std::vector<Contour> caminhos;
+  std::int64_t fora_do_alcance = 0;
   try {
     LeitorDeTags leitor(caminho);
     const DocumentoDXF doc = ler_documento_dxf(leitor);
@@ -180,11 +187,16 @@ ImportResult DXFImporter::importar(const std::filesystem::path& caminho, const I
     }
     extracao.avisar_ignoradas();
     caminhos = std::move(extracao.caminhos);
+    fora_do_alcance = extracao.fora_do_alcance();
   } catch (const ErroDeArquivoDXF& e) {
     throw ImportFailure("Não foi possível abrir '" + nome + "': " + e.what());
   } catch (const ErroDeEstruturaDXF& e) {
     throw ImportFailure("'" + nome + "' não é um DXF válido ou está corrompido: " + e.what());
   }
+  if (caminhos.empty() && fora_do_alcance > 0)
+    throw ImportFailure(concatenar("Nenhuma geometria utilizável em '", nome,
+                                   "': todos os contornos têm coordenadas fora ", intervalo_suportado(),
+                                   ". Confira a unidade e a escala do desenho."));
   if (caminhos.empty())
     throw ImportFailure("Nenhuma geometria utilizável em '" + nome +
                         "'. Verifique se o desenho tem linhas/polilinhas nas camadas selecionadas.");

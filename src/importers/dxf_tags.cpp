@@ -23,17 +23,6 @@ std::string_view sem_brancos(std::string_view t) {
   return t;
 }
 
-// A few bytes of a line as they can be shown in a message.
-std::string amostra(std::string_view t) {
-  std::string out;
-  for (char c : t.substr(0, 24)) {
-    const auto b = static_cast<unsigned char>(c);
-    out += (b >= 0x20 && b < 0x7F) ? c : '?';
-  }
-  if (t.size() > 24) out += "...";
-  return out;
-}
-
 std::string na_linha(std::size_t linha) { return " na linha " + std::to_string(linha); }
 
 std::optional<int> codigo_de_grupo(std::string_view t) {
@@ -124,7 +113,7 @@ bool LeitorDeTags::proximo(TagDXF& tag) {
     std::string_view linha;
     if (!ler_linha(linha)) return false;
     const auto codigo = codigo_de_grupo(linha);
-    if (!codigo) throw ErroDeEstruturaDXF("código de grupo inválido '" + amostra(linha) + "'" + na_linha(linha_));
+    if (!codigo) throw ErroDeEstruturaDXF("código de grupo inválido '" + citar(linha) + "'" + na_linha(linha_));
     std::string_view valor;
     if (!ler_linha(valor))
       throw ErroDeEstruturaDXF("o arquivo termina sem o valor do código " + std::to_string(*codigo) +
@@ -161,18 +150,18 @@ std::vector<SecaoDXF> mapear_secoes(LeitorDeTags& leitor) {
     if (tag.codigo == 0 && valor == "EOF") break;
     if (tag.codigo != 0 || valor != "SECTION")
       throw ErroDeEstruturaDXF("esperado SECTION ou EOF" + na_linha(leitor.linha()) + ", encontrado '" +
-                               amostra(valor) + "'");
+                               citar(valor) + "'");
     if (!leitor.proximo(tag) || tag.codigo != 2)
       throw ErroDeEstruturaDXF("seção sem nome" + na_linha(leitor.linha()));
     SecaoDXF secao{std::string(sem_brancos(tag.valor)), leitor.posicao()};
     for (;;) {
       if (!leitor.proximo(tag))
-        throw ErroDeEstruturaDXF("a seção " + amostra(secao.nome) + " não termina (arquivo truncado)");
+        throw ErroDeEstruturaDXF("a seção " + citar(secao.nome) + " não termina (arquivo truncado)");
       if (tag.codigo != 0) continue;
       const std::string_view v = sem_brancos(tag.valor);
       if (v == "ENDSEC") break;
       if (v == "SECTION" || v == "EOF")
-        throw ErroDeEstruturaDXF("a seção " + amostra(secao.nome) + " não tem ENDSEC" + na_linha(leitor.linha()));
+        throw ErroDeEstruturaDXF("a seção " + citar(secao.nome) + " não tem ENDSEC" + na_linha(leitor.linha()));
     }
     secoes.push_back(std::move(secao));
   }
@@ -181,12 +170,12 @@ std::vector<SecaoDXF> mapear_secoes(LeitorDeTags& leitor) {
 
 double real_dxf(const TagDXF& tag, std::size_t linha) {
   if (auto v = ler_numero(sem_brancos(tag.valor))) return *v;
-  throw ErroDeEstruturaDXF("valor numérico inválido '" + amostra(tag.valor) + "'" + na_linha(linha));
+  throw ErroDeEstruturaDXF("valor numérico inválido '" + citar(tag.valor) + "'" + na_linha(linha));
 }
 
 std::int64_t inteiro_dxf(const TagDXF& tag, std::size_t linha) {
   if (auto v = ler_inteiro(sem_brancos(tag.valor))) return *v;
-  throw ErroDeEstruturaDXF("valor inteiro inválido '" + amostra(tag.valor) + "'" + na_linha(linha));
+  throw ErroDeEstruturaDXF("valor inteiro inválido '" + citar(tag.valor) + "'" + na_linha(linha));
 }
 
 namespace {

@@ -16,11 +16,8 @@ inline constexpr std::int64_t LIMITE_ENTIDADES = 2000000;
 // Points of all flattened paths of a file: 200000 paths of 50 points each (160 MB).
 inline constexpr std::size_t LIMITE_PONTOS = 10000000;
 
-// Largest coordinate, in millimetres, of a point a drawing reader keeps: half the geometry
-// kernel's range, so that the span of any outline built from kept points, and the SVG
-// mirror of one, stay within it. A path with a point beyond (or not finite) is skipped.
-inline constexpr double LIMITE_COORDENADA_MM = MAX_COORD_MM / 2;
-inline bool coordenada_utilizavel(double v) { return v >= -LIMITE_COORDENADA_MM && v <= LIMITE_COORDENADA_MM; }
+// A drawing reader skips a path with a point beyond coordenada_utilizavel (core/geometry.h)
+// or not finite.
 
 // Running out of points; the reader turns it into the file's failure.
 class ExcessoDePontos : public std::runtime_error {

@@ -69,12 +69,7 @@ std::string nome_svg(const pugi::xml_node& n) {
 std::string nome_da_forma(const pugi::xml_node& n, const std::string& nome) {
   const std::string_view id = aparado(n.attribute("id").value());
   if (id.empty() || !utf8_valido(id)) return "<" + nome + ">";
-  std::u32string letras = para_u32(id);
-  const bool longo = letras.size() > 40;
-  if (longo) letras.resize(40);
-  for (char32_t& c : letras)
-    if (c < 0x20 || c == 0x7F) c = '?';
-  return "<" + nome + " id=\"" + para_utf8(letras) + (longo ? "…" : "") + "\">";
+  return "<" + nome + " id=\"" + citar(id, 40) + "\">";
 }
 
 // "display" from the attribute or the style attribute (which wins).
@@ -324,17 +319,18 @@ class Percurso {
            nome == "polyline" || nome == "polygon";
   }
 
-  // The shape's segments through `m`; false when it cannot be turned into a path.
-  bool forma(const pugi::xml_node& n, const std::string& nome, const Viewport& vp, const Matriz2D& m,
-             const EmissorDeSegmentos& emitir) {
-    if (!finita(m)) return false;
+  // The shape's segments through `m`.
+  CaminhoDaForma forma(const pugi::xml_node& n, const std::string& nome, const Viewport& vp, const Matriz2D& m,
+                       const EmissorDeSegmentos& emitir) {
+    if (!finita(m)) return CaminhoDaForma::FORA_DO_ALCANCE;
     auto transformado = [&](SegmentoSVG s) {
       s.transformar(m);
       emitir(s);
     };
     if (nome == "path") {
       const std::string_view d = aparado(n.attribute("d").value());
-      return ler_dados_de_caminho(d, transformado) > 0 || d.empty() || d == "none";
+      return ler_dados_de_caminho(d, transformado) > 0 || d.empty() || d == "none" ? CaminhoDaForma::LIDO
+                                                                                    : CaminhoDaForma::SEM_CAMINHO;
     }
     auto v = [&](const char* a, Eixo e) { return atributo(n, a, e, vp); };
     CaminhoSVG c;
@@ -355,7 +351,7 @@ class Percurso {
       c = caminho_de_pontos(pontos_da_lista(n.attribute("points").value()), nome == "polygon");
     }
     for (const SegmentoSVG& s : c) transformado(s);
-    return true;
+    return CaminhoDaForma::LIDO;
   }
 
   static bool finita(const Matriz2D& m) {
@@ -377,7 +373,7 @@ class AnalisadorPugixml : public AnalisadorSVG {
     if (!r) throw ErroDeSVG(motivo(r));
     const pugi::xml_node raiz = doc.document_element();
     const std::string nome = nome_svg(raiz);
-    if (nome != "svg") throw ErroDeSVG("o elemento raiz é <" + std::string(raiz.name()) + ">, não <svg>");
+    if (nome != "svg") throw ErroDeSVG("o elemento raiz é <" + citar(raiz.name()) + ">, não <svg>");
     Percurso(doc, cada).raiz(raiz);
   }
 };

@@ -23,11 +23,14 @@ class ErroDeSVG : public std::runtime_error {
 
 enum class TipoDeElemento { FORMA, TEXTO, IMAGEM, OUTRO };
 
+// What turning a shape into a path gave: its segments, none (the shape cannot be turned into
+// a path), or none because its transforms overflow the numbers.
+enum class CaminhoDaForma { LIDO, SEM_CAMINHO, FORA_DO_ALCANCE };
+
 struct ElementoSVG {
   TipoDeElemento tipo = TipoDeElemento::OUTRO;
-  // A shape hands its segments, in document pixels, to the function; false when the shape
-  // cannot be turned into a path.
-  std::function<bool(const EmissorDeSegmentos&)> caminho;
+  // A shape hands its segments, in document pixels, to the function.
+  std::function<CaminhoDaForma(const EmissorDeSegmentos&)> caminho;
   // How a warning names a shape: its tag, with its id when it has one ("<path id=\"a\">").
   std::function<std::string()> nome{};
 };

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/concatenar.h"
 #include "core/exceptions.h"
+#include "core/faixas.h"
 #include "core/texto.h"
 #include "core/units.h"
 #include "importers/arquivos.h"
@@ -37,6 +39,7 @@ class FormasForaDoAlcance {
     if (nomes_.size() < NOMES_NO_AVISO) nomes_.push_back(std::move(nome));
     ++total_;
   }
+  std::int64_t total() const { return total_; }
   std::optional<std::string> aviso() const {
     if (total_ == 0) return std::nullopt;
     std::string lista = juntar(nomes_, ", ");
@@ -127,9 +130,10 @@ ImportResult SVGImporter::importar(const std::filesystem::path& caminho, const I
           contagem.caminho();
           caminhos.push_back(std::move(c));
         });
-        if (!e.caminho([&](const SegmentoSVG& s) { sub.segmento(s); })) ++sem_contorno;
+        const CaminhoDaForma lido = e.caminho([&](const SegmentoSVG& s) { sub.segmento(s); });
         sub.terminar();
-        if (alem) fora_do_alcance.anotar(e.nome ? e.nome() : "<?>");
+        if (lido == CaminhoDaForma::SEM_CAMINHO) ++sem_contorno;
+        if (alem || lido == CaminhoDaForma::FORA_DO_ALCANCE) fora_do_alcance.anotar(e.nome ? e.nome() : "<?>");
       }
     });
   } catch (const ErroDeSVG& e) {
@@ -142,6 +146,10 @@ ImportResult SVGImporter::importar(const std::filesystem::path& caminho, const I
                        " elemento(s) sem contorno (texto/imagem) ignorado(s). Converta textos em curvas se eles "
                        "deviam ser cortados.");
   if (auto aviso = fora_do_alcance.aviso()) r.avisos.push_back(*aviso);
+  if (caminhos.empty() && fora_do_alcance.total() > 0)
+    throw ImportFailure(concatenar("Nenhum contorno utilizável em '", nome,
+                                   "': todas as formas têm coordenadas fora ", intervalo_suportado(),
+                                   ". Confira a escala e as transformações do desenho."));
   if (caminhos.empty())
     throw ImportFailure("Nenhum contorno encontrado em '" + nome +
                         "'. Converta textos em curvas e verifique se há formas visíveis no arquivo.");

@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
+#include "core/concatenar.h"
 #include "core/exceptions.h"
+#include "core/faixas.h"
 #include "core/numeros.h"
 
 namespace ravelin {
@@ -173,6 +175,8 @@ struct CampoDaConfig {
   std::string_view nome;
   std::function<Json(const NestingConfigCampos&)> escrever;
   std::function<void(NestingConfigCampos&, const Json&)> ler;
+  // Once the record has validated what was read: the range a figure must lie in (none: any).
+  std::function<void(const NestingConfigCampos&)> conferir{};
 };
 
 template <class T>
@@ -181,29 +185,50 @@ CampoDaConfig campo(std::string_view nome, T NestingConfigCampos::*membro) {
           [membro, nome](NestingConfigCampos& c, const Json& j) { ler(j, c.*membro, nome); }};
 }
 
+std::string da_configuracao(std::string_view nome) { return concatenar(nome, " da configuração"); }
+
+// A figure only the settings form sets: held to that form's range.
+template <class T>
+CampoDaConfig campo(std::string_view nome, T NestingConfigCampos::*membro, const Faixa& faixa) {
+  CampoDaConfig c = campo(nome, membro);
+  c.conferir = [membro, nome, faixa](const NestingConfigCampos& campos) {
+    na_faixa(static_cast<double>(campos.*membro), faixa, da_configuracao(nome));
+  };
+  return c;
+}
+
+// A length no form sets: held to the kernel's range.
+CampoDaConfig medida(std::string_view nome, double NestingConfigCampos::*membro) {
+  CampoDaConfig c = campo(nome, membro);
+  c.conferir = [membro, nome](const NestingConfigCampos& campos) {
+    medida_utilizavel(campos.*membro, da_configuracao(nome));
+  };
+  return c;
+}
+
 // The members of the stored form, in field order.
 const std::vector<CampoDaConfig>& campos_da_config() {
   using C = NestingConfigCampos;
   static const std::vector<CampoDaConfig> campos = {
-      campo("kerf_mm", &C::kerf_mm),
-      campo("separacao_mm", &C::separacao_mm),
-      campo("distancia_borda_mm", &C::distancia_borda_mm),
-      campo("margem_chapa_mm", &C::margem_chapa_mm),
+      campo("kerf_mm", &C::kerf_mm, FAIXA_KERF_MM),
+      campo("separacao_mm", &C::separacao_mm, FAIXA_SEPARACAO_MM),
+      campo("distancia_borda_mm", &C::distancia_borda_mm, FAIXA_DISTANCIA_BORDA_MM),
+      campo("margem_chapa_mm", &C::margem_chapa_mm, FAIXA_MARGEM_MM),
       campo("qualidade", &C::qualidade),
       campo("rotacao_forcada", &C::rotacao_forcada),
       campo("passos_rotacao_livre", &C::passos_rotacao_livre),
-      campo("tempo_limite_s", &C::tempo_limite_s),
+      campo("tempo_limite_s", &C::tempo_limite_s, FAIXA_TEMPO_LIMITE_S),
       campo("semente", &C::semente),
-      campo("simplificacao_mm", &C::simplificacao_mm),
+      medida("simplificacao_mm", &C::simplificacao_mm),
       campo("estrategia", &C::estrategia),
       campo("corte_guilhotinado", &C::corte_guilhotinado),
       campo("preferir_sobras", &C::preferir_sobras),
       campo("gravidade", &C::gravidade),
       campo("compensacao_kerf", &C::compensacao_kerf),
-      campo("area_minima_sobra_mm2", &C::area_minima_sobra_mm2),
-      campo("lado_minimo_sobra_mm", &C::lado_minimo_sobra_mm),
-      campo("maximo_sobras_por_chapa", &C::maximo_sobras_por_chapa),
-      campo("razao_maxima_sobra", &C::razao_maxima_sobra),
+      campo("area_minima_sobra_mm2", &C::area_minima_sobra_mm2, FAIXA_AREA_MINIMA_SOBRA_MM2),
+      campo("lado_minimo_sobra_mm", &C::lado_minimo_sobra_mm, FAIXA_LADO_MINIMO_SOBRA_MM),
+      campo("maximo_sobras_por_chapa", &C::maximo_sobras_por_chapa, FAIXA_SOBRAS_POR_CHAPA),
+      campo("razao_maxima_sobra", &C::razao_maxima_sobra, FAIXA_RAZAO_MAXIMA_SOBRA),
       campo("sobras_irregulares", &C::sobras_irregulares),
   };
   return campos;
@@ -252,7 +277,10 @@ NestingConfig config_de_objeto(const Json& objeto) {
     auto it = objeto.find(std::string(c.nome));
     if (it != objeto.end()) c.ler(campos, *it);
   }
-  return NestingConfig(std::move(campos));
+  NestingConfig config(std::move(campos));
+  for (const auto& c : campos_da_config())
+    if (c.conferir) c.conferir(config);
+  return config;
 }
 
 std::string config_para_json(const NestingConfig& config) { return json_em_uma_linha(config_para_objeto(config)); }

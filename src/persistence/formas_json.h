@@ -28,8 +28,9 @@ Parametros parametros_de_json(std::string_view texto);
 // unset optional values as null.
 nlohmann::ordered_json config_para_objeto(const NestingConfig& config);
 // Members that are no field are ignored, missing fields take their defaults, and the record
-// validates what was read. ValidationError for a member of the wrong kind; an enumeration
-// text that is no value is the enumeration's std::invalid_argument.
+// validates what was read. ValidationError for a member of the wrong kind; ForaDaFaixa for a
+// figure beyond the settings form's range (lengths no form sets: beyond the kernel's); an
+// enumeration text that is no value is the enumeration's std::invalid_argument.
 NestingConfig config_de_objeto(const nlohmann::ordered_json& objeto);
 std::string config_para_json(const NestingConfig& config);
 // An empty text gives the defaults; ValidationError for a text that is not a JSON object.

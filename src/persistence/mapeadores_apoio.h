@@ -1,8 +1,11 @@
 #pragma once
-// Reads the mappers share: the "NULL → x" rules of the row tables.
+// Reads the mappers share: the "NULL → x" rules of the row tables, and the ranges a figure of
+// a row must lie in.
 #include <string>
 #include <string_view>
 
+#include "core/concatenar.h"
+#include "core/faixas.h"
 #include "persistence/linha_do_banco.h"
 
 namespace ravelin::detalhe {
@@ -11,5 +14,31 @@ inline std::string texto_ou_vazio(const LinhaDoBanco& l, std::string_view coluna
   return l.texto(coluna).value_or("");
 }
 inline double real_ou_zero(const LinhaDoBanco& l, std::string_view coluna) { return l.real(coluna).value_or(0.0); }
+
+// A row the program cannot have written: ForaDaFaixa "valor danificado: <o que>." (which a
+// unit of work reports after "Falha ao gravar no banco de dados: ").
+[[noreturn]] inline void valor_danificado(const std::string& o_que) {
+  throw ForaDaFaixa(concatenar("valor danificado: ", o_que, "."));
+}
+
+// The column's figure held by `regra` (medida_utilizavel, finito, or na_faixa with a range),
+// the damaged row named by table and column.
+template <class Regra>
+double conferido(const LinhaDoBanco& l, std::string_view coluna, double valor, Regra regra) {
+  try {
+    return regra(valor, concatenar(l.nome_da_tabela(), ".", coluna));
+  } catch (const ForaDaFaixa& e) {
+    valor_danificado(e.what());
+  }
+}
+inline double medida_da_linha(const LinhaDoBanco& l, std::string_view coluna, double valor) {
+  return conferido(l, coluna, valor, [](double v, const std::string& c) { return medida_utilizavel(v, c); });
+}
+inline double angulo_da_linha(const LinhaDoBanco& l, std::string_view coluna, double valor) {
+  return conferido(l, coluna, valor, [](double v, const std::string& c) { return finito(v, c); });
+}
+inline double faixa_da_linha(const LinhaDoBanco& l, std::string_view coluna, double valor, const Faixa& faixa) {
+  return conferido(l, coluna, valor, [&](double v, const std::string& c) { return na_faixa(v, faixa, c); });
+}
 
 }  // namespace ravelin::detalhe

@@ -8,6 +8,8 @@ namespace ravelin {
 
 namespace {
 
+using detalhe::faixa_da_linha;
+using detalhe::medida_da_linha;
 using detalhe::real_ou_zero;
 using detalhe::texto_ou_vazio;
 
@@ -57,12 +59,13 @@ LinhaDoBanco chapa_para_orm(const Sheet& s, LinhaDoBanco l) {
 SheetPtr chapa_de_orm(const LinhaDoBanco& l) {
   exigir_tabela(l, "chapa");
   const LinhaDoBanco* material = l.ligada("material");
-  return Sheet::criar({.largura_mm = real_ou_zero(l, "largura_mm"),
-                       .altura_mm = real_ou_zero(l, "altura_mm"),
-                       .espessura_mm = real_ou_zero(l, "espessura_mm"),
+  auto medida = [&](std::string_view coluna) { return medida_da_linha(l, coluna, real_ou_zero(l, coluna)); };
+  return Sheet::criar({.largura_mm = medida("largura_mm"),
+                       .altura_mm = medida("altura_mm"),
+                       .espessura_mm = medida("espessura_mm"),
                        .material = material ? material_de_orm(*material) : nullptr,
                        .quantidade = l.inteiro_int("quantidade_estoque").value_or(0),
-                       .margem_mm = real_ou_zero(l, "margem_mm"),
+                       .margem_mm = faixa_da_linha(l, "margem_mm", real_ou_zero(l, "margem_mm"), FAIXA_MARGEM_MM),
                        .eh_sobra = l.verdade("eh_sobra"),
                        .nome = texto_ou_vazio(l, "nome"),
                        .id = l.id(),
@@ -140,12 +143,14 @@ MachinePtr maquina_de_orm(const LinhaDoBanco& l) {
   m->tipo_processo = de_texto<ProcessType>(texto_ou_vazio(l, "tipo_processo"));
   m->fabricante = texto_ou_vazio(l, "fabricante");
   m->dialeto_controlador = texto_ou_vazio(l, "dialeto_controlador");
-  m->kerf_padrao_mm = real_ou_zero(l, "kerf_padrao_mm");
+  m->kerf_padrao_mm = faixa_da_linha(l, "kerf_padrao_mm", real_ou_zero(l, "kerf_padrao_mm"), FAIXA_KERF_MM);
   m->velocidade_corte_mm_min = real_ou_zero(l, "velocidade_corte_mm_min");
   m->velocidade_deslocamento_mm_min = real_ou_zero(l, "velocidade_deslocamento_mm_min");
   m->potencia_padrao = real_ou_zero(l, "potencia_padrao");
   m->area_util_x_mm = l.real("area_util_x_mm");
   m->area_util_y_mm = l.real("area_util_y_mm");
+  if (m->area_util_x_mm) medida_da_linha(l, "area_util_x_mm", *m->area_util_x_mm);
+  if (m->area_util_y_mm) medida_da_linha(l, "area_util_y_mm", *m->area_util_y_mm);
   m->parametros = parametros_de_json(texto_ou_vazio(l, "parametros_json"));
   m->observacoes = texto_ou_vazio(l, "observacoes");
   m->observacoes_mcodes_proprietarios = texto_ou_vazio(l, "observacoes_mcodes_proprietarios");

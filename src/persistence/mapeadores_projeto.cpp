@@ -1,6 +1,8 @@
 // Rows of a saved job: project, parts, layouts and placements.
 #include <stdexcept>
 
+#include "core/texto.h"
+
 #include "persistence/formas_json.h"
 #include "persistence/mapeadores.h"
 #include "persistence/mapeadores_apoio.h"
@@ -10,6 +12,9 @@ namespace ravelin {
 
 namespace {
 
+using detalhe::angulo_da_linha;
+using detalhe::faixa_da_linha;
+using detalhe::medida_da_linha;
 using detalhe::real_ou_zero;
 using detalhe::texto_ou_vazio;
 
@@ -20,14 +25,47 @@ std::optional<double> dado(const LinhaDoBanco& l, std::string_view coluna) {
   return std::nullopt;
 }
 
-Polygon contorno_lido(const LinhaDoBanco& l) {
+// The same, a size or coordinate within the kernel's range.
+std::optional<double> medida(const LinhaDoBanco& l, std::string_view coluna) {
+  auto v = dado(l, coluna);
+  if (v) medida_da_linha(l, coluna, *v);
+  return v;
+}
+
+std::optional<double> de_formulario(const LinhaDoBanco& l, std::string_view coluna, const Faixa& faixa) {
+  auto v = dado(l, coluna);
+  if (v) faixa_da_linha(l, coluna, *v, faixa);
+  return v;
+}
+
+Polygon contorno_lido(const LinhaDoBanco& l, const std::string& peca) {
   sqlite::Blob wkb = l.bytes("geometria_wkb");
-  if (wkb.empty()) return rectangle(dado(l, "largura_mm").value_or(1.0), dado(l, "altura_mm").value_or(1.0));
-  return contorno_de_wkb(wkb);
+  if (wkb.empty()) return rectangle(medida(l, "largura_mm").value_or(1.0), medida(l, "altura_mm").value_or(1.0));
+  try {
+    return contorno_de_wkb(wkb);
+  } catch (const ExcessoDeCruzamentos&) {
+    throw;
+  } catch (const GeometryError& e) {
+    throw GeometryError(concatenar("valor danificado: peca.geometria_wkb da ", peca, ": ", e.what()));
+  }
 }
 
 void ler_data_hora(const LinhaDoBanco& l, std::string_view coluna, DataHora& destino) {
   if (auto t = l.texto(coluna)) destino = esquema::data_hora_de_texto(*t);
+}
+
+PartPtr peca_lida(const LinhaDoBanco& l, const std::string& nome, const std::string& peca, const std::string& tipo) {
+  return Part::criar({.nome = nome,
+                      .geometry = contorno_lido(l, peca),
+                      .quantidade = l.inteiro_int("quantidade").value_or(0),
+                      .rotacao_permitida = de_texto<RotationPolicy>(texto_ou_vazio(l, "rotacao_permitida")),
+                      .prioridade = l.inteiro_int("prioridade").value_or(0),
+                      .observacoes = texto_ou_vazio(l, "observacoes"),
+                      .tipo = tipo.empty() ? PartType::CORTE : de_texto<PartType>(tipo),
+                      .profundidade_mm = medida_da_linha(l, "profundidade_mm", real_ou_zero(l, "profundidade_mm")),
+                      .origem = texto_ou_vazio(l, "origem"),
+                      .incluida = l.verdade("incluida"),
+                      .id = l.id()});
 }
 
 }  // namespace
@@ -60,17 +98,13 @@ LinhaDoBanco peca_para_orm(const Part& p, std::int64_t id_projeto, LinhaDoBanco 
 PartPtr peca_de_orm(const LinhaDoBanco& l) {
   exigir_tabela(l, "peca");
   std::string tipo = texto_ou_vazio(l, "tipo");
-  return Part::criar({.nome = texto_ou_vazio(l, "nome"),
-                      .geometry = contorno_lido(l),
-                      .quantidade = l.inteiro_int("quantidade").value_or(0),
-                      .rotacao_permitida = de_texto<RotationPolicy>(texto_ou_vazio(l, "rotacao_permitida")),
-                      .prioridade = l.inteiro_int("prioridade").value_or(0),
-                      .observacoes = texto_ou_vazio(l, "observacoes"),
-                      .tipo = tipo.empty() ? PartType::CORTE : de_texto<PartType>(tipo),
-                      .profundidade_mm = real_ou_zero(l, "profundidade_mm"),
-                      .origem = texto_ou_vazio(l, "origem"),
-                      .incluida = l.verdade("incluida"),
-                      .id = l.id()});
+  const std::string nome = texto_ou_vazio(l, "nome");
+  const std::string peca = concatenar("peça '", citar(nome), "'");
+  try {
+    return peca_lida(l, nome, peca, tipo);
+  } catch (const ExcessoDeCruzamentos& e) {
+    throw InvalidPolygonError(e.mensagem(concatenar("O contorno da ", peca)));
+  }
 }
 
 LinhaDoBanco projeto_para_orm(const Project& p, LinhaDoBanco l) {
@@ -87,7 +121,11 @@ Project projeto_de_orm(const LinhaDoBanco& l, std::optional<std::vector<SheetPtr
   Project p;
   p.nome = texto_ou_vazio(l, "nome");
   if (const LinhaDoBanco* m = l.ligada("maquina")) p.machine = maquina_de_orm(*m);
-  p.config = config_de_json(texto_ou_vazio(l, "configuracao_json"));
+  try {
+    p.config = config_de_json(texto_ou_vazio(l, "configuracao_json"));
+  } catch (const ForaDaFaixa& e) {
+    detalhe::valor_danificado(concatenar("projeto.configuracao_json: ", e.what()));
+  }
   p.observacoes = texto_ou_vazio(l, "observacoes");
   ler_data_hora(l, "criado_em", p.criado_em);
   ler_data_hora(l, "atualizado_em", p.atualizado_em);
@@ -127,9 +165,9 @@ LinhaDoBanco placement_para_orm(const Placement& p, std::int64_t id_layout, std:
 
 Layout layout_de_orm(const LinhaDoBanco& l, const std::map<std::int64_t, PartPtr>& pecas_por_id) {
   exigir_tabela(l, "layout");
-  auto largura = dado(l, "chapa_largura_mm"), altura = dado(l, "chapa_altura_mm");
-  auto espessura = dado(l, "chapa_espessura_mm"), margem = dado(l, "chapa_margem_mm");
-  auto recuo = dado(l, "chapa_recuo_borda_mm");
+  auto largura = medida(l, "chapa_largura_mm"), altura = medida(l, "chapa_altura_mm");
+  auto espessura = medida(l, "chapa_espessura_mm"), margem = de_formulario(l, "chapa_margem_mm", FAIXA_MARGEM_MM);
+  auto recuo = de_formulario(l, "chapa_recuo_borda_mm", FAIXA_DISTANCIA_BORDA_MM);
   SheetPtr chapa;
   if (const LinhaDoBanco* catalogo = l.ligada("chapa")) {
     chapa = chapa_de_orm(*catalogo)->copy([&](SheetCampos& c) {
@@ -154,8 +192,11 @@ Layout layout_de_orm(const LinhaDoBanco& l, const std::map<std::int64_t, PartPtr
     auto id_peca = linha.inteiro("id_peca");
     auto peca = id_peca ? pecas_por_id.find(*id_peca) : pecas_por_id.end();
     if (peca == pecas_por_id.end()) continue;
-    Placement p(peca->second, real_ou_zero(linha, "pos_x_mm"), real_ou_zero(linha, "pos_y_mm"),
-                real_ou_zero(linha, "angulo_rotacao_graus"), linha.inteiro_int("instancia").value_or(0));
+    auto numero = [&](std::string_view coluna) { return real_ou_zero(linha, coluna); };
+    Placement p(peca->second, medida_da_linha(linha, "pos_x_mm", numero("pos_x_mm")),
+                medida_da_linha(linha, "pos_y_mm", numero("pos_y_mm")),
+                angulo_da_linha(linha, "angulo_rotacao_graus", numero("angulo_rotacao_graus")),
+                linha.inteiro_int("instancia").value_or(0));
     p.id = linha.id();
     layout.placements.push_back(std::move(p));
   }

@@ -14,7 +14,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/concatenar.h"
 #include "core/exceptions.h"
+#include "core/faixas.h"
 #include "core/numeros.h"
 #include "core/project.h"
 #include "core/texto.h"
@@ -152,6 +154,12 @@ std::optional<double> opcional(const Json* v) {
   return numero(v);
 }
 
+std::optional<double> medida_opcional(const Json* v, std::string_view campo) {
+  auto n = opcional(v);
+  if (n) medida_utilizavel(*n, campo);
+  return n;
+}
+
 std::string texto_ou(const Json* v, std::string padrao) {
   if (ausente(v)) return padrao;
   return v->is_string() ? v->get<std::string>() : v->dump();
@@ -191,7 +199,7 @@ E enumeracao(const Json* v, const char* campo, std::string_view padrao) {
   try {
     return de_texto<E>(t);
   } catch (const std::invalid_argument&) {
-    throw Corrompido("valor desconhecido '" + t + "' em '" + campo + "'");
+    throw Corrompido(concatenar("valor desconhecido '", citar(t), "' em '", campo, "'"));
   }
 }
 
@@ -204,17 +212,24 @@ MaterialPtr material_de(const Json& j) {
                                              .observacoes = texto_ou(membro(j, "observacoes"), "")});
 }
 
-SheetPtr chapa_de(const Json& j, const std::vector<MaterialPtr>& materiais) {
+SheetPtr chapa_de(const Json& j, std::size_t i, const std::vector<MaterialPtr>& materiais) {
   auto m = posicao(membro(j, "material"), materiais.size());
-  return Sheet::criar({.largura_mm = numero_ou(membro(j, "largura_mm"), 0.0),
-                       .altura_mm = numero_ou(membro(j, "altura_mm"), 0.0),
-                       .espessura_mm = numero_ou(membro(j, "espessura_mm"), 1.0),
+  const std::string qual = " da chapa " + std::to_string(i + 1);
+  auto medida = [&](const char* campo, double padrao) {
+    return medida_utilizavel(numero_ou(membro(j, campo), padrao), concatenar(campo, qual));
+  };
+  auto de_formulario = [&](const char* campo, const Faixa& faixa) {
+    return na_faixa(numero_ou(membro(j, campo), 0.0), faixa, concatenar(campo, qual));
+  };
+  return Sheet::criar({.largura_mm = medida("largura_mm", 0.0),
+                       .altura_mm = medida("altura_mm", 0.0),
+                       .espessura_mm = medida("espessura_mm", 1.0),
                        .material = m ? materiais[*m] : nullptr,
                        .quantidade = inteiro_ou(membro(j, "quantidade"), 1),
-                       .margem_mm = numero_ou(membro(j, "margem_mm"), 0.0),
+                       .margem_mm = de_formulario("margem_mm", FAIXA_MARGEM_MM),
                        .eh_sobra = !ausente(membro(j, "eh_sobra")),
                        .nome = texto_ou(membro(j, "nome"), ""),
-                       .recuo_borda_mm = numero_ou(membro(j, "recuo_borda_mm"), 0.0)});
+                       .recuo_borda_mm = de_formulario("recuo_borda_mm", FAIXA_DISTANCIA_BORDA_MM)});
 }
 
 MachinePtr maquina_de(const Json& j) {
@@ -224,12 +239,12 @@ MachinePtr maquina_de(const Json& j) {
       .tipo_processo = enumeracao<ProcessType>(membro(j, "tipo_processo"), "tipo_processo", "laser"),
       .dialeto_controlador = texto_ou(membro(j, "dialeto_controlador"), "GRBL"),
       .fabricante = texto_ou(membro(j, "fabricante"), ""),
-      .kerf_padrao_mm = numero_ou(membro(j, "kerf_padrao_mm"), 0.0),
+      .kerf_padrao_mm = na_faixa(numero_ou(membro(j, "kerf_padrao_mm"), 0.0), FAIXA_KERF_MM, "kerf_padrao_mm da máquina"),
       .velocidade_corte_mm_min = numero_ou(membro(j, "velocidade_corte_mm_min"), 0.0),
       .velocidade_deslocamento_mm_min = numero_ou(membro(j, "velocidade_deslocamento_mm_min"), 0.0),
       .potencia_padrao = numero_ou(membro(j, "potencia_padrao"), 0.0),
-      .area_util_x_mm = opcional(membro(j, "area_util_x_mm")),
-      .area_util_y_mm = opcional(membro(j, "area_util_y_mm")),
+      .area_util_x_mm = medida_opcional(membro(j, "area_util_x_mm"), "area_util_x_mm da máquina"),
+      .area_util_y_mm = medida_opcional(membro(j, "area_util_y_mm"), "area_util_y_mm da máquina"),
       .observacoes = texto_ou(membro(j, "observacoes"), ""),
       .observacoes_mcodes_proprietarios = texto_ou(membro(j, "observacoes_mcodes_proprietarios"), ""),
       .parametros = parametros && parametros->is_object() ? parametros_de_objeto(*parametros) : Parametros{}});
@@ -246,44 +261,52 @@ struct Leitura {
 PartPtr peca_de(const Json& j, std::size_t i, Leitura& leitura) {
   const Json* nome = membro(j, "nome");
   const std::string nome_da_peca = texto_ou(nome, "Peça " + std::to_string(i + 1));
+  const std::string peca = concatenar("peça '", citar(nome_da_peca), "'");
   const std::string geometria = texto_ou(membro(j, "geometria"), nome_da_geometria(i));
   // A polygon takes at most 20 bytes a point (rings of 4 points at least), so a longer member
   // holds more points than allowed and is refused before it is all unpacked.
   const std::size_t limite = leitura.limites.pontos_por_contorno;
   auto wkb = leitura.arquivo.membro(geometria, 20 * std::uint64_t{limite} + 64, [&] {
-    throw alem_do_limite(leitura.nome, "pontos no contorno da peça '" + nome_da_peca + "'", limite);
+    throw alem_do_limite(leitura.nome, concatenar("pontos no contorno da ", peca), limite);
   });
   if (!wkb)
-    throw ProjectFileError("A geometria da peça '" + texto_ou(nome, std::to_string(i + 1)) +
-                           "' não está no arquivo — ele foi truncado ou remontado.");
-  Polygon contorno;
-  try {
-    verificar_pontos(pontos_do_wkb(*wkb), leitura.pontos, nome_da_peca, leitura.nome, leitura.limites);
-    contorno = contorno_de_wkb(std::vector<std::uint8_t>(wkb->begin(), wkb->end()));
-  } catch (const WkbInvalido& e) {
-    throw Corrompido("a geometria '" + geometria + "' não é um contorno válido: " + e.what());
-  } catch (const GeometryError& e) {
-    throw Corrompido("a geometria '" + geometria + "' não é um contorno válido: " + e.what());
-  }
+    throw ProjectFileError(concatenar("A geometria da peça '", citar(texto_ou(nome, std::to_string(i + 1))),
+                                      "' não está no arquivo — ele foi truncado ou remontado."));
   const Json* incluida = membro(j, "incluida");
-  return Part::criar({.nome = nome_da_peca,
-                      .geometry = contorno,
-                      .quantidade = inteiro_ou(membro(j, "quantidade"), 0),
-                      .rotacao_permitida = enumeracao<RotationPolicy>(membro(j, "rotacao_permitida"),
-                                                                      "rotacao_permitida", "90_graus"),
-                      .prioridade = inteiro_ou(membro(j, "prioridade"), 0),
-                      .observacoes = texto_ou(membro(j, "observacoes"), ""),
-                      .tipo = enumeracao<PartType>(membro(j, "tipo"), "tipo", "corte"),
-                      .profundidade_mm = numero_ou(membro(j, "profundidade_mm"), 0.0),
-                      .origem = texto_ou(membro(j, "origem"), ""),
-                      .incluida = incluida ? verdadeiro(*incluida) : true});
+  try {
+    Polygon contorno;
+    try {
+      verificar_pontos(pontos_do_wkb(*wkb), leitura.pontos, nome_da_peca, leitura.nome, leitura.limites);
+      contorno = contorno_de_wkb(std::vector<std::uint8_t>(wkb->begin(), wkb->end()));
+    } catch (const WkbInvalido& e) {
+      throw Corrompido(concatenar("a geometria '", citar(geometria), "' não é um contorno válido: ", e.what()));
+    } catch (const ExcessoDeCruzamentos&) {
+      throw;
+    } catch (const GeometryError& e) {
+      throw Corrompido(concatenar("a geometria '", citar(geometria), "' não é um contorno válido: ", e.what()));
+    }
+    return Part::criar({.nome = nome_da_peca,
+                        .geometry = contorno,
+                        .quantidade = inteiro_ou(membro(j, "quantidade"), 0),
+                        .rotacao_permitida = enumeracao<RotationPolicy>(membro(j, "rotacao_permitida"),
+                                                                        "rotacao_permitida", "90_graus"),
+                        .prioridade = inteiro_ou(membro(j, "prioridade"), 0),
+                        .observacoes = texto_ou(membro(j, "observacoes"), ""),
+                        .tipo = enumeracao<PartType>(membro(j, "tipo"), "tipo", "corte"),
+                        .profundidade_mm = medida_utilizavel(numero_ou(membro(j, "profundidade_mm"), 0.0),
+                                                             concatenar("profundidade_mm da ", peca)),
+                        .origem = texto_ou(membro(j, "origem"), ""),
+                        .incluida = incluida ? verdadeiro(*incluida) : true});
+  } catch (const ExcessoDeCruzamentos& e) {
+    throw ProjectFileError(e.mensagem(concatenar("O contorno da ", peca)));
+  }
 }
 
-std::optional<std::vector<double>> abas_de(const Json* v) {
+std::optional<std::vector<double>> abas_de(const Json* v, const std::string& qual) {
   if (!v || !v->is_array()) return std::nullopt;
   std::vector<double> abas;
   for (const auto& a : *v)
-    if (auto n = numero(&a)) abas.push_back(*n);
+    if (auto n = numero(&a)) abas.push_back(medida_utilizavel(*n, concatenar("abas_mm", qual)));
   if (abas.empty()) return std::nullopt;
   return abas;
 }
@@ -306,18 +329,24 @@ NestingResult resultado_de(const Json& j, const Listas& listas, const NestingCon
   NestingResult r;
   const Json& layouts = lista(j, "layouts");
   r.layouts.reserve(layouts.size());
-  for (const auto& item : layouts) {
+  for (std::size_t l = 0; l < layouts.size(); ++l) {
+    const Json& item = layouts[l];
     auto chapa = posicao(membro(item, "chapa"), listas.chapas.size());
     if (!chapa) continue;
     Layout layout{.sheet = listas.chapas[*chapa]};
     const Json& posicoes = lista(item, "posicoes");
     layout.placements.reserve(posicoes.size());
-    for (const auto& pos : posicoes) {
+    for (std::size_t k = 0; k < posicoes.size(); ++k) {
+      const Json& pos = posicoes[k];
       auto peca = posicao(membro(pos, "peca"), listas.pecas.size());
       if (!peca) continue;
-      Placement p(listas.pecas[*peca], numero_ou(membro(pos, "x_mm"), 0.0), numero_ou(membro(pos, "y_mm"), 0.0),
-                  numero_ou(membro(pos, "angulo_graus"), 0.0), inteiro_ou(membro(pos, "instancia"), 0));
-      p.abas_mm = abas_de(membro(pos, "abas_mm"));
+      const std::string qual = concatenar(" da posição ", std::to_string(k + 1), " do layout ", std::to_string(l + 1));
+      auto numero_da_posicao = [&](const char* campo) { return numero_ou(membro(pos, campo), 0.0); };
+      Placement p(listas.pecas[*peca], medida_utilizavel(numero_da_posicao("x_mm"), concatenar("x_mm", qual)),
+                  medida_utilizavel(numero_da_posicao("y_mm"), concatenar("y_mm", qual)),
+                  finito(numero_da_posicao("angulo_graus"), concatenar("angulo_graus", qual)),
+                  inteiro_ou(membro(pos, "instancia"), 0));
+      p.abas_mm = abas_de(membro(pos, "abas_mm"), qual);
       layout.placements.push_back(std::move(p));
     }
     const int numero_lido = inteiro_ou(membro(item, "numero"), 0);
@@ -357,7 +386,7 @@ Json manifesto_de(Arquivo& arquivo, const std::string& nome, const LimitesDoArqu
   try {
     j = Json::parse(*bytes);
   } catch (const Json::exception& e) {  // out_of_range for a number beyond double (1e400) too
-    throw Corrompido(std::string(NOME_MANIFESTO) + " não é JSON válido: " + e.what());
+    throw Corrompido(concatenar(NOME_MANIFESTO, " não é JSON válido: ", citacoes_curtas(e.what())));
   }
   bytes.reset();
   const Json* formato = membro(j, "formato");
@@ -383,7 +412,8 @@ Project projeto_de(const fs::path& caminho, const std::string& nome, const Limit
   const auto& pecas = lista(projeto, "pecas");
   for (std::size_t i = 0; i < pecas.size(); ++i) listas.pecas.push_back(peca_de(pecas[i], i, leitura));
   for (const auto& m : lista(projeto, "materiais")) listas.materiais.push_back(material_de(m));
-  for (const auto& s : lista(projeto, "chapas")) listas.chapas.push_back(chapa_de(s, listas.materiais));
+  const auto& chapas = lista(projeto, "chapas");
+  for (std::size_t i = 0; i < chapas.size(); ++i) listas.chapas.push_back(chapa_de(chapas[i], i, listas.materiais));
 
   Project p;
   p.nome = texto_ou(membro(projeto, "nome"), nome_do_arquivo(caminho.stem()));
@@ -423,7 +453,7 @@ Project ler(const fs::path& caminho, const LimitesDoArquivo& limites) {
   } catch (const std::bad_alloc&) {
     throw corrompido("não há memória para lê-lo");
   } catch (const std::exception& e) {
-    throw corrompido(e.what());
+    throw corrompido(citacoes_curtas(e.what()));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/exceptions.h"
+#include "core/texto.h"
 #include "persistence/project_file.h"
 #include "persistence/project_file_apoio.h"
 
@@ -230,7 +231,7 @@ std::size_t pontos_do_wkb(std::string_view wkb) { return LeitorWkb(wkb).pontos()
 void verificar_pontos(std::size_t pontos, std::size_t& total, const std::string& peca, const std::string& nome,
                       const LimitesDoArquivo& limites) {
   const Conferencia conferir{nome};
-  conferir(pontos, limites.pontos_por_contorno, "pontos no contorno da peça '" + peca + "'");
+  conferir(pontos, limites.pontos_por_contorno, "pontos no contorno da peça '" + citar(peca) + "'");
   total += pontos;
   conferir(total, limites.pontos, "pontos nos contornos das peças");
 }

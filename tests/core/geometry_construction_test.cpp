@@ -5,10 +5,12 @@
 #include <functional>
 #include <thread>
 
+#include "core/cruzamentos.h"
 #include "core/exceptions.h"
 #include "core/geometry.h"
 #include "core/part.h"
 
+#include "estrela.h"
 #include "recusa.h"
 
 namespace ravelin {
@@ -138,6 +140,28 @@ TEST(GeometryConstruction, GravataReparadaPeloMaiorLobo) {
   // A valid polygon comes back as itself.
   const Polygon q = rectangle(1, 1);
   EXPECT_TRUE(sanitize(q).is(q));
+}
+
+// A repair costs what the crossings cost: past the limit the outline is refused before GEOS
+// starts (a 2001-point star would take minutes and gigabytes), below it it is repaired.
+TEST(GeometryConstruction, ContornoQueSeCruzaDemaisRecusadoAntesDoReparo) {
+  const std::string recusa =
+      "se cruza mais de 20000 vezes, além do que o Ravelin consegue corrigir sem travar. Redesenhe a peça sem laços "
+      "que se cruzam.";
+  const Contour muitos = estrela(2001);
+  EXPECT_EQ(mensagem_de_recusa<ExcessoDeCruzamentos>([&] { make_polygon(muitos); }), "O contorno " + recusa);
+  // The repair of a Clipper result is measured the same way.
+  EXPECT_EQ(mensagem_de_recusa<ExcessoDeCruzamentos>([&] { polygons_from_clipper({to_clipper(prepare_ring(muitos, true))}); }),
+            "O contorno " + recusa);
+  try {
+    make_polygon(muitos);
+  } catch (const ExcessoDeCruzamentos& e) {
+    EXPECT_EQ(e.limite(), LIMITE_CRUZAMENTOS);
+    EXPECT_EQ(e.mensagem("O contorno da peça 'Estrela'"), "O contorno da peça 'Estrela' " + recusa);
+  }
+  const Polygon reparada = make_polygon(estrela(51));  // 1224 crossings
+  EXPECT_TRUE(is_valid(reparada));
+  EXPECT_GT(area(reparada), 0.0);
 }
 
 TEST(GeometryConstruction, SanitizeUneMultipoligonoEscolheMaiorPeca) {

@@ -29,6 +29,38 @@ TEST(Texto, CaixaENormalizacao) {
   EXPECT_FALSE(utf8_valido("\xc3"));
 }
 
+// Input quoted in a message keeps a line: a damaged file of one 20-million-digit number must
+// not give a 20-million-byte message.
+TEST(Texto, CitacaoCortadaComReticencias) {
+  const std::string oitenta(80, 'a');
+  struct Caso {
+    std::string entrada, citada;
+  };
+  const Caso casos[] = {
+      {"abc", "abc"},
+      {oitenta, oitenta},
+      {oitenta + "b", oitenta + "…"},
+      {std::string(20000000, '7'), std::string(80, '7') + "…"},
+      // Characters, not bytes; control characters and bad bytes made visible.
+      {[] { std::string t; for (int i = 0; i < 100; ++i) t += "ç"; return t; }(),
+       [] { std::string t; for (int i = 0; i < 80; ++i) t += "ç"; return t + "…"; }()},
+      {"linha\nnova\x01", "linha?nova?"},
+      {"a\xFF" "b", "a?b"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(citar(c.entrada), c.citada) << c.entrada.substr(0, 20);
+  EXPECT_EQ(citar("abcdef", 3), "abc…");
+}
+
+TEST(Texto, CitacoesDeUmaMensagemDeBibliotecaCortadas) {
+  const std::string numero(20000000, '9');
+  EXPECT_EQ(citacoes_curtas("[json.exception.out_of_range.406] number overflow parsing '" + numero + "'"),
+            "[json.exception.out_of_range.406] number overflow parsing '" + std::string(80, '9') + "…'");
+  EXPECT_EQ(citacoes_curtas("sem aspas"), "sem aspas");
+  EXPECT_EQ(citacoes_curtas("aberta 'até o fim" + numero), "aberta '" + citar("até o fim" + numero));
+  // Whatever stands outside the quotes, the whole keeps to a few lines.
+  EXPECT_LE(citacoes_curtas(numero + "'x'" + numero).size(), 4 * CITACAO_MAXIMA + 3);
+}
+
 TEST(Log, LayoutDaLinha) {
   std::tm t{};
   t.tm_year = 2026 - 1900;

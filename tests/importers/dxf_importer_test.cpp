@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "../core/estrela.h"
 #include "../core/recusa.h"
 #include "core/exceptions.h"
 #include "core/part.h"
@@ -279,6 +280,56 @@ TEST_F(LeitorDXF, CoordenadasForaDoAlcanceIgnoradasComoEntidade) {
     EXPECT_NEAR(r.parts[0]->largura_mm(), 100, 1e-9);
     EXPECT_EQ(r.avisos, (std::vector<std::string>{"Entidades ignoradas na importação: " + c.aviso + "."}));
   }
+}
+
+// When every contour was skipped for its range, the failure says so, not that the layers
+// are empty.
+TEST_F(LeitorDXF, SoContornosForaDoAlcanceFalhaPeloAlcance) {
+  const std::string alcance =
+      "Nenhuma geometria utilizável em 'peca.dxf': todos os contornos têm coordenadas fora do intervalo suportado, "
+      "de -2.30584e+14 a 2.30584e+14 mm. Confira a unidade e a escala do desenho.";
+  for (const std::string& entidades :
+       {polilinha({{0, 0, 0}, {1e308, 0, 0}, {1e308, 10, 0}, {0, 10, 0}}), circulo(0, 0, 1e300) + entidade("TEXT", "0", {{1, "x"}}),
+        insert("B", 0, 0, 1e300)})
+    EXPECT_EQ(falha(DXF().unidades("4").bloco("B", 0, 0, retangulo(0, 0, 5, 5)).com(entidades).texto()), alcance);
+  EXPECT_EQ(falha(DXF().com(entidade("TEXT", "0", {{1, "só texto"}})).texto()),
+            "Nenhuma geometria utilizável em 'peca.dxf'. Verifique se o desenho tem linhas/polilinhas nas camadas "
+            "selecionadas.");
+}
+
+// A contour that crosses itself more than the kernel repairs is skipped with a warning that
+// places it, the rest of the drawing read; one that crosses itself a little is repaired.
+TEST_F(LeitorDXF, ContornoQueSeCruzaDemaisIgnoradoComAviso) {
+  auto estrela_em = [](std::size_t n, double x, double y) {
+    const Contour c = estrela(n);
+    double minx = c[0].x, miny = c[0].y;
+    for (const Point& p : c) minx = std::min(minx, p.x), miny = std::min(miny, p.y);
+    std::vector<std::tuple<double, double, double>> v;
+    for (const Point& p : c) v.emplace_back(p.x - minx + x, p.y - miny + y, 0);
+    return polilinha(v);
+  };
+  const std::string recusa =
+      " mm se cruza mais de 20000 vezes, além do que o Ravelin consegue corrigir sem travar. Redesenhe a peça sem "
+      "laços que se cruzam.";
+  auto r = ler(DXF().unidades("4").com(QUADRADO + estrela_em(1001, 200, 0) +
+                                       polilinha({{300, 0, 0}, {310, 10, 0}, {310, 0, 0}, {300, 4, 0}})).texto());
+  ASSERT_EQ(r.parts.size(), 2u);
+  EXPECT_NEAR(r.parts[0]->largura_mm(), 100, 1e-9);
+  EXPECT_NEAR(r.parts[1]->area_mm2(), 250.0 / 7.0, 1e-6);  // the bow-tie's larger lobe
+  EXPECT_EQ(r.contornos_descartados, 1);
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{"O contorno ignorado com o canto em (200, 0)" + recusa}));
+  // Past ten, the rest are counted in one line.
+  std::string muitas;
+  for (int i = 0; i < 12; ++i) muitas += estrela_em(301, 2000.0 * i, 0);
+  auto varias = ler(DXF().unidades("4").com(QUADRADO + muitas).texto());
+  ASSERT_EQ(varias.parts.size(), 1u);
+  ASSERT_EQ(varias.avisos.size(), 11u);
+  EXPECT_EQ(varias.avisos[9], "O contorno ignorado com o canto em (18000, 0)" + recusa);
+  EXPECT_EQ(varias.avisos[10], "Outro(s) 2 contorno(s) que se cruzam demais também foram ignorados.");
+  // Alone in the drawing, it leaves a result without parts, as contours too small do.
+  auto so = ler(DXF().unidades("4").com(estrela_em(1001, 0, 0)).texto());
+  EXPECT_TRUE(so.parts.empty());
+  EXPECT_EQ(so.contornos_descartados, 1);
 }
 
 TEST_F(LeitorDXF, ContagensDoArquivoNaoReservamMemoria) {

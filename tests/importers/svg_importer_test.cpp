@@ -1,11 +1,15 @@
 #include "importers/svg_importer.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "../core/estrela.h"
 #include "../core/recusa.h"
 #include "core/exceptions.h"
+#include "core/numeros.h"
+#include "core/units.h"
 #include "core/part.h"
 #include "pasta_temporaria.h"
 
@@ -191,6 +195,9 @@ TEST_F(LeitorSVG, FormaForaDoAlcanceIgnoradaComAviso) {
       {"<circle r=\"1e300\"/>", "<circle>"},
       {"<g transform=\"scale(1e300)\"><rect id=\"\x01 ok\" width=\"10\" height=\"10\"/></g>", "<rect id=\"? ok\">"},
       {"<path transform=\"matrix(1e200 0 0 1e200 0 0)\" d=\"M0 0 H1e200 V10 Z\"/>", "<path>"},
+      // Transforms whose product overflows to infinity.
+      {"<g transform=\"scale(1e300)\"><rect id=\"infinito\" transform=\"scale(1e300)\" width=\"10\" height=\"10\"/></g>",
+       "<rect id=\"infinito\">"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.forma);
@@ -211,9 +218,44 @@ TEST_F(LeitorSVG, FormaForaDoAlcanceIgnoradaComAviso) {
                           "12 forma(s) com coordenadas fora do intervalo suportado ignorada(s): <path id=\"dupla\">, "
                           "<rect id=\"r0\">, <rect id=\"r1\">, <rect id=\"r2\">, <rect id=\"r3\">, <rect id=\"r4\">, "
                           "<rect id=\"r5\">, <rect id=\"r6\">, <rect id=\"r7\">, <rect id=\"r8\"> e mais 2."}));
-  EXPECT_EQ(falha(svg("<rect x=\"1e308\" width=\"1\" height=\"1\"/>")),
+}
+
+// When every shape was skipped for its range, the failure says so, not that there is nothing.
+TEST_F(LeitorSVG, SoFormasForaDoAlcanceFalhaPeloAlcance) {
+  const std::string alcance =
+      "Nenhum contorno utilizável em 'peca.svg': todas as formas têm coordenadas fora do intervalo suportado, de "
+      "-2.30584e+14 a 2.30584e+14 mm. Confira a escala e as transformações do desenho.";
+  for (const std::string& corpo : {std::string("<rect x=\"1e308\" width=\"1\" height=\"1\"/>"),
+                                   std::string("<g transform=\"scale(1e300)\"><g transform=\"scale(1e300)\">"
+                                               "<rect width=\"10\" height=\"10\"/></g></g>"),
+                                   std::string("<text>nome</text><circle r=\"1e300\"/>")})
+    EXPECT_EQ(falha(svg(corpo)), alcance) << corpo;
+  EXPECT_EQ(falha(svg("<text>só texto</text>")),
             "Nenhum contorno encontrado em 'peca.svg'. Converta textos em curvas e verifique se há formas visíveis no "
             "arquivo.");
+}
+
+// A shape that crosses itself more than the kernel repairs is skipped with a warning that
+// places it; one that crosses itself a little is repaired as ever.
+TEST_F(LeitorSVG, ContornoQueSeCruzaDemaisIgnoradoComAviso) {
+  auto pontos = [](const Contour& c, double dx) {
+    std::string t;
+    for (const Point& p : c) t += texto_plano(p.x + dx) + "," + texto_plano(p.y) + " ";
+    return t;
+  };
+  ImportOptions mm;
+  mm.unidade = Unit::MM;
+  auto r = ler(svg("<rect width=\"100\" height=\"50\"/><polygon id=\"estrela\" points=\"" +
+                   pontos(estrela(1001, 50), 200) + "\"/><polygon points=\"300,0 310,10 310,0 300,4\"/>"),
+               mm);
+  ASSERT_EQ(r.parts.size(), 2u);
+  EXPECT_NEAR(r.parts[0]->largura_mm(), 100, 1e-9);
+  EXPECT_NEAR(r.parts[1]->area_mm2(), 250.0 / 7.0, 1e-6);  // the bow-tie's larger lobe
+  EXPECT_EQ(r.contornos_descartados, 1);
+  ASSERT_EQ(r.avisos.size(), 1u);
+  EXPECT_THAT(r.avisos[0], ::testing::StartsWith("O contorno ignorado com o canto em (200, "));
+  EXPECT_THAT(r.avisos[0], ::testing::HasSubstr(") mm se cruza mais de 20000 vezes, além do que o Ravelin consegue "
+                                                "corrigir sem travar. Redesenhe a peça sem laços que se cruzam."));
 }
 
 TEST_F(LeitorSVG, AgrupamentoArquivoSemAviso) {

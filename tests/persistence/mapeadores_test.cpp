@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <stdexcept>
 
+#include "../core/estrela.h"
+#include "../core/recusa.h"
 #include "core/exceptions.h"
+#include "core/faixas.h"
 
 namespace ravelin {
 namespace {
@@ -36,6 +42,25 @@ sqlite::Blob para_big_endian(const sqlite::Blob& le) {
     for (std::uint32_t p = 0; p < 2 * pontos; ++p) virar(8);
   }
   return be;
+}
+
+// The WKB of a polygon of one ring as given, which the kernel would refuse to build.
+sqlite::Blob wkb_de_um_anel(const Contour& anel) {
+  sqlite::Blob b{0x01, 0x03, 0, 0, 0, 0x01, 0, 0, 0};
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto f64 = [&](double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+  };
+  u32(static_cast<std::uint32_t>(anel.size()));
+  for (const Point& p : anel) {
+    f64(p.x);
+    f64(p.y);
+  }
+  return b;
 }
 
 LinhaDoBanco linha_de_peca() {
@@ -258,6 +283,76 @@ TEST_F(MapeadorDeLayout, EscritaGuardaInstantaneoEAproveitamento) {
   EXPECT_EQ(l.real("chapa_margem_mm"), 1.0);
   chapa->id = 4;
   EXPECT_EQ(layout_para_orm(layout, 5).inteiro("id_chapa"), 4);
+}
+
+// Figures a row cannot hold when this program wrote it are refused naming the column: sizes
+// and coordinates beyond the kernel's range, angles not finite, a form's figure beyond the
+// form's range; and an outline whose repair would hang.
+TEST_F(MapeadorDeLayout, NumerosForaDoAlcanceRecusadosNomeandoAColuna) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::string alcance = ", fora do intervalo suportado, de -2.30584e+14 a 2.30584e+14 mm.";
+  auto chapa = [](std::string_view coluna, double v) {
+    LinhaDoBanco c = chapa_para_orm(*Sheet::criar({.largura_mm = 100, .altura_mm = 50}));
+    c.definir(coluna, v);
+    return [c] { chapa_de_orm(c); };
+  };
+  auto posicao = [&](std::string_view coluna, double v) {
+    LinhaDoBanco p = placement_para_orm(Placement(a, 10, 20), 9, 11);
+    p.definir(coluna, v);
+    LinhaDoBanco l = linha(false);
+    l.definir_filhas("layout_peca", {p});
+    return [l, this] { layout_de_orm(l, pecas); };
+  };
+  auto layout = [&](std::string_view coluna, double v) {
+    LinhaDoBanco l = linha(true);
+    l.definir(coluna, v);
+    return [l, this] { layout_de_orm(l, pecas); };
+  };
+  struct Caso {
+    std::function<void()> ler;
+    std::string mensagem;
+  };
+  LinhaDoBanco gravacao = linha_de_peca();
+  gravacao.definir("tipo", "gravacao");
+  gravacao.definir("profundidade_mm", 1e308);
+  LinhaDoBanco maquina = maquina_para_orm(Machine{.nome = "Laser"});
+  maquina.definir("kerf_padrao_mm", 1e308);
+  LinhaDoBanco area = maquina_para_orm(Machine{.nome = "Laser"});
+  area.definir("area_util_y_mm", -1e300);
+  LinhaDoBanco projeto = projeto_para_orm(Project{});
+  projeto.definir("configuracao_json", R"({"kerf_mm": 1e308})");
+  const Caso casos[] = {
+      {chapa("largura_mm", 1e308), "valor danificado: chapa.largura_mm vale 1e+308" + alcance},
+      {chapa("espessura_mm", inf), "valor danificado: chapa.espessura_mm não é um número finito."},
+      {chapa("margem_mm", 2000), "valor danificado: chapa.margem_mm vale 2000.0, fora da faixa de 0 a 1000 mm."},
+      {posicao("pos_x_mm", 1e308), "valor danificado: layout_peca.pos_x_mm vale 1e+308" + alcance},
+      {posicao("pos_y_mm", -inf), "valor danificado: layout_peca.pos_y_mm não é um número finito."},
+      {posicao("angulo_rotacao_graus", inf), "valor danificado: layout_peca.angulo_rotacao_graus não é um número finito."},
+      {layout("chapa_altura_mm", 1e308), "valor danificado: layout.chapa_altura_mm vale 1e+308" + alcance},
+      {layout("chapa_recuo_borda_mm", 600), "valor danificado: layout.chapa_recuo_borda_mm vale 600.0, fora da faixa de 0 a 500 mm."},
+      {[&] { peca_de_orm(gravacao); }, "valor danificado: peca.profundidade_mm vale 1e+308" + alcance},
+      {[&] { maquina_de_orm(maquina); }, "valor danificado: maquina.kerf_padrao_mm vale 1e+308, fora da faixa de 0 a 50 mm."},
+      {[&] { maquina_de_orm(area); }, "valor danificado: maquina.area_util_y_mm vale -1e+300" + alcance},
+      {[&] { projeto_de_orm(projeto); },
+       "valor danificado: projeto.configuracao_json: kerf_mm da configuração vale 1e+308, fora da faixa de 0 a 50 mm."},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(mensagem_de_recusa<ForaDaFaixa>(c.ler), c.mensagem);
+
+  // Outline points beyond the range come from the WKB reader, named with the part.
+  LinhaDoBanco longe = linha_de_peca();
+  longe.definir("geometria_wkb", wkb_de_um_anel({{0, 0}, {1e308, 0}, {1e308, 1}, {0, 0}}));
+  EXPECT_EQ(mensagem_de_recusa<GeometryError>([&] { peca_de_orm(longe); }),
+            "valor danificado: peca.geometria_wkb da peça 'P': Coordenada fora do intervalo suportado: 1e+308 mm.");
+  LinhaDoBanco estrela_ = linha_de_peca();
+  estrela_.definir("nome", "Estrela");
+  const auto bytes = to_wkb(raw_polygon(estrela(2001)));
+  estrela_.definir("geometria_wkb", sqlite::Blob(bytes.begin(), bytes.end()));
+  EXPECT_EQ(mensagem_de_recusa<InvalidPolygonError>([&] { peca_de_orm(estrela_); }),
+            "O contorno da peça 'Estrela' se cruza mais de 20000 vezes, além do que o Ravelin consegue corrigir sem "
+            "travar. Redesenhe a peça sem laços que se cruzam.");
+  // At the ends of every range, a row reads.
+  LinhaDoBanco no_limite = chapa_para_orm(*Sheet::criar({.largura_mm = 1e7, .altura_mm = LIMITE_COORDENADA_MM, .margem_mm = 1000}));
+  EXPECT_EQ(chapa_de_orm(no_limite)->altura_mm, LIMITE_COORDENADA_MM);
 }
 
 }  // namespace

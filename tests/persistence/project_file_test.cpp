@@ -4,10 +4,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "../core/estrela.h"
 #include "../core/recusa.h"
 #include "../security/pasta_temporaria.h"
 #include "arquivos_zip.h"
@@ -363,6 +366,115 @@ TEST(ArquivoDeProjeto, Recusas) {
   EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { ler(pasta.caminho()); }),
             "Não foi possível ler '" + pasta.caminho().filename().string() +
                 "': " + std::make_error_code(std::errc::is_a_directory).message());
+}
+
+// Numbers that no file this program writes can hold are refused as a damaged file naming the
+// field: sizes and coordinates beyond the kernel's range, figures only a form sets beyond the
+// form's range, values that are no finite number.
+TEST(ArquivoDeProjeto, NumerosForaDoAlcanceRecusadosComoArquivoDanificado) {
+  teste::PastaTemporaria pasta;
+  const fs::path arquivo = pasta / "x.ravelin";
+  const std::string corrompido = "'x.ravelin' não é um arquivo de projeto do Ravelin ou está corrompido (";
+  const std::string alcance = ", fora do intervalo suportado, de -2.30584e+14 a 2.30584e+14 mm).";
+  const Json chapa = Json::parse(R"([{"largura_mm": 3000, "altura_mm": 1500}])");
+  auto com_posicao = [&](const Json& posicao) {
+    Json segunda = Json::object({{"peca", 0}});
+    segunda.update(posicao);
+    Json layout = Json::object({{"chapa", 0}});
+    layout["posicoes"] = Json::array({Json::object({{"peca", 0}}), segunda});
+    Json projeto = Json::object({{"chapas", chapa}});
+    projeto["resultado"]["layouts"] = Json::array({layout});
+    return projeto;
+  };
+  // An outline whose second point has y = NaN.
+  std::string nan_em_y = wkb(rectangle(10, 5));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::memcpy(nan_em_y.data() + 9 + 4 + 16 + 8, &nan, sizeof nan);
+  struct Caso {
+    Json projeto;
+    std::string causa;
+    std::string contorno = wkb(rectangle(10, 5));
+  };
+  const Caso casos[] = {
+      {{{"chapas", Json::parse(R"([{"largura_mm": 1e308, "altura_mm": 1500}])")}}, "largura_mm da chapa 1 vale 1e+308" + alcance},
+      {{{"chapas", Json::parse(R"([{"largura_mm": 100, "altura_mm": 50}, {"largura_mm": 100, "altura_mm": "-1e300"}])")}},
+       "altura_mm da chapa 2 vale -1e+300" + alcance},
+      {{{"chapas", Json::parse(R"([{"largura_mm": 100, "altura_mm": 50, "margem_mm": 1000.5}])")}},
+       "margem_mm da chapa 1 vale 1000.5, fora da faixa de 0 a 1000 mm)."},
+      {com_posicao({{"x_mm", 1e308}}), "x_mm da posição 2 do layout 1 vale 1e+308" + alcance},
+      {com_posicao({{"y_mm", "-3e14"}}), "y_mm da posição 2 do layout 1 vale -300000000000000.0" + alcance},
+      {com_posicao({{"abas_mm", {5, 1e200}}}), "abas_mm da posição 2 do layout 1 vale 1e+200" + alcance},
+      {{{"config", {{"kerf_mm", 1e308}}}}, "kerf_mm da configuração vale 1e+308, fora da faixa de 0 a 50 mm)."},
+      {{{"config", {{"tempo_limite_s", 1e9}}}}, "tempo_limite_s da configuração vale 1000000000.0, fora da faixa de 1 a 600 s)."},
+      {{{"config", {{"maximo_sobras_por_chapa", 21}}}}, "maximo_sobras_por_chapa da configuração vale 21.0, fora da faixa de 0 a 20)."},
+      {{{"maquina", {{"kerf_padrao_mm", 51}}}}, "kerf_padrao_mm da máquina vale 51.0, fora da faixa de 0 a 50 mm)."},
+      {{{"pecas", Json::parse(R"([{"nome": "Logo", "tipo": "gravacao", "profundidade_mm": 1e308}])")}},
+       "profundidade_mm da peça 'Logo' vale 1e+308" + alcance},
+      {{}, "a geometria 'geometria/0001.wkb' não é um contorno válido: Coordenada não finita no contorno.).", nan_em_y},
+  };
+  for (const Caso& c : casos) {
+    teste::escrever_zip(arquivo, {{"projeto.json", manifesto_minimo(c.projeto)}, {"geometria/0001.wkb", c.contorno}});
+    EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { ler(arquivo); }), corrompido + c.causa);
+  }
+}
+
+// What this program writes at the ends of those ranges reads back: a sheet of 10 km, parts
+// placed far out on it, every form's figure at its largest.
+TEST(ArquivoDeProjeto, NosLimitesDasFaixasAbre) {
+  teste::PastaTemporaria pasta;
+  Project p;
+  p.parts = {Part::retangular("Grande", 1e6, 5e5, {.tipo = PartType::GRAVACAO, .profundidade_mm = 1e4})};
+  p.sheets = {Sheet::criar({.largura_mm = 1e7, .altura_mm = 1e7, .margem_mm = 1000, .recuo_borda_mm = 500})};
+  p.machine = std::make_shared<Machine>(Machine{.nome = "Laser", .kerf_padrao_mm = 50, .area_util_x_mm = 1e7});
+  p.config = NestingConfig({.kerf_mm = 50, .separacao_mm = 200, .distancia_borda_mm = 500, .margem_chapa_mm = 1000,
+                            .tempo_limite_s = 600, .area_minima_sobra_mm2 = 1e8, .lado_minimo_sobra_mm = 1e4,
+                            .maximo_sobras_por_chapa = 20, .razao_maxima_sobra = 100});
+  Placement longe(p.parts[0], 9e6, 9e6, 1e9);
+  longe.abas_mm = std::vector<double>{0, 2.9e6};
+  p.result = NestingResult{.layouts = {Layout{.sheet = p.sheets[0], .placements = {longe}, .numero = 1}}, .config = p.config};
+  const Project lido = ler(gravar(p, pasta / "limites"));
+  EXPECT_EQ(lido.sheets[0]->largura_mm, 1e7);
+  EXPECT_EQ(lido.config.campos(), p.config.campos());
+  EXPECT_EQ(lido.result->layouts[0].placements[0].x_mm, 9e6);
+  EXPECT_EQ(lido.result->layouts[0].placements[0].abas_mm, longe.abas_mm);
+}
+
+// A part whose outline crosses itself more than the kernel repairs is refused with its name
+// before the repair starts; a bow-tie is repaired as ever.
+TEST(ArquivoDeProjeto, ContornoQueSeCruzaDemaisRecusado) {
+  teste::PastaTemporaria pasta;
+  const fs::path arquivo = pasta / "estrela.ravelin";
+  auto abrir = [&](const Contour& anel) {
+    teste::escrever_zip(arquivo, {{"projeto.json", manifesto_minimo({{"pecas", Json::parse(R"([{"nome": "Estrela"}])")}})},
+                                  {"geometria/0001.wkb", wkb(raw_polygon(anel))}});
+    return ler(arquivo);
+  };
+  EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { abrir(estrela(2001)); }),
+            "O contorno da peça 'Estrela' se cruza mais de 20000 vezes, além do que o Ravelin consegue corrigir sem "
+            "travar. Redesenhe a peça sem laços que se cruzam.");
+  const Project gravata = abrir({{0, 0}, {10, 10}, {10, 0}, {0, 4}});
+  EXPECT_NEAR(gravata.parts[0]->area_mm2(), 250.0 / 7.0, 1e-9);
+}
+
+// A damaged file quotes what it could not read in a line, not whole.
+TEST(ArquivoDeProjeto, MensagemCitaUmTrechoCurto) {
+  teste::PastaTemporaria pasta;
+  const fs::path arquivo = pasta / "x.ravelin";
+  const std::string corrompido = "'x.ravelin' não é um arquivo de projeto do Ravelin ou está corrompido (";
+  const std::string digitos(1000000, '7');  // the fault was found with 20 million; a million shows it
+  teste::escrever_zip(arquivo, {{"projeto.json", R"({"formato": 1, "projeto": {"observacoes": )" + digitos + "}}"}});
+  const std::string numero = mensagem_de_recusa<ProjectFileError>([&] { ler(arquivo); });
+  EXPECT_TRUE(numero.starts_with(corrompido + "projeto.json não é JSON válido: ")) << numero.substr(0, 300);
+  EXPECT_NE(numero.find("'" + std::string(80, '7') + "…'"), std::string::npos) << numero.substr(0, 300);
+  EXPECT_LT(numero.size(), 400u);
+  const std::string texto(100000, 'x');
+  teste::escrever_zip(arquivo, {{"projeto.json", manifesto_minimo({{"pecas", Json::parse(R"([{"tipo": ")" + texto + R"("}])")}})},
+                                {"geometria/0001.wkb", wkb(rectangle(10, 5))}});
+  EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { ler(arquivo); }),
+            corrompido + "valor desconhecido '" + std::string(80, 'x') + "…' em 'tipo').");
+  teste::escrever_zip(arquivo, {{"projeto.json", manifesto_minimo({{"pecas", Json::parse(R"([{"nome": ")" + texto + R"(", "geometria": "g"}])")}})}});
+  EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { ler(arquivo); }),
+            "A geometria da peça '" + std::string(80, 'x') + "…' não está no arquivo — ele foi truncado ou remontado.");
 }
 
 // Counted as decompressed, not as the headers say (under a limit of 2 MiB, for speed).

@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "../core/recusa.h"
 #include "com_banco.h"
 #include "core/exceptions.h"
 #include "persistence/repositorios.h"
@@ -217,6 +218,35 @@ TEST_F(RepositorioDeProjeto, FalhaDevolveOsIdentificadores) {
   guardar(p);
   EXPECT_EQ(quantas("projeto"), 1);
   EXPECT_EQ(quantas("peca"), 2);
+}
+
+// A row no version of this program writes (edited by hand, or damaged) is refused naming its
+// column, and the store keeps it as it was.
+TEST_F(RepositorioDeProjeto, LinhaDanificadaRecusadaNomeandoAColuna) {
+  const Project p = guardado_com_a_e_b();
+  const std::string falha = "Falha ao gravar no banco de dados: valor danificado: ";
+  struct Caso {
+    std::string estragar, causa, consertar;
+  };
+  const Caso casos[] = {
+      {"UPDATE layout_peca SET pos_x_mm = 1e308 WHERE pos_x_mm = 200",
+       "layout_peca.pos_x_mm vale 1e+308, fora do intervalo suportado, de -2.30584e+14 a 2.30584e+14 mm.",
+       "UPDATE layout_peca SET pos_x_mm = 200 WHERE pos_x_mm = 1e308"},
+      {"UPDATE layout_peca SET angulo_rotacao_graus = 9e999", "layout_peca.angulo_rotacao_graus não é um número finito.",
+       "UPDATE layout_peca SET angulo_rotacao_graus = 0"},
+      {"UPDATE chapa SET largura_mm = 1e308",
+       "chapa.largura_mm vale 1e+308, fora do intervalo suportado, de -2.30584e+14 a 2.30584e+14 mm.",
+       "UPDATE chapa SET largura_mm = 2000"},
+      {R"(UPDATE projeto SET configuracao_json = '{"kerf_mm": 1e308}')",
+       "projeto.configuracao_json: kerf_mm da configuração vale 1e+308, fora da faixa de 0 a 50 mm.",
+       "UPDATE projeto SET configuracao_json = NULL"},
+  };
+  for (const Caso& c : casos) {
+    executar(c.estragar);
+    EXPECT_EQ(mensagem_de_recusa<PersistenceError>([&] { ler(*p.id); }), falha + c.causa) << c.estragar;
+    executar(c.consertar);
+  }
+  EXPECT_EQ(ler(*p.id).result->layouts[0].placements[1].x_mm, 200.0);
 }
 
 TEST_F(RepositorioDeProjeto, AtualizadoEmSoMudaComAsColunasDoProjeto) {

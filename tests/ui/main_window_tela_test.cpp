@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "apoio.h"
+#include "core/faixas.h"
 #include "layout_apoio.h"
 #include "main_window_apoio.h"
 #include "services/services.h"
@@ -117,7 +118,8 @@ TEST_P(MainWindowNaTela, CadaPassoDoJobCabeNaTelaComOtimizarAVista) {
     SCOPED_TRACE("com peças");
     cabe(j);
   }
-  j.preferencias.tempo_limite_s = 0.3;
+  // The settings box's least: the job is saved and opened again, and a file holds the box's range.
+  j.preferencias.tempo_limite_s = FAIXA_TEMPO_LIMITE_S.minimo;
   j.preferencias.qualidade = NestingQuality::RAPIDA;
   j.botao_otimizar->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return j.worker && j.worker->isFinished() && j.progresso->isHidden(); }, 30000));

@@ -99,7 +99,7 @@ std::optional<Linhas> ler_linhas(const toml::table* t, std::string_view secao, s
 }
 
 [[noreturn]] void falha_de_leitura(const std::string& arquivo, const std::string& erro) {
-  throw PostProcessorError("Não foi possível ler o arquivo de máquina '" + arquivo + "': " + erro);
+  throw PostProcessorError("Não foi possível ler o arquivo de máquina '" + arquivo + "': " + citacoes_curtas(erro));
 }
 
 std::string ler_arquivo(const fs::path& caminho) {
@@ -178,7 +178,7 @@ PerfilDeMaquina ler_perfil_de_maquina(std::string_view texto, std::string_view o
   const std::optional<std::string> extensao = normalizar_extensao(std::string_view(p.extensao));
   if (!extensao)
     throw PostProcessorError("'dialeto.extensao' no arquivo de máquina não serve como extensão de arquivo: '" +
-                             p.extensao + "'. Use letras e números, como \".nc\".");
+                             citar(p.extensao) + "'. Use letras e números, como \".nc\".");
   p.extensao = *extensao;
 
   if (const toml::table* formato = tabela(raiz, "formato"))

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "core/faixas.h"
 #include "ui/caixas.h"
 #include "ui/dialogs.h"
 #include "ui/guarda.h"
@@ -56,7 +57,7 @@ ChapaDialog::ChapaDialog(QWidget* parent, std::vector<MaterialPtr> materiais, Sh
   largura_ = spin(1, 100000, sheet ? sheet->largura_mm : 3000.0);
   altura_ = spin(1, 100000, sheet ? sheet->altura_mm : 1500.0);
   espessura_ = spin(0.1, 1000, sheet ? sheet->espessura_mm : 6.0);
-  margem_ = spin(0, 1000, sheet ? sheet->margem_mm : 0.0);
+  margem_ = spin(FAIXA_MARGEM_MM.minimo, FAIXA_MARGEM_MM.maximo, sheet ? sheet->margem_mm : 0.0);
   margem_->setToolTip(QStringLiteral(
       "Faixa de borda inutilizável: castanhas de fixação, zona de entrada da tocha, deformação de borda."));
   quantidade_ = caixas::inteiro(0, 10000, sheet ? sheet->quantidade : 5);

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/faixas.h"
 #include "core/texto.h"
 #include "exporters/gcode/base_post_processor.h"
 #include "exporters/gcode/registro.h"
@@ -298,7 +299,7 @@ QWidget* MaquinaDialog::Partes::grupo_maquina() {
 QWidget* MaquinaDialog::Partes::grupo_corte() {
   auto* grupo = new QGroupBox(QStringLiteral("Corte"));
   auto* form = formulario(grupo);
-  kerf = caixas::opcional_spin(machine ? std::optional(machine->kerf_padrao_mm) : std::nullopt, 50,
+  kerf = caixas::opcional_spin(machine ? std::optional(machine->kerf_padrao_mm) : std::nullopt, FAIXA_KERF_MM.maximo,
                                QStringLiteral(" mm"), 2, 0.5, u8("não informado"));
   linha(form, chave_de(CampoMaquina::KERF), "Kerf padrão:", kerf,
         "Largura que o corte come do material. Em fresa é o diâmetro dela; em laser e plasma vem da "

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/exceptions.h"
+#include "core/faixas.h"
 #include "core/process_profiles.h"
 #include "services/services.h"
 #include "ui/caixas.h"
@@ -82,7 +83,7 @@ QWidget* MainWindow::_grupo_corte() {
   connect(combo_ferramenta, &QComboBox::currentIndexChanged, this,
           [this] { _guardar(u8("Ferramenta"), [&] { _ferramenta_alterada(); }); });
 
-  spin_kerf = caixas::spin(0.0, 50.0, 0.2, u8(" mm"), 2, caixas::passo_de_formulario(2));
+  spin_kerf = caixas::spin(FAIXA_KERF_MM.minimo, FAIXA_KERF_MM.maximo, 0.2, u8(" mm"), 2, caixas::passo_de_formulario(2));
   form->addRow(u8("Kerf:"), widgets::com_ajuda(spin_kerf, u8(AJUDA_KERF)));
   connect(spin_kerf, &QDoubleSpinBox::valueChanged, this, [this] {
     _guardar(u8("Kerf"), [&] {

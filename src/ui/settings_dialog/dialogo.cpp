@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/faixas.h"
 #include "ui/caixas.h"
 #include "ui/guarda.h"
 #include "ui/qtexto.h"
@@ -35,6 +36,15 @@ QDoubleSpinBox* spin(double minimo, double maximo, const QString& sufixo, int ca
   if (!no_zero.isEmpty()) caixa->setSpecialValueText(no_zero);
   return caixa;
 }
+
+QDoubleSpinBox* spin(const Faixa& faixa, const QString& sufixo, int casas = 1, const QString& no_zero = {}) {
+  return spin(faixa.minimo, faixa.maximo, sufixo, casas, no_zero);
+}
+
+// The time box is whole seconds.
+constexpr int TEMPO_MINIMO = static_cast<int>(FAIXA_TEMPO_LIMITE_S.minimo);
+constexpr int TEMPO_MAXIMO = static_cast<int>(FAIXA_TEMPO_LIMITE_S.maximo);
+constexpr double MM2_POR_CM2 = 100.0;
 
 QComboBox* combo_qualidade() {
   auto* lista = new QComboBox;
@@ -142,7 +152,7 @@ QWidget* ConfiguracoesDialog::aba_chapa() {
   c.grupo(QStringLiteral("Otimização"));
   qualidade_ = combo_qualidade();
   c.linha(QStringLiteral("Qualidade:"), qualidade_, AJUDA_QUALIDADE);
-  tempo_limite_ = caixas::inteiro(1, 600, 1, QStringLiteral(" s"));
+  tempo_limite_ = caixas::inteiro(TEMPO_MINIMO, TEMPO_MAXIMO, TEMPO_MINIMO, QStringLiteral(" s"));
   c.linha(QStringLiteral("Tempo máximo:"), tempo_limite_, AJUDA_TEMPO);
   rotacao_ = new QComboBox;
   rotacao_->addItem(QStringLiteral("Conforme cada peça"), SEM_ROTACAO_FORCADA);
@@ -150,21 +160,22 @@ QWidget* ConfiguracoesDialog::aba_chapa() {
   c.linha(QStringLiteral("Rotação das peças:"), rotacao_, AJUDA_ROTACAO);
 
   c.grupo(QStringLiteral("Corte"));
-  separacao_ = spin(0, 200, QStringLiteral(" mm"), 2);
+  separacao_ = spin(FAIXA_SEPARACAO_MM, QStringLiteral(" mm"), 2);
   c.linha(QStringLiteral("Folga extra entre peças:"), separacao_, AJUDA_SEPARACAO);
-  distancia_borda_ = spin(0, 500, QStringLiteral(" mm"), 2, QStringLiteral("Desligada"));
+  distancia_borda_ = spin(FAIXA_DISTANCIA_BORDA_MM, QStringLiteral(" mm"), 2, QStringLiteral("Desligada"));
   c.linha(QStringLiteral("Distância da borda:"), distancia_borda_, AJUDA_DISTANCIA_BORDA);
   guilhotina_ = c.marca(QStringLiteral("Exigir cortes passantes (guilhotina)"), AJUDA_GUILHOTINA);
 
   c.grupo(QStringLiteral("Sobras"));
   preferir_sobras_ = c.marca(QStringLiteral("Usar as sobras do estoque antes de chapa nova"), AJUDA_PREFERIR_SOBRAS);
-  area_minima_ = spin(0, 1000000, QStringLiteral(" cm²"), 0);
+  area_minima_ = spin(FAIXA_AREA_MINIMA_SOBRA_MM2.minimo / MM2_POR_CM2, FAIXA_AREA_MINIMA_SOBRA_MM2.maximo / MM2_POR_CM2,
+                      QStringLiteral(" cm²"), 0);
   c.linha(QStringLiteral("Área mínima do retalho:"), area_minima_, AJUDA_AREA_MINIMA);
-  lado_minimo_ = spin(0, 10000, QStringLiteral(" mm"), 0);
+  lado_minimo_ = spin(FAIXA_LADO_MINIMO_SOBRA_MM, QStringLiteral(" mm"), 0);
   c.linha(QStringLiteral("Lado mínimo do retalho:"), lado_minimo_, AJUDA_LADO_MINIMO);
-  razao_maxima_ = spin(0, 100, QStringLiteral("  : 1"), 0, QStringLiteral("Sem limite"));
+  razao_maxima_ = spin(FAIXA_RAZAO_MAXIMA_SOBRA, QStringLiteral("  : 1"), 0, QStringLiteral("Sem limite"));
   c.linha(QStringLiteral("Proporção máxima do retalho:"), razao_maxima_, AJUDA_RAZAO_MAXIMA);
-  sobras_por_chapa_ = spin(0, 20, QString(), 0);
+  sobras_por_chapa_ = spin(FAIXA_SOBRAS_POR_CHAPA, QString(), 0);
   c.linha(QStringLiteral("Retalhos por chapa:"), sobras_por_chapa_, AJUDA_SOBRAS_POR_CHAPA);
   sobras_irregulares_ = c.marca(QStringLiteral("Aceitar retalho em L (não retangular)"), AJUDA_SOBRAS_IRREGULARES);
   return c.terminar();
@@ -226,13 +237,13 @@ QWidget* ConfiguracoesDialog::aba_linear() {
 
 void ConfiguracoesDialog::preencher(const Preferencias& p) {
   escolher(*qualidade_, static_cast<int>(p.qualidade));
-  tempo_limite_->setValue(caixas::truncado(p.tempo_limite_s, 1, 600));
+  tempo_limite_->setValue(caixas::truncado(p.tempo_limite_s, TEMPO_MINIMO, TEMPO_MAXIMO));
   escolher(*rotacao_, p.rotacao_forcada ? static_cast<int>(*p.rotacao_forcada) : SEM_ROTACAO_FORCADA);
   separacao_->setValue(p.separacao_mm);
   distancia_borda_->setValue(p.distancia_borda_mm);
   guilhotina_->setChecked(p.corte_guilhotinado);
   preferir_sobras_->setChecked(p.preferir_sobras);
-  area_minima_->setValue(p.area_minima_sobra_mm2 / 100.0);
+  area_minima_->setValue(p.area_minima_sobra_mm2 / MM2_POR_CM2);
   lado_minimo_->setValue(p.lado_minimo_sobra_mm);
   razao_maxima_->setValue(p.razao_maxima_sobra);
   sobras_por_chapa_->setValue(p.maximo_sobras_por_chapa);
@@ -269,7 +280,7 @@ Preferencias ConfiguracoesDialog::preferencias() const {
   p.distancia_borda_mm = distancia_borda_->value();
   p.corte_guilhotinado = guilhotina_->isChecked();
   p.preferir_sobras = preferir_sobras_->isChecked();
-  p.area_minima_sobra_mm2 = area_minima_->value() * 100.0;
+  p.area_minima_sobra_mm2 = area_minima_->value() * MM2_POR_CM2;
   p.lado_minimo_sobra_mm = lado_minimo_->value();
   p.razao_maxima_sobra = razao_maxima_->value();
   p.maximo_sobras_por_chapa = static_cast<int>(std::lround(sobras_por_chapa_->value()));

@@ -1,0 +1,22 @@
+#pragma once
+// How often the rings of an outline touch or cross each other: what a repair costs grows with
+// that count, so an outline is measured before it is repaired.
+#include <cstddef>
+#include <vector>
+
+#include "core/geometry.h"
+
+namespace ravelin {
+
+// Most crossings an outline may have for the kernel to repair it: about half a second of
+// repair at this count (bench/contornos_que_se_cruzam measures it); GEOS has no bounded
+// repair, and one of hundreds of thousands of crossings takes minutes and gigabytes.
+inline constexpr std::size_t LIMITE_CRUZAMENTOS = 20000;
+
+// Pairs of edges of the rings (closed or not; repeated points are skipped) that cross or
+// touch, two consecutive edges of a ring counting only when they overlap along a line;
+// counted up to `teto` and never beyond. A sweep over the edges: the work grows with
+// (edges + the count) × log(edges), never with the square of the edges.
+std::size_t contar_cruzamentos(const std::vector<const Contour*>& aneis, std::size_t teto);
+
+}  // namespace ravelin
