@@ -278,9 +278,13 @@ NestingConfig config_de_objeto(const Json& objeto) {
     if (it != objeto.end()) c.ler(campos, *it);
   }
   NestingConfig config(std::move(campos));
+  conferir_config(config);
+  return config;
+}
+
+void conferir_config(const NestingConfig& config) {
   for (const auto& c : campos_da_config())
     if (c.conferir) c.conferir(config);
-  return config;
 }
 
 std::string config_para_json(const NestingConfig& config) { return json_em_uma_linha(config_para_objeto(config)); }

@@ -33,6 +33,9 @@ nlohmann::ordered_json config_para_objeto(const NestingConfig& config);
 // enumeration text that is no value is the enumeration's std::invalid_argument.
 NestingConfig config_de_objeto(const nlohmann::ordered_json& objeto);
 std::string config_para_json(const NestingConfig& config);
+// ForaDaFaixa for the first figure config_de_objeto would refuse: what is written is checked
+// with it, so that every file and row this program writes reads back.
+void conferir_config(const NestingConfig& config);
 // An empty text gives the defaults; ValidationError for a text that is not a JSON object.
 NestingConfig config_de_json(std::string_view texto);
 

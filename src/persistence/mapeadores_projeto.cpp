@@ -111,6 +111,12 @@ LinhaDoBanco projeto_para_orm(const Project& p, LinhaDoBanco l) {
   exigir_tabela(l, "projeto");
   l.definir("nome", valor_texto(p.nome));
   l.definir("id_maquina", valor_inteiro(p.machine ? p.machine->id : std::nullopt));
+  // What the row's reader would refuse is not written.
+  try {
+    conferir_config(p.config);
+  } catch (const ForaDaFaixa& e) {
+    throw ValidationError(concatenar(e.what(), "."));
+  }
   l.definir("configuracao_json", config_para_json(p.config));
   l.definir("observacoes", valor_texto_ou_nulo(p.observacoes));
   return l;

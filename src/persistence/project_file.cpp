@@ -10,7 +10,9 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "core/concatenar.h"
 #include "core/exceptions.h"
+#include "core/faixas.h"
 #include "core/pacote.h"
 #include "core/project.h"
 #include "core/texto.h"
@@ -251,6 +253,11 @@ void conferir_manifesto(const Json& j, const std::string& texto, const std::stri
                            std::to_string(PROFUNDIDADE_MAXIMA) + " níveis de listas e objetos.");
   verificar_estrutura(estrutura, nome, limites);
   verificar_contagens(j, nome, limites);
+  try {
+    conferir_faixas(j.at("projeto"));
+  } catch (const ForaDaFaixa& e) {
+    throw ConteudoRecusado(concatenar("Não foi possível gravar '", nome, "': ", e.what(), "."));
+  }
 }
 
 }  // namespace

@@ -65,4 +65,10 @@ std::size_t pontos_do_wkb(std::string_view wkb);
 void verificar_pontos(std::size_t pontos, std::size_t& total, const std::string& peca, const std::string& nome,
                       const LimitesDoArquivo& limites);
 
+// ---- Ranges (project_file_leitura.cpp) ----
+
+// The reader's range checks of the manifest's "projeto" member (its sheets, machine and
+// configuration), so that the writer refuses what opening the file would: ForaDaFaixa.
+void conferir_faixas(const nlohmann::ordered_json& projeto);
+
 }  // namespace ravelin::arquivo_projeto

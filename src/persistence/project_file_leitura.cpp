@@ -436,6 +436,15 @@ Project projeto_de(const fs::path& caminho, const std::string& nome, const Limit
 
 }  // namespace
 
+void conferir_faixas(const Json& projeto) {
+  std::vector<MaterialPtr> materiais;
+  for (const auto& m : lista(projeto, "materiais")) materiais.push_back(material_de(m));
+  const auto& chapas = lista(projeto, "chapas");
+  for (std::size_t i = 0; i < chapas.size(); ++i) chapa_de(chapas[i], i, materiais);
+  if (const Json* m = membro(projeto, "maquina"); m && m->is_object()) maquina_de(*m);
+  if (const Json* config = membro(projeto, "config"); config && config->is_object()) config_de_objeto(*config);
+}
+
 Project ler(const fs::path& caminho, const LimitesDoArquivo& limites) {
   const std::string nome = nome_do_arquivo(caminho);
   const auto corrompido = [&](const std::string& causa) {

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -437,6 +438,35 @@ TEST(ArquivoDeProjeto, NosLimitesDasFaixasAbre) {
   EXPECT_EQ(lido.config.campos(), p.config.campos());
   EXPECT_EQ(lido.result->layouts[0].placements[0].x_mm, 9e6);
   EXPECT_EQ(lido.result->layouts[0].placements[0].abas_mm, longe.abas_mm);
+}
+
+// A figure outside a form's range (settings edited by hand, a caller of the services) is
+// refused before anything is written: the file could not be opened again.
+TEST(ArquivoDeProjeto, GravacaoRecusaOQueAAberturaRecusaria) {
+  teste::PastaTemporaria pasta;
+  const fs::path arquivo = pasta / "x.ravelin";
+  struct Caso {
+    std::function<void(Project&)> mudar;
+    std::string causa;
+  };
+  const Caso casos[] = {
+      {[](Project& p) { p.config = NestingConfig({.tempo_limite_s = 0.3}); },
+       "tempo_limite_s da configuração vale 0.3, fora da faixa de 1 a 600 s"},
+      {[](Project& p) { p.config = NestingConfig({.kerf_mm = 60}); },
+       "kerf_mm da configuração vale 60.0, fora da faixa de 0 a 50 mm"},
+      {[](Project& p) { p.sheets = {Sheet::criar({.largura_mm = 3000, .altura_mm = 1500, .margem_mm = 1200})}; },
+       "margem_mm da chapa 1 vale 1200.0, fora da faixa de 0 a 1000 mm"},
+      {[](Project& p) { p.machine = std::make_shared<Machine>(Machine{.nome = "Laser", .kerf_padrao_mm = 80}); },
+       "kerf_padrao_mm da máquina vale 80.0, fora da faixa de 0 a 50 mm"},
+  };
+  for (const Caso& c : casos) {
+    Project p;
+    p.parts = {Part::retangular("Tampo", 600, 400)};
+    c.mudar(p);
+    EXPECT_EQ(mensagem_de_recusa<arquivo_projeto::ConteudoRecusado>([&] { gravar(p, arquivo); }),
+              "Não foi possível gravar 'x.ravelin': " + c.causa + ".");
+    EXPECT_FALSE(fs::exists(arquivo)) << c.causa;
+  }
 }
 
 // A part whose outline crosses itself more than the kernel repairs is refused with its name

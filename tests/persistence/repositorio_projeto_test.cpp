@@ -249,6 +249,17 @@ TEST_F(RepositorioDeProjeto, LinhaDanificadaRecusadaNomeandoAColuna) {
   EXPECT_EQ(ler(*p.id).result->layouts[0].placements[1].x_mm, 200.0);
 }
 
+// What the row's reader would refuse is not written either.
+TEST_F(RepositorioDeProjeto, ConfiguracaoForaDaFaixaNaoEGravada) {
+  Project p;
+  p.parts = {a};
+  p.config = NestingConfig({.tempo_limite_s = 0.3});
+  EXPECT_EQ(mensagem_de_recusa<PersistenceError>([&] { guardar(p); }),
+            "Falha ao gravar no banco de dados: tempo_limite_s da configuração vale 0.3, fora da faixa de 1 a 600 s.");
+  EXPECT_FALSE(p.id);
+  EXPECT_EQ(quantas("projeto"), 0);
+}
+
 TEST_F(RepositorioDeProjeto, AtualizadoEmSoMudaComAsColunasDoProjeto) {
   using namespace std::chrono_literals;
   Project primeiro, segundo;

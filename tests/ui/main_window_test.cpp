@@ -32,6 +32,7 @@
 #include <set>
 
 #include "apoio.h"
+#include "core/faixas.h"
 #include "core/log.h"
 #include "main_window_apoio.h"
 #include "services/services.h"
@@ -1027,7 +1028,8 @@ TEST_F(MainWindowProjeto, ProjetoReabertoMostraAMaquinaQueUsa) {
     p.parts = {peca("Tampo", 600, 400, 2)};
     p.sheets = {Sheet::criar({.largura_mm = 1830, .altura_mm = 1000, .quantidade = 3})};
     p.machine = c.maquina;
-    p.config = NestingConfig({.kerf_mm = 4.2, .qualidade = NestingQuality::RAPIDA, .tempo_limite_s = 0.3});
+    p.config = NestingConfig(
+        {.kerf_mm = 4.2, .qualidade = NestingQuality::RAPIDA, .tempo_limite_s = FAIXA_TEMPO_LIMITE_S.minimo});
     NestingResult plano;
     plano.layouts.push_back(Layout{.sheet = p.sheets[0]});
     plano.layouts[0].placements = {Placement(p.parts[0], 10, 10), Placement(p.parts[0], 10, 430, 0, 1)};
