@@ -54,7 +54,7 @@ TEST(Texto, CitacaoCortadaComReticencias) {
 TEST(Texto, CitacoesDeUmaMensagemDeBibliotecaCortadas) {
   const std::string numero(20000000, '9');
   EXPECT_EQ(citacoes_curtas("[json.exception.out_of_range.406] number overflow parsing '" + numero + "'"),
-            "[json.exception.out_of_range.406] number overflow parsing '" + std::string(80, '9') + "…'");
+            concatenar("[json.exception.out_of_range.406] number overflow parsing '", std::string(80, '9'), "…'"));
   EXPECT_EQ(citacoes_curtas("sem aspas"), "sem aspas");
   EXPECT_EQ(citacoes_curtas("aberta 'até o fim" + numero), "aberta '" + citar("até o fim" + numero));
   // Whatever stands outside the quotes, the whole keeps to a few lines.

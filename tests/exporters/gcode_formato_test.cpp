@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "core/concatenar.h"
 #include "exporters/gcode/formato.h"
 #include "exporters/gcode/fanuc.h"
 #include "exporters/gcode/generico.h"
@@ -178,13 +179,13 @@ TEST(TextoParaMaquina, ComentarioAtivoDesarmado) {
 // kept: its text is cut and ends with three dots, or dashes where a dot delimits the comment.
 TEST(Comentario, TextoLongoCortadoParaCaberNaLinha) {
   const std::string longo(10000, 'a');
-  EXPECT_EQ(GCodeGenericoPostProcessor().comentario(longo), "(" + std::string(195, 'a') + "...)");
-  EXPECT_EQ(MarlinLaserPostProcessor().comentario(longo), "; " + std::string(195, 'a') + "...");
+  EXPECT_EQ(GCodeGenericoPostProcessor().comentario(longo), concatenar("(", std::string(195, 'a'), "...)"));
+  EXPECT_EQ(MarlinLaserPostProcessor().comentario(longo), concatenar("; ", std::string(195, 'a'), "..."));
   FanucPostProcessor fanuc;
-  EXPECT_EQ(fanuc.comentario(longo), "(" + std::string(183, 'A') + "...)");
+  EXPECT_EQ(fanuc.comentario(longo), concatenar("(", std::string(183, 'A'), "...)"));
   fanuc.inicio_numeracao = 1000000000;
   EXPECT_EQ(linhas_de(fanuc.montar({fanuc.comentario(longo)})).at(0).size(), 200u);
-  EXPECT_EQ(SiemensPostProcessor().mensagem(longo), "MSG(\"" + std::string(190, 'a') + "...\")");
+  EXPECT_EQ(SiemensPostProcessor().mensagem(longo), concatenar("MSG(\"", std::string(190, 'a'), "...\")"));
   EXPECT_EQ(texto_para_maquina("abcdef", {.delimitadores = ".", .largura = 5}), "ab---");
   EXPECT_EQ(texto_para_maquina("abcde", {.largura = 5}), "abcde");
 }

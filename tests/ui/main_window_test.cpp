@@ -32,6 +32,7 @@
 #include <set>
 
 #include "apoio.h"
+#include "core/concatenar.h"
 #include "core/faixas.h"
 #include "core/log.h"
 #include "main_window_apoio.h"
@@ -792,7 +793,7 @@ TEST_F(MainWindowProjeto, SalvarComoRecusadoDizACausaOuAconselhaAPasta) {
       {"limite",
        [](Project& p, const std::filesystem::path&) {
          Parametros parametros;
-         for (int i = 0; i <= 200; ++i) parametros.definir("p" + std::to_string(i), std::int64_t{i});
+         for (int i = 0; i <= 200; ++i) parametros.definir(concatenar("p", std::to_string(i)), std::int64_t{i});
          p.machine = std::make_shared<Machine>(Machine{.nome = "Laser", .parametros = parametros});
        },
        u8("'mesa.ravelin' passa de um limite do Ravelin: 201 parâmetros da máquina (o limite é 200).")},
