@@ -41,6 +41,8 @@ void capturar_previa(Capturador& capturador, const Project& projeto) {
         pintor.drawPixmap(previa->geometry().topLeft() - tela->geometry().topLeft(), previa->grab());
         pintor.end();
         capturador.salvar(imagem, "impressao_previa_" + std::string(paleta.nome));
+      } else {
+        capturador.falhou("impressao_previa_" + std::string(paleta.nome) + " (a prévia não apareceu)");
       }
       previa->reject();
     });

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 
 #include "captura.h"
 #include "core/part.h"
@@ -61,7 +62,8 @@ std::unique_ptr<QWidget> janela_vazia() { return std::make_unique<MainWindow>();
 void na_tela_de_notebook(QWidget& w) {
   const QSize tela(1366, 740);
   w.resize(tela);
-  static_cast<void>(QTest::qWaitFor([&] { return w.size() == tela; }, 2000));
+  if (!QTest::qWaitFor([&] { return w.size() == tela; }, 5000))
+    throw std::runtime_error("a janela não chegou a 1366 x 740 em 5 s");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   QCoreApplication::processEvents();
 }

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <system_error>
 
@@ -44,7 +45,14 @@ void Capturador::janela(QWidget& janela, const std::string& nome, const std::fun
     falhou(nome + " (a janela não apareceu)");
     return;
   }
-  if (depois_de_mostrar) depois_de_mostrar(janela);
+  // A step that does not reach the state it prepares fails the capture rather than save it.
+  try {
+    if (depois_de_mostrar) depois_de_mostrar(janela);
+  } catch (const std::exception& e) {
+    falhou(nome + " (" + e.what() + ")");
+    janela.close();
+    return;
+  }
   QTest::qWait(30);
   salvar(janela.grab(), nome);
   janela.close();
