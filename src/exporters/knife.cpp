@@ -58,11 +58,12 @@ class Emissor {
 
   void ponto(Ponto p) { saida_.pontos.push_back(p); }
 
-  // The distance the treatment of V takes from each of its edges (0 when untreated).
+  // The distance the treatment of V takes from each of its edges (0 when untreated). A
+  // tangential blade turns about its own tip, so its treatment takes none.
   double distancia_do_canto(Ponto a, Ponto v, Ponto b) const {
     const auto u = direcao(a, v);
     const auto w = direcao(v, b);
-    if (!u || !w) return 0.0;
+    if (!u || !w || config_.canto == KnifeCorner::LEVANTAR) return 0.0;
     return std::min({config_.offset_lamina_mm, dist(a, v) / 2, dist(v, b) / 2});
   }
 
@@ -74,18 +75,21 @@ class Emissor {
     // A hair of slack so that a turn built as exactly the minimum counts as reaching it.
     if (config_.canto == KnifeCorner::NENHUM || std::abs(giro) < config_.angulo_minimo_graus * GRAUS - 1e-12)
       return ponto(v);
+    // The tangential blade cuts to the vertex, goes up there and comes down on it turned:
+    // carried past the vertex it would cut into the part at every concave corner.
+    if (config_.canto == KnifeCorner::LEVANTAR) {
+      ponto(v);
+      saida_.elevacoes.insert(static_cast<int>(saida_.pontos.size()));
+      return ponto(v);
+    }
     const double d = distancia_do_canto(a, v, b);
     if (d <= faca::TOL) return ponto(v);
     ponto({v.x + u->x * d, v.y + u->y * d});
-    if (config_.canto == KnifeCorner::LEVANTAR) {
-      saida_.elevacoes.insert(static_cast<int>(saida_.pontos.size()));
-    } else {
-      const double inicio = std::atan2(u->y, u->x);
-      const int passos = std::max(1, static_cast<int>(std::ceil(std::abs(giro) / passo_do_arco_rad(d))));
-      for (int k = 1; k < passos; ++k) {
-        const double ang = inicio + giro * k / passos;
-        ponto({v.x + d * std::cos(ang), v.y + d * std::sin(ang)});
-      }
+    const double inicio = std::atan2(u->y, u->x);
+    const int passos = std::max(1, static_cast<int>(std::ceil(std::abs(giro) / passo_do_arco_rad(d))));
+    for (int k = 1; k < passos; ++k) {
+      const double ang = inicio + giro * k / passos;
+      ponto({v.x + d * std::cos(ang), v.y + d * std::sin(ang)});
     }
     ponto({v.x + w->x * d, v.y + w->y * d});
   }
@@ -112,7 +116,8 @@ double passo_do_arco_rad(double raio_mm) {
 }
 
 bool KnifeConfig::ativo() const {
-  return overcut_mm > faca::TOL || (canto != KnifeCorner::NENHUM && offset_lamina_mm > faca::TOL);
+  return overcut_mm > faca::TOL || canto == KnifeCorner::LEVANTAR ||
+         (canto == KnifeCorner::ARRASTE && offset_lamina_mm > faca::TOL);
 }
 
 KnifeConfig KnifeConfig::da_maquina(const Machine* machine) {

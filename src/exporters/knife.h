@@ -25,7 +25,7 @@ std::string_view valor(KnifeCorner c);
 std::string_view label(KnifeCorner c);
 
 struct KnifeConfig {
-  double offset_lamina_mm = 0.25;
+  double offset_lamina_mm = 0.25;  // the drag knife's; a tangential one turns about its tip
   double overcut_mm = 0.5;
   KnifeCorner canto = KnifeCorner::ARRASTE;
   double angulo_minimo_graus = 20.0;

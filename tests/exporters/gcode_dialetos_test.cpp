@@ -72,6 +72,24 @@ TEST(Fanuc, NumeroDoProgramaERodapeDeRouter) {
   EXPECT_TRUE(termina_com(l, " T1 M06"));
 }
 
+// The pierce dwell in seconds with X, once per contour and never as a P with a point, which a
+// Fanuc control reads as whole milliseconds; no dwell without a pierce time.
+TEST(Fanuc, PerfuracaoEmSegundosComX) {
+  const Layout duas = layout(chapa(), {Placement(retangulo("A", 100, 50), 10, 10), Placement(retangulo("B", 40, 40), 200, 10)});
+  for (ProcessType tipo : {ProcessType::LASER, ProcessType::PLASMA, ProcessType::WATERJET, ProcessType::ROUTER_CNC})
+    for (double pierce : {0.5, 0.0}) {
+      SCOPED_TRACE(std::string(valor(tipo)) + " " + std::to_string(pierce));
+      FanucPostProcessor pp;
+      const auto l = programa(pp, maquina_de("FANUC", tipo, {{"pierce_delay_s", pierce}, {"passes", std::int64_t{2}}}),
+                              duas);
+      const long dwells = std::count_if(l.begin(), l.end(), [](const std::string& s) { return s.find("G04") != std::string::npos; });
+      const bool feixe = tipo != ProcessType::ROUTER_CNC && pierce > 0;
+      EXPECT_EQ(dwells, feixe ? 2 : 0) << juntar(l, "\n");
+      EXPECT_EQ(std::count_if(l.begin(), l.end(), [](const std::string& s) { return s.ends_with(" G04 X0.500"); }),
+                feixe ? 2 : 0);
+    }
+}
+
 TEST(Siemens, NomeDoProgramaDoProjetoEDaChapa) {
   struct Caso {
     std::string projeto;

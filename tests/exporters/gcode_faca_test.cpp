@@ -80,10 +80,10 @@ TEST(FacaGCode, LevantaNoCantoEmTresMovimentos) {
   }
   // Written out with the machine's turn height.
   const auto l = programa(faca({{"canto_faca", std::string("levantar")}, {"z_giro_mm", 3.0}}));
-  const auto canto = posicao(l, "G1 X110.25 Y60");
+  const auto canto = posicao(l, "G1 X110 Y60");
   ASSERT_GE(canto, 0);
   EXPECT_EQ(std::vector<std::string>(l.begin() + canto + 1, l.begin() + canto + 4),
-            (std::vector<std::string>{"G1 X110.25 Y60 Z3", "G1 X110 Y59.75 Z3", "G1 X110 Y59.75 Z-3.5"}));
+            (std::vector<std::string>{"G1 X110 Y60 Z3", "G1 X110 Y60 Z3", "G1 X110 Y60 Z-3.5"}));
 }
 
 TEST(FacaGCode, SemPalavraDeSpindleNemCompensacao) {

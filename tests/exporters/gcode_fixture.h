@@ -51,7 +51,8 @@ inline Layout um_retangulo(std::string nome = "Peça", int numero = 1) {
 inline const std::vector<std::string>& NOMES_DE_COMENTARIO_ATIVO() {
   static const std::vector<std::string> nomes{
       "ABORT,x", " abort,x", "\uFF21\uFF22\uFF2F\uFF32\uFF34\uFF0Cx", "LOGOPEN,saida.txt", "LOGCLOSE", "MSG,x",
-      "PRINT,#1", "DEBUG,x", "PROBEOPEN x", "py,x", std::string(10000, 'x')};
+      "PRINT,#1", "DEBUG,x", "PROBEOPEN x", "PROBEOPEN/x", "probeclose/x", "PROBEOPENx", "py,x",
+      std::string(10000, 'x')};
   return nomes;
 }
 

@@ -158,6 +158,11 @@ TEST(TextoParaMaquina, ComentarioAtivoDesarmado) {
       {"DEBUG,x", "_DEBUG x"},
       {"PROBEOPEN x", "_PROBEOPEN x"},
       {"probeclose", "_probeclose"},
+      // The probe words open what follows them as a file, whatever it is.
+      {"PROBEOPEN/home/cnc/router.hal", "_PROBEOPEN/home/cnc/router.hal"},
+      {"probeclose/x", "_probeclose/x"},
+      {"PROBEOPENx", "_PROBEOPENx"},
+      {" ProbeClose.txt", " _ProbeClose.txt"},
       {"py,x", "_py x"},
       {"PYRUN,x", "_PYRUN x"},
       {"PYRELOADED", "_PYRELOADED"},

@@ -39,7 +39,7 @@ const std::string PERFIL = R"toml(
 [cabecalho]
 linhas = ["(Projeto {projeto})", "(Material {material})", "(Maquina {maquina})", "; Ferramenta {ferramenta_nome}"]
 [corte]
-iniciar = ["(Peca {peca} {tipo_contorno})", "(Corte {condicao_corte} {metodo_perfuracao})", "M3 S{potencia}",
+iniciar = ["({peca})", "(Peca {peca} {tipo_contorno})", "(Corte {condicao_corte} {metodo_perfuracao})", "M3 S{potencia}",
            "F{avanco}"]
 finalizar = ["M5"]
 )toml";
@@ -140,7 +140,7 @@ TEST_P(NomesDeComentarioAtivo, NenhumComentarioDaOrdemENenhumaLinhaLonga) {
   const std::string& nome = NOMES_DE_COMENTARIO_ATIVO().at(GetParam());
   static const std::regex comentario(R"(\(([^)]*)\)|;(.*)$)");
   static const std::regex ordem(
-      R"(^\s*(MSG|DEBUG|PRINT|LOG|LOGOPEN|LOGAPPEND|LOGCLOSE|PROBEOPEN|PROBECLOSE|ABORT|PY|PYRUN|PYRELOAD)([, ]|$))",
+      R"(^\s*((MSG|DEBUG|PRINT|LOG|LOGOPEN|LOGAPPEND|LOGCLOSE|ABORT|PY|PYRUN)([, ]|$)|PROBEOPEN|PROBECLOSE|PYRELOAD))",
       std::regex::icase);
   for (const ClasseDePostProcessor& classe : dialetos_registrados())
     for (ProcessType tipo : classe.processos) {
@@ -151,6 +151,9 @@ TEST_P(NomesDeComentarioAtivo, NenhumComentarioDaOrdemENenhumaLinhaLonga) {
       so_ascii_imprimivel(programa, false);
       for (const std::string& linha : linhas_de(programa)) {
         EXPECT_LE(linha.size(), 200u) << linha;
+        // The Siemens program's name, made of the project's letters and digits: a Siemens
+        // control takes no order from a comment.
+        if (classe.dialeto == "SIEMENS_840D" && std::regex_match(linha, std::regex(R"(; \w+\.MPF)"))) continue;
         for (auto it = std::sregex_iterator(linha.begin(), linha.end(), comentario); it != std::sregex_iterator(); ++it)
           EXPECT_FALSE(std::regex_search((*it)[(*it)[1].matched ? 1 : 2].str(), ordem)) << linha;
       }
@@ -163,6 +166,28 @@ TEST_P(NomesDeComentarioAtivo, NenhumComentarioDaOrdemENenhumaLinhaLonga) {
 
 INSTANTIATE_TEST_SUITE_P(Nomes, NomesDeComentarioAtivo,
                          ::testing::Range(std::size_t{0}, NOMES_DE_COMENTARIO_ATIVO().size()));
+
+// A part name longer than any line, on two instances: every dialect cuts the name and keeps
+// what tells the instances apart, so each title ends with its instance and role.
+TEST_F(NomesHostis, TituloLongoCortaONomeEGuardaInstanciaEPapel) {
+  const std::string nome = "Peça " + std::string(245, 'x');
+  const PartPtr peca = retangulo(nome, 100, 50);
+  const Layout duas = layout(chapa(), {Placement(peca, 10, 10, 0, 0), Placement(peca, 200, 10, 0, 1)});
+  for (const ClasseDePostProcessor& classe : dialetos_registrados())
+    for (ProcessType tipo : classe.processos) {
+      SCOPED_TRACE(classe.dialeto + " " + std::string(valor(tipo)));
+      const Machine m = maquina_de(classe.dialeto, tipo, {{"template_toml", std::string("[rodape]\nlinhas = ['M30']")}});
+      const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::NENHUMA});
+      const auto linhas = linhas_de(classe.criar()->generate(duas, m, &cfg, opcoes(tipo, "Obra")));
+      for (const char* instancia : {"1", "2"}) {
+        const std::regex titulo("peca x+\\.\\.\\. #" + std::string(instancia) + " - externo\\)?$");
+        const auto achados = std::count_if(linhas.begin(), linhas.end(), [&](const std::string& l) {
+          return l.size() <= 200 && l.size() >= 190 && std::regex_search(minusculas(l), titulo);
+        });
+        EXPECT_EQ(achados, 1) << instancia << "\n" << juntar(linhas, "\n").substr(0, 3000);
+      }
+    }
+}
 
 // The plotters write no name; the DMPL preamble typed by hand is the one text they take, and
 // its lines are commands by design.

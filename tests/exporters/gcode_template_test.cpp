@@ -249,17 +249,21 @@ TEST_F(Modelo, PerfilComBytesQueOControladorObedeceERecusado) {
   EXPECT_EQ(aplicar_formato("1.5", "*>5"), "**1.5");
 }
 
-// A comment form that would leave its text bare in the program, and a fill character that
-// would end or open a comment, are refused with the line; a form whose text is delimited, or
-// that writes no text at all, is taken.
+// A comment form that would write anything but a comment (one that does not begin with "("
+// or ";", or that goes on after its comment ends), and a fill character that would end or open
+// a comment, are refused with the line; a form whose text is delimited, or a blank one that
+// writes no comment at all, is taken.
 TEST_F(Modelo, FormaDoComentarioEPreenchimentoQueSoltamOTextoRecusados) {
   struct Caso {
     std::string toml;
     std::string mensagem;  // "" when the profile is taken
   };
   const std::string falta =
-      " (falta antes de {texto} um sinal que abra o comentário, como \"(\" ou \";\": sem ele o texto seria "
-      "escrito como uma linha do programa).";
+      " (a forma do comentário precisa começar com \"(\" ou \";\": de outro jeito cada comentário seria escrito "
+      "como uma linha do programa).";
+  const std::string depois =
+      " (depois do \")\" que fecha o comentário só pode vir outro comentário: o resto seria escrito como uma linha "
+      "do programa).";
   const std::string chaves = ". Chaves literais precisam ser escritas como {{ e }}.";
   const Caso casos[] = {
       {"[dialeto]\ncomentario = '\u00AB{texto}\u00BB'",
@@ -270,6 +274,12 @@ TEST_F(Modelo, FormaDoComentarioEPreenchimentoQueSoltamOTextoRecusados) {
        "ASCII imprimível: a conversão para ASCII o apagaria e o texto ficaria fora do comentário)."},
       {"[dialeto]\ncomentario = '{texto}'", "Linha inválida em 'dialeto.comentario': \"{texto}\"" + falta},
       {"[dialeto]\ncomentario = 'Nota {texto} ;'", "Linha inválida em 'dialeto.comentario': \"Nota {texto} ;\"" + falta},
+      {"[dialeto]\ncomentario = '/{texto}'", "Linha inválida em 'dialeto.comentario': \"/{texto}\"" + falta},
+      {"[dialeto]\ncomentario = ' # {texto}'", "Linha inválida em 'dialeto.comentario': \" # {texto}\"" + falta},
+      {"[dialeto]\ncomentario = '-- {texto}'", "Linha inválida em 'dialeto.comentario': \"-- {texto}\"" + falta},
+      {"[dialeto]\ncomentario = 'M0'", "Linha inválida em 'dialeto.comentario': \"M0\"" + falta},
+      {"[dialeto]\ncomentario = '(Nota) {texto}'", "Linha inválida em 'dialeto.comentario': \"(Nota) {texto}\"" + depois},
+      {"[dialeto]\ncomentario = '({texto}) M0'", "Linha inválida em 'dialeto.comentario': \"({texto}) M0\"" + depois},
       {"[corte]\niniciar = ['(Peca {peca:)>30})']",
        "Linha inválida em 'corte.iniciar': \"(Peca {peca:)>30})\" (caractere de preenchimento ')' abre ou fecha o "
        "comentário)" + chaves},
@@ -279,8 +289,39 @@ TEST_F(Modelo, FormaDoComentarioEPreenchimentoQueSoltamOTextoRecusados) {
       {"[dialeto]\ncomentario = '; {texto}'\n[cabecalho]\nlinhas = ['F{avanco:;>8}']",
        "Linha inválida em 'cabecalho.linhas': \"F{avanco:;>8}\" (caractere de preenchimento ';' abre ou fecha o "
        "comentário)" + chaves},
-      {"[dialeto]\ncomentario = 'Observa\u00e7\u00e3o: ({texto})'\n[cabecalho]\nlinhas = ['F{avanco:;>8}']", ""},
+      {"[dialeto]\ncomentario = '(Observa\u00e7\u00e3o: {texto})'\n[cabecalho]\nlinhas = ['F{avanco:;>8}']", ""},
+      {"[dialeto]\ncomentario = '\t(Nota) ({texto}) ; {texto}'", ""},
       {"[dialeto]\ncomentario = ''", ""},
+  };
+  for (const auto& c : casos) EXPECT_EQ(recusa(c.toml), c.mensagem) << c.toml;
+}
+
+// Every coordinate is written as absolute millimetres: a profile line that selects inches is
+// refused wherever it stands, one that selects incremental moves unless a G90 follows it in
+// the same list before any coordinate field; words inside comments are not read.
+TEST_F(Modelo, PerfilQueTiraDosMilimetrosAbsolutosRecusado) {
+  struct Caso {
+    std::string toml;
+    std::string mensagem;  // "" when the profile is taken
+  };
+  const std::string polegadas = " põe a máquina em polegadas, e o programa escreve todas as coordenadas em milímetros).";
+  const std::string incremental =
+      " (G91 põe a máquina em coordenadas incrementais, e o programa escreve todas as coordenadas absolutas: escreva "
+      "G90 depois dele, na mesma lista, antes de qualquer campo de coordenada).";
+  const Caso casos[] = {
+      {"[cabecalho]\nlinhas = ['G20 ; polegadas']",
+       "Linha inválida em 'cabecalho.linhas': \"G20 ; polegadas\" (G20" + polegadas},
+      {"[rodape]\nlinhas = ['M5', 'G21 g 70.0']", "Linha inválida em 'rodape.linhas': \"G21 g 70.0\" (G70" + polegadas},
+      {"[corte]\niniciar = ['G90', 'G020 (pol)']", "Linha inválida em 'corte.iniciar': \"G020 (pol)\" (G20" + polegadas},
+      {"[formato]\ncorte = 'G91 G1 X{x} Y{y}'", "Linha inválida em 'formato.corte': \"G91 G1 X{x} Y{y}\"" + incremental},
+      {"[cabecalho]\nlinhas = ['G91', 'G0 Z{z_seguranca}', 'G90']",
+       "Linha inválida em 'cabecalho.linhas': \"G91\"" + incremental},
+      {"[corte]\nfinalizar = ['G91 G0 Z5']", "Linha inválida em 'corte.finalizar': \"G91 G0 Z5\"" + incremental},
+      {"[corte]\niniciar_primeiro = ['G91 G1 Z-1', 'G1 X{x_inicio:>8}', 'G90']",
+       "Linha inválida em 'corte.iniciar_primeiro': \"G91 G1 Z-1\"" + incremental},
+      // Back to absolute before any coordinate, arc centres incremental, words in comments.
+      {"[rodape]\nlinhas = ['G91 G28 Z0', 'G90', 'M30']", ""},
+      {"[cabecalho]\nlinhas = ['G91 G0 Z2 G90 G0 Z{z_seguranca}', 'G91.1 (centros de arco)', '(G20) ; G91']", ""},
   };
   for (const auto& c : casos) EXPECT_EQ(recusa(c.toml), c.mensagem) << c.toml;
 }
@@ -334,8 +375,8 @@ TEST_F(Modelo, CamposDeTextoFicamNoComentarioDeQualquerForma) {
   const Caso casos[] = {
       {"({texto})", "(Peca a] G0 Z-99 [b; \"c\" )", "(a] G0 Z-99 [b; \"c\"  #1 - externo)"},
       {"; {texto}", "(Peca a] G0 Z-99 [b  \"c\" )", "; a] G0 Z-99 [b  \"c\"  #1 - externo"},
-      {"[{texto}]", "(Peca a  G0 Z-99  b; \"c\" )", "[a  G0 Z-99  b; \"c\"  #1 - externo]"},
-      {"MSG(\"{texto}\")", "(Peca a] G0 Z-99 [b;  c  )", "MSG(\"a] G0 Z-99 [b;  c   #1 - externo\")"},
+      {"; [{texto}]", "(Peca a  G0 Z-99  b  \"c\" )", "; [a  G0 Z-99  b  \"c\"  #1 - externo]"},
+      {"(MSG \"{texto}\")", "(Peca a] G0 Z-99 [b;  c  )", "(MSG \"a] G0 Z-99 [b;  c   #1 - externo\")"},
   };
   const std::string nome = "a) G0 Z-99 (b; \"c\"!";
   for (const auto& c : casos) {

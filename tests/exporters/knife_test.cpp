@@ -48,13 +48,41 @@ TEST(Faca, QuadradoComGiroEmArcoDaOs22PontosEOOvercut) {
   EXPECT_TRUE(r.elevacoes.empty());
 }
 
-TEST(Faca, QuadradoLevantandoNoCantoMarcaAsElevacoes) {
-  KnifeConfig c;
-  c.canto = KnifeCorner::LEVANTAR;
-  const PontosCompensados r = compensar_pontos(QUADRADO, c);
-  espera_pontos(r.pontos, {{0, 0}, {10.25, 0}, {10, 0.25}, {10, 10.25}, {9.75, 10}, {-0.25, 10}, {0, 9.75},
-                           {0, -0.25}, {0.25, 0}, {0.5, 0}});
-  EXPECT_EQ(r.elevacoes, (std::set<int>{2, 4, 6, 8}));
+// The tangential blade cuts to each vertex, is lifted there and comes down on it turned,
+// whatever the blade offset; only the overcut carries it past the start.
+TEST(Faca, LevantarCortaAteOVerticeELevantaNele) {
+  struct Caso {
+    const char* nome;
+    std::vector<Ponto> entrada;
+    double offset, overcut;
+    std::vector<Ponto> esperado;
+    std::set<int> elevacoes;
+  };
+  const Caso casos[] = {
+      {"quadrado", QUADRADO, 0.25, 0.5,
+       {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {10, 10}, {0, 10}, {0, 10}, {0, 0}, {0, 0}, {0.5, 0}},
+       {2, 4, 6, 8}},
+      {"sem offset nem overcut", QUADRADO, 0.0, 0.0,
+       {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {10, 10}, {0, 10}, {0, 10}, {0, 0}, {0, 0}},
+       {2, 4, 6, 8}},
+      // An offset beyond half of a 0.3 mm edge is not used either; an open line gets no overcut.
+      {"aresta curta aberta", {{0, 0}, {10, 0}, {10, 0.3}, {0, 0.3}}, 2.0, 0.5,
+       {{0, 0}, {10, 0}, {10, 0}, {10, 0.3}, {10, 0.3}, {0, 0.3}},
+       {2, 4}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    KnifeConfig k;
+    k.canto = KnifeCorner::LEVANTAR;
+    k.offset_lamina_mm = c.offset;
+    k.overcut_mm = c.overcut;
+    EXPECT_TRUE(k.ativo());
+    ToolPath caminho;
+    caminho.contornos.push_back(CutContour{.pontos = c.entrada});
+    aplicar_faca(caminho, k);
+    espera_pontos(caminho.contornos[0].pontos, c.esperado);
+    EXPECT_EQ(caminho.contornos[0].elevacoes, c.elevacoes);
+  }
 }
 
 TEST(Faca, SemTratamentoSoOOvercutESemOvercutNadaMuda) {
@@ -82,11 +110,10 @@ TEST(Faca, AnguloMinimoDecideOTratamento) {
 }
 
 TEST(Faca, ArestaCurtaLimitaOGiroAMetadeDela) {
-  // A 0.3 mm edge between two corners: both treatments stop at 0.15 mm.
-  KnifeConfig c;
-  c.canto = KnifeCorner::LEVANTAR;
-  const auto r = compensar_pontos({{0, 0}, {10, 0}, {10, 0.3}, {0, 0.3}}, c);
-  espera_pontos(r.pontos, {{0, 0}, {10.15, 0}, {10, 0.15}, {10, 0.45}, {9.85, 0.3}, {0, 0.3}});
+  // A 0.3 mm edge between two corners: both swivels stop at 0.15 mm.
+  const auto r = compensar_pontos({{0, 0}, {10, 0}, {10, 0.3}, {0, 0.3}}, KnifeConfig{});
+  ASSERT_EQ(r.pontos.size(), 12u);
+  espera_pontos({r.pontos[1], r.pontos[5], r.pontos[6], r.pontos[10]}, {{10.15, 0}, {10, 0.15}, {10, 0.45}, {9.85, 0.3}});
 }
 
 TEST(Faca, PassoDoArcoPorRaio) {

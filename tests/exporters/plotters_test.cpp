@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <regex>
 
+#include "core/numeros.h"
 #include "exporters/exporters.h"
+#include "exporters/gcode/faca.h"
 #include "exporters/knife.h"
 #include "exporters/plotters.h"
 #include "exporters/toolpath_geracao.h"
@@ -167,6 +173,105 @@ TEST(Plotters, LevantarDivideOCaminhoEmCadaPasse) {
   const auto d = comandos(dmpl.programa(um_contorno({4}), &m));
   EXPECT_EQ(std::count(d.begin(), d.end(), "D1181,787,1181,1575,394,1575"), 2);
   EXPECT_EQ(std::count(d.begin(), d.end(), "U394,787"), 3);
+}
+
+// The points a plotter's blade stands on while it is down, in mm: where it comes down and
+// every point it is drawn to. Commands of the `acima` and `abaixo` prefixes move it up and
+// down; a pair is (x, y), or (y, x) when `invertido`.
+std::vector<Ponto> pontos_cortados(const std::vector<std::string>& programa, std::string_view acima,
+                                   std::string_view abaixo, double unidade, bool invertido) {
+  std::vector<Ponto> out;
+  std::optional<Ponto> aqui;
+  bool desceu = false;
+  for (std::string c : programa) {
+    if (!c.empty() && c.back() == ';') c.pop_back();
+    const bool desce = c.rfind(abaixo, 0) == 0;
+    const std::size_t prefixo = desce ? abaixo.size() : acima.size();
+    if ((!desce && c.rfind(acima, 0) != 0) || c.size() <= prefixo ||
+        !std::isdigit(static_cast<unsigned char>(c[prefixo])))
+      continue;
+    if (desce && !desceu && aqui) out.push_back(*aqui);
+    desceu = desce;
+    std::vector<double> v;
+    for (std::size_t i = prefixo; i < c.size();) {
+      const std::size_t fim = std::min(c.find(',', i), c.size());
+      v.push_back(ler_numero(std::string_view(c).substr(i, fim - i)).value() * unidade);
+      i = fim + 1;
+    }
+    for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
+      aqui = invertido ? Ponto{v[i + 1], v[i]} : Ponto{v[i], v[i + 1]};
+      if (desce) out.push_back(*aqui);
+    }
+  }
+  return out;
+}
+
+// The knife G-code's points at the blade's depth.
+std::vector<Ponto> pontos_cortados_em_gcode(const std::string& programa) {
+  static const std::regex movimento(R"(^G[01] X(\S+) Y(\S+)(?: Z(\S+))?$)"), descida(R"(^G[01] Z(\S+)\b.*)");
+  std::vector<Ponto> out;
+  Ponto aqui{0, 0};
+  double z = 5.0;
+  for (const std::string& linha : linhas_de(programa)) {
+    std::smatch m;
+    if (std::regex_match(linha, m, movimento)) {
+      aqui = {ler_numero(m[1].str()).value(), ler_numero(m[2].str()).value()};
+      if (m[3].matched) z = ler_numero(m[3].str()).value();
+    } else if (std::regex_match(linha, m, descida)) {
+      z = ler_numero(m[1].str()).value();
+    } else {
+      continue;
+    }
+    if (z < 0) out.push_back(aqui);
+  }
+  return out;
+}
+
+double distancia_ao_contorno(Ponto p, const Contour& anel) {
+  double menor = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < anel.size(); ++i) {
+    const Point a = anel[i], b = anel[(i + 1) % anel.size()];
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    menor = std::min(menor, std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy));
+  }
+  return menor;
+}
+
+// A tangential knife on an L, straight and turned: in every knife format each point the blade
+// cuts lies on the outline (none inside the part past a concave corner, none beyond a convex
+// one), and the blade reaches every vertex.
+TEST(Plotters, FacaTangencialCortaSoNoContornoEAteCadaVertice) {
+  const PartPtr ele = Part::criar(
+      {.nome = "L", .geometry = make_polygon({{0, 0}, {60, 0}, {60, 15}, {15, 15}, {15, 50}, {0, 50}})});
+  const Layout l = layout(chapa(300, 200), {Placement(ele, 10, 10), Placement(ele, 100, 10, 37, 1)});
+  const Machine m = maquina_de("FACA_GCODE", ProcessType::KNIFE, {{"canto_faca", std::string("levantar")}});
+  HPGLExporter hpgl;
+  GPGLExporter gpgl;
+  DMPLExporter dmpl;
+  const NestingConfig cfg = sem_compensacao();
+  const std::vector<std::pair<std::string, std::vector<Ponto>>> formatos{
+      {"hpgl", pontos_cortados(gerar(hpgl, &m, l), "PU", "PD", 0.025, false)},
+      {"gpgl", pontos_cortados(gerar(gpgl, &m, l), "M", "D", 0.05, true)},
+      {"dmpl", pontos_cortados(gerar(dmpl, &m, l), "U", "D", 0.0254, false)},
+      {"faca_gcode", pontos_cortados_em_gcode(FacaGCodePostProcessor().generate(l, m, &cfg))},
+  };
+  for (const auto& [formato, pontos] : formatos) {
+    SCOPED_TRACE(formato);
+    ASSERT_GT(pontos.size(), 12u);
+    for (const Placement& p : l.placements) {
+      const Contour& anel = p.geometry().exterior();
+      for (const Point& v : anel)
+        EXPECT_TRUE(std::any_of(pontos.begin(), pontos.end(),
+                                [&](Ponto q) { return std::hypot(q.x - v.x, q.y - v.y) < 0.04; }))
+            << v.x << " " << v.y;
+    }
+    for (const Ponto& q : pontos) {
+      double menor = std::numeric_limits<double>::infinity();
+      for (const Placement& p : l.placements) menor = std::min(menor, distancia_ao_contorno(q, p.geometry().exterior()));
+      EXPECT_LT(menor, 0.04) << q.x << " " << q.y;
+    }
+  }
 }
 
 TEST(Plotters, PreambuloDmplDaMaquinaSubstituiOPadrao) {

@@ -180,6 +180,32 @@ TEST_F(ExportServiceTest, TabelaDeCorteDoBancoNuncaFalha) {
             (std::vector<std::string>{"Tabela de corte da máquina Máquina PLASMA_GENERICO não pôde ser lida."}));
 }
 
+// A machine stored before its profile's inch line was refused opens and is edited as any
+// other; only its program is refused, and no file is written.
+TEST_F(ExportServiceTest, MaquinaGuardadaComPerfilRecusadoAbreEEditaSoOProgramaNao) {
+  MachineService catalogo(banco);
+  auto m = maquina("NC_TEMPLATE");
+  const std::string perfil = "[cabecalho]\nlinhas = ['G20 ; polegadas']";
+  m->parametros.definir("template_toml", perfil);
+  catalogo.salvar(m);
+  MachinePtr lida = catalogo.obter(*m->id);
+  ASSERT_TRUE(lida);
+  EXPECT_EQ(lida->param_texto("template_toml", ""), perfil);
+  lida->nome = "Laser do galpão";
+  catalogo.salvar(lida);
+  lida = catalogo.obter(*m->id);
+  EXPECT_EQ(lida->nome, "Laser do galpão");
+  EXPECT_EQ(lida->param_texto("template_toml", ""), perfil);
+
+  Project p = projeto("Mesa", lida);
+  EXPECT_EQ(mensagem_de_recusa<PostProcessorError>([&] { servico.exportar_projeto(p, "gcode", pasta / "g" / "Mesa"); }),
+            "Linha inválida em 'cabecalho.linhas': \"G20 ; polegadas\" (G20 põe a máquina em polegadas, e o programa "
+            "escreve todas as coordenadas em milímetros).");
+  EXPECT_FALSE(fs::exists(pasta / "g"));
+  EXPECT_EQ(nomes(servico.exportar_projeto(p, "dxf", pasta / "d" / "Mesa")),
+            (std::vector<std::string>{"Mesa_chapa01.dxf", "Mesa_chapa02.dxf"}));
+}
+
 TEST_F(ExportServiceTest, LeATabelaDeCorteDoBancoSoQuandoOContextoNaoTraz) {
   auto m = maquina("GRBL");
   MachineService catalogo(banco);

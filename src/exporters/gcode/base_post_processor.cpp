@@ -58,6 +58,28 @@ void percorrer_abas(const BasePostProcessor& pp, const CutContour& c, Fronteira&
   }
 }
 
+// Whether the dialect's comment cuts the text: once cut, what follows the text no longer shows.
+bool comentario_cortado(const BasePostProcessor& pp, const std::string& texto) {
+  return pp.comentario(texto) == pp.comentario(texto + "x");
+}
+
+// The contour's comment: the part name, then what tells the instances and the contours apart
+// (" #2 — furo"). A name too long for the line is cut, with three dots, and never that end.
+std::string titulo_do_contorno(const BasePostProcessor& pp, const CutContour& c) {
+  std::string sufixo = " #" + std::to_string(c.instancia + 1) + " \u2014 " + std::string(valor(c.tipo));
+  if (c.profundidade_mm) sufixo += " " + texto_curto(*c.profundidade_mm) + " mm";
+  if (!comentario_cortado(pp, c.peca + sufixo)) return pp.comentario(c.peca + sufixo);
+  const std::u32string nome = para_u32(c.peca);
+  const auto com_nome_de = [&](std::size_t tamanho) { return para_utf8(nome.substr(0, tamanho)) + "..." + sufixo; };
+  // The longest start of the name that lets the whole title stand.
+  std::size_t cabe = 0, passa = nome.size();
+  while (cabe + 1 < passa) {
+    const std::size_t meio = cabe + (passa - cabe) / 2;
+    (comentario_cortado(pp, com_nome_de(meio)) ? passa : cabe) = meio;
+  }
+  return pp.comentario(com_nome_de(cabe));
+}
+
 std::optional<Ponto> unitario(Ponto a, Ponto b) {
   const double d = std::hypot(b.x - a.x, b.y - a.y);
   if (!(d > 1e-9)) return std::nullopt;
@@ -218,9 +240,7 @@ void BasePostProcessor::_exigir_eixo_z_para_gravacao(const ToolPath& caminho, co
 Linhas BasePostProcessor::bloco_contorno(const CutContour& c, const ToolPath& caminho, const Machine& machine) const {
   if (c.pontos.size() < 2) return {};
   Linhas out;
-  std::string titulo = c.peca + " #" + std::to_string(c.instancia + 1) + " \u2014 " + std::string(valor(c.tipo));
-  if (c.profundidade_mm) titulo += " " + texto_curto(*c.profundidade_mm) + " mm";
-  out.push_back(comentario(titulo));
+  out.push_back(titulo_do_contorno(*this, c));
   out.push_back(mover_rapido(c.inicio()));
 
   const auto niveis = profundidades_do_contorno(c, caminho, machine);

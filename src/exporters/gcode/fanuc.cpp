@@ -61,7 +61,8 @@ Linhas FanucPostProcessor::iniciar_corte(const CutContour& contorno, const ToolP
     l.push_back("G01 Z" + n(z.value_or(0.0)) + " F" + n(avanco_mergulho(machine, &caminho)));
   } else {
     l.push_back("M03 S" + n(potencia(machine)));
-    if (indice_passe == 0 && pierce_delay(machine) > 0) l.push_back("G04 P" + n(pierce_delay(machine)));
+    // In seconds with X: a Fanuc control reads P as whole milliseconds, and alarms at its point.
+    if (indice_passe == 0 && pierce_delay(machine) > 0) l.push_back("G04 X" + n(pierce_delay(machine)));
   }
   l.push_back(concatenar("F", n(avanco_do_perfil(contorno, caminho, machine))));
   return l;

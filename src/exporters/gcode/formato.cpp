@@ -85,7 +85,8 @@ std::string dobrar(char32_t c) {
 }
 
 // The words of LinuxCNC's active comments. Each acts when a comma, a blank or nothing follows
-// it; PYRELOAD whatever follows.
+// it; PYRELOAD, PROBEOPEN and PROBECLOSE whatever follows (the probe words open the rest of
+// the text as a file).
 constexpr std::array<std::string_view, 13> PALAVRAS_ATIVAS{"MSG",      "DEBUG",     "PRINT",      "LOG",  "LOGOPEN",
                                                            "LOGAPPEND", "LOGCLOSE", "PROBEOPEN", "PROBECLOSE",
                                                            "ABORT",    "PY",        "PYRUN",      "PYRELOAD"};
@@ -100,7 +101,8 @@ std::size_t palavra_ativa(std::string_view t, std::size_t i) {
     for (std::size_t k = 0; k < p.size() && igual; ++k) igual = maiuscula(t[i + k]) == p[k];
     if (!igual) continue;
     const std::size_t j = i + p.size();
-    if (j == t.size() || t[j] == ',' || t[j] == ' ' || p == "PYRELOAD") return p.size();
+    if (j == t.size() || t[j] == ',' || t[j] == ' ' || p == "PYRELOAD" || p == "PROBEOPEN" || p == "PROBECLOSE")
+      return p.size();
   }
   return 0;
 }

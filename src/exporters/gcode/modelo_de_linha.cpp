@@ -1,5 +1,6 @@
 #include "exporters/gcode/modelo_de_linha.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -131,27 +132,107 @@ std::string linha_de_programa(std::string_view linha, std::string_view origem, b
 std::string forma_de_comentario(std::string_view forma, std::string_view origem) {
   std::string dobrada = linha_de_programa(forma, origem, false);
   constexpr std::string_view marca = "{texto}";
-  const std::size_t primeira = forma.find(marca);
-  if (primeira == std::string_view::npos) return dobrada;  // no text is ever written in it
-  bool abre = false;
-  std::size_t inicio = 0;
-  for (std::size_t fim; inicio <= forma.size(); inicio = fim + marca.size()) {
-    fim = std::min(forma.find(marca, inicio), forma.size());
-    for (char32_t c : para_u32(forma.substr(inicio, fim - inicio))) {
-      if (texto_da_forma(c)) continue;
-      if (!ascii_imprimivel(c))
+  if (forma.find(marca) != std::string_view::npos)
+    for (char32_t c : para_u32(forma))
+      if (!texto_da_forma(c) && !ascii_imprimivel(c))
         recusar_linha(forma, origem,
                       "o delimitador " + para_utf8(c) + " (" + codigo_u(c) +
                           ") não é ASCII imprimível: a conversão para ASCII o apagaria e o texto ficaria fora do "
                           "comentário");
-      if (inicio < primeira) abre = true;
+  // A blank form writes no comment at all; any other is read as G-code reads comments.
+  const std::size_t inicio = dobrada.find_first_not_of(' ');
+  if (inicio == std::string::npos) return dobrada;
+  if (dobrada[inicio] != '(' && dobrada[inicio] != ';')
+    recusar_linha(forma, origem,
+                  "a forma do comentário precisa começar com \"(\" ou \";\": de outro jeito cada comentário seria "
+                  "escrito como uma linha do programa");
+  bool dentro = false;
+  for (std::size_t i = inicio; i < dobrada.size(); ++i) {
+    const char c = dobrada[i];
+    if (dentro) {
+      dentro = c != ')';
+    } else if (c == ';') {
+      break;
+    } else if (c == '(') {
+      dentro = true;
+    } else if (c != ' ') {
+      recusar_linha(forma, origem,
+                    "depois do \")\" que fecha o comentário só pode vir outro comentário: o resto seria escrito "
+                    "como uma linha do programa");
     }
   }
-  if (!abre)
-    recusar_linha(forma, origem,
-                  "falta antes de {texto} um sinal que abra o comentário, como \"(\" ou \";\": sem ele o texto "
-                  "seria escrito como uma linha do programa");
   return dobrada;
+}
+
+namespace {
+
+// The G words and the fields of a template line outside its comments, in order: a G word as
+// ('G', its number without the zeros that do not change it: "G091.0" gives "91"), a field as
+// ('{', its name). Blanks inside a word are skipped, as G-code reads them.
+std::vector<std::pair<char, std::string>> palavras_g_e_campos(std::string_view linha) {
+  std::vector<std::pair<char, std::string>> out;
+  bool comentario = false;
+  for (std::size_t i = 0; i < linha.size();) {
+    const char c = linha[i];
+    if (comentario) {
+      comentario = c != ')';
+      ++i;
+    } else if (c == '(') {
+      comentario = true;
+      ++i;
+    } else if (c == ';') {
+      break;
+    } else if ((c == '{' || c == '}') && i + 1 < linha.size() && linha[i + 1] == c) {
+      i += 2;
+    } else if (c == '{') {
+      const std::size_t fim = std::min(linha.find('}', i), linha.size());
+      const std::string_view campo = linha.substr(i + 1, fim - i - 1);
+      out.emplace_back('{', std::string(campo.substr(0, campo.find(':'))));
+      i = fim + 1;
+    } else if (c == 'G' || c == 'g') {
+      std::string inteiro, fracao;
+      bool ponto = false;
+      for (++i; i < linha.size() && (linha[i] == ' ' || linha[i] == '.' || (linha[i] >= '0' && linha[i] <= '9')); ++i) {
+        if (linha[i] == '.') ponto = true;
+        else if (linha[i] != ' ') (ponto ? fracao : inteiro) += linha[i];
+      }
+      inteiro.erase(0, std::min(inteiro.find_first_not_of('0'), inteiro.size()));
+      fracao.erase(fracao.find_last_not_of('0') + 1);
+      out.emplace_back('G', (inteiro.empty() ? "0" : inteiro) + (fracao.empty() ? "" : "." + fracao));
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void exigir_milimetros_absolutos(const std::vector<std::string>& linhas, std::string_view origem,
+                                 std::span<const std::string_view> campos_de_coordenada) {
+  const std::string* incremental = nullptr;  // the line of a G91 no G90 has followed yet
+  const auto recusar_incremental = [&] {
+    recusar_linha(*incremental, origem,
+                  "G91 põe a máquina em coordenadas incrementais, e o programa escreve todas as coordenadas "
+                  "absolutas: escreva G90 depois dele, na mesma lista, antes de qualquer campo de coordenada");
+  };
+  for (const std::string& linha : linhas)
+    for (const auto& [tipo, valor] : palavras_g_e_campos(linha)) {
+      if (tipo == '{') {
+        if (incremental && std::find(campos_de_coordenada.begin(), campos_de_coordenada.end(), valor) !=
+                               campos_de_coordenada.end())
+          recusar_incremental();
+      } else if (valor == "20" || valor == "70") {
+        recusar_linha(linha, origem,
+                      "G" + valor + " põe a máquina em polegadas, e o programa escreve todas as coordenadas em "
+                                    "milímetros");
+      } else if (valor == "91") {
+        incremental = &linha;
+      } else if (valor == "90") {
+        incremental = nullptr;
+      }
+    }
+  if (incremental) recusar_incremental();
 }
 
 std::string aplicar_formato(std::string_view texto, std::string_view formato,

@@ -3,8 +3,10 @@
 // field, a format specification after a colon is applied to the text (fill, alignment,
 // width, precision), and "{{" and "}}" stand for literal braces.
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ravelin {
 
@@ -29,10 +31,19 @@ std::string linha_visivel(std::string_view linha);
 // so a line break there asks for a list.
 std::string linha_de_programa(std::string_view linha, std::string_view origem, bool chave_de_linhas);
 
-// The comment form of a profile as linha_de_programa takes it, refused as well when its text
-// would stand bare in the program: no sign before the first "{texto}" that opens a comment
-// (printable ASCII, neither a letter, a digit nor a blank), or a sign the fold would drop.
+// The comment form of a profile as linha_de_programa takes it, refused as well when it would
+// write anything but comments: a form that does not begin, after blanks, with "(" or ";",
+// text after a ")" that no other comment holds, or a delimiter the fold would drop. A blank
+// form (no comments written) is taken.
 std::string forma_de_comentario(std::string_view forma, std::string_view origem);
+
+// One list of a profile's lines (or one motion template), refused naming the list, the line
+// and the word when it would take the machine out of the absolute millimetres every
+// coordinate is written in: G20 or G70 (inches) anywhere, G91 (incremental; G91.1 is the arc
+// centres' mode) unless a G90 follows it in the same list before any field of
+// `campos_de_coordenada`. Words inside comments are not read.
+void exigir_milimetros_absolutos(const std::vector<std::string>& linhas, std::string_view origem,
+                                 std::span<const std::string_view> campos_de_coordenada);
 
 // A text formatted by a field's format ("*>5": fill, alignment, width) with the rules for
 // text; std::invalid_argument with the description of the fault when the format does not

@@ -69,6 +69,10 @@ void ler_inteiro(const toml::table* t, std::string_view secao, std::string_view 
   destino = static_cast<int>(v);
 }
 
+// The fields that hold a position: the template dialect writes each as absolute millimetres.
+constexpr std::array<std::string_view, 9> CAMPOS_DE_COORDENADA{
+    "x", "y", "z", "x_inicio", "y_inicio", "x_fim", "y_fim", "z_corte", "z_seguranca"};
+
 // A single text counts as a list of one line; blank elements are skipped, the others kept
 // as they stand.
 std::optional<Linhas> ler_linhas(const toml::table* t, std::string_view secao, std::string_view chave) {
@@ -95,6 +99,7 @@ std::optional<Linhas> ler_linhas(const toml::table* t, std::string_view secao, s
   } else {
     throw PostProcessorError("'" + origem + "' no arquivo de máquina deve ser uma lista de linhas.");
   }
+  exigir_milimetros_absolutos(out, origem, CAMPOS_DE_COORDENADA);
   return out;
 }
 
@@ -185,6 +190,7 @@ PerfilDeMaquina ler_perfil_de_maquina(std::string_view texto, std::string_view o
     for (auto& [chave, modelo] : p.formato) {
       ler_texto(formato, "formato", chave, modelo);
       modelo = linha_de_programa(modelo, chave_de("formato", chave), false);
+      exigir_milimetros_absolutos(Linhas{modelo}, chave_de("formato", chave), CAMPOS_DE_COORDENADA);
     }
 
   const toml::table* cabecalho = tabela(raiz, "cabecalho");

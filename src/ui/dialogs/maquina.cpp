@@ -416,7 +416,8 @@ QWidget* MaquinaDialog::Partes::grupo_lamina() {
   opcional(form, "offset_lamina_mm", "Arraste da lâmina:", 10, " mm", 2, 0.05,
            "Distância da ponta da lâmina ao eixo de giro do cabeçote. Numa faca de arraste a ponta fica atrás do eixo "
            "e se orienta pelo atrito: errar para menos arredonda o canto, para mais entalha. O usual é 0,25 a 1,0 "
-           "mm, e está no painel da máquina.");
+           "mm, e está no painel da máquina. Com 'Levantar no canto' (faca tangencial) este valor não é usado: a "
+           "lâmina gira sobre a própria ponta, então corta até o vértice, levanta, gira e desce ali mesmo.");
   opcional(form, "overcut_mm", "Overcut de fechamento:", 50, " mm", 2, 0.1,
            "Quanto passar do ponto de partida ao fechar o contorno. No começo do percurso a lâmina ainda não estava "
            "alinhada, e sem overcut a peça fica presa por um filete e rasga ao ser destacada.");
