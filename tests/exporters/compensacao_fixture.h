@@ -149,7 +149,8 @@ inline std::vector<Trecho> avancos_do_rs274(const std::string& saida) {
       double zd = z;
       for (int i = 1; i <= k; ++i) {
         const double t = static_cast<double>(i) / k;
-        const Ponto q = i == k ? fim : Ponto{cx + raio * std::cos(a0 + varredura * t), cy + raio * std::sin(a0 + varredura * t)};
+        const double a = a0 + varredura * t;
+        const Ponto q = i == k ? fim : Ponto{cx + raio * std::cos(a), cy + raio * std::sin(a)};
         const double zq = z + (zf - z) * t;
         out.push_back({de, q, zd, zq});
         de = q;

@@ -193,7 +193,8 @@ TEST(AlturaDeSeguranca, AMaiorEntreAMaquinaEOJob) {
       if (c.maquina) m.parametros.definir("z_seguranca_mm", *c.maquina);
       const OpcoesToolpath opcoes{
           .usinagem = fresa().copy([&](MachiningConfigCampos& u) { u.z_seguranca_mm = c.job; })};
-      const std::string programa = get_post_processor(std::string_view(dialeto))->generate(um_retangulo(), m, nullptr, opcoes);
+      const std::string programa =
+          get_post_processor(std::string_view(dialeto))->generate(um_retangulo(), m, nullptr, opcoes);
       EXPECT_EQ(alturas_de_deslocamento(programa), std::set<double>{c.esperado}) << programa;
     }
   }
@@ -218,7 +219,8 @@ TEST(AlturaDeSeguranca, AbasDePlasmaUsamAAlturaDaMaquina) {
     SCOPED_TRACE(c.dialeto);
     Machine m = maquina_do_processo(c.dialeto, ProcessType::PLASMA);
     if (c.maquina) m.parametros.definir("z_seguranca_mm", *c.maquina);
-    const std::string programa = get_post_processor(std::string_view(c.dialeto))->generate(um_retangulo(), m, nullptr, opcoes);
+    const std::string programa =
+        get_post_processor(std::string_view(c.dialeto))->generate(um_retangulo(), m, nullptr, opcoes);
     const auto alturas = alturas_de_deslocamento(programa);
     EXPECT_TRUE(alturas.count(c.esperado)) << programa;
     EXPECT_FALSE(alturas.count(20.0)) << programa;

@@ -793,10 +793,12 @@ TEST_F(Rs274, FuroERasgoMaisEstreitosQueAFresaFicamForaComAviso) {
       EXPECT_NEAR(caminho.contornos[0].area_mm2, modo == KerfCompensationMode::MAQUINA ? 78.0 : 12.5, 0.5);
 
       const std::vector<std::string> avisos = avisos_de_processo({l}, &m, &cfg, &*opcoes.usinagem);
-      const auto aviso = std::find_if(avisos.begin(), avisos.end(),
-                                      [](const std::string& a) { return a.rfind("A peça 'Placa' tem 3 detalhes", 0) == 0; });
+      const auto aviso = std::find_if(avisos.begin(), avisos.end(), [](const std::string& a) {
+        return a.rfind("A peça 'Placa' tem 3 detalhes", 0) == 0;
+      });
       ASSERT_NE(aviso, avisos.end());
-      for (const char* detalhe : {"furo de 4 mm em X75 Y30", "rasgo de 4 mm em X42 Y20", "rasgo de 4 mm no contorno externo"})
+      for (const char* detalhe :
+           {"furo de 4 mm em X75 Y30", "rasgo de 4 mm em X42 Y20", "rasgo de 4 mm no contorno externo"})
         EXPECT_NE(aviso->find(detalhe), std::string::npos) << detalhe << "\n" << *aviso;
       EXPECT_EQ(caminho.avisos, std::vector<std::string>{*aviso});
 
