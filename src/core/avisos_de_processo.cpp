@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/alcance_da_ferramenta.h"
 #include "core/exceptions.h"
 #include "core/layout.h"
 #include "core/machine.h"
@@ -52,6 +53,37 @@ std::vector<std::string> aviso_de_dialeto(const Machine& m, const ConsultaDeDial
   return {"O dialeto '" + d.rotulo + "' foi escrito para " + juntar(servidos, ", ") + ", e a máquina '" + m.nome +
           "' está cadastrada como " + std::string(label(m.tipo_processo)) +
           ". O programa vai sair, mas com a sequência do processo errado."};
+}
+
+// Controller compensation on a dialect that writes none of its words: every side of every
+// part comes out half the kerf short, and nothing in the program says so to the controller.
+std::vector<std::string> aviso_de_compensacao(const Machine& m, const NestingConfig& config, double kerf,
+                                              const ConsultaDeDialeto& consulta) {
+  if (!consulta || config.compensacao_kerf != KerfCompensationMode::MAQUINA || !(kerf > KERF_NULO_MM)) return {};
+  try {
+    const DialetoDeclarado d = consulta(m.dialeto_controlador);
+    if (!d.compensacao_pelo_controlador) return {aviso_de_compensacao_ausente(d.rotulo, kerf)};
+  } catch (const std::exception&) {
+  }
+  return {};
+}
+
+// The holes and slots the tool cannot enter, one warning per part name, with the offsets
+// the tool path makes.
+std::vector<std::string> avisos_de_alcance(const std::vector<Layout>& layouts, const Machine& m,
+                                           const NestingConfig& config, double kerf) {
+  if (config.compensacao_kerf == KerfCompensationMode::NENHUMA) return {};
+  std::vector<std::string> out;
+  std::set<std::string> vistas;
+  for (const Layout& layout : layouts)
+    for (const Placement& pl : layout.placements) {
+      const Part& part = *pl.part;
+      if (part.eh_gravacao() || !vistas.insert(part.nome).second) continue;
+      const auto detalhes = detalhes_fora_do_alcance(part.geometry(), kerf);
+      if (!detalhes.empty())
+        out.push_back(aviso_de_detalhes_fora_do_alcance(part.nome, detalhes, kerf, uses_z_axis(m.tipo_processo)));
+    }
+  return out;
 }
 
 // The machine's dialect as the lookup declares it, when it cuts the holding tabs through.
@@ -186,6 +218,15 @@ std::vector<std::string> avisos_de_gravacao(const std::vector<Layout>& layouts, 
 
 }  // namespace
 
+std::string aviso_de_compensacao_ausente(const std::string& rotulo, double kerf_mm) {
+  return "O dialeto '" + rotulo +
+         "' não escreve compensação de raio (G41/G42): com compensação pela máquina o contorno sai na linha do "
+         "desenho, e cada lado da peça fica " +
+         texto_curto(kerf_mm / 2) +
+         " mm para dentro (furos maiores). Use compensação por software, a menos que a controladora aplique o kerf "
+         "por conta própria.";
+}
+
 void definir_consulta_de_dialeto(ConsultaDeDialeto consulta) {
   auto& g = gancho();
   std::lock_guard trava(g.mutex);
@@ -215,11 +256,15 @@ std::vector<std::string> avisos_de_processo(const std::vector<Layout>& layouts, 
   const Machine& m = *machine;
   const PerfilDeProcesso& perfil = perfil_da_maquina(machine);
   const double kerf = config && config->kerf_mm > 0 ? config->kerf_mm : m.kerf_padrao_mm;
+  // The kerf the tool path compensates: a router's tool wins over the job and the machine.
+  const double kerf_do_caminho = usinagem ? usinagem->kerf_efetivo(kerf) : kerf;
+  const NestingConfig padrao;
+  const NestingConfig& job = config ? *config : padrao;
   std::vector<std::string> out;
-  for (auto&& bloco : {aviso_de_dialeto(m, consulta), aviso_de_micro_juncoes(m, perfil, usinagem, consulta),
-                       avisos_de_kerf(m, perfil, kerf), avisos_de_lead(m, perfil),
-                       avisos_de_geometria(layouts, m, perfil, usinagem && usinagem->abas.ativas),
-                       avisos_de_gravacao(layouts, m)})
+  for (auto&& bloco : {aviso_de_dialeto(m, consulta), aviso_de_compensacao(m, job, kerf_do_caminho, consulta),
+                       aviso_de_micro_juncoes(m, perfil, usinagem, consulta), avisos_de_kerf(m, perfil, kerf),
+                       avisos_de_lead(m, perfil), avisos_de_geometria(layouts, m, perfil, usinagem && usinagem->abas.ativas),
+                       avisos_de_alcance(layouts, m, job, kerf_do_caminho), avisos_de_gravacao(layouts, m)})
     out.insert(out.end(), bloco.begin(), bloco.end());
   return out;
 }

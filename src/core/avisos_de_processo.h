@@ -22,6 +22,8 @@ struct DialetoDeclarado {
   // Whether a job's holding tabs stay on the sheet on that machine (a thermal cut keeps
   // them only where the dialect switches the beam off over a tab); absent: not known.
   std::function<bool(const Machine&)> mantem_micro_juncoes{};
+  // The dialect writes the controller's radius compensation words (G41/G42).
+  bool compensacao_pelo_controlador = false;
 };
 
 // The dialect registry's lookup, which lives in the exporter layer: UnknownDialectError for
@@ -38,6 +40,10 @@ ConsultaDeDialeto consulta_de_dialeto();
 // the warnings say the same. True whenever it cannot tell (no lookup, an unknown dialect, a
 // dialect that fails on the machine's parameters, which the export reports itself).
 bool micro_juncoes_mantidas(const Machine& machine, const ConsultaDeDialeto& consulta);
+
+// Controller compensation asked of a dialect that writes no compensation words: the
+// contour runs on the drawing's line. The job's warnings and the program header say so.
+std::string aviso_de_compensacao_ausente(const std::string& rotulo, double kerf_mm);
 
 // The warnings of a job, in the order of the checks; none without a machine.
 std::vector<std::string> avisos_de_processo(const std::vector<Layout>& layouts, const Machine* machine,

@@ -80,6 +80,9 @@ struct ToolPath {
   std::optional<TabelaDeCorte> tabela{};
   std::optional<QualidadeDeCorte> qualidade{};
   std::optional<ResultadoDaConsulta> consulta{};  // the job-level lookup, without an area
+  // What every program of this sheet says in its header: the parts whose holes or slots are
+  // too narrow for the tool, and so left out.
+  std::vector<std::string> avisos{};
 
   const LinhaDeCorte* linha_do_job() const;
   const Tool* tool() const;

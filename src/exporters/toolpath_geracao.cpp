@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
+#include "core/alcance_da_ferramenta.h"
 #include "core/exceptions.h"
 #include "core/layout.h"
 #include "core/machine.h"
@@ -101,7 +103,7 @@ struct Contexto {
   LimitesChapa chapa;
 };
 
-std::vector<CutContour> contornos_da_colocacao(const Placement& pl, const std::vector<Polygon>& poligonos,
+std::vector<CutContour> contornos_da_colocacao(const Placement& pl, int indice, const std::vector<Polygon>& poligonos,
                                                const Contexto& ctx) {
   const bool gravacao = pl.eh_gravacao();
   std::vector<CutContour> furos, externos;
@@ -116,7 +118,7 @@ std::vector<CutContour> contornos_da_colocacao(const Placement& pl, const std::v
       c.peca = pl.part->nome;
       c.instancia = pl.instancia;
       if (gravacao) c.profundidade_mm = pl.part->profundidade_mm;
-      else aplicar_leads(c, ctx.leads, ctx.vizinhanca, ctx.chapa);
+      else aplicar_leads(c, ctx.leads, ctx.vizinhanca, ctx.chapa, indice);
       (externo ? externos : furos).push_back(std::move(c));
     }
   }
@@ -199,6 +201,50 @@ class GradeDeInicios {
   std::vector<int> restantes_na_linha_;
 };
 
+constexpr double KERF_COMPENSADO_MM = 1e-7;
+
+// The outlines each placement is cut along: an engraving's own; else compensated by the
+// kerf, where a detail too narrow for the tool is left out in either compensation mode
+// (the offset drops it in software; a controller would stop at it), and the person is told
+// once per part name in the tool path's warnings.
+std::vector<std::vector<Polygon>> contornos_a_cortar(const Layout& layout, ToolPath& caminho, bool fresa) {
+  const bool compensada =
+      caminho.compensacao != KerfCompensationMode::NENHUMA && caminho.kerf_mm > KERF_COMPENSADO_MM;
+  std::set<const Part*> vistas, com_detalhes;
+  std::set<std::string> avisadas;
+  std::vector<std::vector<Polygon>> out;
+  out.reserve(layout.placements.size());
+  for (const Placement& pl : layout.placements) {
+    const Part* part = pl.part.get();
+    if (pl.eh_gravacao()) {
+      out.push_back({pl.geometry()});
+      continue;
+    }
+    if (compensada && vistas.insert(part).second) {
+      const auto detalhes = detalhes_fora_do_alcance(part->geometry(), caminho.kerf_mm);
+      if (!detalhes.empty()) {
+        com_detalhes.insert(part);
+        if (avisadas.insert(part->nome).second)
+          caminho.avisos.push_back(aviso_de_detalhes_fora_do_alcance(part->nome, detalhes, caminho.kerf_mm, fresa));
+      }
+    }
+    if (caminho.compensacao == KerfCompensationMode::MAQUINA && com_detalhes.count(part))
+      out.push_back(contorno_ao_alcance_do_controlador(pl.geometry(), caminho.kerf_mm));
+    else
+      out.push_back(compensar_contorno_para_corte(pl.geometry(), caminho.kerf_mm, caminho.compensacao));
+  }
+  return out;
+}
+
+// An outline grown by the whole kerf, its chords outside that distance.
+std::vector<Polygon> crescidos_pelo_kerf(const Polygon& p, double kerf) {
+  try {
+    return offset_de_corte(p, kerf + tolerancia_de_arco(kerf), kerf);
+  } catch (const GeometryError&) {
+    return {};
+  }
+}
+
 // Nearest neighbour from the origin; on equal distances the earlier group.
 std::vector<CutContour> em_ordem_de_vizinhanca(std::vector<std::vector<CutContour>> grupos) {
   std::erase_if(grupos, [](const std::vector<CutContour>& g) { return g.empty(); });
@@ -247,21 +293,29 @@ ToolPath gerar_toolpath(const Layout& layout, const Machine* machine, const Nest
   caminho.tabela = opcoes.tabela;
   caminho.qualidade = opcoes.qualidade;
 
-  std::vector<std::vector<Polygon>> contornos;
+  const std::vector<std::vector<Polygon>> contornos =
+      contornos_a_cortar(layout, caminho, machine && uses_z_axis(machine->tipo_processo));
   std::vector<Polygon> todos;
-  contornos.reserve(layout.placements.size());
-  for (const Placement& pl : layout.placements) {
-    if (pl.eh_gravacao()) contornos.push_back({pl.geometry()});
-    else contornos.push_back(compensar_contorno_para_corte(pl.geometry(), caminho.kerf_mm, caminho.compensacao));
-    todos.insert(todos.end(), contornos.back().begin(), contornos.back().end());
+  std::vector<int> donos;
+  for (const auto& c : contornos) todos.insert(todos.end(), c.begin(), c.end());
+  // The controller runs each lead half the kerf aside: it must keep clear of every other
+  // part by the whole kerf.
+  if (caminho.compensacao == KerfCompensationMode::MAQUINA && caminho.kerf_mm > KERF_COMPENSADO_MM) {
+    donos.assign(todos.size(), Vizinhanca::NENHUM);
+    for (std::size_t i = 0; i < contornos.size(); ++i)
+      for (const Polygon& p : contornos[i])
+        for (const Polygon& crescido : crescidos_pelo_kerf(p, caminho.kerf_mm)) {
+          todos.push_back(crescido);
+          donos.push_back(static_cast<int>(i));
+        }
   }
-  const Vizinhanca vizinhanca(todos);
+  const Vizinhanca vizinhanca(todos, donos);
   const Contexto ctx{leads, todos.empty() ? nullptr : &vizinhanca, {sheet.largura_mm, sheet.altura_mm}};
 
   std::vector<std::vector<CutContour>> grupos;
   grupos.reserve(layout.placements.size());
   for (std::size_t i = 0; i < layout.placements.size(); ++i)
-    grupos.push_back(contornos_da_colocacao(layout.placements[i], contornos[i], ctx));
+    grupos.push_back(contornos_da_colocacao(layout.placements[i], static_cast<int>(i), contornos[i], ctx));
   caminho.contornos = em_ordem_de_vizinhanca(std::move(grupos));
 
   if (caminho.tabela && !caminho.tabela->vazia() && !material.empty())

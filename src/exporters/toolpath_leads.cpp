@@ -85,7 +85,7 @@ Vizinhanca::Perto vizinhos_do_contorno(const std::vector<Ponto>& v, double l, co
 }
 
 std::optional<Escolha> escolher(const std::vector<Ponto>& v, double l, const Vizinhanca* viz,
-                                const Vizinhanca::Perto& perto, const LimitesChapa& chapa) {
+                                const Vizinhanca::Perto& perto, const LimitesChapa& chapa, int dono) {
   std::vector<std::size_t> ordem(v.size());
   std::iota(ordem.begin(), ordem.end(), std::size_t{0});
   std::vector<double> agudezas(v.size());
@@ -97,30 +97,30 @@ std::optional<Escolha> escolher(const std::vector<Ponto>& v, double l, const Viz
         const Ponto longe = mais(v[i], d, l * fator);
         if (!chapa.contem(longe)) continue;
         const Ponto lead[2]{longe, v[i]};
-        if (viz && viz->atravessa_alguma_peca(lead, perto)) continue;
+        if (viz && viz->atravessa_alguma_peca(lead, perto, dono)) continue;
         return Escolha{i, d, l * fator};
       }
   return std::nullopt;
 }
 
 bool cabe(const std::vector<Ponto>& linha, const Vizinhanca* viz, const Vizinhanca::Perto& perto,
-          const LimitesChapa& chapa) {
+          const LimitesChapa& chapa, int dono) {
   for (const Ponto& p : linha)
     if (!chapa.contem(p)) return false;
-  return !(viz && viz->atravessa_alguma_peca(linha, perto));
+  return !(viz && viz->atravessa_alguma_peca(linha, perto, dono));
 }
 
 // The arc where it stays on the sheet and out of every part, else the straight lead.
 std::vector<Ponto> lead_que_cabe(Ponto v, Ponto d, double comprimento, std::optional<Ponto> tangente, bool arco,
                                  bool chegando, const Vizinhanca* viz, const Vizinhanca::Perto& perto,
-                                 const LimitesChapa& chapa) {
+                                 const LimitesChapa& chapa, int dono) {
   if (arco) {
     std::vector<Ponto> pts = pontos_do_lead(v, d, comprimento, tangente, true, chegando);
     if (pts.size() > 1) {
       std::vector<Ponto> linha = pts;
       if (chegando) linha.push_back(v);
       else linha.insert(linha.begin(), v);
-      if (cabe(linha, viz, perto, chapa)) return pts;
+      if (cabe(linha, viz, perto, chapa, dono)) return pts;
     }
   }
   return pontos_do_lead(v, d, comprimento, tangente, false, chegando);
@@ -157,7 +157,7 @@ std::vector<Ponto> pontos_do_lead(Ponto vertice, Ponto direcao, double comprimen
 }
 
 void aplicar_leads(CutContour& contorno, const ParametrosLead& parametros, const Vizinhanca* viz,
-                   const LimitesChapa& chapa) {
+                   const LimitesChapa& chapa, int dono) {
   const double lin = parametros.lead_in_mm, lout = parametros.lead_out_mm;
   if (lin <= 0.0 && lout <= 0.0) return;
   std::vector<Ponto> v = contorno.pontos;
@@ -165,7 +165,7 @@ void aplicar_leads(CutContour& contorno, const ParametrosLead& parametros, const
   if (!tres_pontos_distintos(v)) return;
   const double l = std::max(lin, lout);
   const Vizinhanca::Perto perto = vizinhos_do_contorno(v, l, viz);
-  const std::optional<Escolha> e = escolher(v, l, viz, perto, chapa);
+  const std::optional<Escolha> e = escolher(v, l, viz, perto, chapa, dono);
   if (!e) return;  // piercing on the line spoils an edge, into a neighbour spoils a part
 
   const std::size_t n = v.size(), i = e->vertice;
@@ -178,10 +178,10 @@ void aplicar_leads(CutContour& contorno, const ParametrosLead& parametros, const
   std::vector<Ponto> entrada, saida;
   if (lin > 0.0)
     entrada = lead_que_cabe(vert, e->direcao, std::min(lin, e->comprimento), unitario(menos(v[(i + 1) % n], vert)),
-                            arco, true, viz, perto, chapa);
+                            arco, true, viz, perto, chapa, dono);
   if (lout > 0.0)
     saida = lead_que_cabe(vert, e->direcao, std::min(lout, e->comprimento),
-                          unitario(menos(vert, v[(i + n - 1) % n])), arco, false, viz, perto, chapa);
+                          unitario(menos(vert, v[(i + n - 1) % n])), arco, false, viz, perto, chapa, dono);
 
   std::vector<Ponto> pontos = entrada;
   pontos.insert(pontos.end(), anel.begin(), anel.end());

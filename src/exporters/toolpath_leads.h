@@ -39,8 +39,9 @@ std::vector<Ponto> pontos_do_lead(Ponto vertice, Ponto direcao, double comprimen
 
 // The contour's points hold its closed, oriented ring; on success they become lead-in,
 // ring started at the chosen corner, lead-out. Without room the contour is left as it is.
-// `vizinhanca` may be null: an empty sheet, nothing to cross.
+// `vizinhanca` may be null: an empty sheet, nothing to cross. The outlines it holds for the
+// placement `dono` are passed over (see Vizinhanca).
 void aplicar_leads(CutContour& contorno, const ParametrosLead& parametros, const Vizinhanca* vizinhanca,
-                   const LimitesChapa& chapa);
+                   const LimitesChapa& chapa, int dono = -1);
 
 }  // namespace ravelin

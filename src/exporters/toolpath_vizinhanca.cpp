@@ -104,6 +104,7 @@ enum class Veredito { LIVRE, ATRAVESSA, INCERTO };
 struct Contorno {
   Polygon poligono;
   Bounds caixa;
+  int dono;
   std::vector<std::vector<Aresta>> aneis;  // the shell, then the holes
   mutable int simples = -1;                // unknown until a fast answer needs it
 
@@ -270,12 +271,14 @@ struct Vizinhanca::Dados {
   }
 };
 
-Vizinhanca::Vizinhanca(const std::vector<Polygon>& poligonos) : d_(std::make_unique<Dados>()) {
+Vizinhanca::Vizinhanca(const std::vector<Polygon>& poligonos, const std::vector<int>& donos)
+    : d_(std::make_unique<Dados>()) {
   d_->contornos.reserve(poligonos.size());
   double soma_lados = 0.0;
-  for (const Polygon& p : poligonos) {
+  for (std::size_t i = 0; i < poligonos.size(); ++i) {
+    const Polygon& p = poligonos[i];
     if (!p || p.empty()) continue;
-    Contorno c{p, bounds(p), {}};
+    Contorno c{p, bounds(p), i < donos.size() ? donos[i] : NENHUM, {}};
     c.aneis.push_back(arestas_do_anel(p.exterior()));
     for (const Contour& h : p.holes()) c.aneis.push_back(arestas_do_anel(h));
     soma_lados += std::max(c.caixa.width(), c.caixa.height());
@@ -312,7 +315,7 @@ bool Vizinhanca::atravessa_alguma_peca(const std::vector<Point>& linha) const {
   return atravessa_alguma_peca(linha, perto_de(caixa));
 }
 
-bool Vizinhanca::atravessa_alguma_peca(std::span<const Point> linha, const Perto& perto) const {
+bool Vizinhanca::atravessa_alguma_peca(std::span<const Point> linha, const Perto& perto, int exceto) const {
   if (d_->contornos.empty() || linha.size() < 2) return false;
   Bounds caixa = caixa_de(linha.front(), linha.front());
   for (const Point& p : linha)
@@ -326,6 +329,7 @@ bool Vizinhanca::atravessa_alguma_peca(std::span<const Point> linha, const Perto
   incertos.clear();
   for (int k : candidatos) {
     const Contorno& c = d_->contornos[k];
+    if (exceto != NENHUM && c.dono == exceto) continue;
     if (!cruzam(c.caixa, caixa, 0.0)) continue;  // GEOS's own index would not offer it
     const Veredito v = c.classificar(linha);
     if (v == Veredito::ATRAVESSA) return true;

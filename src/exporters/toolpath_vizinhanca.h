@@ -20,7 +20,8 @@ inline int indice_na_grade(double t, int n) {
 
 class Vizinhanca {
  public:
-  explicit Vizinhanca(const std::vector<Polygon>& contornos);
+  // `donos`, when given, names the placement each outline belongs to (one per outline).
+  explicit Vizinhanca(const std::vector<Polygon>& contornos, const std::vector<int>& donos = {});
   ~Vizinhanca();
   Vizinhanca(const Vizinhanca&) = delete;
   Vizinhanca& operator=(const Vizinhanca&) = delete;
@@ -34,9 +35,11 @@ class Vizinhanca {
   Perto perto_de(const Bounds& caixa) const;
 
   // True when the polyline overlaps some outline by more than 1e-6 mm of length; a line
-  // that only touches an outline (a lead ends on its own contour) does not count.
+  // that only touches an outline (a lead ends on its own contour) does not count. The
+  // outlines of the placement `exceto` (0 or more) are passed over.
+  static constexpr int NENHUM = -1;
   bool atravessa_alguma_peca(const std::vector<Point>& linha) const;
-  bool atravessa_alguma_peca(std::span<const Point> linha, const Perto& perto) const;
+  bool atravessa_alguma_peca(std::span<const Point> linha, const Perto& perto, int exceto = NENHUM) const;
 
  private:
   struct Dados;

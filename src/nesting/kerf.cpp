@@ -92,16 +92,12 @@ std::vector<Polygon> compensar_contorno_para_corte(const Polygon& poly, double k
                                                    KerfCompensationMode modo) {
   if (modo != KerfCompensationMode::SOFTWARE || kerf_mm <= LIMITE_INFLACAO_MM) return {poly};
   try {
-    std::vector<Polygon> r = offset_polygon(poly, kerf_mm / 2, "round", 2.0, tolerancia_de_arco(kerf_mm));
+    std::vector<Polygon> r = offset_de_corte(poly, kerf_mm / 2, kerf_mm);
     if (r.empty()) return {poly};  // never cut nothing
     return r;
   } catch (const DegenerateGeometryError&) {
     return {poly};
   }
-}
-
-double tolerancia_de_arco(double kerf_mm) {
-  return std::max(TOLERANCIA_ARCO_MINIMA_MM, kerf_mm / 2 * FRACAO_TOLERANCIA_ARCO);
 }
 
 }  // namespace ravelin

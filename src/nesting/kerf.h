@@ -3,6 +3,7 @@
 // the gap before nesting, and the tool-path outline grown by half the kerf at export.
 #include <vector>
 
+#include "core/alcance_da_ferramenta.h"
 #include "core/enums.h"
 #include "core/geometry.h"
 
@@ -10,9 +11,6 @@ namespace ravelin {
 
 class Part;
 class NestingConfig;
-
-inline constexpr double TOLERANCIA_ARCO_MINIMA_MM = 0.02;
-inline constexpr double FRACAO_TOLERANCIA_ARCO = 0.025;
 
 // The part's collision outline. It always contains the nominal outline grown by
 // (kerf + gap) / 2: where simplification cut a corner or replaced a curve by chords, the
@@ -25,9 +23,6 @@ Polygon inflar_para_nesting(const Part& part, const NestingConfig& config);
 // shrink), else the outline alone; a degenerate offset cuts the nominal outline.
 std::vector<Polygon> compensar_contorno_para_corte(
     const Polygon& poly, double kerf_mm, KerfCompensationMode modo = KerfCompensationMode::SOFTWARE);
-
-// Chord tolerance of the rounded corners: max(0.02, kerf / 2 × 0.025).
-double tolerancia_de_arco(double kerf_mm);
 
 // The polygon simplified by `tolerancia_mm` together with how far the original outline
 // lies outside it at most (0 when nothing changed); the original with 0 when the

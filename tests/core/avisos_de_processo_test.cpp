@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -16,15 +18,17 @@ namespace ravelin {
 namespace {
 
 // A registry of two dialects that do not say whether they keep micro-joints: one for
-// lasers and routers, one that serves everything; and two that serve everything and do
-// say: one cuts the tabs through, one fails on the machine's parameters.
+// lasers and routers, one that serves everything; two that serve everything and do say:
+// one cuts the tabs through, one fails on the machine's parameters; and one that writes
+// the controller's radius compensation.
 DialetoDeclarado consulta(const std::string& dialeto) {
   if (dialeto == "LR") return {"Laser e router", {ProcessType::ROUTER_CNC, ProcessType::LASER}};
   if (dialeto == "TODOS") return {"Qualquer", {}};
+  if (dialeto == "COMPENSA") return {"Com G41", {}, {}, true};
   if (dialeto == "CORTA") return {"Sem desligar", {}, [](const Machine&) { return false; }};
   if (dialeto == "FALHA")
     return {"Falha", {}, [](const Machine&) -> bool { throw std::invalid_argument("parâmetro 'potencia'"); }};
-  throw UnknownDialectError(dialeto, std::vector<std::string>{"CORTA", "FALHA", "LR", "TODOS"});
+  throw UnknownDialectError(dialeto, std::vector<std::string>{"COMPENSA", "CORTA", "FALHA", "LR", "TODOS"});
 }
 
 Machine maquina(ProcessType tipo, double kerf, Parametros p = {}, std::string dialeto = "TODOS") {
@@ -234,6 +238,108 @@ TEST(AvisosDeProcesso, AsSeisVerificacoesNestaOrdem) {
   EXPECT_EQ(a[2].rfind("A entrada de corte", 0), 0u);
   EXPECT_EQ(a[3].rfind("A peça 'F' tem furo", 0), 0u);
   EXPECT_EQ(a[4].rfind("Plasma corta num passe só", 0), 0u);
+}
+
+MachiningConfig fresa_de(double diametro) {
+  MachiningConfigCampos u;
+  u.tool = Tool(ToolCampos{.nome = "Fresa", .diametro_mm = diametro});
+  return MachiningConfig(u);
+}
+
+// The half kerf is the tool path's: the job's, else the machine's, and a router's cutter over both.
+TEST(AvisosDeProcesso, CompensacaoPelaMaquinaNumDialetoQueNaoAEscreve) {
+  const auto aviso = [](const std::string& meio) {
+    return "O dialeto 'Qualquer' não escreve compensação de raio (G41/G42): com compensação pela máquina o contorno "
+           "sai na linha do desenho, e cada lado da peça fica " +
+           meio +
+           " mm para dentro (furos maiores). Use compensação por software, a menos que a controladora aplique o kerf "
+           "por conta própria.";
+  };
+  struct Caso {
+    const char* nome;
+    std::string dialeto;
+    ProcessType tipo;
+    double kerf_maquina;
+    NestingConfig config;
+    std::optional<MachiningConfig> usinagem;
+    std::vector<std::string> esperado;
+  };
+  const NestingConfig maquina_faz({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::MAQUINA});
+  const Caso casos[] = {
+      {"kerf da máquina", "TODOS", ProcessType::PLASMA, 1.5, maquina_faz, std::nullopt, {aviso("0.75")}},
+      {"kerf do job", "TODOS", ProcessType::LASER, 1.5,
+       NestingConfig({.kerf_mm = 0.3, .compensacao_kerf = KerfCompensationMode::MAQUINA}), std::nullopt,
+       {aviso("0.15")}},
+      {"fresa do job", "TODOS", ProcessType::ROUTER_CNC, 1.5, maquina_faz, fresa_de(6.0), {aviso("3")}},
+      {"dialeto que compensa", "COMPENSA", ProcessType::PLASMA, 1.5, maquina_faz, std::nullopt, {}},
+      {"software", "TODOS", ProcessType::PLASMA, 1.5, NestingConfig({.kerf_mm = 0.0}), std::nullopt, {}},
+      {"sem compensação", "TODOS", ProcessType::PLASMA, 1.5,
+       NestingConfig({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::NENHUMA}), std::nullopt, {}},
+      {"dialeto que não existe", "XYZ", ProcessType::PLASMA, 1.5, maquina_faz, std::nullopt,
+       {"O dialeto 'XYZ' não existe nesta versão — escolha outro no cadastro da máquina."}},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(avisos({}, maquina(c.tipo, c.kerf_maquina, {}, c.dialeto), c.config, c.usinagem), c.esperado) << c.nome;
+  // Without a kerf there is nothing to compensate: the missing kerf is the warning.
+  const auto sem_kerf = avisos({}, maquina(ProcessType::PLASMA, 0.0), maquina_faz);
+  ASSERT_EQ(sem_kerf.size(), 1u);
+  EXPECT_EQ(sem_kerf[0].rfind("Kerf não informado", 0), 0u);
+}
+
+PartPtr com_furo_redondo(std::string nome, double diametro) {
+  Contour furo;
+  for (int i = 0; i < 32; ++i) {
+    const double a = 2.0 * 3.14159265358979323846 * i / 32;
+    furo.push_back({50 + diametro / 2 * std::cos(a), 30 + diametro / 2 * std::sin(a)});
+  }
+  return Part::criar({.nome = std::move(nome), .geometry = make_polygon({{0, 0}, {200, 0}, {200, 160}, {0, 160}}, {furo})});
+}
+
+// A hole the cutter cannot enter is named once per part, in either compensation mode, and
+// never when nobody compensates, for an engraving, or where the kerf fits it.
+TEST(AvisosDeProcesso, FuroMaisEstreitoQueAFerramentaUmaVezPorNome) {
+  const PartPtr flange = com_furo_redondo("Flange", 4.0);
+  const std::vector<Layout> layouts{chapa_de(6, {Placement(flange, 0, 0), Placement(flange, 200, 0, 37.0, 1)}),
+                                    chapa_de(6, {Placement(flange, 0, 0, 0.0, 2),
+                                                 Placement(Part::criar({.nome = "Logo",
+                                                                        .geometry = flange->geometry(),
+                                                                        .tipo = PartType::GRAVACAO,
+                                                                        .profundidade_mm = 1.0}),
+                                                           300, 0)})};
+  const std::string aviso =
+      "A peça 'Flange' tem um detalhe mais estreito que a fresa de 6 mm, onde o corte não entra: furo de 4 mm em "
+      "X50 Y30 (coordenadas do desenho da peça). Ele fica fora do programa: faça-o com uma ferramenta menor ou em "
+      "outra operação.";
+  const Machine router = maquina(ProcessType::ROUTER_CNC, 6.0, {}, "COMPENSA");
+  for (KerfCompensationMode modo : {KerfCompensationMode::SOFTWARE, KerfCompensationMode::MAQUINA})
+    EXPECT_EQ(avisos(layouts, router, NestingConfig({.kerf_mm = 0.0, .compensacao_kerf = modo})),
+              std::vector<std::string>{aviso})
+        << valor(modo);
+  EXPECT_EQ(avisos(layouts, maquina(ProcessType::ROUTER_CNC, 3.0, {}, "COMPENSA"), SEM_KERF, fresa_de(6.0)),
+            std::vector<std::string>{aviso});
+  EXPECT_TRUE(avisos(layouts, router,
+                     NestingConfig({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::NENHUMA}))
+                  .empty());
+  EXPECT_TRUE(avisos(layouts, router, SEM_KERF, fresa_de(3.0)).empty());
+  // A beam names its kerf (beside the small-hole and engraving warnings of a laser).
+  const auto laser = avisos(layouts, maquina(ProcessType::LASER, 4.5, {}, "COMPENSA"), SEM_KERF);
+  EXPECT_EQ(std::count_if(laser.begin(), laser.end(),
+                          [](const std::string& a) {
+                            return a.rfind("A peça 'Flange' tem um detalhe mais estreito que o kerf de 4.5 mm,", 0) == 0;
+                          }),
+            1);
+}
+
+// The compensation warning follows the dialect's, the tool's reach the geometry's.
+TEST(AvisosDeProcesso, CompensacaoEAlcanceNaOrdemDasVerificacoes) {
+  const std::vector<Layout> layouts{chapa_de(12, {Placement(com_furo_redondo("F", 4.0), 0, 0)})};
+  const auto a = avisos(layouts, maquina(ProcessType::PLASMA, 6.0, {{"lead_in_mm", std::int64_t{2}}}, "LR"),
+                        NestingConfig({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::MAQUINA}));
+  const std::string ordem[] = {"O dialeto 'Laser e router' foi escrito",
+                               "O dialeto 'Laser e router' não escreve compensação", "A entrada de corte",
+                               "A peça 'F' tem furo", "A peça 'F' tem um detalhe"};
+  ASSERT_EQ(a.size(), std::size(ordem));
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].rfind(ordem[i], 0), 0u) << a[i];
 }
 
 }  // namespace

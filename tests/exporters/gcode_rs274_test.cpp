@@ -16,6 +16,9 @@
 #include "exporters/exporters.h"
 #include "exporters/gcode/registro.h"
 #include "exporters/toolpath_geracao.h"
+#include "compensacao_fixture.h"
+#include "core/alcance_da_ferramenta.h"
+#include "core/avisos_de_processo.h"
 #include "gcode_fixture.h"
 #include "../core/programa_externo.h"
 
@@ -730,6 +733,114 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DialetoLido>& info) {
       return std::string(info.param.dialeto) + "_" + std::string(valor(info.param.tipo)) + "_" + std::to_string(info.index);
     });
+
+// The dialects that write the controller's compensation, on every process they declare,
+// cut the four parts under it: the compensated tool's edge, as LinuxCNC runs the program,
+// enters no part by more than the tool path's chord tolerance, leads and corners included.
+class CompensacaoDaMaquinaNoRs274 : public Rs274, public ::testing::WithParamInterface<DialetoLido> {};
+
+TEST_P(CompensacaoDaMaquinaNoRs274, FerramentaCompensadaNaoEntraEmPeca) {
+  const DialetoLido& c = GetParam();
+  const Machine m = maquina_do_processo(c.dialeto, c.tipo);
+  const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::MAQUINA});
+  const OpcoesToolpath opcoes{.usinagem = c.tipo == ProcessType::ROUTER_CNC ? std::optional(fresa()) : std::nullopt};
+  const Layout l = quatro_pecas();
+  const double kerf = gerar_toolpath(l, &m, &cfg, opcoes).kerf_mm;
+  const std::string programa =
+      para_o_rs274(c.dialeto, get_post_processor(std::string_view(c.dialeto))->generate(l, m, &cfg, opcoes));
+  const Saida s = rodar(programa, kerf);
+  ASSERT_EQ(s.status, 0) << programa << "\n" << s.texto;
+  EXPECT_NE(s.texto.find("PROGRAM_END()"), std::string::npos);
+  const Entrada e = maior_entrada(avancos_do_rs274(s.texto), l.placements, kerf / 2.0, c.tipo == ProcessType::ROUTER_CNC);
+  EXPECT_GT(e.profundidade, -INFINITY);
+  EXPECT_LE(e.profundidade, tolerancia_de_arco(kerf) + 0.005) << e.onde << "\n" << programa;
+}
+
+std::vector<DialetoLido> dialetos_que_compensam() {
+  using P = ProcessType;
+  std::vector<DialetoLido> out;
+  for (const char* d : {"FANUC", "SIEMENS_840D"})
+    for (P p : {P::LASER, P::PLASMA, P::ROUTER_CNC, P::WATERJET}) out.push_back({d, p, {}});
+  for (const char* d : {"MACH3", "LINUXCNC", "MACH4", "UCCNC", "CENTROID"})
+    for (P p : {P::ROUTER_CNC, P::LASER, P::PLASMA}) out.push_back({d, p, {}});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialetos, CompensacaoDaMaquinaNoRs274, ::testing::ValuesIn(dialetos_que_compensam()),
+                         [](const ::testing::TestParamInfo<DialetoLido>& info) {
+                           return std::string(info.param.dialeto) + "_" + std::string(valor(info.param.tipo));
+                         });
+
+// A plate with a 10 mm hole, a 4 mm hole, a 4 x 20 slot and a 4 mm notch in its edge, under a
+// 6 mm cutter: in either compensation mode the program cuts the plate and its 10 mm hole
+// only, LinuxCNC reads it to its end, the cutter never enters the plate, and the header says
+// what the job's warnings say, naming the plate and what it loses.
+TEST_F(Rs274, FuroERasgoMaisEstreitosQueAFresaFicamForaComAviso) {
+  const PartPtr placa = Part::criar(
+      {.nome = "Placa",
+       .geometry = make_polygon({{0, 0}, {100, 0}, {100, 60}, {52, 60}, {52, 45}, {48, 45}, {48, 60}, {0, 60}},
+                                {circulo(20, 30, 5), circulo(75, 30, 2), {{40, 10}, {44, 10}, {44, 30}, {40, 30}}})});
+  const Layout l = layout(chapa(300, 200, "", 6.0), {Placement(placa, 50, 50)});
+  const OpcoesToolpath opcoes{.usinagem = fresa()};
+  for (const char* dialeto : {"MACH3", "FANUC", "GCODE_GENERICO"})
+    for (KerfCompensationMode modo : {KerfCompensationMode::SOFTWARE, KerfCompensationMode::MAQUINA}) {
+      SCOPED_TRACE(std::string(dialeto) + " " + std::string(valor(modo)));
+      const Machine m = maquina_do_processo(dialeto, ProcessType::ROUTER_CNC);
+      const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = modo});
+      const ToolPath caminho = gerar_toolpath(l, &m, &cfg, opcoes);
+      ASSERT_EQ(caminho.contornos.size(), 2u);
+      EXPECT_EQ(caminho.contornos[0].tipo, TipoContorno::FURO);
+      EXPECT_NEAR(caminho.contornos[0].area_mm2, modo == KerfCompensationMode::MAQUINA ? 78.0 : 12.5, 0.5);
+
+      const std::vector<std::string> avisos = avisos_de_processo({l}, &m, &cfg, &*opcoes.usinagem);
+      const auto aviso = std::find_if(avisos.begin(), avisos.end(), [](const std::string& a) {
+        return a.rfind("A peça 'Placa' tem 3 detalhes", 0) == 0;
+      });
+      ASSERT_NE(aviso, avisos.end());
+      for (const char* detalhe :
+           {"furo de 4 mm em X75 Y30", "rasgo de 4 mm em X42 Y20", "rasgo de 4 mm no contorno externo"})
+        EXPECT_NE(aviso->find(detalhe), std::string::npos) << detalhe << "\n" << *aviso;
+      EXPECT_EQ(caminho.avisos, std::vector<std::string>{*aviso});
+
+      const std::string escrito = get_post_processor(std::string_view(dialeto))->generate(l, m, &cfg, opcoes);
+      EXPECT_EQ(vezes(comparavel(comentarios(escrito)), comparavel(*aviso)), 1) << escrito;
+      EXPECT_EQ(vezes(comparavel(escrito), "contornos: 2 "), 1) << escrito;
+      const std::string programa = para_o_rs274(dialeto, escrito);
+      const Saida s = rodar(programa, 6.0);
+      ASSERT_EQ(s.status, 0) << programa << "\n" << s.texto;
+      EXPECT_NE(s.texto.find("PROGRAM_END()"), std::string::npos);
+      // The generic dialect writes no compensation: under the controller's it runs on the line.
+      if (modo == KerfCompensationMode::MAQUINA && dialeto == std::string("GCODE_GENERICO")) continue;
+      const Entrada e = maior_entrada(avancos_do_rs274(s.texto), l.placements, 3.0, true);
+      EXPECT_LE(e.profundidade, tolerancia_de_arco(6.0) + 0.005) << e.onde << "\n" << programa;
+    }
+}
+
+// Fifteen plasma parts one kerf apart, cut by the controller's compensation: no lead, as the
+// controller runs it (half the kerf to its left), brings the torch's edge into another part;
+// the parts on the rim still get theirs, into the free sheet.
+TEST_F(Rs274, CompensacaoDaMaquinaNaoLevaAEntradaParaOutraPeca) {
+  const double kerf = 1.5;
+  std::vector<Placement> pecas;
+  for (int i = 0; i < 15; ++i)
+    pecas.emplace_back(retangulo("Flange", 60, 40), 30 + (i % 5) * (60 + kerf), 30 + (i / 5) * (40 + kerf), 0.0, i);
+  const Layout l = layout(chapa(30 + 5 * 61.5 + 30, 30 + 3 * 41.5 + 30, "", 6.0), pecas);
+  for (const char* forma : {"arco", "reto"}) {
+    SCOPED_TRACE(forma);
+    const Machine m = maquina_do_processo("MACH3", ProcessType::PLASMA, {{"lead_forma", std::string(forma)}});
+    const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::MAQUINA});
+    const ToolPath caminho = gerar_toolpath(l, &m, &cfg);
+    ASSERT_EQ(caminho.kerf_mm, kerf);
+    EXPECT_GT(std::count_if(caminho.contornos.begin(), caminho.contornos.end(),
+                            [](const CutContour& c) { return c.tem_lead_in(); }),
+              0);
+    const std::string programa = get_post_processor(std::string_view("MACH3"))->generate(l, m, &cfg);
+    const Saida s = rodar(programa, kerf);
+    ASSERT_EQ(s.status, 0) << programa << "\n" << s.texto;
+    const Entrada e = maior_entrada(avancos_do_rs274(s.texto), l.placements, kerf / 2.0, false);
+    EXPECT_LE(e.profundidade, tolerancia_de_arco(kerf) + 0.005) << e.onde << "\n" << programa;
+  }
+}
 
 }  // namespace
 }  // namespace ravelin

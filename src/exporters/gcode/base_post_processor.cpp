@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/avisos_de_processo.h"
 #include "core/concatenar.h"
 #include "core/cut_chart.h"
 #include "core/exceptions.h"
@@ -23,6 +24,20 @@ namespace {
 constexpr double EPS_FRONTEIRA = 1e-9;
 constexpr double EPS_SEGMENTO = 1e-12;
 constexpr double EPS_ESTADO = 1e-6;
+// Text of one warning comment line: a controller's screen shows it whole.
+constexpr std::size_t LARGURA_DO_AVISO = 100;
+
+std::vector<std::string> separar_palavras(std::string_view texto) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < texto.size()) {
+    while (i < texto.size() && texto[i] == ' ') ++i;
+    const std::size_t fim = std::min(texto.find(' ', i), texto.size());
+    if (fim > i) out.emplace_back(texto.substr(i, fim - i));
+    i = fim;
+  }
+  return out;
+}
 
 double distancia(Ponto a, Ponto b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
@@ -599,9 +614,15 @@ std::vector<std::optional<double>> BasePostProcessor::profundidades(const Machin
   return out;
 }
 
+// The machine travels over its own clamps: the job's settings may raise its height, never
+// lower it. The tabs-only settings of a thermal job hold no height of their own.
 double BasePostProcessor::z_seguranca(const Machine& machine, const ToolPath* caminho) const {
-  if (caminho && caminho->usinagem) return exigir_numero(caminho->usinagem->z_seguranca_mm, "altura de segurança");
-  return parametro_numerico(machine, "z_seguranca_mm").value_or(5.0);
+  std::optional<double> z = parametro_numerico(machine, "z_seguranca_mm");
+  if (caminho && caminho->usinagem && !caminho->usinagem->apenas_abas) {
+    const double do_job = exigir_numero(caminho->usinagem->z_seguranca_mm, "altura de segurança");
+    z = std::max(z.value_or(do_job), do_job);
+  }
+  return exigir_numero(z.value_or(5.0), "altura de segurança");
 }
 
 double BasePostProcessor::avanco(const Machine& machine, const ToolPath* caminho) const {
@@ -672,6 +693,34 @@ Linhas BasePostProcessor::entrada_da_compensacao(const CutContour& c, const Tool
           mover_rapido(inicio)};
 }
 
+Linhas BasePostProcessor::comentarios_em_linhas(std::string_view texto) const {
+  Linhas out;
+  std::string linha;
+  for (const std::string& palavra : separar_palavras(texto)) {
+    if (!linha.empty() && linha.size() + 1 + palavra.size() > LARGURA_DO_AVISO) {
+      out.push_back(comentario(linha));
+      linha.clear();
+    }
+    linha += (linha.empty() ? "" : " ") + palavra;
+  }
+  if (!linha.empty()) out.push_back(comentario(linha));
+  return out;
+}
+
+Linhas BasePostProcessor::aviso_sem_compensacao(const ToolPath& caminho) const {
+  if (compensacao_pelo_controlador || !usar_compensacao_maquina(caminho) || !(caminho.kerf_mm > 1e-9)) return {};
+  return comentarios_em_linhas("AVISO: " + aviso_de_compensacao_ausente(rotulo, caminho.kerf_mm));
+}
+
+Linhas BasePostProcessor::avisos_do_programa(const ToolPath& caminho) const {
+  Linhas out = aviso_sem_compensacao(caminho);
+  for (const std::string& aviso : caminho.avisos) {
+    const Linhas l = comentarios_em_linhas("AVISO: " + aviso);
+    out.insert(out.end(), l.begin(), l.end());
+  }
+  return out;
+}
+
 Linhas BasePostProcessor::observacoes_da_maquina(const Machine& machine) const {
   const std::string_view texto = aparar(machine.observacoes_mcodes_proprietarios);
   if (texto.empty()) return {};
@@ -729,7 +778,8 @@ Linhas BasePostProcessor::resumo(const ToolPath& caminho, const Machine& machine
   out.push_back(comentario("Tempo estimado: " +
                            texto_fixo(exigir_numero(caminho.tempo_estimado_s(machine), "tempo estimado") / 60.0, 1) +
                            " min"));
-  for (auto&& bloco : {resumo_da_tabela_de_corte(caminho), resumo_ferramenta(caminho, machine)})
+  for (auto&& bloco : {resumo_da_tabela_de_corte(caminho), resumo_ferramenta(caminho, machine),
+                       avisos_do_programa(caminho)})
     out.insert(out.end(), bloco.begin(), bloco.end());
   return out;
 }

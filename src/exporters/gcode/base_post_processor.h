@@ -149,6 +149,15 @@ class BasePostProcessor {
   // any radius the register may hold, so the plunge lands where the compensated path begins.
   Linhas entrada_da_compensacao(const CutContour& contorno, const ToolPath& caminho,
                                 const std::string& linha_de_compensacao) const;
+  // The warnings every program header carries, ending the job summary (and written by a
+  // template without one): controller compensation the dialect does not write, and the tool
+  // path's own. Each as "AVISO: " and the text, over as many comment lines as it needs.
+  Linhas avisos_do_programa(const ToolPath& caminho) const;
+  // Controller compensation asked of a dialect that writes none: the contour runs on the
+  // drawing's line. A dialect that warns in its own words says nothing here.
+  virtual Linhas aviso_sem_compensacao(const ToolPath& caminho) const;
+  // A long text as comments, cut at blanks into lines a controller's screen shows whole.
+  Linhas comentarios_em_linhas(std::string_view texto) const;
   Linhas observacoes_da_maquina(const Machine& machine) const;
   Linhas resumo_ferramenta(const ToolPath& caminho, const Machine& machine) const;
   Linhas resumo(const ToolPath& caminho, const Machine& machine) const;

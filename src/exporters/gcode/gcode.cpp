@@ -54,7 +54,8 @@ void registrar_dialetos() {
     definir_consulta_de_dialeto([](const std::string& dialeto) {
       const std::shared_ptr<const BasePostProcessor> pp = get_post_processor(std::string_view(dialeto));
       return DialetoDeclarado{pp->rotulo, pp->processos,
-                              [pp](const Machine& machine) { return pp->mantem_micro_juncoes(machine); }};
+                              [pp](const Machine& machine) { return pp->mantem_micro_juncoes(machine); },
+                              pp->compensacao_pelo_controlador};
     });
   });
 }

@@ -58,6 +58,8 @@ Linhas GRBLPostProcessor::cabecalho(const ToolPath& caminho, const Machine& mach
   return l;
 }
 
+Linhas GRBLPostProcessor::aviso_sem_compensacao(const ToolPath&) const { return {}; }
+
 Linhas preparacao_de_firmware(const BasePostProcessor& pp, const ToolPath& caminho, const Machine& machine) {
   if (uses_z_axis(machine.tipo_processo))
     return {"M3 S" + texto_rpm(pp.rotacao(machine, &caminho)) + " ; liga o spindle",

@@ -403,6 +403,8 @@ Linhas NCTemplatePostProcessor::cabecalho(const ToolPath& caminho, const Machine
     l = resumo(caminho, machine);
     const Linhas notas = observacoes_da_maquina(machine);
     l.insert(l.end(), notas.begin(), notas.end());
+  } else {
+    l = avisos_do_programa(caminho);  // a warning is no summary: it is written all the same
   }
   if (perfil_.cabecalho) {
     const Linhas linhas = _linhas(*perfil_.cabecalho, "cabecalho.linhas", campos_do_job_);
