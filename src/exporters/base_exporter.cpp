@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "core/erro_do_sistema.h"
 #include "core/exceptions.h"
 #include "core/layout.h"
 #include "security/escrita_atomica.h"
@@ -18,7 +19,7 @@ constexpr fs::perms MODO_COMUM = fs::perms::owner_read | fs::perms::owner_write 
                                  fs::perms::others_read;
 
 [[noreturn]] void falha_ao_gravar(const fs::path& caminho, const std::error_code& ec) {
-  throw ExportError("Falha ao gravar '" + caminho.string() + "': " + ec.message());
+  throw ExportError("Falha ao gravar '" + caminho.string() + "': " + texto_do_erro(ec));
 }
 
 }  // namespace

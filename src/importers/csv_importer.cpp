@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "core/exceptions.h"
+#include "core/faixas.h"
 #include "core/numeros.h"
 #include "core/part.h"
 #include "core/texto.h"
@@ -57,6 +58,16 @@ std::optional<RotationPolicy> rotacao_da_palavra(std::string_view celula) {
 
 std::string prefixo_da_linha(std::size_t numero) { return "Linha " + std::to_string(numero) + ": "; }
 
+// A size held to the kernel's range, as the project file and the store hold what they read:
+// a row beyond it is refused here rather than written and then refused when opened.
+double medida_da_linha(double mm, std::string_view campo, const std::string& linha) {
+  try {
+    return medida_utilizavel(mm, campo);
+  } catch (const ForaDaFaixa& e) {
+    throw LinhaRecusada{linha + e.what() + "."};
+  }
+}
+
 std::string observacoes_da_linha(const std::string& material, const std::string& espessura) {
   std::string t = material;
   if (!espessura.empty()) {
@@ -78,6 +89,8 @@ std::shared_ptr<Part> peca_da_linha(const Registro& r, const MapaDeColunas& mapa
   // A size the unit factor takes past any finite number is no number.
   if (!std::isfinite(*largura * fator) || !std::isfinite(*altura * fator))
     throw LinhaRecusada{linha + "largura/altura ausente ou não numérica."};
+  const double largura_mm = medida_da_linha(*largura * fator, "largura", linha);
+  const double altura_mm = medida_da_linha(*altura * fator, "altura", linha);
   const int quantidade = quantidade_da_linha(celula(r, mapa, QUANTIDADE), opcoes.quantidade_padrao, numero);
   std::string nome = celula(r, mapa, NOME);
   if (nome.empty()) nome = "Peça " + std::to_string(numero);
@@ -93,12 +106,12 @@ std::shared_ptr<Part> peca_da_linha(const Registro& r, const MapaDeColunas& mapa
                           "'). Deixe vazio para peça de corte."};
     if (*p > 0) {
       tipo = PartType::GRAVACAO;
-      profundidade = *p * fator;
+      profundidade = medida_da_linha(*p * fator, "profundidade da gravação", linha);
     }
   }
   const std::string observacoes = observacoes_da_linha(celula(r, mapa, MATERIAL), celula(r, mapa, ESPESSURA));
   try {
-    return Part::retangular(nome, *largura * fator, *altura * fator,
+    return Part::retangular(nome, largura_mm, altura_mm,
                             {.quantidade = quantidade,
                              .rotacao_permitida = rotacao,
                              .prioridade = prioridade,

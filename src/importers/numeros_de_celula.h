@@ -7,9 +7,12 @@
 
 namespace ravelin {
 
-// Only digits, ',', '.' and '-' are kept. With both separators the last one to occur is the
-// decimal one and the other is dropped; a lone ',' is decimal. The rest must be a decimal
-// number ("1,234" → 1.234; "1.234.567", "-" and "abc" give none).
+// Blanks and no-break spaces are dropped. What is left in exponent form, a mantissa of digits,
+// ',' and '.' and '-' followed directly by e or E, an optional sign and digits, is that number
+// ("1,5E+02" → 150, "-2E-1" → -0.2; "1e400" gives none). Otherwise only digits, ',', '.' and
+// '-' are kept. With both separators the last one to occur is the decimal one and the other is
+// dropped; a lone ',' is decimal. The rest must be a decimal number ("1,234" → 1.234; "12 mm"
+// → 12; "1.234.567", "-" and "abc" give none).
 std::optional<double> ler_numero_de_celula(std::string_view celula);
 
 // The number rounded to a whole one, halves to even ("2,5" → 2). A number beyond the range

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/erro_do_sistema.h"
 #include "persistence/sqlite/conexao.h"
 
 namespace ravelin {
@@ -21,21 +22,16 @@ struct Causa {
 };
 
 std::optional<Causa> causa_do_sistema(int erro) {
-  switch (erro) {
-    case ENOTDIR:
-    case EEXIST:
-      return Causa{ProblemaDoBanco::PASTA_INVALIDA, "há um arquivo no lugar dela ou de uma pasta acima dela"};
-    case EROFS:
-      return Causa{ProblemaDoBanco::SOMENTE_LEITURA, "o disco está montado somente para leitura"};
-    case EACCES:
-    case EPERM:
-      return Causa{ProblemaDoBanco::SEM_PERMISSAO, "o seu usuário não tem permissão para gravar ali"};
-    case ENOSPC:
-    case EDQUOT:
-      return Causa{ProblemaDoBanco::DISCO_CHEIO, "o disco está cheio"};
-    default:
-      return std::nullopt;
+  if (erro == ENOTDIR || erro == EEXIST)
+    return Causa{ProblemaDoBanco::PASTA_INVALIDA, "há um arquivo no lugar dela ou de uma pasta acima dela"};
+  const auto motivo = recusa_de_gravacao(erro);
+  if (!motivo) return std::nullopt;
+  switch (motivo->recusa) {
+    case RecusaDeGravacao::SOMENTE_LEITURA: return Causa{ProblemaDoBanco::SOMENTE_LEITURA, std::string(motivo->texto)};
+    case RecusaDeGravacao::SEM_PERMISSAO: return Causa{ProblemaDoBanco::SEM_PERMISSAO, std::string(motivo->texto)};
+    case RecusaDeGravacao::DISCO_CHEIO: break;
   }
+  return Causa{ProblemaDoBanco::DISCO_CHEIO, std::string(motivo->texto)};
 }
 
 std::string entre_aspas(const fs::path& p) {
@@ -55,6 +51,25 @@ std::optional<Causa> causa_da_escrita(const fs::path& arquivo, int errno_do_sqli
   return std::nullopt;
 }
 
+// What SQLite's refusal means, when it says: the same for the opening and for every unit of
+// work. The file, when known, lets a refusal SQLite does not explain be asked of the system.
+std::optional<Causa> causa_do_banco(const sqlite::Erro& erro, const fs::path* arquivo) {
+  switch (erro.codigo()) {
+    case SQLITE_NOTADB: return Causa{ProblemaDoBanco::DANIFICADO, "o arquivo não é um banco de dados"};
+    case SQLITE_CORRUPT: return Causa{ProblemaDoBanco::DANIFICADO, "o arquivo está danificado"};
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Causa{ProblemaDoBanco::EM_USO, "outro programa está com ele aberto e não o liberou"};
+    case SQLITE_FULL: return causa_do_sistema(ENOSPC);
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+      if (arquivo) return causa_da_escrita(*arquivo, erro.errno_do_sistema());
+      return causa_do_sistema(erro.errno_do_sistema());
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 BancoInutilizavel pasta_de_dados_inutilizavel(const fs::path& pasta, const std::error_code& erro) {
@@ -65,33 +80,15 @@ BancoInutilizavel pasta_de_dados_inutilizavel(const fs::path& pasta, const std::
 }
 
 BancoInutilizavel banco_inutilizavel(const fs::path& arquivo, const sqlite::Erro& erro) {
-  std::optional<Causa> c;
-  switch (erro.codigo()) {
-    case SQLITE_NOTADB:
-      c = Causa{ProblemaDoBanco::DANIFICADO, "o arquivo não é um banco de dados"};
-      break;
-    case SQLITE_CORRUPT:
-      c = Causa{ProblemaDoBanco::DANIFICADO, "o arquivo está danificado"};
-      break;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      c = Causa{ProblemaDoBanco::EM_USO, "outro programa está com ele aberto e não o liberou"};
-      break;
-    case SQLITE_FULL:
-      c = Causa{ProblemaDoBanco::DISCO_CHEIO, "o disco está cheio"};
-      break;
-    case SQLITE_READONLY:
-    case SQLITE_CANTOPEN:
-    case SQLITE_IOERR:
-    case SQLITE_PERM:
-      c = causa_da_escrita(arquivo, erro.errno_do_sistema());
-      break;
-    default:
-      break;
-  }
-  if (!c) c = Causa{ProblemaDoBanco::OUTRO, "o banco de dados recusou (" + std::string(erro.what()) + ")"};
-  return BancoInutilizavel(c->problema, arquivo, "Não foi possível abrir o banco de dados " + entre_aspas(arquivo) +
-                                                     ": " + c->texto + ".");
+  const Causa c = causa_do_banco(erro, &arquivo).value_or(
+      Causa{ProblemaDoBanco::OUTRO, "o banco de dados recusou (" + std::string(erro.what()) + ")"});
+  return BancoInutilizavel(c.problema, arquivo, "Não foi possível abrir o banco de dados " + entre_aspas(arquivo) +
+                                                    ": " + c.texto + ".");
+}
+
+std::string texto_da_falha(const sqlite::Erro& erro, const std::optional<fs::path>& arquivo) {
+  const auto c = causa_do_banco(erro, arquivo ? &*arquivo : nullptr);
+  return c ? c->texto : erro.what();
 }
 
 }  // namespace ravelin

@@ -2,6 +2,7 @@
 // A store that cannot be used at all, found while it opens: its folder or file, what is
 // wrong with it, and a message that names both.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -41,5 +42,8 @@ class BancoInutilizavel : public PersistenceError {
 BancoInutilizavel pasta_de_dados_inutilizavel(const std::filesystem::path& pasta, const std::error_code& erro);
 // The database file that SQLite could not open, read or write.
 BancoInutilizavel banco_inutilizavel(const std::filesystem::path& arquivo, const sqlite::Erro& erro);
+// What a unit of work says of SQLite's refusal: the cause the opening would give ("o disco
+// está cheio", ...), else SQLite's own text. `arquivo` is the database file (none in memory).
+std::string texto_da_falha(const sqlite::Erro& erro, const std::optional<std::filesystem::path>& arquivo);
 
 }  // namespace ravelin

@@ -200,6 +200,8 @@ void Database::executar_transacao(const std::function<void(Sessao&)>& corpo) {
       throw;
     } catch (const PersistenceError&) {
       throw;
+    } catch (const sqlite::Erro& e) {
+      std::throw_with_nested(PersistenceError(std::string(PREFIXO_FALHA_BANCO) + texto_da_falha(e, motor_->arquivo)));
     } catch (const std::exception& e) {
       std::throw_with_nested(PersistenceError(std::string(PREFIXO_FALHA_BANCO) + e.what()));
     } catch (...) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <type_traits>
+#include <vector>
 
 #include "core/concatenar.h"
 #include "core/exceptions.h"
@@ -175,8 +176,12 @@ struct CampoDaConfig {
   std::string_view nome;
   std::function<Json(const NestingConfigCampos&)> escrever;
   std::function<void(NestingConfigCampos&, const Json&)> ler;
-  // Once the record has validated what was read: the range a figure must lie in (none: any).
-  std::function<void(const NestingConfigCampos&)> conferir{};
+  // The range a figure must lie in (none: any), `qual` naming the configuration after the
+  // field: refused once the record has validated what was read...
+  std::function<void(const NestingConfigCampos&, std::string_view qual)> conferir{};
+  // ...or, for a figure only a form sets, brought to the nearest limit before the record is
+  // built, with a warning.
+  std::function<void(NestingConfigCampos&, std::string_view qual, std::vector<std::string>& avisos)> prender{};
 };
 
 template <class T>
@@ -185,14 +190,24 @@ CampoDaConfig campo(std::string_view nome, T NestingConfigCampos::*membro) {
           [membro, nome](NestingConfigCampos& c, const Json& j) { ler(j, c.*membro, nome); }};
 }
 
-std::string da_configuracao(std::string_view nome) { return concatenar(nome, " da configuração"); }
+std::string do_campo(std::string_view nome, std::string_view qual) { return concatenar(nome, " ", qual); }
 
 // A figure only the settings form sets: held to that form's range.
 template <class T>
 CampoDaConfig campo(std::string_view nome, T NestingConfigCampos::*membro, const Faixa& faixa) {
   CampoDaConfig c = campo(nome, membro);
-  c.conferir = [membro, nome, faixa](const NestingConfigCampos& campos) {
-    na_faixa(static_cast<double>(campos.*membro), faixa, da_configuracao(nome));
+  c.conferir = [membro, nome, faixa](const NestingConfigCampos& campos, std::string_view qual) {
+    if constexpr (std::is_integral_v<T>)
+      contagem_na_faixa(campos.*membro, faixa, do_campo(nome, qual));
+    else
+      na_faixa(campos.*membro, faixa, do_campo(nome, qual));
+  };
+  c.prender = [membro, nome, faixa](NestingConfigCampos& campos, std::string_view qual,
+                                    std::vector<std::string>& avisos) {
+    if constexpr (std::is_integral_v<T>)
+      campos.*membro = static_cast<T>(contagem_no_limite(campos.*membro, faixa, do_campo(nome, qual), avisos));
+    else
+      campos.*membro = no_limite_da_faixa(campos.*membro, faixa, do_campo(nome, qual), avisos);
   };
   return c;
 }
@@ -200,8 +215,8 @@ CampoDaConfig campo(std::string_view nome, T NestingConfigCampos::*membro, const
 // A length no form sets: held to the kernel's range.
 CampoDaConfig medida(std::string_view nome, double NestingConfigCampos::*membro) {
   CampoDaConfig c = campo(nome, membro);
-  c.conferir = [membro, nome](const NestingConfigCampos& campos) {
-    medida_utilizavel(campos.*membro, da_configuracao(nome));
+  c.conferir = [membro, nome](const NestingConfigCampos& campos, std::string_view qual) {
+    medida_utilizavel(campos.*membro, do_campo(nome, qual));
   };
   return c;
 }
@@ -270,28 +285,31 @@ Json config_para_objeto(const NestingConfig& config) {
   return objeto;
 }
 
-NestingConfig config_de_objeto(const Json& objeto) {
+NestingConfig config_de_objeto(const Json& objeto, std::vector<std::string>* avisos, std::string_view qual) {
   if (!objeto.is_object()) throw ValidationError("A configuração de nesting não é um objeto JSON.");
   NestingConfigCampos campos;
   for (const auto& c : campos_da_config()) {
     auto it = objeto.find(std::string(c.nome));
     if (it != objeto.end()) c.ler(campos, *it);
   }
+  if (avisos)
+    for (const auto& c : campos_da_config())
+      if (c.prender) c.prender(campos, qual, *avisos);
   NestingConfig config(std::move(campos));
-  conferir_config(config);
+  conferir_config(config, qual);
   return config;
 }
 
-void conferir_config(const NestingConfig& config) {
+void conferir_config(const NestingConfig& config, std::string_view qual) {
   for (const auto& c : campos_da_config())
-    if (c.conferir) c.conferir(config);
+    if (c.conferir) c.conferir(config, qual);
 }
 
 std::string config_para_json(const NestingConfig& config) { return json_em_uma_linha(config_para_objeto(config)); }
 
-NestingConfig config_de_json(std::string_view texto) {
+NestingConfig config_de_json(std::string_view texto, std::vector<std::string>* avisos, std::string_view qual) {
   if (texto.empty()) return NestingConfig();
-  return config_de_objeto(analisar(texto, "O texto da configuração de nesting"));
+  return config_de_objeto(analisar(texto, "O texto da configuração de nesting"), avisos, qual);
 }
 
 }  // namespace ravelin

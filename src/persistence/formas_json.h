@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/nesting_config.h"
 #include "core/parametros.h"
@@ -28,15 +29,21 @@ Parametros parametros_de_json(std::string_view texto);
 // unset optional values as null.
 nlohmann::ordered_json config_para_objeto(const NestingConfig& config);
 // Members that are no field are ignored, missing fields take their defaults, and the record
-// validates what was read. ValidationError for a member of the wrong kind; ForaDaFaixa for a
-// figure beyond the settings form's range (lengths no form sets: beyond the kernel's); an
-// enumeration text that is no value is the enumeration's std::invalid_argument.
-NestingConfig config_de_objeto(const nlohmann::ordered_json& objeto);
+// validates what was read. ValidationError for a member of the wrong kind; an enumeration text
+// that is no value is the enumeration's std::invalid_argument. A figure only the settings form
+// sets that lies beyond the form's range: without `avisos`, ForaDaFaixa; with them, the
+// readers' way, brought to the nearest limit with one warning each ("<campo> <qual> vale ...;
+// foi usado ... em seu lugar."). A length no form sets beyond the kernel's range is ForaDaFaixa
+// either way. `qual` names the configuration after each field in the messages.
+inline constexpr std::string_view DA_CONFIGURACAO = "da configuração";
+NestingConfig config_de_objeto(const nlohmann::ordered_json& objeto, std::vector<std::string>* avisos = nullptr,
+                               std::string_view qual = DA_CONFIGURACAO);
 std::string config_para_json(const NestingConfig& config);
-// ForaDaFaixa for the first figure config_de_objeto would refuse: what is written is checked
-// with it, so that every file and row this program writes reads back.
-void conferir_config(const NestingConfig& config);
+// ForaDaFaixa for the first figure config_de_objeto without warnings would refuse: what is
+// written is checked with it, so that a writer refuses what a form could not have set.
+void conferir_config(const NestingConfig& config, std::string_view qual = DA_CONFIGURACAO);
 // An empty text gives the defaults; ValidationError for a text that is not a JSON object.
-NestingConfig config_de_json(std::string_view texto);
+NestingConfig config_de_json(std::string_view texto, std::vector<std::string>* avisos = nullptr,
+                             std::string_view qual = DA_CONFIGURACAO);
 
 }  // namespace ravelin

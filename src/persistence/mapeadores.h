@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/cut_chart.h"
@@ -60,9 +61,12 @@ LinhaDoBanco peca_para_orm(const Part& peca, std::int64_t id_projeto, LinhaDoBan
 PartPtr peca_de_orm(const LinhaDoBanco& linha);
 
 // The times are left to the store. The reader reads the parts in the order given and takes
-// `chapas` as the sheet list (none: empty); result and file path stay unset.
+// `chapas` as the sheet list (none: empty); result and file path stay unset. A figure of the
+// configuration that only a form sets, stored beyond the form's range, is read as the nearest
+// limit with one warning in `avisos`, when given.
 LinhaDoBanco projeto_para_orm(const Project& projeto, LinhaDoBanco linha = LinhaDoBanco("projeto"));
-Project projeto_de_orm(const LinhaDoBanco& linha, std::optional<std::vector<SheetPtr>> chapas = std::nullopt);
+Project projeto_de_orm(const LinhaDoBanco& linha, std::optional<std::vector<SheetPtr>> chapas = std::nullopt,
+                       std::vector<std::string>* avisos = nullptr);
 
 // Links the catalogue sheet when it has an identifier and keeps a snapshot of its sizes.
 LinhaDoBanco layout_para_orm(const Layout& layout, std::int64_t id_projeto,

@@ -1,10 +1,11 @@
 #pragma once
 // Reads the mappers share: the "NULL → x" rules of the row tables, and the ranges a figure of
-// a row must lie in.
+// a row must lie in, on reading and before writing.
 #include <string>
 #include <string_view>
 
 #include "core/concatenar.h"
+#include "core/exceptions.h"
 #include "core/faixas.h"
 #include "persistence/linha_do_banco.h"
 
@@ -39,6 +40,18 @@ inline double angulo_da_linha(const LinhaDoBanco& l, std::string_view coluna, do
 }
 inline double faixa_da_linha(const LinhaDoBanco& l, std::string_view coluna, double valor, const Faixa& faixa) {
   return conferido(l, coluna, valor, [&](double v, const std::string& c) { return na_faixa(v, faixa, c); });
+}
+
+// What the row's reader would refuse is not written: `conferir` runs the reader's rule on the
+// record's figure, named as the project file names it ("profundidade_mm da peça 'Logo'"), and a
+// refusal becomes the record's ValidationError.
+template <class F>
+void antes_de_gravar(F&& conferir) {
+  try {
+    conferir();
+  } catch (const ForaDaFaixa& e) {
+    throw ValidationError(concatenar(e.what(), "."));
+  }
 }
 
 }  // namespace ravelin::detalhe

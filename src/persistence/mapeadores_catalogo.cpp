@@ -1,4 +1,7 @@
 // Rows of the catalogue tables: materials, sheets, profiles, bars, machines, cut charts, tools.
+#include <utility>
+
+#include "core/texto.h"
 #include "core/units.h"
 #include "persistence/formas_json.h"
 #include "persistence/mapeadores.h"
@@ -8,6 +11,7 @@ namespace ravelin {
 
 namespace {
 
+using detalhe::antes_de_gravar;
 using detalhe::faixa_da_linha;
 using detalhe::medida_da_linha;
 using detalhe::real_ou_zero;
@@ -44,6 +48,13 @@ MaterialPtr material_de_orm(const LinhaDoBanco& l) {
 
 LinhaDoBanco chapa_para_orm(const Sheet& s, LinhaDoBanco l) {
   exigir_tabela(l, "chapa");
+  antes_de_gravar([&] {
+    const std::string qual = concatenar(" da chapa '", citar(s.nome), "'");
+    const std::pair<const char*, double> medidas[] = {
+        {"largura_mm", s.largura_mm}, {"altura_mm", s.altura_mm}, {"espessura_mm", s.espessura_mm}};
+    for (const auto& [campo, v] : medidas) medida_utilizavel(v, concatenar(campo, qual));
+    na_faixa(s.margem_mm, FAIXA_MARGEM_MM, concatenar("margem_mm", qual));
+  });
   l.definir("nome", valor_texto(s.nome));
   l.definir("largura_mm", s.largura_mm);
   l.definir("altura_mm", s.altura_mm);
@@ -120,6 +131,12 @@ BarPtr barra_de_orm(const LinhaDoBanco& l) {
 
 LinhaDoBanco maquina_para_orm(const Machine& m, LinhaDoBanco l) {
   exigir_tabela(l, "maquina");
+  antes_de_gravar([&] {
+    const std::string qual = concatenar(" da máquina '", citar(m.nome), "'");
+    na_faixa(m.kerf_padrao_mm, FAIXA_KERF_MM, concatenar("kerf_padrao_mm", qual));
+    if (m.area_util_x_mm) medida_utilizavel(*m.area_util_x_mm, concatenar("area_util_x_mm", qual));
+    if (m.area_util_y_mm) medida_utilizavel(*m.area_util_y_mm, concatenar("area_util_y_mm", qual));
+  });
   l.definir("nome", valor_texto(m.nome));
   l.definir("tipo_processo", valor_texto(std::string(valor(m.tipo_processo))));
   l.definir("fabricante", valor_texto_ou_nulo(m.fabricante));

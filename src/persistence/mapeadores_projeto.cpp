@@ -1,5 +1,6 @@
 // Rows of a saved job: project, parts, layouts and placements.
 #include <stdexcept>
+#include <utility>
 
 #include "core/texto.h"
 
@@ -13,6 +14,7 @@ namespace ravelin {
 namespace {
 
 using detalhe::angulo_da_linha;
+using detalhe::antes_de_gravar;
 using detalhe::faixa_da_linha;
 using detalhe::medida_da_linha;
 using detalhe::real_ou_zero;
@@ -78,6 +80,8 @@ Polygon contorno_de_wkb(const std::vector<std::uint8_t>& wkb) {
 
 LinhaDoBanco peca_para_orm(const Part& p, std::int64_t id_projeto, LinhaDoBanco l) {
   exigir_tabela(l, "peca");
+  antes_de_gravar(
+      [&] { medida_utilizavel(p.profundidade_mm, concatenar("profundidade_mm da peça '", citar(p.nome), "'")); });
   l.definir("id_projeto", id_projeto);
   l.definir("nome", valor_texto(p.nome));
   l.definir("tipo_geometria", valor_texto(p.tipo_geometria()));
@@ -111,24 +115,21 @@ LinhaDoBanco projeto_para_orm(const Project& p, LinhaDoBanco l) {
   exigir_tabela(l, "projeto");
   l.definir("nome", valor_texto(p.nome));
   l.definir("id_maquina", valor_inteiro(p.machine ? p.machine->id : std::nullopt));
-  // What the row's reader would refuse is not written.
-  try {
-    conferir_config(p.config);
-  } catch (const ForaDaFaixa& e) {
-    throw ValidationError(concatenar(e.what(), "."));
-  }
+  antes_de_gravar([&] { conferir_config(p.config); });
   l.definir("configuracao_json", config_para_json(p.config));
   l.definir("observacoes", valor_texto_ou_nulo(p.observacoes));
   return l;
 }
 
-Project projeto_de_orm(const LinhaDoBanco& l, std::optional<std::vector<SheetPtr>> chapas) {
+Project projeto_de_orm(const LinhaDoBanco& l, std::optional<std::vector<SheetPtr>> chapas,
+                       std::vector<std::string>* avisos) {
   exigir_tabela(l, "projeto");
   Project p;
   p.nome = texto_ou_vazio(l, "nome");
   if (const LinhaDoBanco* m = l.ligada("maquina")) p.machine = maquina_de_orm(*m);
+  std::vector<std::string> descartados;
   try {
-    p.config = config_de_json(texto_ou_vazio(l, "configuracao_json"));
+    p.config = config_de_json(texto_ou_vazio(l, "configuracao_json"), avisos ? avisos : &descartados);
   } catch (const ForaDaFaixa& e) {
     detalhe::valor_danificado(concatenar("projeto.configuracao_json: ", e.what()));
   }
@@ -145,6 +146,22 @@ LinhaDoBanco layout_para_orm(const Layout& layout, std::int64_t id_projeto, Linh
   exigir_tabela(l, "layout");
   if (!layout.sheet) throw std::invalid_argument("layout sem chapa");
   const Sheet& s = *layout.sheet;
+  // The placements too, since their rows follow in the same unit of work.
+  antes_de_gravar([&] {
+    const std::string do_layout = concatenar(" do layout ", std::to_string(layout.numero));
+    const std::pair<const char*, double> medidas[] = {
+        {"largura_mm", s.largura_mm}, {"altura_mm", s.altura_mm}, {"espessura_mm", s.espessura_mm}};
+    for (const auto& [campo, v] : medidas) medida_utilizavel(v, concatenar(campo, " da chapa", do_layout));
+    na_faixa(s.margem_mm, FAIXA_MARGEM_MM, concatenar("margem_mm da chapa", do_layout));
+    na_faixa(s.recuo_borda_mm, FAIXA_DISTANCIA_BORDA_MM, concatenar("recuo_borda_mm da chapa", do_layout));
+    for (std::size_t k = 0; k < layout.placements.size(); ++k) {
+      const Placement& pl = layout.placements[k];
+      const std::string qual = concatenar(" da posição ", std::to_string(k + 1), do_layout);
+      medida_utilizavel(pl.x_mm, concatenar("x_mm", qual));
+      medida_utilizavel(pl.y_mm, concatenar("y_mm", qual));
+      finito(pl.angulo_graus, concatenar("angulo_graus", qual));
+    }
+  });
   l.definir("id_projeto", id_projeto);
   l.definir("id_chapa", valor_inteiro(s.id));
   l.definir("numero", std::int64_t{layout.numero});

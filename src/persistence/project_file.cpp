@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "core/concatenar.h"
+#include "core/erro_do_sistema.h"
 #include "core/exceptions.h"
 #include "core/faixas.h"
 #include "core/pacote.h"
@@ -286,7 +287,7 @@ fs::path gravar(const Project& projeto, const fs::path& caminho, const LimitesDo
     escrever_atomico(alvo, compactar(membros),
                      {.so_do_dono = false, .nome_temporario = nome + std::string(SUFIXO_PARCIAL)});
   } catch (const std::system_error& e) {
-    std::throw_with_nested(FalhaDeDisco("Não foi possível gravar '" + nome + "': " + e.code().message()));
+    std::throw_with_nested(FalhaDeDisco("Não foi possível gravar '" + nome + "': " + texto_do_erro(e.code())));
   } catch (const FalhaDoZip& e) {  // in memory: neither the disk nor the content
     std::throw_with_nested(ProjectFileError("Não foi possível gravar '" + nome + "': " + e.what()));
   }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/exceptions.h"
 
@@ -85,8 +86,11 @@ std::filesystem::path gravar(const Project& projeto, const std::filesystem::path
 // ProjectFileError for a file that cannot be read, is damaged (its members unpacking to more
 // than `limites.descompactado` bytes included), goes past a limit (ConteudoRecusado), is no
 // project file or comes from a newer version; a record that fails its own validation raises
-// its ValidationError. Nothing else escapes.
-Project ler(const std::filesystem::path& caminho, const LimitesDoArquivo& limites = {});
+// its ValidationError. Nothing else escapes. A figure of the configuration that only a form
+// sets and that lies beyond the form's range is read as the nearest limit, and `avisos`, when
+// given, receives one warning for each.
+Project ler(const std::filesystem::path& caminho, const LimitesDoArquivo& limites = {},
+            std::vector<std::string>* avisos = nullptr);
 
 }  // namespace arquivo_projeto
 }  // namespace ravelin

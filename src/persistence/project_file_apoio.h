@@ -67,8 +67,10 @@ void verificar_pontos(std::size_t pontos, std::size_t& total, const std::string&
 
 // ---- Ranges (project_file_leitura.cpp) ----
 
-// The reader's range checks of the manifest's "projeto" member (its sheets, machine and
-// configuration), so that the writer refuses what opening the file would: ForaDaFaixa.
+// The reader's range checks of the manifest's "projeto" member (its parts' depths, sheets,
+// machine, configuration, and the positions and tabs of its plan), so that the writer refuses
+// what opening the file would, and a figure of the configuration that a form could not have
+// set: ForaDaFaixa.
 void conferir_faixas(const nlohmann::ordered_json& projeto);
 
 }  // namespace ravelin::arquivo_projeto

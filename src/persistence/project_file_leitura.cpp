@@ -258,10 +258,20 @@ struct Leitura {
   std::size_t pontos = 0;
 };
 
+std::string nome_de_peca(const Json& j, std::size_t i) {
+  return texto_ou(membro(j, "nome"), "Peça " + std::to_string(i + 1));
+}
+
+std::string peca_citada(const std::string& nome) { return concatenar("peça '", citar(nome), "'"); }
+
+double profundidade_de(const Json& j, const std::string& peca) {
+  return medida_utilizavel(numero_ou(membro(j, "profundidade_mm"), 0.0), concatenar("profundidade_mm da ", peca));
+}
+
 PartPtr peca_de(const Json& j, std::size_t i, Leitura& leitura) {
   const Json* nome = membro(j, "nome");
-  const std::string nome_da_peca = texto_ou(nome, "Peça " + std::to_string(i + 1));
-  const std::string peca = concatenar("peça '", citar(nome_da_peca), "'");
+  const std::string nome_da_peca = nome_de_peca(j, i);
+  const std::string peca = peca_citada(nome_da_peca);
   const std::string geometria = texto_ou(membro(j, "geometria"), nome_da_geometria(i));
   // A polygon takes at most 20 bytes a point (rings of 4 points at least), so a longer member
   // holds more points than allowed and is refused before it is all unpacked.
@@ -293,8 +303,7 @@ PartPtr peca_de(const Json& j, std::size_t i, Leitura& leitura) {
                         .prioridade = inteiro_ou(membro(j, "prioridade"), 0),
                         .observacoes = texto_ou(membro(j, "observacoes"), ""),
                         .tipo = enumeracao<PartType>(membro(j, "tipo"), "tipo", "corte"),
-                        .profundidade_mm = medida_utilizavel(numero_ou(membro(j, "profundidade_mm"), 0.0),
-                                                             concatenar("profundidade_mm da ", peca)),
+                        .profundidade_mm = profundidade_de(j, peca),
                         .origem = texto_ou(membro(j, "origem"), ""),
                         .incluida = incluida ? verdadeiro(*incluida) : true});
   } catch (const ExcessoDeCruzamentos& e) {
@@ -309,6 +318,21 @@ std::optional<std::vector<double>> abas_de(const Json* v, const std::string& qua
     if (auto n = numero(&a)) abas.push_back(medida_utilizavel(*n, concatenar("abas_mm", qual)));
   if (abas.empty()) return std::nullopt;
   return abas;
+}
+
+// Where a position puts its part: item k of the layout at l, both counted from 0.
+struct Lugar {
+  double x_mm, y_mm, angulo_graus;
+  std::optional<std::vector<double>> abas_mm;
+};
+
+Lugar lugar_de(const Json& pos, std::size_t k, std::size_t l) {
+  const std::string qual = concatenar(" da posição ", std::to_string(k + 1), " do layout ", std::to_string(l + 1));
+  auto numero_da_posicao = [&](const char* campo) { return numero_ou(membro(pos, campo), 0.0); };
+  return {medida_utilizavel(numero_da_posicao("x_mm"), concatenar("x_mm", qual)),
+          medida_utilizavel(numero_da_posicao("y_mm"), concatenar("y_mm", qual)),
+          finito(numero_da_posicao("angulo_graus"), concatenar("angulo_graus", qual)),
+          abas_de(membro(pos, "abas_mm"), qual)};
 }
 
 struct Listas {
@@ -340,13 +364,10 @@ NestingResult resultado_de(const Json& j, const Listas& listas, const NestingCon
       const Json& pos = posicoes[k];
       auto peca = posicao(membro(pos, "peca"), listas.pecas.size());
       if (!peca) continue;
-      const std::string qual = concatenar(" da posição ", std::to_string(k + 1), " do layout ", std::to_string(l + 1));
-      auto numero_da_posicao = [&](const char* campo) { return numero_ou(membro(pos, campo), 0.0); };
-      Placement p(listas.pecas[*peca], medida_utilizavel(numero_da_posicao("x_mm"), concatenar("x_mm", qual)),
-                  medida_utilizavel(numero_da_posicao("y_mm"), concatenar("y_mm", qual)),
-                  finito(numero_da_posicao("angulo_graus"), concatenar("angulo_graus", qual)),
+      Lugar lugar = lugar_de(pos, k, l);
+      Placement p(listas.pecas[*peca], lugar.x_mm, lugar.y_mm, lugar.angulo_graus,
                   inteiro_ou(membro(pos, "instancia"), 0));
-      p.abas_mm = abas_de(membro(pos, "abas_mm"), qual);
+      p.abas_mm = std::move(lugar.abas_mm);
       layout.placements.push_back(std::move(p));
     }
     const int numero_lido = inteiro_ou(membro(item, "numero"), 0);
@@ -401,7 +422,8 @@ Json manifesto_de(Arquivo& arquivo, const std::string& nome, const LimitesDoArqu
   return j;
 }
 
-Project projeto_de(const fs::path& caminho, const std::string& nome, const LimitesDoArquivo& limites) {
+Project projeto_de(const fs::path& caminho, const std::string& nome, const LimitesDoArquivo& limites,
+                   std::vector<std::string>& avisos) {
   static const Json vazio = Json::object();
   Arquivo arquivo(caminho, nome, limites.descompactado);
   const Json j = manifesto_de(arquivo, nome, limites);
@@ -422,7 +444,7 @@ Project projeto_de(const fs::path& caminho, const std::string& nome, const Limit
   if (const Json* m = membro(projeto, "maquina"); m && m->is_object()) p.machine = maquina_de(*m);
   const Json* config = membro(projeto, "config");
   try {
-    p.config = config_de_objeto(config && !config->is_null() ? *config : vazio);
+    p.config = config_de_objeto(config && !config->is_null() ? *config : vazio, &avisos);
   } catch (const std::invalid_argument&) {  // an enumeration's text that is no value of it
     throw Corrompido("a configuração tem um valor desconhecido");
   }
@@ -437,15 +459,24 @@ Project projeto_de(const fs::path& caminho, const std::string& nome, const Limit
 }  // namespace
 
 void conferir_faixas(const Json& projeto) {
+  const auto& pecas = lista(projeto, "pecas");
+  for (std::size_t i = 0; i < pecas.size(); ++i) profundidade_de(pecas[i], peca_citada(nome_de_peca(pecas[i], i)));
   std::vector<MaterialPtr> materiais;
   for (const auto& m : lista(projeto, "materiais")) materiais.push_back(material_de(m));
   const auto& chapas = lista(projeto, "chapas");
   for (std::size_t i = 0; i < chapas.size(); ++i) chapa_de(chapas[i], i, materiais);
   if (const Json* m = membro(projeto, "maquina"); m && m->is_object()) maquina_de(*m);
   if (const Json* config = membro(projeto, "config"); config && config->is_object()) config_de_objeto(*config);
+  const Json* resultado = membro(projeto, "resultado");
+  if (!resultado || !resultado->is_object()) return;
+  const Json& layouts = lista(*resultado, "layouts");
+  for (std::size_t l = 0; l < layouts.size(); ++l) {
+    const Json& posicoes = lista(layouts[l], "posicoes");
+    for (std::size_t k = 0; k < posicoes.size(); ++k) lugar_de(posicoes[k], k, l);
+  }
 }
 
-Project ler(const fs::path& caminho, const LimitesDoArquivo& limites) {
+Project ler(const fs::path& caminho, const LimitesDoArquivo& limites, std::vector<std::string>* avisos) {
   const std::string nome = nome_do_arquivo(caminho);
   const auto corrompido = [&](const std::string& causa) {
     return ProjectFileError("'" + nome + "' não é um arquivo de projeto do Ravelin ou está corrompido (" + causa +
@@ -454,7 +485,8 @@ Project ler(const fs::path& caminho, const LimitesDoArquivo& limites) {
   // The reader's own errors and a record's failed validation pass; whatever else a library or
   // a record raises on such a file is the damaged file's.
   try {
-    return projeto_de(caminho, nome, limites);
+    std::vector<std::string> descartados;
+    return projeto_de(caminho, nome, limites, avisos ? *avisos : descartados);
   } catch (const ProjectFileError&) {
     throw;
   } catch (const ValidationError&) {

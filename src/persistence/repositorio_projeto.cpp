@@ -140,13 +140,13 @@ Project& ProjectRepository::salvar(Project& projeto) {
   return projeto;
 }
 
-Project ProjectRepository::obter(std::int64_t id_projeto) {
+Project ProjectRepository::obter(std::int64_t id_projeto, std::vector<std::string>* avisos) {
   LinhaDoBanco l = detalhe::carregar_ou_falhar(sessao_, "projeto", PROJETO, id_projeto);
   if (auto id_maquina = l.inteiro("id_maquina"))
     if (auto maquina = carregar(sessao_, "maquina", *id_maquina)) l.ligar(std::move(*maquina));
   l.definir_filhas("peca", selecionar(sessao_, "peca", "id_projeto = ?", {id_projeto}, "id_peca"));
   auto chapas = ler_chapas(sessao_, id_projeto);
-  Project projeto = projeto_de_orm(l, chapas);
+  Project projeto = projeto_de_orm(l, chapas, avisos);
 
   std::map<std::int64_t, PartPtr> pecas_por_id;
   for (const PartPtr& p : projeto.parts) pecas_por_id.emplace(*p->id, p);

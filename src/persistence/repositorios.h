@@ -176,7 +176,9 @@ class ProjectRepository {
   // one of the project's parts. The sheet list is replaced whole; a sheet without a row in
   // the catalogue is left out of it.
   Project& salvar(Project& projeto);
-  Project obter(std::int64_t id_projeto);
+  // `avisos`, when given, receives a warning for each figure of the configuration read as the
+  // nearest limit of its form's range.
+  Project obter(std::int64_t id_projeto, std::vector<std::string>* avisos = nullptr);
   std::vector<ResumoDeProjeto> listar();  // last updated first
   void excluir(std::int64_t id_projeto);  // parts, sheet list, layouts and placements go with it
 

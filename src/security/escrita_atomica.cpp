@@ -7,9 +7,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "security/restricao.h"
 
@@ -120,9 +122,20 @@ void remover_abandonados(const fs::path& pasta, const fs::path& alvo) {
     if (eh_temporario_de(it->path().filename().string(), nome)) remover_se_abandonado(it->path());
 }
 
+std::mutex trava_da_gravacao;
+GravacaoDeBytes gravacao_substituta;
+
+long gravar_no_sistema(int fd, const char* bytes, std::size_t tamanho) { return ::write(fd, bytes, tamanho); }
+
+GravacaoDeBytes gravacao_atual() {
+  std::lock_guard lock(trava_da_gravacao);
+  return gravacao_substituta ? gravacao_substituta : GravacaoDeBytes(gravar_no_sistema);
+}
+
 void gravar_tudo(int fd, std::string_view bytes, const fs::path& temporario) {
+  const GravacaoDeBytes gravar = gravacao_atual();
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const long n = gravar(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       falhar("gravar", temporario, errno);
@@ -171,6 +184,11 @@ struct Limpeza {
 };
 
 }  // namespace
+
+GravacaoDeBytes substituir_gravacao(GravacaoDeBytes gravacao) {
+  std::lock_guard lock(trava_da_gravacao);
+  return std::exchange(gravacao_substituta, std::move(gravacao));
+}
 
 fs::path escrever_atomico(const fs::path& caminho, std::string_view conteudo, const OpcoesEscritaAtomica& opcoes) {
   fs::path pasta = caminho.parent_path();

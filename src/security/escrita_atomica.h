@@ -30,6 +30,13 @@ struct OpcoesEscritaAtomica {
   std::function<void(std::chrono::duration<double>)> esperar{};
 };
 
+// A seam for tests of every writer that goes through here (the project file, the exports):
+// the system call that writes the temporary file's bytes, as write(2) answers (the count
+// written, or -1 with errno set). An empty function puts the system's back; the one it
+// replaces is returned. Not for concurrent use with writes in flight.
+using GravacaoDeBytes = std::function<long(int fd, const char* bytes, std::size_t tamanho)>;
+GravacaoDeBytes substituir_gravacao(GravacaoDeBytes gravacao);
+
 // Writes `conteudo` (text is UTF-8 already, bytes go unchanged) and returns the target.
 // Raises std::filesystem::filesystem_error of the failing step; leaves no temporary file.
 std::filesystem::path escrever_atomico(const std::filesystem::path& caminho, std::string_view conteudo,

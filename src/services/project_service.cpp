@@ -79,8 +79,13 @@ Project& ProjectService::salvar(Project& projeto) {
   return projeto;
 }
 
-Project ProjectService::abrir(std::int64_t id_projeto) {
-  return db_->transacao([&](Sessao& s) { return ProjectRepository(s).obter(id_projeto); });
+Project ProjectService::abrir(std::int64_t id_projeto, std::vector<std::string>* avisos) {
+  std::vector<std::string> lidos;
+  Project p = db_->transacao([&](Sessao& s) { return ProjectRepository(s).obter(id_projeto, &lidos); });
+  for (const std::string& aviso : lidos)
+    log_projeto().warning("Projeto '" + p.nome + "' (id=" + std::to_string(id_projeto) + "): " + aviso);
+  if (avisos) avisos->insert(avisos->end(), lidos.begin(), lidos.end());
+  return p;
 }
 
 std::vector<ResumoDeProjeto> ProjectService::listar() {
@@ -96,7 +101,8 @@ fs::path ProjectService::salvar_como(Project& projeto, const fs::path& caminho) 
 }
 
 ArquivoDeProjeto ProjectService::abrir_arquivo(const fs::path& caminho) {
-  ArquivoDeProjeto arquivo{.projeto = arquivo_projeto::ler(caminho)};
+  ArquivoDeProjeto arquivo;
+  arquivo.projeto = arquivo_projeto::ler(caminho, {}, &arquivo.avisos);
   Project& p = arquivo.projeto;
   db_->transacao([&](Sessao& s) {
     if (p.machine) {

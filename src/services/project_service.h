@@ -18,8 +18,9 @@
 
 namespace ravelin {
 
-// A project read from a project file, and one warning per machine or material of the file
-// that this installation's catalogue lacks.
+// A project read from a project file, its warnings: one per figure of the configuration read
+// as the nearest limit of its form's range, then one per machine or material of the file that
+// this installation's catalogue lacks.
 struct ArquivoDeProjeto {
   Project projeto;
   std::vector<std::string> avisos{};
@@ -38,8 +39,9 @@ class ProjectService {
   // touched. Stores the sheets without identifier, then the project; after a failure every
   // record carries the identifier it had before.
   Project& salvar(Project& projeto);
-  // EntityNotFoundError for an identifier that is not stored.
-  Project abrir(std::int64_t id_projeto);
+  // EntityNotFoundError for an identifier that is not stored. `avisos`, when given, receives
+  // one warning per figure of the configuration read as the nearest limit of its form's range.
+  Project abrir(std::int64_t id_projeto, std::vector<std::string>* avisos = nullptr);
   // Newest update first; the time as "dd/mm/yyyy hh:mm".
   std::vector<ResumoDeProjeto> listar();
   // Writes the project file (its extension forced) and returns the path written, which

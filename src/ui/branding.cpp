@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/assets.h"
+#include "core/erro_do_sistema.h"
 #include "core/exceptions.h"
 #include "core/log.h"
 #include "core/numeros.h"
@@ -207,7 +208,7 @@ fs::path gerar_ico(const fs::path& destino, std::span<const int> tamanhos) {
     if (destino.has_parent_path()) fs::create_directories(destino.parent_path());
     return escrever_atomico(destino, std::span<const std::uint8_t>(b));
   } catch (const fs::filesystem_error& e) {
-    throw ExportError("Não foi possível gravar o ícone em " + literal(destino.string()) + ": " + e.what());
+    throw ExportError("Não foi possível gravar o ícone em " + literal(destino.string()) + ": " + texto_do_erro(e.code()));
   }
 }
 

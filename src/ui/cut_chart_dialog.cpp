@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "core/enums.h"
+#include "core/erro_do_sistema.h"
 #include "core/exceptions.h"
 #include "core/numeros.h"
 #include "security/escrita_atomica.h"
@@ -372,7 +373,7 @@ void TabelaDeCorteDialog::exportar_csv() {
   try {
     escrever_atomico(std::filesystem::path(caminho.toStdU16String()), std::string(BOM) + escrever_csv(linhas));
   } catch (const std::filesystem::filesystem_error& e) {
-    detalhe_guarda::mostrar(this, TITULO_EXPORTAR, "Não foi possível gravar: " + e.code().message());
+    detalhe_guarda::mostrar(this, TITULO_EXPORTAR, "Não foi possível gravar: " + texto_do_erro(e.code()));
     return;
   }
   QMessageBox::information(this, u8(TITULO_EXPORTAR), QStringLiteral("Tabela gravada em %1.").arg(caminho));

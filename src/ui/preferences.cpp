@@ -5,7 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "core/faixas.h"
+#include "core/log.h"
 #include "core/numeros.h"
 #include "core/texto.h"
 #include "ui/qtexto.h"
@@ -25,22 +29,25 @@ bool eh_escala(std::string_view nome) {
   return false;
 }
 
-// Every field with its key, in the order of the record; f chooses how by the field's type.
+// Every field with its key, in the order of the record; f chooses how by the field's type. The
+// figures a job's configuration carries come with the settings form's range, which the
+// project file and the store hold them to: a stored value outside it is loaded as the nearest
+// limit, so that no save of a job is refused for a figure the form never shows.
 template <class P, class F>
 void visitar(P& p, F&& f) {
   f("tema", p.tema, NomeValido{eh_tema});
   f("escala_de_fonte", p.escala_de_fonte, NomeValido{eh_escala});
   f("qualidade", p.qualidade);
-  f("tempo_limite_s", p.tempo_limite_s);
-  f("separacao_mm", p.separacao_mm);
-  f("distancia_borda_mm", p.distancia_borda_mm);
+  f("tempo_limite_s", p.tempo_limite_s, FAIXA_TEMPO_LIMITE_S);
+  f("separacao_mm", p.separacao_mm, FAIXA_SEPARACAO_MM);
+  f("distancia_borda_mm", p.distancia_borda_mm, FAIXA_DISTANCIA_BORDA_MM);
   f("rotacao_forcada", p.rotacao_forcada);
   f("corte_guilhotinado", p.corte_guilhotinado);
   f("preferir_sobras", p.preferir_sobras);
-  f("area_minima_sobra_mm2", p.area_minima_sobra_mm2);
-  f("lado_minimo_sobra_mm", p.lado_minimo_sobra_mm);
-  f("maximo_sobras_por_chapa", p.maximo_sobras_por_chapa);
-  f("razao_maxima_sobra", p.razao_maxima_sobra);
+  f("area_minima_sobra_mm2", p.area_minima_sobra_mm2, FAIXA_AREA_MINIMA_SOBRA_MM2);
+  f("lado_minimo_sobra_mm", p.lado_minimo_sobra_mm, FAIXA_LADO_MINIMO_SOBRA_MM);
+  f("maximo_sobras_por_chapa", p.maximo_sobras_por_chapa, FAIXA_SOBRAS_POR_CHAPA);
+  f("razao_maxima_sobra", p.razao_maxima_sobra, FAIXA_RAZAO_MAXIMA_SOBRA);
   f("sobras_irregulares", p.sobras_irregulares);
   f("linear_qualidade", p.linear_qualidade);
   f("linear_tempo_limite_s", p.linear_tempo_limite_s);
@@ -160,6 +167,17 @@ class Leitor {
   void operator()(const char* chave, std::optional<std::int64_t>& campo) const {
     ler(chave, [&](const QVariant& v) { campo = id_de(v); });
   }
+  void operator()(const char* chave, double& campo, const Faixa& faixa) const {
+    (*this)(chave, campo);
+    campo = no_limite_da_faixa(campo, faixa, chave, avisos_);
+  }
+  void operator()(const char* chave, int& campo, const Faixa& faixa) const {
+    (*this)(chave, campo);
+    campo = static_cast<int>(contagem_no_limite(campo, faixa, chave, avisos_));
+  }
+
+  // What was loaded as the nearest limit of its range.
+  const std::vector<std::string>& avisos() const { return avisos_; }
 
  private:
   // One key's trouble never reaches the others, nor the caller.
@@ -171,6 +189,7 @@ class Leitor {
     }
   }
   const QSettings& s_;
+  mutable std::vector<std::string> avisos_;
 };
 
 class Escritor {
@@ -187,6 +206,10 @@ class Escritor {
   void operator()(const char* chave, bool campo) const { gravar(chave, campo); }
   void operator()(const char* chave, const std::optional<std::int64_t>& campo) const {
     gravar(chave, static_cast<qlonglong>(campo.value_or(-1)));
+  }
+  template <class T>
+  void operator()(const char* chave, const T& campo, const Faixa&) const {
+    (*this)(chave, campo);
   }
 
  private:
@@ -228,7 +251,12 @@ void no_grupo(QSettings* settings, bool gravar, F&& f) {
 Preferencias Preferencias::carregar(QSettings* settings) {
   Preferencias p;
   try {
-    no_grupo(settings, false, [&](QSettings& s) { visitar(p, Leitor(s)); });
+    no_grupo(settings, false, [&](QSettings& s) {
+      const Leitor leitor(s);
+      visitar(p, leitor);
+      for (const std::string& aviso : leitor.avisos())
+        obter_logger("ravelin.ui.preferencias").warning("Preferência " + aviso);
+    });
   } catch (...) {
     // Start-up goes on with what could be read.
   }

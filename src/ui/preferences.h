@@ -60,7 +60,9 @@ struct Preferencias {
   bool operator==(const Preferencias&) const = default;
 
   // Without a store, the one of ORGANIZACAO and APLICACAO. Loading never fails: a key that
-  // is missing or unreadable takes its default alone. The group is always left closed.
+  // is missing or unreadable takes its default alone. A figure a job's configuration carries
+  // that lies outside the settings form's range is loaded as the nearest limit, and logged.
+  // The group is always left closed.
   static Preferencias carregar(QSettings* settings = nullptr);
   // Writes every key, then closes the group and flushes the store, also when a write fails.
   void salvar(QSettings* settings = nullptr) const;

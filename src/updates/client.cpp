@@ -11,7 +11,9 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <system_error>
 
+#include "core/erro_do_sistema.h"
 #include "core/log.h"
 #include "core/numeros.h"
 #include "core/pacote.h"
@@ -239,7 +241,7 @@ class ArquivoParcial {
   }
   [[noreturn]] void falhar(const char* passo) {
     throw ErroDownload("Falha ao baixar a atualização: " + std::string(passo) + " " + caminho_.string() + ": " +
-                       std::strerror(errno));
+                       texto_do_erro(std::error_code(errno, std::generic_category())));
   }
   fs::path caminho_;
   int fd_ = -1;
@@ -300,7 +302,7 @@ fs::path UpdateClient::baixar(const Lancamento& lancamento, const fs::path& dest
   std::error_code ec;
   const fs::path pasta = destino.parent_path().empty() ? fs::path(".") : destino.parent_path();
   fs::create_directories(pasta, ec);
-  if (ec) throw ErroDownload("Falha ao baixar a atualização: " + ec.message());
+  if (ec) throw ErroDownload("Falha ao baixar a atualização: " + texto_do_erro(ec));
   ArquivoParcial parcial(pasta / (destino.filename().string() + std::string(SUFIXO_PARCIAL)));
 
   ResumoSha256 resumo;
@@ -342,7 +344,8 @@ fs::path UpdateClient::baixar(const Lancamento& lancamento, const fs::path& dest
         "corrompido — ou com alguém interferindo na conexão.");
   }
   if (std::rename(parcial.caminho().c_str(), destino.c_str()) != 0)
-    throw ErroDownload("Não foi possível gravar " + destino.filename().string() + ": " + std::strerror(errno));
+    throw ErroDownload("Não foi possível gravar " + destino.filename().string() + ": " +
+                       texto_do_erro(std::error_code(errno, std::generic_category())));
   parcial.entregar();
   log_atualizacao().info("Atualização " + lancamento.versao + " baixada e conferida em " + destino.string());
   return destino;

@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "core/erro_do_sistema.h"
 #include "core/log.h"
 #include "core/texto.h"
 #include "persistence/dados.h"
@@ -109,6 +111,9 @@ bool Estado::salvar(const std::optional<fs::path>& caminho) const {
   if (!arquivo) return false;
   try {
     escrever_atomico(*arquivo, serializar(), {.restrito = true});
+  } catch (const std::system_error& e) {
+    log_atualizacao().info("Não foi possível gravar o estado de atualização: " + texto_do_erro(e.code()));
+    return false;
   } catch (const std::exception& e) {
     log_atualizacao().info(std::string("Não foi possível gravar o estado de atualização: ") + e.what());
     return false;

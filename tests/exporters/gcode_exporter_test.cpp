@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include "exporters/exporters.h"
 #include "exporters/gcode/gcode.h"
 #include "exporters/gcode_exporter.h"
+#include "../security/gravacao_substituida.h"
 #include "gcode_fixture.h"
 
 namespace ravelin {
@@ -135,6 +137,22 @@ TEST_F(PastaTemporaria, FalhaDeGravacaoNomeiaOCaminhoFinal) {
     EXPECT_EQ(std::string(e.what()).rfind("Falha ao gravar '" + (pasta / "arquivo" / "job.nc").string() + "': ", 0),
               0u);
   }
+}
+
+// A full disk is said in the system's words, naming the file; nothing is left of the program.
+TEST_F(PastaTemporaria, DiscoCheioDitoEmPortugues) {
+  fs::create_directories(pasta);
+  const teste::GravacaoSubstituida disco([](int, const char*, std::size_t) -> long {
+    errno = ENOSPC;
+    return -1;
+  });
+  try {
+    exportar("gcode", {um_retangulo()}, pasta / "job", contexto());
+    FAIL();
+  } catch (const ExportError& e) {
+    EXPECT_EQ(std::string(e.what()), "Falha ao gravar '" + (pasta / "job.nc").string() + "': o disco está cheio");
+  }
+  EXPECT_TRUE(fs::is_empty(pasta));
 }
 
 TEST(NomeDoArquivo, SufixoDeExtensaoENomeDaChapa) {

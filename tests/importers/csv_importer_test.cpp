@@ -202,9 +202,38 @@ TEST_F(PlanilhaDePecas, MedidaQueAUnidadeLevaAoInfinitoDescartaSoALinha) {
   ImportOptions m;
   m.unidade = Unit::M;
   auto r = ler("Nome;Largura;Altura\nA;1e300;5\nB;" + std::string(306, '9') + ";5\nC;2;1\n", m);
-  ASSERT_EQ(r.parts.size(), 2u);  // "1e300" reads as 1300
-  EXPECT_EQ(r.contornos_descartados, 1);
-  EXPECT_EQ(r.avisos, (std::vector<std::string>{"Linha 3: largura/altura ausente ou não numérica."}));
+  ASSERT_EQ(r.parts.size(), 1u);
+  EXPECT_EQ(r.contornos_descartados, 2);
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{
+                          "Linha 2: largura vale 1e+303, fora do intervalo suportado, de -230584300921369.4 a "
+                          "230584300921369.4 mm.",
+                          "Linha 3: largura/altura ausente ou não numérica."}));
+}
+
+// What the project file and the store would refuse to read back is refused here, row by row,
+// naming the figure: a size or an engraving depth beyond the kernel's range.
+TEST_F(PlanilhaDePecas, MedidaAlemDoAlcanceRecusaALinha) {
+  auto r = ler("Nome;Largura;Altura;Rebaixo\nRebaixo;600;400;1000000000000000\nAlta;10;230584300921369.44;\n"
+               "Longa;230584300921369.4;10;\n");
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{
+                          "Linha 2: profundidade da gravação vale 1000000000000000.0, fora do intervalo suportado, de "
+                          "-230584300921369.4 a 230584300921369.4 mm.",
+                          "Linha 3: altura vale 230584300921369.44, fora do intervalo suportado, de "
+                          "-230584300921369.4 a 230584300921369.4 mm."}));
+  EXPECT_EQ(r.contornos_descartados, 2);
+  ASSERT_EQ(r.parts.size(), 1u);
+  EXPECT_EQ(r.parts[0]->largura_mm(), 230584300921369.4);
+}
+
+// A number in exponent form reads as that number; anything else as before.
+TEST_F(PlanilhaDePecas, NumerosEmFormaDeExpoente) {
+  auto r = ler("Nome;Largura;Altura\nA;1,5E+02;1.5e2\nB;12 mm;1.234,50\nC;-2E-1;10\n");
+  ASSERT_EQ(r.parts.size(), 2u);
+  EXPECT_EQ(r.parts[0]->largura_mm(), 150);
+  EXPECT_EQ(r.parts[0]->altura_mm(), 150);
+  EXPECT_EQ(r.parts[1]->largura_mm(), 12);
+  EXPECT_EQ(r.parts[1]->altura_mm(), 1234.5);
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{"Linha 4: dimensões devem ser positivas (-0.2 x 10.0)."}));
 }
 
 TEST_F(PlanilhaDePecas, ArquivoDeMaisDe16MBEhRecusado) {

@@ -287,7 +287,7 @@ TEST_F(LeitorDXF, CoordenadasForaDoAlcanceIgnoradasComoEntidade) {
 TEST_F(LeitorDXF, SoContornosForaDoAlcanceFalhaPeloAlcance) {
   const std::string alcance =
       "Nenhuma geometria utilizável em 'peca.dxf': todos os contornos têm coordenadas fora do intervalo suportado, "
-      "de -2.30584e+14 a 2.30584e+14 mm. Confira a unidade e a escala do desenho.";
+      "de -230584300921369.4 a 230584300921369.4 mm. Confira a unidade e a escala do desenho.";
   for (const std::string& entidades :
        {polilinha({{0, 0, 0}, {1e308, 0, 0}, {1e308, 10, 0}, {0, 10, 0}}), circulo(0, 0, 1e300) + entidade("TEXT", "0", {{1, "x"}}),
         insert("B", 0, 0, 1e300)})

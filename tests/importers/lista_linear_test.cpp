@@ -118,6 +118,17 @@ TEST_F(ListaDeCorte, LinhasRecusadas) {
   EXPECT_EQ(r.resumo(), "1 item(ns) de corte (0 peças, 0.00 m) de lista.csv — 7 linha(s) descartada(s)");
 }
 
+// A number in exponent form reads as that number; anything else as before.
+TEST_F(ListaDeCorte, NumerosEmFormaDeExpoente) {
+  LinearImportOptions separados;
+  separados.consolidar = false;
+  auto r = ler("Nome;Comprimento\nA;1,5E+02\nB;1.5e2\nC;-2E-1\nD;12 mm\nE;1.234,50\n", separados);
+  std::vector<double> comprimentos;
+  for (const auto& item : r.parts) comprimentos.push_back(item->comprimento_mm);
+  EXPECT_EQ(comprimentos, (std::vector<double>{150, 150, 12, 1234.5}));
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{"Linha 4: comprimento deve ser positivo (-0.2)."}));
+}
+
 TEST_F(ListaDeCorte, ConsolidacaoDeItensIguais) {
   const char* lista = "Nome;Comprimento;Qtd;Obs\nMontante;2100;2;primeiro\nMontante;2100;3;segundo\nMontante;2100,00001;1\n";
   auto junto = ler(lista);

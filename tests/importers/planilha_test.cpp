@@ -173,6 +173,22 @@ TEST(NumeroDeCelula, FormasDeEscrever) {
   for (const auto& c : casos) EXPECT_EQ(ler_numero_de_celula(c.texto), c.valor) << c.texto;
 }
 
+// A mantissa read by the separator rules, then e or E, an optional sign and digits; any other
+// text with an e keeps the rule that drops the letters.
+TEST(NumeroDeCelula, FormaDeExpoente) {
+  struct Caso {
+    const char* texto;
+    std::optional<double> valor;
+  };
+  const Caso casos[] = {
+      {"1,5E+02", 150.0},  {"1.5e2", 150.0},       {"-2E-1", -0.2},          {"1e3", 1000.0},
+      {" 1 234,5 e1", 12345.0}, {"1.234,5E-3", 1.2345}, {"1e-400", 0.0},     {"1e400", std::nullopt},
+      {"2,5E", 2.5},       {"E5", 5.0},            {"1.5e2mm", 1.52},        {"-e5", -5.0},
+      {"1e+", 1.0},        {"1,2,3e2", std::nullopt},
+  };
+  for (const auto& c : casos) EXPECT_EQ(ler_numero_de_celula(c.texto), c.valor) << c.texto;
+}
+
 TEST(NumeroDeCelula, InteirosArredondamMetadesParaOPar) {
   EXPECT_EQ(ler_inteiro_de_celula("2,5"), 2);
   EXPECT_EQ(ler_inteiro_de_celula("3,5"), 4);

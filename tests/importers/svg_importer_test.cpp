@@ -224,7 +224,7 @@ TEST_F(LeitorSVG, FormaForaDoAlcanceIgnoradaComAviso) {
 TEST_F(LeitorSVG, SoFormasForaDoAlcanceFalhaPeloAlcance) {
   const std::string alcance =
       "Nenhum contorno utilizável em 'peca.svg': todas as formas têm coordenadas fora do intervalo suportado, de "
-      "-2.30584e+14 a 2.30584e+14 mm. Confira a escala e as transformações do desenho.";
+      "-230584300921369.4 a 230584300921369.4 mm. Confira a escala e as transformações do desenho.";
   for (const std::string& corpo : {std::string("<rect x=\"1e308\" width=\"1\" height=\"1\"/>"),
                                    std::string("<g transform=\"scale(1e300)\"><g transform=\"scale(1e300)\">"
                                                "<rect width=\"10\" height=\"10\"/></g></g>"),

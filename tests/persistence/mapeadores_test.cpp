@@ -290,7 +290,7 @@ TEST_F(MapeadorDeLayout, EscritaGuardaInstantaneoEAproveitamento) {
 // form's range; and an outline whose repair would hang.
 TEST_F(MapeadorDeLayout, NumerosForaDoAlcanceRecusadosNomeandoAColuna) {
   const double inf = std::numeric_limits<double>::infinity();
-  const std::string alcance = ", fora do intervalo suportado, de -2.30584e+14 a 2.30584e+14 mm.";
+  const std::string alcance = ", fora do intervalo suportado, de -230584300921369.4 a 230584300921369.4 mm.";
   auto chapa = [](std::string_view coluna, double v) {
     LinhaDoBanco c = chapa_para_orm(*Sheet::criar({.largura_mm = 100, .altura_mm = 50}));
     c.definir(coluna, v);
@@ -320,21 +320,21 @@ TEST_F(MapeadorDeLayout, NumerosForaDoAlcanceRecusadosNomeandoAColuna) {
   LinhaDoBanco area = maquina_para_orm(Machine{.nome = "Laser"});
   area.definir("area_util_y_mm", -1e300);
   LinhaDoBanco projeto = projeto_para_orm(Project{});
-  projeto.definir("configuracao_json", R"({"kerf_mm": 1e308})");
+  projeto.definir("configuracao_json", R"({"simplificacao_mm": 1e308})");
   const Caso casos[] = {
       {chapa("largura_mm", 1e308), "valor danificado: chapa.largura_mm vale 1e+308" + alcance},
       {chapa("espessura_mm", inf), "valor danificado: chapa.espessura_mm não é um número finito."},
-      {chapa("margem_mm", 2000), "valor danificado: chapa.margem_mm vale 2000.0, fora da faixa de 0 a 1000 mm."},
+      {chapa("margem_mm", 2000), "valor danificado: chapa.margem_mm vale 2000.0, fora da faixa de 0.0 a 1000.0 mm."},
       {posicao("pos_x_mm", 1e308), "valor danificado: layout_peca.pos_x_mm vale 1e+308" + alcance},
       {posicao("pos_y_mm", -inf), "valor danificado: layout_peca.pos_y_mm não é um número finito."},
       {posicao("angulo_rotacao_graus", inf), "valor danificado: layout_peca.angulo_rotacao_graus não é um número finito."},
       {layout("chapa_altura_mm", 1e308), "valor danificado: layout.chapa_altura_mm vale 1e+308" + alcance},
-      {layout("chapa_recuo_borda_mm", 600), "valor danificado: layout.chapa_recuo_borda_mm vale 600.0, fora da faixa de 0 a 500 mm."},
+      {layout("chapa_recuo_borda_mm", 600), "valor danificado: layout.chapa_recuo_borda_mm vale 600.0, fora da faixa de 0.0 a 500.0 mm."},
       {[&] { peca_de_orm(gravacao); }, "valor danificado: peca.profundidade_mm vale 1e+308" + alcance},
-      {[&] { maquina_de_orm(maquina); }, "valor danificado: maquina.kerf_padrao_mm vale 1e+308, fora da faixa de 0 a 50 mm."},
+      {[&] { maquina_de_orm(maquina); }, "valor danificado: maquina.kerf_padrao_mm vale 1e+308, fora da faixa de 0.0 a 50.0 mm."},
       {[&] { maquina_de_orm(area); }, "valor danificado: maquina.area_util_y_mm vale -1e+300" + alcance},
       {[&] { projeto_de_orm(projeto); },
-       "valor danificado: projeto.configuracao_json: kerf_mm da configuração vale 1e+308, fora da faixa de 0 a 50 mm."},
+       "valor danificado: projeto.configuracao_json: simplificacao_mm da configuração vale 1e+308" + alcance},
   };
   for (const Caso& c : casos) EXPECT_EQ(mensagem_de_recusa<ForaDaFaixa>(c.ler), c.mensagem);
 

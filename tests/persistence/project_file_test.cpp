@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <fstream>
@@ -13,8 +16,10 @@
 
 #include "../core/estrela.h"
 #include "../core/recusa.h"
+#include "../security/gravacao_substituida.h"
 #include "../security/pasta_temporaria.h"
 #include "arquivos_zip.h"
+#include "figuras_com_faixa.h"
 #include "core/project.h"
 #include "persistence/padroes.h"
 
@@ -254,6 +259,41 @@ TEST(ArquivoDeProjeto, GravacaoQueFalhaNaoTocaNoAntigo) {
   EXPECT_FALSE(fs::exists(pasta / "plano.ravelin.parcial"));
 }
 
+// A disk that is full, mounted read-only or not the user's to write is named in the system's
+// words, whichever write refuses; the old file stays whole and nothing is left beside it.
+TEST(ArquivoDeProjeto, RecusaDoDiscoDitaEmPortugues) {
+  teste::PastaTemporaria pasta;
+  Job job;
+  const fs::path alvo = pasta / "plano.ravelin";
+  gravar(job.projeto, alvo);
+  const std::string antigo = bytes_de(alvo);
+  struct Caso {
+    int erro;
+    std::size_t gravados_antes;  // bytes the disk takes before it refuses
+    std::string texto;
+  };
+  const Caso casos[] = {{ENOSPC, 100, "o disco está cheio"},
+                        {EDQUOT, 0, "o disco está cheio"},
+                        {EROFS, 0, "o disco está montado somente para leitura"},
+                        {EACCES, 0, "o seu usuário não tem permissão para gravar ali"}};
+  for (const Caso& c : casos) {
+    std::size_t resta = c.gravados_antes;
+    const teste::GravacaoSubstituida disco([&](int fd, const char* bytes, std::size_t n) -> long {
+      if (resta == 0) {
+        errno = c.erro;
+        return -1;
+      }
+      const long gravados = ::write(fd, bytes, std::min(n, resta));
+      resta -= static_cast<std::size_t>(gravados);
+      return gravados;
+    });
+    EXPECT_EQ(mensagem_de_recusa<arquivo_projeto::FalhaDeDisco>([&] { gravar(job.projeto, alvo); }),
+              "Não foi possível gravar 'plano.ravelin': " + c.texto);
+    EXPECT_EQ(bytes_de(alvo), antigo);
+    EXPECT_FALSE(fs::exists(pasta / "plano.ravelin.parcial"));
+  }
+}
+
 // A project file is a document to share: written over another, it keeps that one's mode; a new
 // one gets the user's default.
 TEST(ArquivoDeProjeto, ModoDoArquivoSubstituidoOuODoUsuario) {
@@ -376,7 +416,7 @@ TEST(ArquivoDeProjeto, NumerosForaDoAlcanceRecusadosComoArquivoDanificado) {
   teste::PastaTemporaria pasta;
   const fs::path arquivo = pasta / "x.ravelin";
   const std::string corrompido = "'x.ravelin' não é um arquivo de projeto do Ravelin ou está corrompido (";
-  const std::string alcance = ", fora do intervalo suportado, de -2.30584e+14 a 2.30584e+14 mm).";
+  const std::string alcance = ", fora do intervalo suportado, de -230584300921369.4 a 230584300921369.4 mm).";
   const Json chapa = Json::parse(R"([{"largura_mm": 3000, "altura_mm": 1500}])");
   auto com_posicao = [&](const Json& posicao) {
     Json segunda = Json::object({{"peca", 0}});
@@ -401,14 +441,12 @@ TEST(ArquivoDeProjeto, NumerosForaDoAlcanceRecusadosComoArquivoDanificado) {
       {{{"chapas", Json::parse(R"([{"largura_mm": 100, "altura_mm": 50}, {"largura_mm": 100, "altura_mm": "-1e300"}])")}},
        "altura_mm da chapa 2 vale -1e+300" + alcance},
       {{{"chapas", Json::parse(R"([{"largura_mm": 100, "altura_mm": 50, "margem_mm": 1000.5}])")}},
-       "margem_mm da chapa 1 vale 1000.5, fora da faixa de 0 a 1000 mm)."},
+       "margem_mm da chapa 1 vale 1000.5, fora da faixa de 0.0 a 1000.0 mm)."},
       {com_posicao({{"x_mm", 1e308}}), "x_mm da posição 2 do layout 1 vale 1e+308" + alcance},
       {com_posicao({{"y_mm", "-3e14"}}), "y_mm da posição 2 do layout 1 vale -300000000000000.0" + alcance},
       {com_posicao({{"abas_mm", {5, 1e200}}}), "abas_mm da posição 2 do layout 1 vale 1e+200" + alcance},
-      {{{"config", {{"kerf_mm", 1e308}}}}, "kerf_mm da configuração vale 1e+308, fora da faixa de 0 a 50 mm)."},
-      {{{"config", {{"tempo_limite_s", 1e9}}}}, "tempo_limite_s da configuração vale 1000000000.0, fora da faixa de 1 a 600 s)."},
-      {{{"config", {{"maximo_sobras_por_chapa", 21}}}}, "maximo_sobras_por_chapa da configuração vale 21.0, fora da faixa de 0 a 20)."},
-      {{{"maquina", {{"kerf_padrao_mm", 51}}}}, "kerf_padrao_mm da máquina vale 51.0, fora da faixa de 0 a 50 mm)."},
+      {{{"config", {{"simplificacao_mm", 1e308}}}}, "simplificacao_mm da configuração vale 1e+308" + alcance},
+      {{{"maquina", {{"kerf_padrao_mm", 51}}}}, "kerf_padrao_mm da máquina vale 51.0, fora da faixa de 0.0 a 50.0 mm)."},
       {{{"pecas", Json::parse(R"([{"nome": "Logo", "tipo": "gravacao", "profundidade_mm": 1e308}])")}},
        "profundidade_mm da peça 'Logo' vale 1e+308" + alcance},
       {{}, "a geometria 'geometria/0001.wkb' não é um contorno válido: Coordenada não finita no contorno.).", nan_em_y},
@@ -451,13 +489,13 @@ TEST(ArquivoDeProjeto, GravacaoRecusaOQueAAberturaRecusaria) {
   };
   const Caso casos[] = {
       {[](Project& p) { p.config = NestingConfig({.tempo_limite_s = 0.3}); },
-       "tempo_limite_s da configuração vale 0.3, fora da faixa de 1 a 600 s"},
+       "tempo_limite_s da configuração vale 0.3, fora da faixa de 1.0 a 600.0 s"},
       {[](Project& p) { p.config = NestingConfig({.kerf_mm = 60}); },
-       "kerf_mm da configuração vale 60.0, fora da faixa de 0 a 50 mm"},
+       "kerf_mm da configuração vale 60.0, fora da faixa de 0.0 a 50.0 mm"},
       {[](Project& p) { p.sheets = {Sheet::criar({.largura_mm = 3000, .altura_mm = 1500, .margem_mm = 1200})}; },
-       "margem_mm da chapa 1 vale 1200.0, fora da faixa de 0 a 1000 mm"},
+       "margem_mm da chapa 1 vale 1200.0, fora da faixa de 0.0 a 1000.0 mm"},
       {[](Project& p) { p.machine = std::make_shared<Machine>(Machine{.nome = "Laser", .kerf_padrao_mm = 80}); },
-       "kerf_padrao_mm da máquina vale 80.0, fora da faixa de 0 a 50 mm"},
+       "kerf_padrao_mm da máquina vale 80.0, fora da faixa de 0.0 a 50.0 mm"},
   };
   for (const Caso& c : casos) {
     Project p;
@@ -466,6 +504,68 @@ TEST(ArquivoDeProjeto, GravacaoRecusaOQueAAberturaRecusaria) {
     EXPECT_EQ(mensagem_de_recusa<arquivo_projeto::ConteudoRecusado>([&] { gravar(p, arquivo); }),
               "Não foi possível gravar 'x.ravelin': " + c.causa + ".");
     EXPECT_FALSE(fs::exists(arquivo)) << c.causa;
+  }
+}
+
+// Every figure the reader holds to a range: just past it the save is refused naming the
+// field, and the file already there stays as it was; at it the file is written and reads back
+// equal.
+TEST(ArquivoDeProjeto, CadaFiguraComFaixaRecusadaAlemDoLimiteELidaIgualNele) {
+  teste::PastaTemporaria pasta;
+  const fs::path arquivo = pasta / "x.ravelin";
+  for (const teste::FiguraComFaixa& f : teste::figuras_com_faixa()) {
+    if (f.no_arquivo.empty()) continue;
+    Project p = teste::job_com_faixas();
+    gravar(p, arquivo);
+    const std::string antes = bytes_de(arquivo);
+    f.definir(p, f.alem);
+    const std::string recusa = mensagem_de_recusa<arquivo_projeto::ConteudoRecusado>([&] { gravar(p, arquivo); });
+    EXPECT_TRUE(recusa.starts_with("Não foi possível gravar 'x.ravelin': " + f.no_arquivo + " ")) << recusa;
+    EXPECT_EQ(bytes_de(arquivo), antes) << f.no_arquivo;
+    f.definir(p, f.limite);
+    Project lido = ler(gravar(p, arquivo));
+    EXPECT_EQ(f.lida(lido), f.limite) << f.no_arquivo;
+  }
+}
+
+// A figure only the settings form sets, beyond the form's range (an older version wrote it, or
+// a hand): the file opens with the nearest limit and a warning that names the field, its value
+// and the value used. A length no form sets stays refused (above).
+TEST(ArquivoDeProjeto, ConfiguracaoForaDaFaixaAbreNoLimiteComAviso) {
+  teste::PastaTemporaria pasta;
+  const fs::path arquivo = pasta / "x.ravelin";
+  struct Caso {
+    Json config;
+    NestingConfigCampos esperado;
+    std::vector<std::string> avisos;
+  };
+  const Caso casos[] = {
+      {{{"tempo_limite_s", 900}},
+       {.tempo_limite_s = 600},
+       {"tempo_limite_s da configuração vale 900.0, fora da faixa de 1.0 a 600.0 s; foi usado 600.0 s em seu "
+        "lugar."}},
+      {{{"tempo_limite_s", 0.5}},
+       {.tempo_limite_s = 1},
+       {"tempo_limite_s da configuração vale 0.5, fora da faixa de 1.0 a 600.0 s; foi usado 1.0 s em seu lugar."}},
+      {{{"kerf_mm", 1e308}, {"lado_minimo_sobra_mm", 20000}, {"maximo_sobras_por_chapa", 21}},
+       {.kerf_mm = 50, .lado_minimo_sobra_mm = 10000, .maximo_sobras_por_chapa = 20},
+       {"kerf_mm da configuração vale 1e+308, fora da faixa de 0.0 a 50.0 mm; foi usado 50.0 mm em seu lugar.",
+        "lado_minimo_sobra_mm da configuração vale 20000.0, fora da faixa de 0.0 a 10000.0 mm; foi usado 10000.0 mm "
+        "em seu lugar.",
+        "maximo_sobras_por_chapa da configuração vale 21, fora da faixa de 0 a 20; foi usado 20 em seu lugar."}},
+      // Brought into the range before the record checks it: a negative kerf is no longer refused.
+      {{{"kerf_mm", -1}},
+       {.kerf_mm = 0},
+       {"kerf_mm da configuração vale -1.0, fora da faixa de 0.0 a 50.0 mm; foi usado 0.0 mm em seu lugar."}},
+  };
+  for (const Caso& c : casos) {
+    teste::escrever_zip(arquivo, {{"projeto.json", manifesto_minimo({{"config", c.config}})},
+                                  {"geometria/0001.wkb", wkb(rectangle(10, 5))}});
+    std::vector<std::string> avisos;
+    const Project lido = ler(arquivo, {}, &avisos);
+    EXPECT_EQ(lido.config.campos(), c.esperado) << c.config.dump();
+    EXPECT_EQ(avisos, c.avisos);
+    EXPECT_EQ(ler(arquivo).config.campos(), c.esperado) << "sem quem receba os avisos";
   }
 }
 

@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "../core/recusa.h"
 #include "com_banco.h"
+#include "figuras_com_faixa.h"
 #include "core/exceptions.h"
 #include "persistence/repositorios.h"
 
@@ -230,15 +234,16 @@ TEST_F(RepositorioDeProjeto, LinhaDanificadaRecusadaNomeandoAColuna) {
   };
   const Caso casos[] = {
       {"UPDATE layout_peca SET pos_x_mm = 1e308 WHERE pos_x_mm = 200",
-       "layout_peca.pos_x_mm vale 1e+308, fora do intervalo suportado, de -2.30584e+14 a 2.30584e+14 mm.",
+       "layout_peca.pos_x_mm vale 1e+308, fora do intervalo suportado, de -230584300921369.4 a 230584300921369.4 mm.",
        "UPDATE layout_peca SET pos_x_mm = 200 WHERE pos_x_mm = 1e308"},
       {"UPDATE layout_peca SET angulo_rotacao_graus = 9e999", "layout_peca.angulo_rotacao_graus não é um número finito.",
        "UPDATE layout_peca SET angulo_rotacao_graus = 0"},
       {"UPDATE chapa SET largura_mm = 1e308",
-       "chapa.largura_mm vale 1e+308, fora do intervalo suportado, de -2.30584e+14 a 2.30584e+14 mm.",
+       "chapa.largura_mm vale 1e+308, fora do intervalo suportado, de -230584300921369.4 a 230584300921369.4 mm.",
        "UPDATE chapa SET largura_mm = 2000"},
-      {R"(UPDATE projeto SET configuracao_json = '{"kerf_mm": 1e308}')",
-       "projeto.configuracao_json: kerf_mm da configuração vale 1e+308, fora da faixa de 0 a 50 mm.",
+      {R"(UPDATE projeto SET configuracao_json = '{"simplificacao_mm": 1e308}')",
+       "projeto.configuracao_json: simplificacao_mm da configuração vale 1e+308, fora do intervalo suportado, de "
+       "-230584300921369.4 a 230584300921369.4 mm.",
        "UPDATE projeto SET configuracao_json = NULL"},
   };
   for (const Caso& c : casos) {
@@ -255,9 +260,102 @@ TEST_F(RepositorioDeProjeto, ConfiguracaoForaDaFaixaNaoEGravada) {
   p.parts = {a};
   p.config = NestingConfig({.tempo_limite_s = 0.3});
   EXPECT_EQ(mensagem_de_recusa<PersistenceError>([&] { guardar(p); }),
-            "Falha ao gravar no banco de dados: tempo_limite_s da configuração vale 0.3, fora da faixa de 1 a 600 s.");
+            "Falha ao gravar no banco de dados: tempo_limite_s da configuração vale 0.3, fora da faixa de 1.0 a 600.0 "
+            "s.");
   EXPECT_FALSE(p.id);
   EXPECT_EQ(quantas("projeto"), 0);
+}
+
+// Every figure the store's reader holds to a range: just past it the save is refused naming
+// the field and every row stays as it was; at it the row is written and reads back equal.
+TEST_F(RepositorioDeProjeto, CadaFiguraComFaixaRecusadaAlemDoLimiteELidaIgualNele) {
+  const auto tudo = [&] {
+    std::vector<std::string> linhas;
+    for (const char* tabela : {"projeto", "peca", "layout", "layout_peca", "chapa", "maquina"})
+      for (std::string& l : consultar(std::string("SELECT * FROM ") + tabela)) linhas.push_back(std::move(l));
+    return linhas;
+  };
+  for (const teste::FiguraComFaixa& f : teste::figuras_com_faixa()) {
+    if (f.no_banco.empty()) continue;
+    Project p = teste::job_com_faixas();
+    // Saves what holds the figure and reads it back into a job.
+    const auto salvar_e_ler = [&] {
+      return em([&](Sessao& s) {
+        Project lido;
+        switch (f.com) {
+          case teste::GravadaCom::PROJETO:
+            ProjectRepository(s).salvar(p);
+            lido = ProjectRepository(s).obter(*p.id);
+            lido.sheets = {lido.result->layouts[0].sheet};
+            break;
+          case teste::GravadaCom::CHAPA:
+            lido.sheets = {SheetRepository(s).obter(*SheetRepository(s).salvar(p.sheets[0])->id)};
+            break;
+          case teste::GravadaCom::MAQUINA:
+            lido.machine = MachineRepository(s).obter(*MachineRepository(s).salvar(p.machine)->id);
+            break;
+        }
+        return lido;
+      });
+    };
+    salvar_e_ler();
+    const auto antes = tudo();
+    f.definir(p, f.alem);
+    const std::string recusa = mensagem_de_recusa<PersistenceError>(salvar_e_ler);
+    EXPECT_TRUE(recusa.starts_with("Falha ao gravar no banco de dados: " + f.no_banco + " ")) << recusa;
+    EXPECT_EQ(tudo(), antes) << f.no_banco;
+    f.definir(p, f.limite);
+    Project lido = salvar_e_ler();
+    EXPECT_EQ(f.lida(lido), f.limite) << f.no_banco;
+  }
+}
+
+// A figure only the settings form sets, stored beyond the form's range (by an older version,
+// or a hand): the job opens with the nearest limit and a warning that names the field, its
+// value and the value used.
+TEST_F(RepositorioDeProjeto, ConfiguracaoForaDaFaixaAbreNoLimiteComAviso) {
+  const Project p = guardado_com_a_e_b();
+  struct Caso {
+    const char* guardado;
+    double lido;
+    std::string aviso;
+  };
+  const Caso casos[] = {
+      {"900", 600,
+       "tempo_limite_s da configuração vale 900.0, fora da faixa de 1.0 a 600.0 s; foi usado 600.0 s em seu lugar."},
+      {"0.5", 1, "tempo_limite_s da configuração vale 0.5, fora da faixa de 1.0 a 600.0 s; foi usado 1.0 s em seu lugar."},
+  };
+  for (const Caso& c : casos) {
+    executar(std::string(R"(UPDATE projeto SET configuracao_json = '{"tempo_limite_s": )") + c.guardado + "}'");
+    std::vector<std::string> avisos;
+    const Project aberto = em([&](Sessao& s) { return ProjectRepository(s).obter(*p.id, &avisos); });
+    EXPECT_EQ(aberto.config.tempo_limite_s, c.lido);
+    EXPECT_EQ(aberto.result->config->tempo_limite_s, c.lido);
+    EXPECT_EQ(avisos, std::vector<std::string>{c.aviso});
+    EXPECT_EQ(ler(*p.id).config.tempo_limite_s, c.lido) << "sem quem receba os avisos";
+  }
+}
+
+// A store that cannot grow is said full in the system's words; nothing of the job is kept.
+TEST_F(RepositorioDeProjeto, BancoCheioDitoEmPortugues) {
+  guardado_com_a_e_b();
+  const auto antes = consultar("SELECT id_projeto, nome FROM projeto");
+  Project grande;
+  grande.nome = "Grande";
+  grande.observacoes = std::string(200000, 'x');
+  grande.parts = {Part::retangular("C", 10, 10)};
+  const std::string recusa = mensagem_de_recusa<PersistenceError>([&] {
+    em([&](Sessao& s) {
+      const std::string paginas = teste::linhas(s.conexao(), "PRAGMA page_count").at(0);
+      s.conexao().executar("PRAGMA max_page_count = " + paginas);
+      ProjectRepository(s).salvar(grande);
+    });
+  });
+  executar("PRAGMA max_page_count = 1073741823");
+  EXPECT_EQ(recusa, "Falha ao gravar no banco de dados: o disco está cheio");
+  EXPECT_FALSE(grande.id);
+  EXPECT_EQ(consultar("SELECT id_projeto, nome FROM projeto"), antes);
+  EXPECT_EQ(quantas("peca"), 2);
 }
 
 TEST_F(RepositorioDeProjeto, AtualizadoEmSoMudaComAsColunasDoProjeto) {

@@ -31,6 +31,7 @@
 #include <optional>
 #include <set>
 
+#include "../persistence/arquivos_zip.h"
 #include "apoio.h"
 #include "core/concatenar.h"
 #include "core/faixas.h"
@@ -724,10 +725,39 @@ TEST_F(MainWindowProjeto, MaquinaAusenteAbreComRessalvas) {
   RespostaDeCaixa caixa(QMessageBox::Ok);
   EXPECT_TRUE(j.abrir_arquivo_de_projeto(pasta / "outra.ravelin"));
   EXPECT_EQ(caixa.titulo(), u8("Projeto aberto com ressalvas"));
-  EXPECT_TRUE(caixa.texto().startsWith(u8("O projeto abriu. O que esta instalação não tem:\n\n• "))) <<
+  EXPECT_TRUE(caixa.texto().startsWith(u8("O projeto abriu, com estas ressalvas:\n\n• "))) <<
       caixa.texto().toStdString();
   EXPECT_TRUE(caixa.texto().contains(u8("Laser da outra oficina")));
   EXPECT_EQ(j.projeto.parts.size(), 2u);
+}
+
+// A setting stored outside its form's range (an older version wrote it) opens at the nearest
+// limit, and the person reads why in the opening's box, from the store as from a file; the
+// panel then carries the value used.
+TEST_F(MainWindowProjeto, ConfiguracaoForaDaFaixaAbreComRessalvas) {
+  MainWindow& j = com_pecas();
+  salvar_com_nome(j, u8("Mesa"));
+  executar(R"(UPDATE projeto SET configuracao_json = '{"tempo_limite_s": 900}')");
+  {
+    RespostaDeCaixa seletor(QMessageBox::Open, [](QWidget& w) { w.findChild<QListWidget*>()->setCurrentRow(0); });
+    RespostaDeCaixa ressalvas(QMessageBox::Ok);
+    j._abrir_projeto();
+    ASSERT_TRUE(ressalvas.atendida());
+    EXPECT_EQ(ressalvas.titulo(), u8("Projeto aberto com ressalvas"));
+    EXPECT_EQ(ressalvas.texto(), u8("O projeto abriu, com estas ressalvas:\n\n• tempo_limite_s da configuração vale "
+                                    "900.0, fora da faixa de 1.0 a 600.0 s; foi usado 600.0 s em seu lugar."));
+  }
+  EXPECT_EQ(j.projeto.config.tempo_limite_s, 600);
+  EXPECT_EQ(j._config_atual().tempo_limite_s, 600);
+
+  const std::filesystem::path arquivo = pasta / "antigo.ravelin";
+  teste::escrever_zip(arquivo, {{"projeto.json", R"({"formato": 1, "projeto": {"config": {"tempo_limite_s": 0.5}}})"}});
+  RespostaDeCaixa ressalvas(QMessageBox::Ok);
+  ASSERT_TRUE(j.abrir_arquivo_de_projeto(arquivo));
+  ASSERT_TRUE(ressalvas.atendida());
+  EXPECT_EQ(ressalvas.texto(), u8("O projeto abriu, com estas ressalvas:\n\n• tempo_limite_s da configuração vale "
+                                  "0.5, fora da faixa de 1.0 a 600.0 s; foi usado 1.0 s em seu lugar."));
+  EXPECT_EQ(j.projeto.config.tempo_limite_s, 1);
 }
 
 // An installer about to run: the question was settled before it started, so closing asks

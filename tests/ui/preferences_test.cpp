@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/exceptions.h"
+#include "core/log.h"
 #include "ui/preferences.h"
 
 namespace ravelin {
@@ -238,17 +239,52 @@ TEST(Preferencias, UsinagemEAbas) {
   EXPECT_EQ(termico.folga_fundo_mm, MachiningConfig{}.folga_fundo_mm);
 }
 
+// A figure a job's configuration carries, stored outside the settings form's range, loads as
+// the nearest limit and is logged; one in the range that the configuration refuses still loads
+// as it is and is refused when the configuration is built.
 TEST_F(PreferenciasNoIni, ValorForaDoAlcanceRecusadoAoMontarAConfiguracao) {
   auto s = loja();
   s->setValue("preferencias/tempo_limite_s", -1);
   s->setValue("preferencias/razao_maxima_sobra", 0.5);
+  CapturaDeLog log;
   const Preferencias p = Preferencias::carregar(s.get());
-  EXPECT_EQ(p.tempo_limite_s, -1) << "carregado como está";
+  EXPECT_EQ(p.tempo_limite_s, 1) << "o menor da faixa do formulário";
+  EXPECT_TRUE(log.contem("Preferência tempo_limite_s vale -1.0, fora da faixa de 1.0 a 600.0 s; foi usado 1.0 s em "
+                         "seu lugar."));
+  EXPECT_EQ(p.razao_maxima_sobra, 0.5) << "carregado como está";
   try {
     p.config_nesting(0.2);
     FAIL() << "esperava ValidationError";
   } catch (const ValidationError& e) {
-    EXPECT_STREQ(e.what(), "O tempo limite deve ser positivo.");
+    EXPECT_STREQ(e.what(), "A razão máxima entre os lados da sobra deve ser 1 ou maior (use 0 para não limitar).");
+  }
+}
+
+// Each figure the project file and the store hold to the form's range loads within it.
+TEST_F(PreferenciasNoIni, FigurasDoTrabalhoPresasAFaixaDoFormulario) {
+  struct Caso {
+    const char* chave;
+    QVariant guardado;
+    std::function<void(Preferencias&)> esperado;
+  };
+  const Caso casos[] = {
+      {"tempo_limite_s", 900, [](Preferencias& p) { p.tempo_limite_s = 600; }},
+      {"tempo_limite_s", "0.5", [](Preferencias& p) { p.tempo_limite_s = 1; }},
+      {"separacao_mm", 250, [](Preferencias& p) { p.separacao_mm = 200; }},
+      {"distancia_borda_mm", -3, [](Preferencias& p) { p.distancia_borda_mm = 0; }},
+      {"area_minima_sobra_mm2", 1e9, [](Preferencias& p) { p.area_minima_sobra_mm2 = 1e8; }},
+      {"lado_minimo_sobra_mm", 20000, [](Preferencias& p) { p.lado_minimo_sobra_mm = 10000; }},
+      {"maximo_sobras_por_chapa", 40, [](Preferencias& p) { p.maximo_sobras_por_chapa = 20; }},
+      {"razao_maxima_sobra", 150, [](Preferencias& p) { p.razao_maxima_sobra = 100; }},
+  };
+  for (const Caso& c : casos) {
+    limpar();
+    auto s = loja();
+    s->setValue(QString("preferencias/") + c.chave, c.guardado);
+    s->sync();
+    Preferencias esperado;
+    c.esperado(esperado);
+    EXPECT_EQ(Preferencias::carregar(s.get()), esperado) << c.chave << " = " << c.guardado.toString().toStdString();
   }
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/erro_do_sistema.h"
 #include "core/numeros.h"
 #include "exporters/base_exporter.h"
 #include "importers/lista_linear.h"
@@ -187,7 +188,7 @@ bool CorteLinearDialog::gravar(const QString& caminho, const std::string& bytes,
   try {
     escrever_atomico(std::filesystem::path(caminho.toStdU16String()), bytes);
   } catch (const std::filesystem::filesystem_error& e) {
-    detalhe_guarda::mostrar(this, titulo, "Não foi possível gravar: " + e.code().message());
+    detalhe_guarda::mostrar(this, titulo, "Não foi possível gravar: " + texto_do_erro(e.code()));
     return false;
   }
   return true;

@@ -7,6 +7,7 @@
 #include <QUndoStack>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/exceptions.h"
 #include "persistence/project_file.h"
@@ -26,6 +27,15 @@ using janela::u8;
 namespace {
 
 QString filtro_do_arquivo() { return qtexto(arquivo_projeto::FILTRO_ARQUIVO); }
+
+// What an opening, from the store or from a file, took otherwise than it was written.
+void mostrar_ressalvas(QWidget* janela, const std::vector<std::string>& avisos) {
+  if (avisos.empty()) return;
+  QStringList linhas;
+  for (const std::string& aviso : avisos) linhas << u8("• ") + qtexto(aviso);
+  QMessageBox::information(janela, u8("Projeto aberto com ressalvas"),
+                           u8("O projeto abriu, com estas ressalvas:\n\n") + linhas.join(u8("\n\n")));
+}
 
 }  // namespace
 
@@ -103,13 +113,16 @@ void MainWindow::_abrir_projeto() {
   if (seletor.exec() != QDialog::Accepted) return;
   const std::optional<std::int64_t> id = seletor.projeto_selecionado();
   if (!id) return;
+  std::vector<std::string> avisos;
   try {
-    _adotar_projeto(projetos->abrir(*id));
+    _adotar_projeto(projetos->abrir(*id, &avisos));
   } catch (const RavelinError& e) {
     _erro(u8("O projeto não abriu"), u8("O que está na tela continua como estava — nada foi trocado pela metade."),
           u8("Tente outro projeto da lista. Se este é o único, abra o .ravelin correspondente, caso você tenha um."),
           qtexto(e.what()));
+    return;
   }
+  mostrar_ressalvas(this, avisos);
 }
 
 void MainWindow::_salvar_como_arquivo() {
@@ -173,11 +186,7 @@ bool MainWindow::abrir_arquivo_de_projeto(const std::filesystem::path& caminho) 
       return;
     }
     aberto = true;
-    if (lido.avisos.empty()) return;
-    QStringList linhas;
-    for (const std::string& aviso : lido.avisos) linhas << u8("• ") + qtexto(aviso);
-    QMessageBox::information(this, u8("Projeto aberto com ressalvas"),
-                             u8("O projeto abriu. O que esta instalação não tem:\n\n") + linhas.join(u8("\n\n")));
+    mostrar_ressalvas(this, lido.avisos);
   });
   return aberto;
 }

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 
+#include "core/erro_do_sistema.h"
 #include "core/exceptions.h"
 #include "core/texto.h"
 #include "exporters/base_exporter.h"
@@ -176,8 +178,14 @@ void MainWindow::_exportar_relatorio() {
                                             .machine = projeto.machine.get(),
                                             .config = projeto.config,
                                             .usinagem = _usinagem_atual()});
-    escrever_atomico(destino / "relatorio.txt", com_fim_de_linha_local(relatorio.texto()));
-    escrever_atomico(destino / "relatorio.csv", com_fim_de_linha_local(relatorio.csv()));
+    const std::pair<const char*, std::string> arquivos[] = {{"relatorio.txt", relatorio.texto()},
+                                                             {"relatorio.csv", relatorio.csv()}};
+    for (const auto& [nome, texto] : arquivos)
+      try {
+        escrever_atomico(destino / nome, com_fim_de_linha_local(texto));
+      } catch (const std::filesystem::filesystem_error& e) {
+        throw ExportError(std::string("Não foi possível gravar '") + nome + "': " + texto_do_erro(e.code()));
+      }
   } catch (const std::exception& e) {
     // A folder refused halfway may keep the text file alone; the plan is not touched.
     _erro(u8("O relatório não foi gravado"),
