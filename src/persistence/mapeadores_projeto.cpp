@@ -107,17 +107,33 @@ PartPtr peca_de_orm(const LinhaDoBanco& l) {
   }
 }
 
+namespace {
+
+// What the row's reader would refuse is not written.
+void definir_config(LinhaDoBanco& l, const NestingConfig& config) {
+  try {
+    conferir_config(config);
+  } catch (const ForaDaFaixa& e) {
+    throw ValidationError(concatenar(e.what(), "."));
+  }
+  l.definir("configuracao_json", config_para_json(config));
+}
+
+NestingConfig config_da_linha(const LinhaDoBanco& l) {
+  try {
+    return config_de_json(texto_ou_vazio(l, "configuracao_json"));
+  } catch (const ForaDaFaixa& e) {
+    detalhe::valor_danificado(concatenar(l.nome_da_tabela(), ".configuracao_json: ", e.what()));
+  }
+}
+
+}  // namespace
+
 LinhaDoBanco projeto_para_orm(const Project& p, LinhaDoBanco l) {
   exigir_tabela(l, "projeto");
   l.definir("nome", valor_texto(p.nome));
   l.definir("id_maquina", valor_inteiro(p.machine ? p.machine->id : std::nullopt));
-  // What the row's reader would refuse is not written.
-  try {
-    conferir_config(p.config);
-  } catch (const ForaDaFaixa& e) {
-    throw ValidationError(concatenar(e.what(), "."));
-  }
-  l.definir("configuracao_json", config_para_json(p.config));
+  definir_config(l, p.config);
   l.definir("observacoes", valor_texto_ou_nulo(p.observacoes));
   return l;
 }
@@ -127,11 +143,7 @@ Project projeto_de_orm(const LinhaDoBanco& l, std::optional<std::vector<SheetPtr
   Project p;
   p.nome = texto_ou_vazio(l, "nome");
   if (const LinhaDoBanco* m = l.ligada("maquina")) p.machine = maquina_de_orm(*m);
-  try {
-    p.config = config_de_json(texto_ou_vazio(l, "configuracao_json"));
-  } catch (const ForaDaFaixa& e) {
-    detalhe::valor_danificado(concatenar("projeto.configuracao_json: ", e.what()));
-  }
+  p.config = config_da_linha(l);
   p.observacoes = texto_ou_vazio(l, "observacoes");
   ler_data_hora(l, "criado_em", p.criado_em);
   ler_data_hora(l, "atualizado_em", p.atualizado_em);
@@ -139,6 +151,18 @@ Project projeto_de_orm(const LinhaDoBanco& l, std::optional<std::vector<SheetPtr
   p.sheets = chapas.value_or(std::vector<SheetPtr>{});
   p.id = l.id();
   return p;
+}
+
+LinhaDoBanco plano_para_orm(const NestingConfig& config, std::int64_t id_projeto, LinhaDoBanco l) {
+  exigir_tabela(l, "plano");
+  l.definir("id_projeto", id_projeto);
+  definir_config(l, config);
+  return l;
+}
+
+NestingConfig plano_de_orm(const LinhaDoBanco& l) {
+  exigir_tabela(l, "plano");
+  return config_da_linha(l);
 }
 
 LinhaDoBanco layout_para_orm(const Layout& layout, std::int64_t id_projeto, LinhaDoBanco l) {

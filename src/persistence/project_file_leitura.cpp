@@ -325,6 +325,16 @@ std::vector<SheetPtr> chapas_do_projeto(const Json* v, const std::vector<SheetPt
   return escolhidas.empty() ? chapas : escolhidas;
 }
 
+// The project's configuration and the plan's are read alike.
+NestingConfig config_de(const Json* config) {
+  static const Json vazio = Json::object();
+  try {
+    return config_de_objeto(config && !config->is_null() ? *config : vazio);
+  } catch (const std::invalid_argument&) {  // an enumeration's text that is no value of it
+    throw Corrompido("a configuração tem um valor desconhecido");
+  }
+}
+
 NestingResult resultado_de(const Json& j, const Listas& listas, const NestingConfig& config) {
   NestingResult r;
   const Json& layouts = lista(j, "layouts");
@@ -364,7 +374,8 @@ NestingResult resultado_de(const Json& j, const Listas& listas, const NestingCon
   r.estrategia = texto_ou(membro(j, "estrategia"), "");
   r.tempo_s = numero_ou(membro(j, "tempo_s"), 0.0);
   r.iteracoes = inteiro_ou(membro(j, "iteracoes"), 0);
-  r.config = config;
+  const Json* do_plano = membro(j, "config");
+  r.config = do_plano && !do_plano->is_null() ? config_de(do_plano) : config;
   for (const auto& aviso : lista(j, "avisos")) r.avisos.push_back(aviso.is_string() ? aviso.get<std::string>() : aviso.dump());
   return r;
 }
@@ -420,12 +431,7 @@ Project projeto_de(const fs::path& caminho, const std::string& nome, const Limit
   p.parts = listas.pecas;
   p.sheets = chapas_do_projeto(membro(projeto, "chapas_do_projeto"), listas.chapas);
   if (const Json* m = membro(projeto, "maquina"); m && m->is_object()) p.machine = maquina_de(*m);
-  const Json* config = membro(projeto, "config");
-  try {
-    p.config = config_de_objeto(config && !config->is_null() ? *config : vazio);
-  } catch (const std::invalid_argument&) {  // an enumeration's text that is no value of it
-    throw Corrompido("a configuração tem um valor desconhecido");
-  }
+  p.config = config_de(membro(projeto, "config"));
   if (const Json* r = membro(projeto, "resultado"); r && r->is_object()) p.result = resultado_de(*r, listas, p.config);
   p.observacoes = texto_ou(membro(projeto, "observacoes"), "");
   p.criado_em = data(membro(projeto, "criado_em"));
@@ -443,6 +449,8 @@ void conferir_faixas(const Json& projeto) {
   for (std::size_t i = 0; i < chapas.size(); ++i) chapa_de(chapas[i], i, materiais);
   if (const Json* m = membro(projeto, "maquina"); m && m->is_object()) maquina_de(*m);
   if (const Json* config = membro(projeto, "config"); config && config->is_object()) config_de_objeto(*config);
+  if (const Json* r = membro(projeto, "resultado"))
+    if (const Json* config = membro(*r, "config"); config && config->is_object()) config_de_objeto(*config);
 }
 
 Project ler(const fs::path& caminho, const LimitesDoArquivo& limites) {

@@ -16,6 +16,7 @@
 #include "../security/pasta_temporaria.h"
 #include "arquivos_zip.h"
 #include "core/project.h"
+#include "persistence/formas_json.h"
 #include "persistence/padroes.h"
 
 namespace ravelin {
@@ -224,6 +225,31 @@ TEST(ArquivoDeProjeto, IdaEVolta) {
             (std::tuple(std::string("retangular"), 1.5, 7, std::vector<std::string>{"um", "dois"})));
   ASSERT_TRUE(r.config);
   EXPECT_EQ(r.config->campos(), lido.config.campos());
+}
+
+// The plan keeps the configuration it was nested with beside the project's, in the same form;
+// a file written before it did gives the plan the project's.
+TEST(ArquivoDeProjeto, ConfiguracaoDoPlanoAoLadoDaDoProjeto) {
+  teste::PastaTemporaria pasta;
+  Job job;
+  job.projeto.result->config = NestingConfig({.kerf_mm = 0.2, .tempo_limite_s = 5});
+  job.projeto.config = NestingConfig({.kerf_mm = 12});
+  const fs::path arquivo = gravar(job.projeto, pasta / "plano");
+  auto membros = teste::ler_zip(arquivo);
+  Json j = Json::parse(membros[0].dados);
+  EXPECT_EQ(j["projeto"]["resultado"]["config"].dump(), config_para_objeto(*job.projeto.result->config).dump());
+
+  const auto lidas = [](const Project& p) {
+    EXPECT_TRUE(p.result && p.result->config);
+    return std::pair(p.config.campos(), p.result && p.result->config ? p.result->config->campos() : p.config.campos());
+  };
+  EXPECT_EQ(lidas(ler(arquivo)), std::pair(job.projeto.config.campos(), job.projeto.result->config->campos()));
+
+  j["projeto"]["resultado"].erase("config");
+  teste::Membros sem_a_do_plano{{"projeto.json", j.dump(2)}};
+  for (std::size_t i = 1; i < membros.size(); ++i) sem_a_do_plano.emplace_back(membros[i].nome, membros[i].dados);
+  teste::escrever_zip(arquivo, sem_a_do_plano);
+  EXPECT_EQ(lidas(ler(arquivo)), std::pair(job.projeto.config.campos(), job.projeto.config.campos()));
 }
 
 // A failed save leaves the old file byte for byte and nothing beside it.
