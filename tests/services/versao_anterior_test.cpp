@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "../security/pasta_temporaria.h"
+#include "core/concatenar.h"
 #include "core/project.h"
 #include "persistence/dados.h"
 #include "persistence/database.h"
@@ -45,7 +46,7 @@ class VersaoAnterior : public ::testing::Test {
       SCOPED_TRACE(formato);
       const auto escritos = servico.exportar_projeto(p, formato, pasta / onde / "oficina_antiga");
       ASSERT_EQ(escritos.size(), 1u);
-      EXPECT_EQ(ler(escritos[0]), ler(ANTERIOR / ("oficina_antiga" + std::string(extensao))));
+      EXPECT_EQ(ler(escritos[0]), ler(ANTERIOR / concatenar("oficina_antiga", extensao)));
     }
   }
 

@@ -23,6 +23,7 @@
 
 #include "apoio.h"
 #include "campos.h"
+#include "core/concatenar.h"
 #include "core/geometry.h"
 #include "core/numeros.h"
 #include "main_window_apoio.h"
@@ -162,7 +163,7 @@ class PlanoEmVigor : public JanelaIsolada {
     std::vector<fs::path> arquivos;
   };
   Exportacao exportar(MainWindow& j, const std::string& formato) {
-    const fs::path pasta_da_vez = pasta / ("saida_" + std::to_string(++exportacoes_));
+    const fs::path pasta_da_vez = pasta / concatenar("saida_", std::to_string(++exportacoes_));
     fs::create_directories(pasta_da_vez);
     respostas.push_back({qcaminho(pasta_da_vez / "plano")});
     RespostaDeCaixa fim(QMessageBox::Ok);
@@ -171,6 +172,18 @@ class PlanoEmVigor : public JanelaIsolada {
     Exportacao e{fim.titulo(), fim.texto(), {}};
     for (const auto& a : fs::directory_iterator(pasta_da_vez)) e.arquivos.push_back(a.path());
     return e;
+  }
+  // The program of the plan on screen: written, compensated for `kerf`, no cut reaching a
+  // neighbour.
+  void programa_compensado_para(MainWindow& j, double kerf) {
+    const Exportacao programa = exportar(j, "gcode");
+    EXPECT_EQ(programa.titulo, u8("Exportação concluída"));
+    ASSERT_EQ(programa.arquivos.size(), 1u);
+    const std::string gcode = ler(programa.arquivos[0]);
+    EXPECT_NE(gcode.find(concatenar("Kerf: ", texto_curto(kerf), " mm - compensacao software")), std::string::npos);
+    const double folga = menor_folga(gcode, j.projeto.result->layouts[0]);
+    EXPECT_GE(folga, kerf / 2 - 0.01);
+    EXPECT_LE(folga, kerf / 2 + 0.01);
   }
   void salvar_no_banco(MainWindow& j, const char* nome) {
     RespostaDeCaixa pergunta(QMessageBox::Ok, [&](QWidget& w) { w.findChild<QLineEdit*>()->setText(u8(nome)); });
@@ -240,14 +253,7 @@ TEST_F(PlanoEmVigor, KerfDigitadoDepoisDoPlanoSoSaiDepoisDeOtimizarDeNovo) {
   // Nested again with 12 mm: written, and no cut reaches a neighbour.
   aplicar_otimizando_de_novo(j);
   EXPECT_FALSE(j.botao_aplicar->isEnabled());
-  const Exportacao programa = exportar(j, "gcode");
-  EXPECT_EQ(programa.titulo, u8("Exportação concluída"));
-  ASSERT_EQ(programa.arquivos.size(), 1u);
-  const std::string gcode = ler(programa.arquivos[0]);
-  EXPECT_NE(gcode.find("Kerf: 12 mm - compensacao software"), std::string::npos);
-  const double folga = menor_folga(gcode, j.projeto.result->layouts[0]);
-  EXPECT_GE(folga, 6 - 0.01);
-  EXPECT_LE(folga, 6 + 0.01);
+  programa_compensado_para(j, 12);
   EXPECT_EQ(exportar(j, "hpgl").arquivos.size(), 1u);
 
   // The time limit alone: pending, and the program still written.
@@ -282,13 +288,7 @@ TEST_F(PlanoEmVigor, LaserEscolhidoDepoisDoPlanoDoRouter) {
   EXPECT_TRUE(recusada.arquivos.empty());
 
   aplicar_otimizando_de_novo(j);
-  const Exportacao programa = exportar(j, "gcode");
-  ASSERT_EQ(programa.arquivos.size(), 1u);
-  const std::string gcode = ler(programa.arquivos[0]);
-  EXPECT_NE(gcode.find("Kerf: 0.15 mm - compensacao software"), std::string::npos);
-  const double folga = menor_folga(gcode, j.projeto.result->layouts[0]);
-  EXPECT_GE(folga, 0.075 - 0.01);
-  EXPECT_LE(folga, 0.075 + 0.01);
+  programa_compensado_para(j, 0.15);
 }
 
 // Holding tabs switched on in the settings are drawn at once, as the program holds them; a
