@@ -31,6 +31,9 @@ class BaseExporter {
   std::string rotulo = "Exportador base";
   std::string extensao{};  // read after gerar: an exporter may choose it there
   bool binario = false;
+  // A machine program or plotter file: the machine cuts along its kerf-compensated path, so
+  // it is written only with the kerf the plan was nested with.
+  bool programa_de_maquina = false;
 
   virtual std::vector<ArquivoExportado> gerar(const std::vector<Layout>& layouts, const ExportContext& contexto) = 0;
 

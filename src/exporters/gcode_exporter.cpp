@@ -12,6 +12,7 @@ GCodeExporter::GCodeExporter() {
   nome = "gcode";
   rotulo = "G-code (post-processor da máquina)";
   extensao = ".nc";
+  programa_de_maquina = true;
 }
 
 std::vector<ArquivoExportado> GCodeExporter::gerar(const std::vector<Layout>& layouts, const ExportContext& contexto) {

@@ -21,6 +21,7 @@ inline constexpr char ETX = '\x03';
 // in a single file, each complete with its own preamble and end.
 class PlotterExporter : public BaseExporter {
  public:
+  PlotterExporter() { programa_de_maquina = true; }
   std::vector<ArquivoExportado> gerar(const std::vector<Layout>& layouts, const ExportContext& contexto) override;
   virtual std::string programa(const ToolPath& caminho, const Machine* machine) const = 0;
 };

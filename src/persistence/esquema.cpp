@@ -171,6 +171,14 @@ std::vector<Tabela> declarar() {
                 obrigatoria("posicao", "INTEGER"), obrigatoria("quantidade", "INTEGER", std::int64_t{1})},
                {},
                {{"idx_projeto_chapa_projeto", {"id_projeto"}}}});
+
+  // The configuration a project's plan was nested with, beside the project's own; a project
+  // with a plan and no row here (stored before) takes the project's.
+  t.push_back({"plano",
+               {id("id_plano"), referencia(obrigatoria("id_projeto", "INTEGER"), "projeto", "id_projeto", CASCADE),
+                opcional("configuracao_json", "TEXT")},
+               {},
+               {{"idx_plano_projeto", {"id_projeto"}}}});
   return t;
 }
 

@@ -36,6 +36,7 @@ nlohmann::ordered_json config_para_objeto(const NestingConfig& config);
 // foi usado ... em seu lugar."). A length no form sets beyond the kernel's range is ForaDaFaixa
 // either way. `qual` names the configuration after each field in the messages.
 inline constexpr std::string_view DA_CONFIGURACAO = "da configuração";
+inline constexpr std::string_view DA_CONFIGURACAO_DO_PLANO = "da configuração do plano";
 NestingConfig config_de_objeto(const nlohmann::ordered_json& objeto, std::vector<std::string>* avisos = nullptr,
                                std::string_view qual = DA_CONFIGURACAO);
 std::string config_para_json(const NestingConfig& config);

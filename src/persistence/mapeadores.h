@@ -68,6 +68,12 @@ LinhaDoBanco projeto_para_orm(const Project& projeto, LinhaDoBanco linha = Linha
 Project projeto_de_orm(const LinhaDoBanco& linha, std::optional<std::vector<SheetPtr>> chapas = std::nullopt,
                        std::vector<std::string>* avisos = nullptr);
 
+// The configuration a project's plan was nested with, in the form of the project's own; read
+// the same way as the project's, warnings included.
+LinhaDoBanco plano_para_orm(const NestingConfig& config, std::int64_t id_projeto,
+                            LinhaDoBanco linha = LinhaDoBanco("plano"));
+NestingConfig plano_de_orm(const LinhaDoBanco& linha, std::vector<std::string>* avisos = nullptr);
+
 // Links the catalogue sheet when it has an identifier and keeps a snapshot of its sizes.
 LinhaDoBanco layout_para_orm(const Layout& layout, std::int64_t id_projeto,
                              LinhaDoBanco linha = LinhaDoBanco("layout"));

@@ -111,12 +111,32 @@ PartPtr peca_de_orm(const LinhaDoBanco& l) {
   }
 }
 
+namespace {
+
+// What the row's reader would refuse is not written.
+void definir_config(LinhaDoBanco& l, const NestingConfig& config, std::string_view qual) {
+  antes_de_gravar([&] { conferir_config(config, qual); });
+  l.definir("configuracao_json", config_para_json(config));
+}
+
+// A figure only a form sets is read as its form's nearest limit, with a warning in `avisos`
+// when given.
+NestingConfig config_da_linha(const LinhaDoBanco& l, std::vector<std::string>* avisos, std::string_view qual) {
+  std::vector<std::string> descartados;
+  try {
+    return config_de_json(texto_ou_vazio(l, "configuracao_json"), avisos ? avisos : &descartados, qual);
+  } catch (const ForaDaFaixa& e) {
+    detalhe::valor_danificado(concatenar(l.nome_da_tabela(), ".configuracao_json: ", e.what()));
+  }
+}
+
+}  // namespace
+
 LinhaDoBanco projeto_para_orm(const Project& p, LinhaDoBanco l) {
   exigir_tabela(l, "projeto");
   l.definir("nome", valor_texto(p.nome));
   l.definir("id_maquina", valor_inteiro(p.machine ? p.machine->id : std::nullopt));
-  antes_de_gravar([&] { conferir_config(p.config); });
-  l.definir("configuracao_json", config_para_json(p.config));
+  definir_config(l, p.config, DA_CONFIGURACAO);
   l.definir("observacoes", valor_texto_ou_nulo(p.observacoes));
   return l;
 }
@@ -127,12 +147,7 @@ Project projeto_de_orm(const LinhaDoBanco& l, std::optional<std::vector<SheetPtr
   Project p;
   p.nome = texto_ou_vazio(l, "nome");
   if (const LinhaDoBanco* m = l.ligada("maquina")) p.machine = maquina_de_orm(*m);
-  std::vector<std::string> descartados;
-  try {
-    p.config = config_de_json(texto_ou_vazio(l, "configuracao_json"), avisos ? avisos : &descartados);
-  } catch (const ForaDaFaixa& e) {
-    detalhe::valor_danificado(concatenar("projeto.configuracao_json: ", e.what()));
-  }
+  p.config = config_da_linha(l, avisos, DA_CONFIGURACAO);
   p.observacoes = texto_ou_vazio(l, "observacoes");
   ler_data_hora(l, "criado_em", p.criado_em);
   ler_data_hora(l, "atualizado_em", p.atualizado_em);
@@ -140,6 +155,18 @@ Project projeto_de_orm(const LinhaDoBanco& l, std::optional<std::vector<SheetPtr
   p.sheets = chapas.value_or(std::vector<SheetPtr>{});
   p.id = l.id();
   return p;
+}
+
+LinhaDoBanco plano_para_orm(const NestingConfig& config, std::int64_t id_projeto, LinhaDoBanco l) {
+  exigir_tabela(l, "plano");
+  l.definir("id_projeto", id_projeto);
+  definir_config(l, config, DA_CONFIGURACAO_DO_PLANO);
+  return l;
+}
+
+NestingConfig plano_de_orm(const LinhaDoBanco& l, std::vector<std::string>* avisos) {
+  exigir_tabela(l, "plano");
+  return config_da_linha(l, avisos, DA_CONFIGURACAO_DO_PLANO);
 }
 
 LinhaDoBanco layout_para_orm(const Layout& layout, std::int64_t id_projeto, LinhaDoBanco l) {

@@ -151,8 +151,12 @@ Json resultado_em_json(const NestingResult& r, const Catalogos& c) {
   Json fora = Json::array();
   for (const auto& n : r.nao_posicionadas)
     fora.push_back({{"peca", c.pecas.posicao(n.part)}, {"quantidade", n.quantidade}, {"motivo", n.motivo}});
-  return {{"estrategia", r.estrategia},  {"tempo_s", r.tempo_s},         {"iteracoes", r.iteracoes},
-          {"avisos", r.avisos},          {"layouts", std::move(layouts)}, {"nao_posicionadas", std::move(fora)}};
+  Json j = {{"estrategia", r.estrategia},  {"tempo_s", r.tempo_s},         {"iteracoes", r.iteracoes},
+            {"avisos", r.avisos},          {"layouts", std::move(layouts)}, {"nao_posicionadas", std::move(fora)}};
+  // The configuration the plan was nested with, which pending changes and exports are measured
+  // against; a reader without it takes the project's.
+  if (r.config) j["config"] = config_para_objeto(*r.config);
+  return j;
 }
 
 Json manifesto(const Project& p, const Catalogos& c) {

@@ -82,7 +82,9 @@ std::filesystem::path com_extensao(const std::filesystem::path& caminho);
 std::filesystem::path gravar(const Project& projeto, const std::filesystem::path& caminho,
                              const LimitesDoArquivo& limites = {});
 
-// The project of the file, without store identifiers, `caminho_arquivo` the path read.
+// The project of the file, without store identifiers, `caminho_arquivo` the path read; its
+// plan has the configuration it was nested with, or the project's in a file of a version that
+// did not keep it.
 // ProjectFileError for a file that cannot be read, is damaged (its members unpacking to more
 // than `limites.descompactado` bytes included), goes past a limit (ConteudoRecusado), is no
 // project file or comes from a newer version; a record that fails its own validation raises

@@ -349,7 +349,19 @@ std::vector<SheetPtr> chapas_do_projeto(const Json* v, const std::vector<SheetPt
   return escolhidas.empty() ? chapas : escolhidas;
 }
 
-NestingResult resultado_de(const Json& j, const Listas& listas, const NestingConfig& config) {
+// The project's configuration and the plan's are read alike: a figure only a form sets is
+// read as its form's nearest limit, with a warning.
+NestingConfig config_de(const Json* config, std::vector<std::string>& avisos, std::string_view qual) {
+  static const Json vazio = Json::object();
+  try {
+    return config_de_objeto(config && !config->is_null() ? *config : vazio, &avisos, qual);
+  } catch (const std::invalid_argument&) {  // an enumeration's text that is no value of it
+    throw Corrompido("a configuração tem um valor desconhecido");
+  }
+}
+
+NestingResult resultado_de(const Json& j, const Listas& listas, const NestingConfig& config,
+                           std::vector<std::string>& avisos) {
   NestingResult r;
   const Json& layouts = lista(j, "layouts");
   r.layouts.reserve(layouts.size());
@@ -385,7 +397,8 @@ NestingResult resultado_de(const Json& j, const Listas& listas, const NestingCon
   r.estrategia = texto_ou(membro(j, "estrategia"), "");
   r.tempo_s = numero_ou(membro(j, "tempo_s"), 0.0);
   r.iteracoes = inteiro_ou(membro(j, "iteracoes"), 0);
-  r.config = config;
+  const Json* do_plano = membro(j, "config");
+  r.config = do_plano && !do_plano->is_null() ? config_de(do_plano, avisos, DA_CONFIGURACAO_DO_PLANO) : config;
   for (const auto& aviso : lista(j, "avisos")) r.avisos.push_back(aviso.is_string() ? aviso.get<std::string>() : aviso.dump());
   return r;
 }
@@ -442,13 +455,8 @@ Project projeto_de(const fs::path& caminho, const std::string& nome, const Limit
   p.parts = listas.pecas;
   p.sheets = chapas_do_projeto(membro(projeto, "chapas_do_projeto"), listas.chapas);
   if (const Json* m = membro(projeto, "maquina"); m && m->is_object()) p.machine = maquina_de(*m);
-  const Json* config = membro(projeto, "config");
-  try {
-    p.config = config_de_objeto(config && !config->is_null() ? *config : vazio, &avisos);
-  } catch (const std::invalid_argument&) {  // an enumeration's text that is no value of it
-    throw Corrompido("a configuração tem um valor desconhecido");
-  }
-  if (const Json* r = membro(projeto, "resultado"); r && r->is_object()) p.result = resultado_de(*r, listas, p.config);
+  p.config = config_de(membro(projeto, "config"), avisos, DA_CONFIGURACAO);
+  if (const Json* r = membro(projeto, "resultado"); r && r->is_object()) p.result = resultado_de(*r, listas, p.config, avisos);
   p.observacoes = texto_ou(membro(projeto, "observacoes"), "");
   p.criado_em = data(membro(projeto, "criado_em"));
   p.atualizado_em = data(membro(projeto, "atualizado_em"));
@@ -469,6 +477,8 @@ void conferir_faixas(const Json& projeto) {
   if (const Json* config = membro(projeto, "config"); config && config->is_object()) config_de_objeto(*config);
   const Json* resultado = membro(projeto, "resultado");
   if (!resultado || !resultado->is_object()) return;
+  if (const Json* config = membro(*resultado, "config"); config && config->is_object())
+    config_de_objeto(*config, nullptr, DA_CONFIGURACAO_DO_PLANO);
   const Json& layouts = lista(*resultado, "layouts");
   for (std::size_t l = 0; l < layouts.size(); ++l) {
     const Json& posicoes = lista(layouts[l], "posicoes");

@@ -86,6 +86,21 @@ std::optional<std::vector<SheetPtr>> ler_chapas(Sessao& sessao, std::int64_t id_
   return chapas;
 }
 
+// Replaced whole: one row while the project has a plan that knows its configuration.
+void salvar_plano(Sessao& sessao, const Project& projeto, std::int64_t id_projeto) {
+  apagar(sessao, "plano", "id_projeto = ?", {id_projeto});
+  if (!projeto.result || !projeto.result->config) return;
+  LinhaDoBanco l = plano_para_orm(*projeto.result->config, id_projeto);
+  gravar(sessao, l);
+}
+
+// Absent for a project stored before plans kept their own configuration.
+std::optional<NestingConfig> ler_plano(Sessao& sessao, std::int64_t id_projeto, std::vector<std::string>* avisos) {
+  auto linhas = selecionar(sessao, "plano", "id_projeto = ?", {id_projeto}, "id_plano");
+  if (linhas.empty()) return std::nullopt;
+  return plano_de_orm(linhas.front(), avisos);
+}
+
 // One copy per distinct sheet of the layouts, in order of first appearance, counting the
 // layouts on it.
 std::vector<SheetPtr> chapas_distintas(const std::vector<Layout>& layouts) {
@@ -137,6 +152,7 @@ Project& ProjectRepository::salvar(Project& projeto) {
   const std::int64_t id_projeto = *l.id();
   salvar_layouts(sessao_, projeto, id_projeto, salvar_pecas(sessao_, projeto, id_projeto));
   salvar_chapas(sessao_, projeto, id_projeto);
+  salvar_plano(sessao_, projeto, id_projeto);
   return projeto;
 }
 
@@ -159,7 +175,7 @@ Project ProjectRepository::obter(std::int64_t id_projeto, std::vector<std::strin
   NestingResult resultado;
   resultado.layouts = std::move(layouts);
   resultado.estrategia = ESTRATEGIA_CARREGADA;
-  resultado.config = projeto.config;
+  resultado.config = ler_plano(sessao_, id_projeto, avisos).value_or(projeto.config);
   projeto.result = std::move(resultado);
   return projeto;
 }

@@ -174,13 +174,16 @@ class ProjectRepository {
   // are deleted with their placements, and the layouts are written anew. A layout links its
   // sheet only when the sheet has an identifier; a placement is stored only when its part is
   // one of the project's parts. The sheet list is replaced whole; a sheet without a row in
-  // the catalogue is left out of it.
+  // the catalogue is left out of it. The plan's configuration is kept beside the project's.
   Project& salvar(Project& projeto);
-  // `avisos`, when given, receives a warning for each figure of the configuration read as the
-  // nearest limit of its form's range.
+  // `avisos`, when given, receives a warning for each figure of a configuration (the project's
+  // or its plan's) read as the nearest limit of its form's range. The plan, when the project
+  // has layouts, comes with its own configuration, or the project's for a project stored
+  // before plans kept one.
   Project obter(std::int64_t id_projeto, std::vector<std::string>* avisos = nullptr);
   std::vector<ResumoDeProjeto> listar();  // last updated first
-  void excluir(std::int64_t id_projeto);  // parts, sheet list, layouts and placements go with it
+  // Parts, sheet list, plan, layouts and placements go with it.
+  void excluir(std::int64_t id_projeto);
 
  private:
   Sessao& sessao_;

@@ -3,9 +3,11 @@
 #include <exception>
 #include <memory>
 
+#include "core/concatenar.h"
 #include "core/exceptions.h"
 #include "core/layout.h"
 #include "core/log.h"
+#include "core/numeros.h"
 #include "core/project.h"
 #include "core/texto.h"
 #include "exporters/exporters.h"
@@ -49,14 +51,36 @@ std::vector<std::string_view> linhas_de(std::string_view texto) {
   return linhas;
 }
 
-void validar(std::string_view formato, const ExportContext& contexto) {
-  get_exporter(formato);
-  if (formato != "gcode") return;
-  if (!contexto.machine)
-    throw ValidationError(
-        "Selecione a máquina do projeto: o dialeto de G-code vem do cadastro dela. Enquanto isso, exporte em DXF — "
-        "qualquer CAM importa.");
-  get_post_processor(std::string_view(contexto.machine->dialeto_controlador));
+std::string kerf_e_modo(const NestingConfig& c) {
+  return concatenar(texto_curto(c.kerf_mm), " mm (", valor(c.compensacao_kerf), ")");
+}
+
+// A program cut along a path compensated for another kerf than the parts were nested with
+// cuts into the neighbours; pending changes that reach no path (time, strategy, remnant
+// rules) do not matter here.
+void conferir_kerf_do_plano(const ExportContext& contexto) {
+  if (!contexto.resultado || !contexto.resultado->config) return;
+  const NestingConfig& plano = *contexto.resultado->config;
+  const NestingConfig& atual = contexto.config;
+  if (plano.kerf_mm == atual.kerf_mm && plano.compensacao_kerf == atual.compensacao_kerf) return;
+  throw KerfDiferenteDoPlano(concatenar("O plano foi otimizado com kerf ", kerf_e_modo(plano), "; o painel está com ",
+                                        kerf_e_modo(atual),
+                                        ". Use \"Aplicar mudanças\" ou otimize de novo antes de gerar o programa."));
+}
+
+void validar(std::string_view formato, ExportContext& contexto) {
+  const bool programa = get_exporter(formato)->programa_de_maquina;
+  if (formato == "gcode") {
+    if (!contexto.machine)
+      throw ValidationError(
+          "Selecione a máquina do projeto: o dialeto de G-code vem do cadastro dela. Enquanto isso, exporte em DXF — "
+          "qualquer CAM importa.");
+    get_post_processor(std::string_view(contexto.machine->dialeto_controlador));
+  }
+  if (programa)
+    conferir_kerf_do_plano(contexto);
+  else if (contexto.resultado && contexto.resultado->config)
+    contexto.config = *contexto.resultado->config;
 }
 
 }  // namespace
@@ -72,8 +96,9 @@ std::string nome_arquivo_seguro(std::string_view nome) {
   return final.substr(0, LIMITE_NOME_ARQUIVO);  // only ASCII is left: bytes are characters
 }
 
-ExportService::ExportService(std::optional<MachiningConfig> usinagem, std::optional<QualidadeDeCorte> qualidade)
-    : usinagem_(std::move(usinagem)), qualidade_(qualidade) {
+ExportService::ExportService(std::optional<MachiningConfig> usinagem, std::optional<QualidadeDeCorte> qualidade,
+                             std::optional<NestingConfig> config)
+    : usinagem_(std::move(usinagem)), qualidade_(qualidade), config_(std::move(config)) {
   registrar_exportadores();
 }
 
@@ -93,7 +118,7 @@ std::vector<fs::path> ExportService::exportar_projeto(const Project& projeto, st
     throw ExportError("O projeto ainda não foi otimizado — rode a otimização antes de exportar.");
   ExportContext contexto;
   contexto.machine = projeto.machine;
-  contexto.config = projeto.config;
+  contexto.config = config_ ? *config_ : projeto.config;
   contexto.nome_projeto = projeto.nome;
   contexto.resultado = std::make_shared<const NestingResult>(*projeto.result);
   contexto.arquivo_por_chapa = opcoes.arquivo_por_chapa;

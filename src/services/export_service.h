@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/cut_chart.h"
+#include "core/exceptions.h"
 #include "core/machine.h"
 #include "core/machining.h"
 #include "exporters/export_context.h"
@@ -30,6 +31,13 @@ std::string nome_arquivo_seguro(std::string_view nome);
 // Format name and the paths written for it (empty for a format that did not apply).
 using ArquivosPorFormato = std::vector<std::pair<std::string, std::vector<std::filesystem::path>>>;
 
+// A machine program or plotter file refused because the configuration in force cuts with
+// another kerf, or another compensation, than the plan was nested with.
+class KerfDiferenteDoPlano : public ExportError {
+ public:
+  using ExportError::ExportError;
+};
+
 // The keywords of one project export.
 struct OpcoesDeExportacao {
   bool arquivo_por_chapa = true;
@@ -40,20 +48,26 @@ struct OpcoesDeExportacao {
 
 class ExportService {
  public:
+  // `config`: the configuration in force (the panel's); absent, the project's.
   explicit ExportService(std::optional<MachiningConfig> usinagem = std::nullopt,
-                         std::optional<QualidadeDeCorte> qualidade = std::nullopt);
+                         std::optional<QualidadeDeCorte> qualidade = std::nullopt,
+                         std::optional<NestingConfig> config = std::nullopt);
 
   // Name to label, by name.
   static std::vector<std::pair<std::string, std::string>> formatos();
   // Dialect key to label, by key.
   static std::vector<std::pair<std::string, std::string>> dialetos();
 
-  // ExportError when the project has no layout to export.
+  // ExportError when the project has no layout to export. It runs with the configuration in
+  // force and the project's machine.
   std::vector<std::filesystem::path> exportar_projeto(const Project& projeto, std::string_view formato,
                                                       const std::filesystem::path& destino,
                                                       const OpcoesDeExportacao& opcoes = {}) const;
   // UnsupportedFormatError for an unknown format; for G-code ValidationError without a
-  // machine and UnknownDialectError for its dialect, all before anything is written. The
+  // machine and UnknownDialectError for its dialect, all before anything is written. A machine
+  // program or plotter file whose context carries a plan nested with another kerf or
+  // compensation than the context's is refused with KerfDiferenteDoPlano before anything is
+  // written; drawings and reports describe the plan and take its configuration. The
   // exporters' ExportError passes through; anything else becomes an ExportError naming the
   // format, with the cause nested and logged.
   std::vector<std::filesystem::path> exportar_layouts(const std::vector<Layout>& layouts, std::string_view formato,
@@ -85,6 +99,7 @@ class ExportService {
  private:
   std::optional<MachiningConfig> usinagem_;
   std::optional<QualidadeDeCorte> qualidade_;
+  std::optional<NestingConfig> config_;
 };
 
 }  // namespace ravelin

@@ -228,6 +228,8 @@ class MainWindow : public QMainWindow {
 
   // --- outputs ---
   void _confirmar_job();
+  // The project's stock sheets take the stock the store holds now.
+  void _ler_estoque_das_chapas();
   std::unique_ptr<ExportService> _servico_exportacao() const;
   QString _nome_sugerido() const;
   void _exportar(const std::string& formato);
@@ -273,6 +275,8 @@ class MainWindow : public QMainWindow {
   void _mostrar_maquina_do_projeto();
   void _atualizar_campos_do_processo();
   void _ferramenta_alterada();
+  // The button, the title and the drawing follow a new kerf.
+  void _kerf_alterado();
   MachinePtr maquina_atual() const;
   std::optional<Tool> ferramenta_atual() const;
   std::optional<Tool> _ferramenta_para(const Machine* maquina) const;
@@ -320,6 +324,9 @@ class MainWindow : public QMainWindow {
   QString _rotulo_aba(const LayoutScene& cena, bool com_problema = false) const;
   std::optional<ToolPath> _percurso_da_chapa(const Layout& layout) const;
   void _atualizar_percursos();
+  // Every sheet's cutting program and its badges, and the report, from what is in force now:
+  // the line on screen is the line the machine gets.
+  void _redesenhar_do_que_vale();
   void _aplicar_preferencias_exibicao(LayoutScene& cena);
   void _layout_editado(LayoutScene* editada = nullptr);
   void _peca_solta_na_chapa(LayoutScene* cena, int indice, double x_mm, double y_mm);
@@ -335,7 +342,8 @@ class MainWindow : public QMainWindow {
   void _mostrar_chapa(int numero);
   void _sobras_cadastradas(int quantidade);
   void _atualizar_relatorio();
-  QString _texto_do_relatorio(const Project& p, const std::optional<MachiningConfig>& usinagem) const;
+  QString _texto_do_relatorio(const Project& p, const NestingConfig& config,
+                              const std::optional<MachiningConfig>& usinagem) const;
   void _movimento_recusado(const QString& motivo);
 
   // --- project lifecycle ---

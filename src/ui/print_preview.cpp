@@ -94,7 +94,8 @@ bool pintar_relatorio_em(QPrinter& impressora, const Project& projeto, const std
     compor_relatorio(canvas, layouts,
                      {.nome_projeto = projeto.nome,
                       .machine = projeto.machine.get(),
-                      .config = projeto.config,
+                      // A report describes the plan: its kerf is the one the parts were nested with.
+                      .config = projeto.result && projeto.result->config ? *projeto.result->config : projeto.config,
                       .resultado = projeto.result ? &*projeto.result : nullptr,
                       .usinagem = usinagem});
   });

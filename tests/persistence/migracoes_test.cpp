@@ -143,7 +143,7 @@ TEST_F(MigracaoPendente, RevisaoMaisNovaNoLogPendenteFicaComoEstava) {
   {
     auto c = conexao();
     c->executar("PRAGMA wal_autocheckpoint = 0; CREATE TABLE etiqueta (id INTEGER PRIMARY KEY)");
-    migracoes::marcar(*c, "0003");
+    migracoes::marcar(*c, "0099");
     teste::copiar_sem_fechar(pasta / "ravelin.db", banco);
   }
   const std::string bytes_do_banco = teste::ler(banco), bytes_do_log = teste::ler(log);
@@ -154,7 +154,7 @@ TEST_F(MigracaoPendente, RevisaoMaisNovaNoLogPendenteFicaComoEstava) {
     ADD_FAILURE() << "abriu";
   } catch (const BancoInutilizavel& e) {
     EXPECT_EQ(e.problema(), ProblemaDoBanco::VERSAO_MAIS_NOVA);
-    EXPECT_NE(std::string(e.what()).find("(revisão 0003 do esquema;"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("(revisão 0099 do esquema;"), std::string::npos) << e.what();
   }
   // Compared whole, reported by size: the bytes of a database are no reading.
   const std::string banco_depois = teste::ler(banco), log_depois = teste::ler(log);

@@ -21,6 +21,7 @@
 #include "arquivos_zip.h"
 #include "figuras_com_faixa.h"
 #include "core/project.h"
+#include "persistence/formas_json.h"
 #include "persistence/padroes.h"
 
 namespace ravelin {
@@ -229,6 +230,44 @@ TEST(ArquivoDeProjeto, IdaEVolta) {
             (std::tuple(std::string("retangular"), 1.5, 7, std::vector<std::string>{"um", "dois"})));
   ASSERT_TRUE(r.config);
   EXPECT_EQ(r.config->campos(), lido.config.campos());
+}
+
+// The plan keeps the configuration it was nested with beside the project's, in the same form;
+// a file written before it did gives the plan the project's.
+TEST(ArquivoDeProjeto, ConfiguracaoDoPlanoAoLadoDaDoProjeto) {
+  teste::PastaTemporaria pasta;
+  Job job;
+  job.projeto.result->config = NestingConfig({.kerf_mm = 0.2, .tempo_limite_s = 5});
+  job.projeto.config = NestingConfig({.kerf_mm = 12});
+  const fs::path arquivo = gravar(job.projeto, pasta / "plano");
+  auto membros = teste::ler_zip(arquivo);
+  Json j = Json::parse(membros[0].dados);
+  EXPECT_EQ(j["projeto"]["resultado"]["config"].dump(), config_para_objeto(*job.projeto.result->config).dump());
+
+  const auto lidas = [](const Project& p) {
+    EXPECT_TRUE(p.result && p.result->config);
+    return std::pair(p.config.campos(), p.result && p.result->config ? p.result->config->campos() : p.config.campos());
+  };
+  EXPECT_EQ(lidas(ler(arquivo)), std::pair(job.projeto.config.campos(), job.projeto.result->config->campos()));
+
+  // Held to the form's ranges as the project's is, and named as the plan's.
+  j["projeto"]["resultado"]["config"]["tempo_limite_s"] = 900;
+  teste::Membros fora_da_faixa{{"projeto.json", j.dump(2)}};
+  for (std::size_t i = 1; i < membros.size(); ++i) fora_da_faixa.emplace_back(membros[i].nome, membros[i].dados);
+  teste::escrever_zip(arquivo, fora_da_faixa);
+  std::vector<std::string> avisos;
+  const Project lido = ler(arquivo, {}, &avisos);
+  ASSERT_TRUE(lido.result && lido.result->config);
+  EXPECT_EQ(lido.result->config->tempo_limite_s, 600);
+  EXPECT_EQ(lido.result->config->kerf_mm, 0.2);
+  EXPECT_EQ(avisos, std::vector<std::string>{"tempo_limite_s da configuração do plano vale 900.0, fora da faixa de "
+                                             "1.0 a 600.0 s; foi usado 600.0 s em seu lugar."});
+
+  j["projeto"]["resultado"].erase("config");
+  teste::Membros sem_a_do_plano{{"projeto.json", j.dump(2)}};
+  for (std::size_t i = 1; i < membros.size(); ++i) sem_a_do_plano.emplace_back(membros[i].nome, membros[i].dados);
+  teste::escrever_zip(arquivo, sem_a_do_plano);
+  EXPECT_EQ(lidas(ler(arquivo)), std::pair(job.projeto.config.campos(), job.projeto.config.campos()));
 }
 
 // A failed save leaves the old file byte for byte and nothing beside it.

@@ -146,6 +146,38 @@ TEST_F(RepositorioDeProjeto, IdaEVoltaComResultado) {
   EXPECT_EQ(lido.sheets[0]->quantidade, 5);
 }
 
+// The plan keeps the configuration it was nested with beside the project's; a project stored
+// before (no row of its plan) gets the project's.
+TEST_F(RepositorioDeProjeto, PlanoGuardaSuaConfiguracaoAoLadoDaDoProjeto) {
+  Project p = guardado_com_a_e_b();
+  EXPECT_EQ(quantas("plano"), 0);  // its plan knew no configuration
+  EXPECT_EQ(ler(*p.id).result->config->campos(), p.config.campos());
+
+  p.result->config = NestingConfig({.kerf_mm = 0.2, .maximo_sobras_por_chapa = 1});
+  p.config = NestingConfig({.kerf_mm = 12});
+  guardar(p);
+  guardar(p);
+  EXPECT_EQ(quantas("plano"), 1);
+  const Project lido = ler(*p.id);
+  EXPECT_EQ(lido.config.campos(), p.config.campos());
+  EXPECT_EQ(lido.result->config->campos(), p.result->config->campos());
+
+  executar("DELETE FROM plano");
+  EXPECT_EQ(ler(*p.id).result->config->campos(), p.config.campos());
+
+  guardar(p);
+  p.result.reset();
+  guardar(p);
+  EXPECT_EQ(quantas("plano"), 0);
+  EXPECT_FALSE(ler(*p.id).result);
+
+  p.result = NestingResult{.layouts = {layout(chapa_guardada(500, 500, 3, "T"), 1, {Placement(a, 0, 0)})},
+                           .config = NestingConfig({.kerf_mm = 3})};
+  guardar(p);
+  em([&](Sessao& sessao) { ProjectRepository(sessao).excluir(*p.id); });
+  EXPECT_EQ(quantas("plano"), 0);
+}
+
 TEST_F(RepositorioDeProjeto, ChapasDistintasDosLayouts) {
   SheetPtr s = chapa_guardada(2000, 1000, 3, "S");
   SheetPtr t = chapa_guardada(1500, 1000, 3, "T");
@@ -334,6 +366,20 @@ TEST_F(RepositorioDeProjeto, ConfiguracaoForaDaFaixaAbreNoLimiteComAviso) {
     EXPECT_EQ(avisos, std::vector<std::string>{c.aviso});
     EXPECT_EQ(ler(*p.id).config.tempo_limite_s, c.lido) << "sem quem receba os avisos";
   }
+}
+
+// The plan's row is read as the project's, its warnings naming the plan.
+TEST_F(RepositorioDeProjeto, ConfiguracaoDoPlanoForaDaFaixaAbreNoLimiteComAviso) {
+  Project p = guardado_com_a_e_b();
+  p.result->config = NestingConfig({.kerf_mm = 0.2});
+  guardar(p);
+  executar(R"(UPDATE plano SET configuracao_json = '{"kerf_mm": 0.2, "tempo_limite_s": 900}')");
+  std::vector<std::string> avisos;
+  const Project aberto = em([&](Sessao& s) { return ProjectRepository(s).obter(*p.id, &avisos); });
+  EXPECT_EQ(aberto.result->config->tempo_limite_s, 600);
+  EXPECT_EQ(aberto.result->config->kerf_mm, 0.2);
+  EXPECT_EQ(avisos, std::vector<std::string>{"tempo_limite_s da configuração do plano vale 900.0, fora da faixa de "
+                                             "1.0 a 600.0 s; foi usado 600.0 s em seu lugar."});
 }
 
 // A store that cannot grow is said full in the system's words; nothing of the job is kept.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../core/programa_externo.h"
 #include "../core/recusa.h"
 #include "../security/pasta_temporaria.h"
 #include "core/layout.h"
@@ -13,6 +14,7 @@
 #include "persistence/dados.h"
 #include "persistence/database.h"
 #include "persistence/sqlite/conexao.h"
+#include "reporting/pdf_exporter.h"
 #include "services/machine_service.h"
 
 namespace ravelin {
@@ -126,6 +128,73 @@ TEST_F(ExportServiceTest, ConfereOPedidoAntesDeEscrever) {
   p.result->layouts.clear();
   EXPECT_EQ(mensagem_de_recusa<ExportError>([&] { servico.exportar_projeto(p, "dxf", destino); }),
             "O projeto ainda não foi otimizado — rode a otimização antes de exportar.");
+}
+
+// The plan nested with 0.2 mm in software; the service runs with what is in force.
+TEST_F(ExportServiceTest, ProgramaSoSaiComOKerfDoPlano) {
+  iniciar_relatorios();
+  const NestingConfig plano;
+  struct Caso {
+    const char* nome;
+    std::string formato;
+    std::optional<NestingConfig> em_vigor;
+    std::string recusa;  // empty: written
+  };
+  const std::string doze =
+      "O plano foi otimizado com kerf 0.2 mm (software); o painel está com 12 mm (software). Use \"Aplicar "
+      "mudanças\" ou otimize de novo antes de gerar o programa.";
+  const Caso casos[] = {
+      {"G-code com outro kerf", "gcode", NestingConfig({.kerf_mm = 12}), doze},
+      {"HPGL com outro kerf", "hpgl", NestingConfig({.kerf_mm = 12}), doze},
+      {"GP-GL com outro kerf", "gpgl", NestingConfig({.kerf_mm = 12}), doze},
+      {"outra compensação", "gcode", NestingConfig({.compensacao_kerf = KerfCompensationMode::MAQUINA}),
+       "O plano foi otimizado com kerf 0.2 mm (software); o painel está com 0.2 mm (maquina). Use \"Aplicar "
+       "mudanças\" ou otimize de novo antes de gerar o programa."},
+      {"só o tempo limite mudou", "gcode", NestingConfig({.tempo_limite_s = 5}), ""},
+      {"só as regras de sobra mudaram", "hpgl", NestingConfig({.maximo_sobras_por_chapa = 1}), ""},
+      {"sem configuração em vigor: a do projeto", "gcode", std::nullopt, ""},
+      {"desenho com outro kerf", "dxf", NestingConfig({.kerf_mm = 12}), ""},
+      {"relatório com outro kerf", "pdf", NestingConfig({.kerf_mm = 12}), ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Project p = projeto("Mesa", maquina("GRBL"));
+    p.result->config = plano;
+    const fs::path pasta_do_caso = pasta / c.nome;
+    const ExportService em_vigor(std::nullopt, std::nullopt, c.em_vigor);
+    if (!c.recusa.empty()) {
+      EXPECT_EQ(mensagem_de_recusa<KerfDiferenteDoPlano>(
+                    [&] { em_vigor.exportar_projeto(p, c.formato, pasta_do_caso / "Mesa"); }),
+                c.recusa);
+      EXPECT_FALSE(fs::exists(pasta_do_caso));
+      continue;
+    }
+    EXPECT_EQ(em_vigor.exportar_projeto(p, c.formato, pasta_do_caso / "Mesa").size(), c.formato == "pdf" ? 1u : 2u);
+  }
+
+  // A drawing describes the plan: its note gives the kerf the parts were nested with.
+  Project p = projeto("Mesa", maquina("GRBL"));
+  p.result->config = plano;
+  const ExportService doze_mm(std::nullopt, std::nullopt, NestingConfig({.kerf_mm = 12}));
+  const auto dxf = doze_mm.exportar_projeto(p, "dxf", pasta / "nota" / "Mesa", {.arquivo_por_chapa = false});
+  ASSERT_EQ(dxf.size(), 1u);
+  EXPECT_NE(ler(dxf[0]).find("Kerf: 0.2 mm   "), std::string::npos);
+  const auto svg = doze_mm.exportar_projeto(p, "svg", pasta / "nota" / "Mesa");
+  EXPECT_NE(ler(svg[0]).find("· kerf 0.2 mm"), std::string::npos);
+  const auto pdf = doze_mm.exportar_projeto(p, "pdf", pasta / "nota" / "Mesa");
+  const std::string relatorio =
+      teste::rodar_programa({"pdftotext", "-enc", "UTF-8", pdf.at(0).string(), "-"}, pasta / "nota" / "pdf.txt").texto;
+  EXPECT_NE(relatorio.find("Kerf 0,20 mm"), std::string::npos) << relatorio;
+  EXPECT_EQ(relatorio.find("Kerf 12"), std::string::npos);
+
+  // Everything at once: the drawings are written, the program is left out with the reason logged.
+  CapturaDeLog log;
+  const auto tudo = doze_mm.exportar_tudo(p, pasta / "tudo");
+  ASSERT_EQ(tudo.size(), 3u);
+  EXPECT_EQ(tudo[0].second.size(), 2u);
+  EXPECT_EQ(tudo[1].second.size(), 2u);
+  EXPECT_TRUE(tudo[2].second.empty());
+  EXPECT_TRUE(log.contem("Formato gcode ignorado: " + doze));
 }
 
 TEST_F(ExportServiceTest, FalhasDoExportadorPassamOuViramExportError) {

@@ -201,12 +201,12 @@ TEST_F(AppLoja, BancoDeUmaVersaoMaisNovaComLogPendente) {
   {
     auto c = sqlite::Conexao::abrir((origem / "ravelin.db").string());
     c->executar("PRAGMA wal_autocheckpoint = 0; CREATE TABLE etiqueta (id INTEGER PRIMARY KEY)");
-    migracoes::marcar(*c, "0003");
+    migracoes::marcar(*c, "0099");
     teste::copiar_sem_fechar(origem / "ravelin.db", banco());
   }
   ASSERT_TRUE(fs::exists(banco().string() + "-wal"));
   confere_recusa("Não foi possível abrir o banco de dados '" + banco().string() +
-                     "': os dados foram gravados por uma versão mais nova do Ravelin (revisão 0003 do esquema; esta "
+                     "': os dados foram gravados por uma versão mais nova do Ravelin (revisão 0099 do esquema; esta "
                      "versão conhece até a " +
                      migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES()) + ").",
                  "Abra estes dados com a versão mais nova do Ravelin, que pode ser instalada neste computador.");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QMessageBox>
 #include <QTest>
 #include <fstream>
@@ -36,6 +37,7 @@ class MainWindowSaidas : public JanelaIsolada {
     chapa = j.chapas->salvar(Sheet::criar({.largura_mm = 1000, .altura_mm = 800, .espessura_mm = 15, .quantidade = 5}));
     j.projeto.add_sheet(chapa);
     j.projeto.config = NestingConfig({.kerf_mm = 2, .qualidade = NestingQuality::RAPIDA, .tempo_limite_s = 0.5});
+    j.spin_kerf->setValue(2);  // the kerf the plan is nested with, as the panel had it
     NestingService().otimizar_projeto(j.projeto);
     EXPECT_TRUE(j.projeto.result && j.projeto.result->completo());
     j._atualizar_tabelas();

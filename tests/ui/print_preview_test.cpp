@@ -106,6 +106,21 @@ TEST_F(Impressao, SheetReportPrintsSummaryAndOnePagePerSheetOnLandscapeA4) {
   EXPECT_TRUE(std::regex_search(info, std::regex("Page size: +84[12][.0-9]* x 595[.0-9]* pts \\(A4\\)"))) << info;
 }
 
+// A printed report describes the plan: its kerf is the one the parts were nested with, not a
+// kerf typed into the panel since.
+TEST_F(Impressao, PrintedReportGivesThePlansKerf) {
+  Project projeto = teste::projeto_do_motor("Mesa");
+  projeto.result->config = NestingConfig({.kerf_mm = 0.2});
+  projeto.config = NestingConfig({.kerf_mm = 12});
+  auto impressora = impressora_em_pdf("Mesa", arquivo("mesa.pdf"));
+  pintar_relatorio(*impressora, projeto, std::nullopt);
+  const std::string texto =
+      teste::rodar_programa({"pdftotext", "-enc", "UTF-8", arquivo("mesa.pdf").string(), "-"}, arquivo("mesa.txt"))
+          .texto;
+  EXPECT_NE(texto.find("Kerf 0,20 mm"), std::string::npos) << texto;
+  EXPECT_EQ(texto.find("Kerf 12"), std::string::npos);
+}
+
 TEST_F(Impressao, BarPlanPrintsTheSamePagesAsItsPdfFile) {
   const LinearResult plano = teste::barras_iguais(3);
   PdfCanvas pdf;

@@ -152,7 +152,9 @@ QString MainWindow::_rotulo_aba(const LayoutScene& cena, bool com_problema) cons
 std::optional<ToolPath> MainWindow::_percurso_da_chapa(const Layout& layout) const {
   try {
     const MachinePtr m = maquina_atual();
-    return gerar_toolpath(layout, m.get(), &projeto.config,
+    // What an export would cut with now (the export refuses a kerf the plan was not nested with).
+    const NestingConfig config = _config_atual();
+    return gerar_toolpath(layout, m.get(), &config,
                           {.nome_projeto = projeto.nome, .usinagem = _usinagem_atual(), .tabela = _tabela_de_corte_atual()});
   } catch (const RavelinError& e) {
     janela::log_ui().error(std::string("Falha ao montar o percurso de corte para o desenho. ") + e.what());
@@ -163,6 +165,11 @@ std::optional<ToolPath> MainWindow::_percurso_da_chapa(const Layout& layout) con
 void MainWindow::_atualizar_percursos() {
   for (LayoutScene* cena : cenas) cena->atualizar_percurso();
   for (LayoutView* vista : visualizacoes) vista->atualizar_informacoes();
+}
+
+void MainWindow::_redesenhar_do_que_vale() {
+  _atualizar_percursos();
+  _atualizar_relatorio();
 }
 
 void MainWindow::_aplicar_preferencias_exibicao(LayoutScene& cena) {
@@ -312,12 +319,13 @@ void MainWindow::_sobras_cadastradas(int quantidade) {
 
 void MainWindow::_atualizar_relatorio() {
   if (!projeto.result) return;
-  texto_relatorio->setPlainText(_texto_do_relatorio(projeto, _usinagem_atual()));
+  texto_relatorio->setPlainText(_texto_do_relatorio(projeto, _config_atual(), _usinagem_atual()));
 }
 
-QString MainWindow::_texto_do_relatorio(const Project& p, const std::optional<MachiningConfig>& usinagem) const {
+QString MainWindow::_texto_do_relatorio(const Project& p, const NestingConfig& config,
+                                        const std::optional<MachiningConfig>& usinagem) const {
   const RelatorioJob relatorio = relatorios->gerar(
-      *p.result, {.nome_projeto = p.nome, .machine = p.machine.get(), .config = p.config, .usinagem = usinagem});
+      *p.result, {.nome_projeto = p.nome, .machine = p.machine.get(), .config = config, .usinagem = usinagem});
   return qtexto(relatorio.texto());
 }
 

@@ -72,6 +72,7 @@ void MainWindow::_corte_linear() {
   // Its gear edits the sheet-job settings too, which the project stores.
   _atualizar_botao_aplicar();
   _atualizar_titulo();
+  _redesenhar_do_que_vale();
 }
 
 void MainWindow::_tabela_de_corte() {

@@ -85,13 +85,7 @@ QWidget* MainWindow::_grupo_corte() {
 
   spin_kerf = caixas::spin(FAIXA_KERF_MM.minimo, FAIXA_KERF_MM.maximo, 0.2, u8(" mm"), 2, caixas::passo_de_formulario(2));
   form->addRow(u8("Kerf:"), widgets::com_ajuda(spin_kerf, u8(AJUDA_KERF)));
-  connect(spin_kerf, &QDoubleSpinBox::valueChanged, this, [this] {
-    _guardar(u8("Kerf"), [&] {
-      _atualizar_botao_aplicar();
-      // A save stores the kerf in the project: a new one is unsaved work.
-      _atualizar_titulo();
-    });
-  });
+  connect(spin_kerf, &QDoubleSpinBox::valueChanged, this, [this] { _guardar(u8("Kerf"), [&] { _kerf_alterado(); }); });
 
   botao_otimizar = new QPushButton(u8("Otimizar"));
   botao_otimizar->setObjectName(tema::BOTAO_PRIMARIO);
@@ -176,10 +170,13 @@ void MainWindow::_maquina_alterada() {
     maquinas_do_combo_.pop_back();
     maquina_sem_cadastro_.reset();
   }
-  if (m) spin_kerf->setValue(m->kerf_padrao_mm);
-  _atualizar_campos_do_processo();
+  {
+    // The machine's kerf, and its tool's below, are drawn once.
+    const QSignalBlocker bloqueio(spin_kerf);
+    if (m) spin_kerf->setValue(m->kerf_padrao_mm);
+    _atualizar_campos_do_processo();
+  }
   _ferramenta_alterada();
-  _atualizar_percursos();
 }
 
 void MainWindow::_mostrar_maquina_do_projeto() {
@@ -216,7 +213,18 @@ void MainWindow::_ferramenta_alterada() {
       i >= 0 && i < static_cast<int>(ferramentas_do_combo_.size()) ? ferramentas_do_combo_[i] : std::nullopt;
   preferencias.ferramenta_id = escolhida ? escolhida->id : std::nullopt;
   const std::optional<Tool> t = ferramenta_atual();
-  if (t && !usa_angulo(t->tipo) && spin_kerf->isEnabled()) spin_kerf->setValue(t->diametro_mm);
+  if (t && !usa_angulo(t->tipo) && spin_kerf->isEnabled()) {
+    const QSignalBlocker bloqueio(spin_kerf);
+    spin_kerf->setValue(t->diametro_mm);
+  }
+  _kerf_alterado();
+}
+
+void MainWindow::_kerf_alterado() {
+  _atualizar_botao_aplicar();
+  // A save stores the kerf in the project: a new one is unsaved work.
+  _atualizar_titulo();
+  _redesenhar_do_que_vale();
 }
 
 std::optional<Tool> MainWindow::ferramenta_atual() const { return _ferramenta_para(maquina_atual().get()); }
@@ -275,6 +283,8 @@ void MainWindow::_configuracoes() {
   projeto.config = std::move(config);
   _atualizar_botao_aplicar();
   _atualizar_titulo();
+  // Holding tabs, passes and depths reach the program at once: the drawing follows them.
+  _redesenhar_do_que_vale();
   const QString botao = u8("\"Aplicar mudanças\"");
   if (alterados.empty())
     _status(u8("Configurações salvas."), 5000);

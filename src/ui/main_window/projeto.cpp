@@ -2,6 +2,7 @@
 // adoption that makes a project the open one on a screen reset first.
 #include <QDoubleSpinBox>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QUndoStack>
@@ -89,6 +90,7 @@ bool MainWindow::_salvar_projeto() {
   }
   _marcar_salvo();
   _atualizar_tabelas();
+  _atualizar_relatorio();  // it names the project
   _status(u8("Projeto '%1' salvo.").arg(qtexto(projeto.nome)), 4000);
   return true;
 }
@@ -199,7 +201,7 @@ void MainWindow::_adotar_projeto(Project novo) {
   QString relatorio;
   if (novo.result && !novo.result->layouts.empty()) {
     abas_novas = _construir_abas(*novo.result, novo.config);
-    relatorio = _texto_do_relatorio(novo, _usinagem_para(novo.machine.get(), preferencias_novas));
+    relatorio = _texto_do_relatorio(novo, novo.config, _usinagem_para(novo.machine.get(), preferencias_novas));
   }
   LinhasDasListas linhas = _linhas_das_listas(novo);
 
@@ -215,13 +217,19 @@ void MainWindow::_adotar_projeto(Project novo) {
   _instalar_listas(std::move(linhas));
   // Before the tabs: the first one shown draws its cutting program for this machine.
   _mostrar_maquina_do_projeto();
-  spin_kerf->setValue(projeto.config.kerf_mm);
-  _atualizar_campos_do_processo();
+  {
+    // The tabs and the report were built for this kerf already.
+    const QSignalBlocker bloqueio(spin_kerf);
+    spin_kerf->setValue(projeto.config.kerf_mm);
+    _atualizar_campos_do_processo();
+  }
   if (abas_novas) {
     _instalar_abas(std::move(*abas_novas));
     texto_relatorio->setPlainText(relatorio);
   }
   _atualizar_sobras();
+  // The plan's configuration against the project's, as when it was saved.
+  _atualizar_botao_aplicar();
   _marcar_salvo();
 }
 

@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -68,6 +70,7 @@ void MainWindow::_confirmar_job() {
     return;
   }
   _sobras_guardadas = true;
+  _ler_estoque_das_chapas();
   _atualizar_tabelas();
   QMessageBox::information(this, u8("Job confirmado"),
                            guardadas > 0
@@ -75,8 +78,23 @@ void MainWindow::_confirmar_job() {
                                : u8("Estoque atualizado."));
 }
 
+void MainWindow::_ler_estoque_das_chapas() {
+  std::map<std::int64_t, int> estoque;
+  try {
+    for (const SheetPtr& c : chapas->listar())
+      if (c->id) estoque[*c->id] = c->quantidade;
+  } catch (const RavelinError& e) {
+    janela::log_ui().warning(std::string("Estoque das chapas nao relido: ") + e.what());
+    return;
+  }
+  for (const SheetPtr& c : projeto.sheets)
+    if (c->id)
+      if (auto lido = estoque.find(*c->id); lido != estoque.end()) c->quantidade = lido->second;
+}
+
+// The export runs with what is in force, as the drawing shows it.
 std::unique_ptr<ExportService> MainWindow::_servico_exportacao() const {
-  return std::make_unique<ExportService>(_usinagem_atual());
+  return std::make_unique<ExportService>(_usinagem_atual(), std::nullopt, _config_atual());
 }
 
 // A received project name must not choose the folder a dialog opens in.
@@ -126,6 +144,11 @@ void MainWindow::_exportar(const std::string& formato) {
   try {
     arquivos = _servico_exportacao()->exportar_projeto(projeto, formato, caminho_de(caminho),
                                                        {.extensao_gcode = texto_utf8(extensao)});
+  } catch (const KerfDiferenteDoPlano& e) {
+    // Refused before anything was written: the refusal is the news, not the folder.
+    _erro(u8("A exportação em %1 não terminou").arg(nome_formato), qtexto(e.what()),
+          u8("Nenhum arquivo foi gravado. O plano na tela não foi alterado."));
+    return;
   } catch (const RavelinError& e) {
     _erro(u8("A exportação em %1 não terminou").arg(nome_formato),
           u8("Pode não ter sobrado arquivo nenhum, ou só parte das chapas. O plano na tela não foi alterado."),
@@ -176,7 +199,7 @@ void MainWindow::_exportar_relatorio() {
     const RelatorioJob relatorio =
         relatorios->gerar(*projeto.result, {.nome_projeto = projeto.nome,
                                             .machine = projeto.machine.get(),
-                                            .config = projeto.config,
+                                            .config = _config_atual(),
                                             .usinagem = _usinagem_atual()});
     const std::pair<const char*, std::string> arquivos[] = {{"relatorio.txt", relatorio.texto()},
                                                              {"relatorio.csv", relatorio.csv()}};
