@@ -16,6 +16,7 @@ PACKAGES=(
   python3-ezdxf librsvg2-bin hp2xx qpdf poppler-utils
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-translations-l10n
   xvfb xauth fonts-inter fonts-jetbrains-mono fonts-dejavu-core icoutils
+  openbox x11-utils xdotool
 )
 
 missing=()

@@ -15,6 +15,7 @@
 #include "ui/branding.h"
 #include "ui/qtexto.h"
 #include "ui/theme.h"
+#include "ui/widgets.h"
 #include "vigia_de_caixas.h"
 
 namespace ravelin::captura {
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
   teste::AmbienteIsolado ambiente;
   QApplication aplicacao(argc, argv);
   branding::aplicar_identidade(aplicacao);
+  // Windows take their place on the screen as in the program.
+  widgets::janelas_na_tela(aplicacao);
   // Qt's own boxes speak the user's language, as in the program.
   QTranslator traducao;
   if (traducao.load(QLocale(QLocale::Portuguese, QLocale::Brazil), "qtbase", "_",
