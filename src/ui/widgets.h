@@ -84,7 +84,8 @@ class RotuloEncurtavel : public QLabel {
 
 // A window lies inside its screen's free area together with the frame the window system
 // draws around it (title bar, borders). That frame is known once the window has been shown;
-// before, the last frame seen on a window of this program stands for it (none at first).
+// before, the last frame seen on a window of this program stands for it (that of the saved
+// geometry before any; none at first).
 QMargins moldura_das_janelas();
 void definir_moldura_das_janelas(const QMargins& moldura);
 // desejado, bounded so that with the frame it fits the free area.
@@ -101,9 +102,6 @@ QRect geometria_restaurada(const QRect& salva, const QMargins& moldura, const QL
 // of its screen (for a dialog, the screen of the window it opens over). A window that must
 // stay larger keeps its own minimum.
 void tamanho_inicial(QWidget& janela, QSize desejado);
-// Brings a window that grew or moved by itself back inside its screen's free area, frame
-// included (the known one, else the estimate).
-void trazer_para_dentro(QWidget& janela);
 // Puts back what QWidget::saveGeometry wrote, within the screens as geometria_restaurada
 // says; false, with the window left as it was, for bytes that hold no saved geometry.
 bool restaurar_geometria(QWidget& janela, const QByteArray& salva);

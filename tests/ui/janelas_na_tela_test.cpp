@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDataStream>
 #include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QScreen>
@@ -121,6 +122,27 @@ TEST(TamanhoNaTela, BytesQueNaoSaoGeometriaDeixamAJanelaComoEstava) {
     EXPECT_FALSE(widgets::restaurar_geometria(janela, bytes));
     EXPECT_EQ(janela.geometry(), QRect(10, 20, 300, 200));
   }
+}
+
+// Saved under a window manager: Qt's saved-geometry bytes of a window whose frame (1, 20, 1 and
+// 5 px) filled the laptop screen.
+TEST(TamanhoNaTela, GeometriaGuardadaComMolduraVoltaIgualEEnsinaAMolduraAosDialogos) {
+  QByteArray bytes;
+  {
+    QDataStream escrita(&bytes, QIODevice::WriteOnly);
+    escrita.setVersion(QDataStream::Qt_4_0);
+    const QRect propria(1, 20, 1364, 743);
+    escrita << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << NOTEBOOK << propria << qint32(0) << quint8(0)
+            << quint8(0) << qint32(1366) << propria;
+  }
+  widgets::definir_moldura_das_janelas({});
+  QWidget janela;
+  ASSERT_TRUE(widgets::restaurar_geometria(janela, bytes));
+  if (teste::tela_do_notebook()) {
+    EXPECT_EQ(janela.geometry(), QRect(1, 20, 1364, 743));
+  }
+  EXPECT_EQ(widgets::moldura_das_janelas(), QMargins(1, 20, 1, 5));
+  widgets::definir_moldura_das_janelas({});
 }
 
 // The bytes QWidget::saveGeometry writes for a window at that place.

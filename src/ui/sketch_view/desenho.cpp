@@ -183,10 +183,7 @@ void SketchDialog::showEvent(QShowEvent* evento) {
     const int lista = std::max(0, enviadas_->sizeHint().height() - enviadas_->minimumHeight());
     const int altura = std::max(layout()->totalMinimumSize().height(),
                                 esquerda_->minimumHeight() + lista + margens.top() + margens.bottom());
-    if (height() < altura) {
-      widgets::tamanho_inicial(*this, {width(), altura});
-      widgets::trazer_para_dentro(*this);
-    }
+    if (height() < altura) widgets::tamanho_inicial(*this, {width(), altura});
   });
 }
 

@@ -82,13 +82,18 @@ class JanelasNaTela final : public QObject {
   explicit JanelasNaTela(QObject* pai) : QObject(pai) { setObjectName(QString::fromLatin1(NOME_DA_REGRA)); }
 
   bool eventFilter(QObject* alvo, QEvent* evento) override {
+    // Shown to its parent: after its own show handler, where a dialog takes its place over the
+    // window it opens from. The frame comes later, and a window manager that leaves the window
+    // where it asked to be moves nothing: its first paint or activation tells it then.
     const QEvent::Type tipo = evento->type();
-    if (tipo != QEvent::Show && tipo != QEvent::Move && tipo != QEvent::Resize) return false;
+    if (tipo != QEvent::ShowToParent && tipo != QEvent::Move && tipo != QEvent::Resize && tipo != QEvent::Paint &&
+        tipo != QEvent::WindowActivate)
+      return false;
     if (!alvo->isWidgetType()) return false;
     auto& janela = static_cast<QWidget&>(*alvo);
     if (!eh_janela_posta(janela)) return false;
     guardar(&janela, [&] {
-      if (tipo == QEvent::Show) {
+      if (tipo == QEvent::ShowToParent) {
         janela.setProperty(MOLDURA_VISTA, false);
         levar_para_dentro(janela, moldura_estimada(janela), true);
         return;
@@ -147,8 +152,6 @@ void tamanho_inicial(QWidget& janela, QSize desejado) {
   janela.resize(tela ? tamanho_que_cabe(desejado, moldura_estimada(janela), area_livre(*tela)) : desejado);
 }
 
-void trazer_para_dentro(QWidget& janela) { levar_para_dentro(janela, moldura_estimada(janela), true); }
-
 bool restaurar_geometria(QWidget& janela, const QByteArray& salva) {
   // QWidget::saveGeometry's layout: magic, version, frame, normal rectangle, screen number,
   // maximised and full-screen flags, then (from 2.0) the screen's width and (from 3.0) the
@@ -174,10 +177,12 @@ bool restaurar_geometria(QWidget& janela, const QByteArray& salva) {
       normal.isEmpty())
     return false;
 
-  // The frame it had then stands for the one it will have; without one, the last seen.
+  // The frame it had then stands for the one it will have, and for the dialogs' until a frame
+  // is seen; without one, the last seen.
   QMargins margens;
   if (!maximizada && !cheia) margens = entre(moldura, propria.isValid() ? propria : normal);
   if (margens.isNull()) margens = moldura_das_janelas();
+  else if (moldura_das_janelas().isNull()) definir_moldura_das_janelas(margens);
   QList<QRect> livres;
   for (const QScreen* tela : QGuiApplication::screens()) livres.push_back(area_livre(*tela));
   QScreen* padrao = janela.screen() ? janela.screen() : QGuiApplication::primaryScreen();
