@@ -11,11 +11,12 @@ PACKAGES=(
   locales python3-shapely
   clang libclang-rt-14-dev mold
   linuxcnc-uspace
-  libzip-dev unzip libssl-dev libcurl4-openssl-dev openssl
+  libzip-dev zlib1g-dev unzip libssl-dev libcurl4-openssl-dev openssl
   libtomlplusplus-dev libpugixml-dev
   python3-ezdxf librsvg2-bin hp2xx qpdf poppler-utils
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-translations-l10n
   xvfb xauth fonts-inter fonts-jetbrains-mono fonts-dejavu-core icoutils
+  openbox x11-utils xdotool
 )
 
 missing=()

@@ -25,9 +25,11 @@ const std::array<TelaInicial::Passo, 3> TelaInicial::PASSOS{{
      "Exporte o G-code no dialeto do seu controlador, ou o DXF para o seu CAM, e imprima o plano do operador."},
 }};
 
-const std::array<const char*, 8> TelaInicial::ATALHOS{
-    "arraste para mover", "<b>setas</b> giram",  "<b>R</b> gira 90°",      "<b>G</b> encaixa",
-    "<b>Del</b> remove",  "<b>F</b> enquadra", "roda do mouse dá zoom", "<b>Alt</b> solta o ímã"};
+// The keys of the layout view: the arrows nudge, R and the brackets turn.
+const std::array<const char*, 9> TelaInicial::ATALHOS{
+    "arraste para mover", "<b>setas</b> movem", "<b>R</b> gira 90°",       "<b>[</b> <b>]</b> giram",
+    "<b>G</b> encaixa",   "<b>Del</b> remove",  "<b>F</b> enquadra",       "roda do mouse dá zoom",
+    "<b>Alt</b> solta o ímã"};
 
 namespace {
 

@@ -23,7 +23,7 @@ class TelaInicial : public QWidget {
     const char* descricao;  // rich text
   };
   static const std::array<Passo, 3> PASSOS;
-  static const std::array<const char*, 8> ATALHOS;  // rich text
+  static const std::array<const char*, 9> ATALHOS;  // rich text
 
   explicit TelaInicial(QWidget* parent = nullptr);
 

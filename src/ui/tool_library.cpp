@@ -118,6 +118,10 @@ FerramentaDialog::FerramentaDialog(QWidget* parent, std::optional<Tool> inicial)
   setMinimumWidth(520);
 
   auto* raiz = new QVBoxLayout(this);
+  // The four groups scroll on a short screen; OK and Cancel stay in sight under them.
+  auto* grupos = new QWidget;
+  auto* coluna = new QVBoxLayout(grupos);
+  coluna->setContentsMargins(0, 0, 0, 0);
 
   auto* identificacao = new QGroupBox(QStringLiteral("Identificação"));
   auto* fi = new QFormLayout(identificacao);
@@ -139,7 +143,7 @@ FerramentaDialog::FerramentaDialog(QWidget* parent, std::optional<Tool> inicial)
   materiais_indicados = new QLineEdit(qtexto(t.materiais_indicados));
   materiais_indicados->setPlaceholderText(QStringLiteral("MDF, compensado, acrílico..."));
   fi->addRow(QStringLiteral("Materiais indicados:"), materiais_indicados);
-  raiz->addWidget(identificacao);
+  coluna->addWidget(identificacao);
 
   auto* geometria = new QGroupBox(QStringLiteral("Geometria"));
   auto* fg = new QFormLayout(geometria);
@@ -172,7 +176,7 @@ FerramentaDialog::FerramentaDialog(QWidget* parent, std::optional<Tool> inicial)
   revestimento = new QLineEdit(qtexto(t.revestimento));
   revestimento->setPlaceholderText(QStringLiteral("TiAlN, ZrN, diamante... (opcional)"));
   fg->addRow(QStringLiteral("Revestimento:"), revestimento);
-  raiz->addWidget(geometria);
+  coluna->addWidget(geometria);
 
   auto* parametros = new QGroupBox(QStringLiteral("Parâmetros de corte"));
   auto* fp = new QFormLayout(parametros);
@@ -193,7 +197,7 @@ FerramentaDialog::FerramentaDialog(QWidget* parent, std::optional<Tool> inicial)
   rotulo_calculo->setWordWrap(true);
   rotulo_calculo->setTextFormat(Qt::RichText);
   fp->addRow(rotulo_calculo);
-  raiz->addWidget(parametros);
+  coluna->addWidget(parametros);
 
   auto* referencia = new QGroupBox(QStringLiteral("Referência (opcional)"));
   auto* fr = new QFormLayout(referencia);
@@ -204,8 +208,10 @@ FerramentaDialog::FerramentaDialog(QWidget* parent, std::optional<Tool> inicial)
   observacoes = new QPlainTextEdit(qtexto(t.observacoes));
   observacoes->setMaximumHeight(60);
   fr->addRow(QStringLiteral("Observações:"), observacoes);
-  raiz->addWidget(referencia);
+  coluna->addWidget(referencia);
 
+  QWidget* rolagem = widgets::rolagem_vertical(grupos);
+  raiz->addWidget(rolagem, 1);
   auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   raiz->addWidget(botoes);
 
@@ -241,6 +247,11 @@ FerramentaDialog::FerramentaDialog(QWidget* parent, std::optional<Tool> inicial)
   trocar_unidade();
   recalcular();
   estado_inicial_ = widgets::estado_dos_campos(*this);
+
+  // The whole form where the screen has room for it.
+  ensurePolished();
+  const int sem_rolar = grupos->sizeHint().height() - rolagem->sizeHint().height();
+  widgets::tamanho_inicial(*this, sizeHint() + QSize(0, std::max(0, sem_rolar)));
 }
 
 QDoubleSpinBox* FerramentaDialog::campo(Comprimento c) const {

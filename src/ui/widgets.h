@@ -1,7 +1,7 @@
 #pragma once
 // The small pieces every form and window shares: the "?" help mark and the row that
 // attaches it, a label that cuts its text short rather than widen its window, a scroll area
-// for panels taller than their window, a window's first size within its screen, the wheel
+// for panels taller than their window, a window's size and place within its screen, the wheel
 // rule of number boxes and drop-downs, the part list whose rows drag onto a sheet drawing,
 // the strip of big numbers under a drawing, two icons drawn at run time, required-field
 // helpers, the form snapshot with its discard prompt, and sortable tables that keep the
@@ -19,6 +19,7 @@
 #include "ui/theme.h"
 
 class QApplication;
+class QByteArray;
 class QGridLayout;
 class QIcon;
 class QLineEdit;
@@ -81,10 +82,33 @@ class RotuloEncurtavel : public QLabel {
   QRect area_do_texto() const;
 };
 
-// Resizes a window to its first size: desejado, bounded by the available area of its screen
-// (for a dialog, the screen of the window it opens over). A window that must stay larger
-// keeps its own minimum.
+// A window lies inside its screen's free area together with the frame the window system
+// draws around it (title bar, borders). That frame is known once the window has been shown;
+// before, the last frame seen on a window of this program stands for it (that of the saved
+// geometry before any; none at first).
+QMargins moldura_das_janelas();
+void definir_moldura_das_janelas(const QMargins& moldura);
+// desejado, bounded so that with the frame it fits the free area.
+QSize tamanho_que_cabe(QSize desejado, const QMargins& moldura, const QRect& livre);
+// The window's rectangle (the frame left out) shrunk where it must and moved the least, so
+// that with its frame it lies inside livre; one inside already stays as it is.
+QRect dentro_da_area(const QRect& janela, const QMargins& moldura, const QRect& livre);
+// A rectangle saved by an earlier run, brought inside the free area it overlaps most, or
+// inside padrao when it overlaps none (its screen is gone), keeping its size where it fits.
+QRect geometria_restaurada(const QRect& salva, const QMargins& moldura, const QList<QRect>& livres,
+                           const QRect& padrao);
+
+// Resizes a window to its first size: desejado, bounded with its frame by the available area
+// of its screen (for a dialog, the screen of the window it opens over). A window that must
+// stay larger keeps its own minimum.
 void tamanho_inicial(QWidget& janela, QSize desejado);
+// Puts back what QWidget::saveGeometry wrote, within the screens as geometria_restaurada
+// says; false, with the window left as it was, for bytes that hold no saved geometry.
+bool restaurar_geometria(QWidget& janela, const QByteArray& salva);
+// The application-wide rule of window places: every window and dialog is brought inside its
+// screen's free area when shown, and again once the window system has told its frame.
+// Installed once; a second call does nothing.
+void janelas_na_tela(QApplication& aplicacao);
 
 // The application-wide rule of the wheel: a number box or drop-down takes it only while it
 // has the focus (given by a click or Tab, never by the wheel itself); without it, the wheel

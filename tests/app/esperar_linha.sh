@@ -1,8 +1,8 @@
 # Sourced by the start-up tests. esperar_linha PID ARQUIVO VEZES MODO LINHA SAIDA waits until
 # ARQUIVO holds LINHA (a grep pattern of MODO, -E or -F) at least VEZES times. It fails, saying
 # what it awaited and showing SAIDA, when the program ends first or after $limite_s seconds
-# (then it is stopped).
-limite_s=30
+# (then it is stopped). A start on a loaded machine takes its time: a minute.
+limite_s=60
 
 esperar_linha() {
   local pid="$1" arquivo="$2" vezes="$3" modo="$4" linha="$5" saida="$6"

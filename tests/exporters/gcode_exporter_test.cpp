@@ -10,6 +10,7 @@
 #include "exporters/gcode/gcode.h"
 #include "exporters/gcode_exporter.h"
 #include "../security/gravacao_substituida.h"
+#include "../security/pasta_temporaria.h"
 #include "gcode_fixture.h"
 
 namespace ravelin {
@@ -22,12 +23,11 @@ class PastaTemporaria : public ::testing::Test {
  protected:
   void SetUp() override {
     registrar_exportadores();
-    pasta = fs::temp_directory_path() / ("ravelin_gcode_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(pasta);
+    ASSERT_FALSE(propria.caminho().empty());
   }
-  void TearDown() override { fs::remove_all(pasta); }
-  fs::path pasta;
+  // A folder of this test's own: a second copy of the suite running beside it has another.
+  teste::PastaTemporaria propria;
+  const fs::path pasta = propria.caminho();
 
   static std::string ler(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -57,8 +57,8 @@ TEST_F(PastaTemporaria, UmArquivoPorChapaComCrLfSemBom) {
       ASSERT_EQ(bytes[i - 1], '\r');
     }
   }
-  const auto modo = fs::status(escritos[0]).permissions();
-  EXPECT_NE(modo & fs::perms::others_read, fs::perms::none);
+  // The ordinary mode the writer sets, whatever the umask.
+  EXPECT_EQ(teste::modo(escritos[0]), 0644u);
 }
 
 TEST_F(PastaTemporaria, ArquivoUnicoParaVariasChapasRecusadoSemGravarNada) {

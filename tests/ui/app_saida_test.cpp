@@ -47,11 +47,13 @@ class AppSaidaComAtualizacao : public ::testing::Test {
     return false;
   }
 
-  // Runs the program, closes its window once `pronto` holds (or after 10 s, failing), and
-  // returns how long the program took to end after the window closed.
+  // Runs the program, closes its window once `pronto` holds (or 30 s after the window showed,
+  // failing), and returns how long the program took to end after the window closed. A start
+  // that shows no window in a minute ends the loop, failing.
   milliseconds sair_quando(const std::function<bool()>& pronto) {
     for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
     std::optional<steady_clock::time_point> fechada;
+    std::optional<steady_clock::time_point> mostrada;
     const auto inicio = steady_clock::now();
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, [&] {
@@ -59,12 +61,19 @@ class AppSaidaComAtualizacao : public ::testing::Test {
       for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* janela = qobject_cast<MainWindow*>(w); janela && janela->isVisible()) {
           if (!procura) procura = janela->findChild<app::Procura*>();
-          const bool tarde = steady_clock::now() - inicio > seconds(10);
+          // The check starts with the window: its deadline too.
+          if (!mostrada) mostrada = steady_clock::now();
+          const bool tarde = steady_clock::now() - *mostrada > seconds(30);
           if (!pronto() && !tarde) return;
           EXPECT_FALSE(tarde) << "a requisição esperada não chegou ao servidor";
           fechada = steady_clock::now();
           janela->close();
+          return;
         }
+      if (!mostrada && steady_clock::now() - inicio > minutes(1)) {
+        ADD_FAILURE() << "a janela não apareceu em um minuto";
+        QCoreApplication::exit(-1);
+      }
     });
     vigia.start(20);
     auto& aplicacao = *qobject_cast<QApplication*>(QCoreApplication::instance());

@@ -194,6 +194,39 @@ TEST_P(CaixasDosFormularios, VirgulaOuPontoDigitadosOuColadosEMostradosComPonto)
   }
 }
 
+// A box that shows words at its least value ("não informado", "padrão do dialeto", "sem
+// preço") never turns a number typed with more decimals than it holds into those words: the
+// number is rounded to what the box holds, and one below its least step keeps that step.
+TEST_P(CaixasDosFormularios, NumeroDigitadoComCasasDemaisNaoViraOTextoDoMinimo) {
+  int especiais = 0;
+  for (const Formulario& f : formularios()) {
+    SCOPED_TRACE(f.nome);
+    std::unique_ptr<QWidget> form = f.abrir();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    for (QAbstractSpinBox* caixa : alcancaveis(*form)) {
+      auto* d = qobject_cast<QDoubleSpinBox*>(caixa);
+      if (!d || d->specialValueText().isEmpty()) continue;
+      SCOPED_TRACE(d->specialValueText().toStdString());
+      ++especiais;
+      const double passo = std::pow(10.0, -d->decimals());
+      // The least value with one more decimal: "0,4" in a box of whole numbers, "0,04" with one.
+      const QString minimo = QString::number(d->minimum(), 'f', d->decimals());
+      const QString digitado = (d->decimals() == 0 ? minimo + QStringLiteral(",") : minimo) + QStringLiteral("4");
+      digitar(*d, QString(digitado).replace('.', ','));
+      // What leaving the box does (Enter, Tab or a click elsewhere).
+      d->interpretText();
+      EXPECT_NE(d->text(), d->specialValueText());
+      EXPECT_NEAR(d->value(), d->minimum() + passo, passo / 100);
+      digitar(*d, QString::number(d->minimum() + 2 * passo, 'f', d->decimals() + 1).replace('.', ',') +
+                      QStringLiteral("6"));
+      d->interpretText();
+      EXPECT_NEAR(d->value(), d->minimum() + 2 * passo, passo / 100);
+    }
+  }
+  EXPECT_GT(especiais, 0) << "nenhuma caixa com texto no mínimo alcançada";
+}
+
 INSTANTIATE_TEST_SUITE_P(Localidades, CaixasDosFormularios, testing::Values("C", "pt_BR"),
                          [](const testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 

@@ -184,6 +184,44 @@ TEST(MaterialDialog, DensidadeECustoEmZeroSaoNaoInformados) {
   }
 }
 
+// Typed as a person types, the edit ended with Enter: a box of whole kg/m³ keeps what it
+// can hold of "0,75", never "não informado" without a word.
+TEST(MaterialDialog, DensidadeECustoDigitadosComMaisCasasGuardamOQueCabe) {
+  struct Caso {
+    const char* campo;
+    const char* digitado;
+    QString mostrado;
+    std::optional<double> lido;
+  };
+  const Caso casos[] = {
+      {"Densidade:", "0,75", "1 kg/m³", 1.0},
+      {"Densidade:", "7850,4", "7850 kg/m³", 7850.0},
+      // Less than the box holds: the least number it holds, still informed.
+      {"Densidade:", "0,4", "1 kg/m³", 1.0},
+      {"Densidade:", "0", "não informado", std::nullopt},
+      {"Custo:", "12,346", "12.35 R$/m²", 12.35},
+      {"Custo:", "0,004", "0.01 R$/m²", 0.01},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.campo) + " " + c.digitado);
+    MaterialDialog dialogo;
+    dialogo.show();
+    campo<QLineEdit>(dialogo, "Nome:")->setText("MDF 15 mm");
+    auto* caixa = campo<QDoubleSpinBox>(dialogo, c.campo);
+    caixa->selectAll();
+    QTest::keyClicks(caixa, QString::fromUtf8(c.digitado));
+    QTest::keyClick(caixa, Qt::Key_Enter);
+    EXPECT_EQ(caixa->text(), c.mostrado);
+    EXPECT_EQ(dialogo.result(), QDialog::Accepted);
+    const MaterialPtr m = dialogo.material();
+    const std::optional<double> lido = std::string(c.campo) == "Custo:" ? m->custo_por_m2 : m->densidade_kg_m3;
+    ASSERT_EQ(lido.has_value(), c.lido.has_value());
+    if (lido) {
+      EXPECT_DOUBLE_EQ(*lido, *c.lido);
+    }
+  }
+}
+
 TEST(MaterialDialog, MaterialDadoPreencheOsCampos) {
   MaterialDialog dialogo(nullptr, std::make_shared<Material>(Material{
                                       .nome = "Inox 304", .densidade_kg_m3 = 7900, .observacoes = "escovado", .id = 4}));

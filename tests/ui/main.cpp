@@ -1,5 +1,5 @@
-// The interface tests run offscreen with one QApplication under the program's wheel rule,
-// their settings, data and runtime folders in a fresh temporary folder.
+// The interface tests run offscreen with one QApplication under the program's wheel and
+// window rules, their settings, data and runtime folders in a fresh temporary folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   if (!ambiente.pronto()) return 1;
   QApplication aplicacao(argc, argv);
   ravelin::widgets::roda_so_com_foco(aplicacao);
+  ravelin::widgets::janelas_na_tela(aplicacao);
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new VoltaAoTemaPadrao);
   // A minute: a test that waits on a box longer than that has lost it.

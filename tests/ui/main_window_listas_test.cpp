@@ -397,38 +397,29 @@ TEST_F(MainWindowPainel, ListasComAEntradaVazia) {
   EXPECT_TRUE(j.rotulo_ferramenta->isHidden());
 }
 
-// Scrolling the project panel with the wheel passes the kerf box and the machine list under
-// the pointer: neither takes the notch until it is clicked or reached with Tab.
-TEST_F(MainWindowPainel, RodaSobreKerfEMaquinaSemFocoRolaOPainel) {
+// The kerf box and the machine list stand under the lists, which scroll, in sight on a short
+// window: the wheel over them unfocused changes neither until it is clicked or reached with Tab.
+TEST_F(MainWindowPainel, RodaSobreKerfEMaquinaSemFocoNaoMudaNada) {
   MainWindow& j = abrir();
-  j.resize(1366, 420);  // the panel taller than its dock
+  j.resize(1366, 420);  // the lists taller than their room
   j.show();
   j.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
-  QScrollArea* painel = nullptr;
-  for (QWidget* w = j.spin_kerf->parentWidget(); w && !painel; w = w->parentWidget())
-    painel = qobject_cast<QScrollArea*>(w);
-  ASSERT_NE(painel, nullptr);
-  QScrollBar& rolagem = *painel->verticalScrollBar();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return rolagem.maximum() > 0; }, 2000)) << "o painel não rola";
+  for (QWidget* w = j.spin_kerf->parentWidget(); w; w = w->parentWidget())
+    EXPECT_EQ(qobject_cast<QScrollArea*>(w), nullptr) << "o kerf rola com as listas";
   j.botao_otimizar->setFocus();
   const QString maquina = j.combo_maquina->currentText();
   for (QWidget* campo : std::initializer_list<QWidget*>{j.spin_kerf, j.combo_maquina}) {
     SCOPED_TRACE(campo->metaObject()->className());
-    rolagem.setValue(rolagem.maximum());
     teste::rodar_sobre(*campo, 1);
-    EXPECT_LT(rolagem.value(), rolagem.maximum());
     EXPECT_DOUBLE_EQ(j.spin_kerf->value(), 0.2);
     EXPECT_EQ(j.combo_maquina->currentText(), maquina);
   }
-  // Clicked, the box steps as before and the panel stays.
-  painel->ensureWidgetVisible(j.spin_kerf);
+  // Clicked, the box steps as before.
   QTest::mouseClick(j.spin_kerf->findChild<QLineEdit*>(), Qt::LeftButton);
   ASSERT_TRUE(j.spin_kerf->hasFocus());
-  const int parado = rolagem.value();
   teste::rodar_sobre(*j.spin_kerf, 1);
   EXPECT_GT(j.spin_kerf->value(), 0.2);
-  EXPECT_EQ(rolagem.value(), parado);
 }
 
 TEST_F(MainWindowPainel, MaquinaDeFacaZeraEBloqueiaOKerf) {

@@ -2,9 +2,13 @@
 // 1366 x 740 (a 1366 x 768 screen less its panel) and keeps "Otimizar" in sight.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -141,6 +145,49 @@ TEST_P(MainWindowNaTela, CadaPassoDoJobCabeNaTelaComOtimizarAVista) {
     cabe(j);
   }
   j._marcar_salvo();
+}
+
+// What a person reads or operates: buttons, number boxes, lists, help marks and captions.
+bool eh_controle(const QWidget& w) {
+  return qobject_cast<const QAbstractButton*>(&w) || qobject_cast<const QAbstractSpinBox*>(&w) ||
+         qobject_cast<const QComboBox*>(&w) || qobject_cast<const QAbstractItemView*>(&w) ||
+         qobject_cast<const QProgressBar*>(&w) || qobject_cast<const QLabel*>(&w);
+}
+
+// The part of the widget on the screen, clipped by what holds it.
+QRect parte_visivel(const QWidget& w) {
+  return w.visibleRegion().boundingRect().translated(w.mapToGlobal(QPoint(0, 0)));
+}
+
+// Empty and with the router's tool row shown: every control of the cutting group and the
+// buttons under it lie whole in sight, and the kerf box's rectangle meets no other control.
+TEST_P(MainWindowNaTela, PainelDeCorteInteiroENadaSobreOKerf) {
+  MainWindow& j = abrir();
+  j.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+  for (const bool pecas : {false, true}) {
+    SCOPED_TRACE(pecas ? "router com peças" : "vazia");
+    if (pecas) com_pecas(j);
+    cabe(j);
+    std::vector<QWidget*> do_corte{j.combo_maquina, j.spin_kerf, j.botao_otimizar, j.botao_aplicar};
+    if (pecas) {
+      EXPECT_TRUE(j.combo_ferramenta->isVisible());
+      do_corte.push_back(j.combo_ferramenta);
+    }
+    for (QWidget* w : do_corte) {
+      SCOPED_TRACE(w->metaObject()->className());
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect());
+    }
+    const QRect kerf(j.spin_kerf->mapToGlobal(QPoint(0, 0)), j.spin_kerf->size());
+    for (QWidget* w : j.dock_projeto->findChildren<QWidget*>()) {
+      if (w == j.spin_kerf || !w->isVisible() || !eh_controle(*w) || j.spin_kerf->isAncestorOf(w)) continue;
+      EXPECT_FALSE(kerf.intersects(parte_visivel(*w)))
+          << w->metaObject()->className() << " '" << w->property("text").toString().toStdString() << "' em "
+          << parte_visivel(*w).y() << " + " << parte_visivel(*w).height() << ", o kerf em " << kerf.y() << " + "
+          << kerf.height();
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(TamanhosDoTexto, MainWindowNaTela, ::testing::Values("normal", "maior"));

@@ -67,9 +67,9 @@ TEST(TelaInicial, TextosDosPassosEAtalhos) {
   EXPECT_TRUE(textos.contains("Cadastre o serviço e deixe o encaixe com o programa."));
   EXPECT_TRUE(textos.contains("Leve para a máquina"));
   EXPECT_TRUE(textos.contains(
-      "<b>No layout:</b> &nbsp;arraste para mover &nbsp;·&nbsp; <b>setas</b> giram &nbsp;·&nbsp; <b>R</b> gira 90° "
-      "&nbsp;·&nbsp; <b>G</b> encaixa &nbsp;·&nbsp; <b>Del</b> remove &nbsp;·&nbsp; <b>F</b> enquadra &nbsp;·&nbsp; "
-      "roda do mouse dá zoom &nbsp;·&nbsp; <b>Alt</b> solta o ímã"));
+      "<b>No layout:</b> &nbsp;arraste para mover &nbsp;·&nbsp; <b>setas</b> movem &nbsp;·&nbsp; <b>R</b> gira 90° "
+      "&nbsp;·&nbsp; <b>[</b> <b>]</b> giram &nbsp;·&nbsp; <b>G</b> encaixa &nbsp;·&nbsp; <b>Del</b> remove "
+      "&nbsp;·&nbsp; <b>F</b> enquadra &nbsp;·&nbsp; roda do mouse dá zoom &nbsp;·&nbsp; <b>Alt</b> solta o ímã"));
   EXPECT_TRUE(textos.contains("Escolha a máquina e a ferramenta — o kerf vem junto. Clique em <b>Otimizar</b> e o "
                               "arranjo aparece aqui."));
 }

@@ -64,6 +64,8 @@ void capturar_impressao(Capturador& capturador);
 
 // Machine form.
 void registrar_cenas_da_maquina(std::vector<Cena>& cenas);
+// A stored machine and the refused blank name, with the form switched while shown.
+void registrar_cenas_da_maquina_guardada(std::vector<Cena>& cenas);
 void capturar_maquina(Capturador& capturador);
 // Tool-path overlay and holding tabs on the sheet view.
 void registrar_cenas_do_percurso(std::vector<Cena>& cenas);

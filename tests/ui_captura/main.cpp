@@ -15,6 +15,7 @@
 #include "ui/branding.h"
 #include "ui/qtexto.h"
 #include "ui/theme.h"
+#include "ui/widgets.h"
 #include "vigia_de_caixas.h"
 
 namespace ravelin::captura {
@@ -81,7 +82,8 @@ const Grupo GRUPOS[] = {
     {"layout", nullptr, captura::capturar_layout},
     {"impressao", nullptr, captura::capturar_impressao},
     {"atualizacoes", captura::registrar_cenas_das_atualizacoes, nullptr},
-    {"maquina", captura::registrar_cenas_da_maquina, captura::capturar_maquina},
+    {"maquina", captura::registrar_cenas_da_maquina, nullptr},
+    {"maquina_guardada", captura::registrar_cenas_da_maquina_guardada, captura::capturar_maquina},
     {"percurso", captura::registrar_cenas_do_percurso, captura::capturar_percurso},
     {"esboco", captura::registrar_cenas_do_esboco, captura::capturar_esboco},
     {"simulacao", captura::registrar_cenas_da_simulacao, captura::capturar_simulacao},
@@ -121,6 +123,8 @@ int main(int argc, char** argv) {
   teste::AmbienteIsolado ambiente;
   QApplication aplicacao(argc, argv);
   branding::aplicar_identidade(aplicacao);
+  // Windows take their place on the screen as in the program.
+  widgets::janelas_na_tela(aplicacao);
   // Qt's own boxes speak the user's language, as in the program.
   QTranslator traducao;
   if (traducao.load(QLocale(QLocale::Portuguese, QLocale::Brazil), "qtbase", "_",

@@ -64,6 +64,9 @@ void registrar_cenas_da_maquina(std::vector<Cena>& cenas) {
   cenas.push_back({"maquina_jato", [] { return nova(ProcessType::WATERJET, "Jato abrasivo"); }});
   cenas.push_back({"maquina_router", [] { return nova(ProcessType::ROUTER_CNC, "Router 1325"); }});
   cenas.push_back({"maquina_faca", [] { return nova(ProcessType::KNIFE, "Plotter de recorte"); }});
+}
+
+void registrar_cenas_da_maquina_guardada(std::vector<Cena>& cenas) {
   cenas.push_back({"maquina_guardada", [] {
                      registrar_dialetos();
                      return std::make_unique<MaquinaDialog>(nullptr, plasma_guardado());

@@ -217,9 +217,10 @@ MainWindow::MainWindow(QWidget* pai)
   caixa->setContentsMargins(8, 8, 8, 8);
   caixa->addWidget(_grupo_pecas(), 3);
   caixa->addWidget(_grupo_chapas(), 2);
-  caixa->addWidget(_grupo_corte());
-  // At larger text the lists outgrow a short screen: they scroll rather than squeeze to a
-  // strip, and the buttons under them stay in sight.
+  QWidget* corte = _grupo_corte();
+  // At larger text or on a short screen the lists outgrow the dock: they scroll rather than
+  // squeeze to a strip, and the cutting group with the buttons under them stays whole in
+  // sight (scrolled with the lists, the kerf box ended half under "Otimizar").
   QWidget* rolagem = widgets::rolagem_vertical(painel);
   auto* doca = new QWidget;
   auto* pilha_da_doca = new QVBoxLayout(doca);
@@ -228,7 +229,8 @@ MainWindow::MainWindow(QWidget* pai)
   pilha_da_doca->addWidget(rolagem, 1);
   auto* acoes = new QVBoxLayout;
   acoes->setContentsMargins(8, 0, 8, 8);
-  for (QWidget* w : std::initializer_list<QWidget*>{botao_otimizar, botao_aplicar, progresso}) acoes->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{corte, botao_otimizar, botao_aplicar, progresso})
+    acoes->addWidget(w);
   pilha_da_doca->addLayout(acoes);
   dock_projeto = new QDockWidget(u8("Projeto"), this);
   dock_projeto->setObjectName(QStringLiteral("dock_projeto"));
@@ -294,8 +296,10 @@ void MainWindow::_primeiro_uso() {
 }
 
 void MainWindow::_restaurar_janela() {
+  // Saved on another screen, or under another frame, the window still comes back whole on
+  // this one; bytes that hold no geometry leave the first size.
   const QByteArray geometria = settings->value(QStringLiteral("janela/geometria")).toByteArray();
-  if (!geometria.isEmpty()) restoreGeometry(geometria);
+  if (!geometria.isEmpty()) widgets::restaurar_geometria(*this, geometria);
 }
 
 // --- unsaved work ---

@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -24,6 +25,7 @@
 #include "ui/lista_de_enum.h"
 #include "ui/qtexto.h"
 #include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace ravelin {
 
@@ -118,9 +120,15 @@ SketchDialog::SketchDialog(QWidget* parent) : QDialog(parent) {
   enviadas_->setToolTip(QStringLiteral("Peças que este desenho já mandou para o projeto."));
   enviadas_->setWordWrap(true);
   enviadas_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The list takes the spare height and gives it back first: the column asks no more of the
+  // screen than its least.
+  enviadas_->setMinimumHeight(enviadas_->minimumSizeHint().height());
+  enviadas_->setSizePolicy(enviadas_->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
   caixa_enviadas->addWidget(enviadas_);
   coluna->addWidget(grupo_enviadas, 1);
-  linha->addWidget(esquerda_);
+  // On a short screen the column scrolls, and the preview with its footer stays in sight.
+  coluna_ = widgets::rolagem_vertical(esquerda_);
+  linha->addWidget(coluna_);
 
   auto* direita = new QVBoxLayout;
   previa_ = new PreviaDesenho;
@@ -161,15 +169,21 @@ void SketchDialog::ajustar_coluna() {
   for (auto* form : esquerda_->findChildren<QFormLayout*>()) form->invalidate();
   esquerda_->layout()->invalidate();
   esquerda_->setMinimumHeight(esquerda_->layout()->heightForWidth(esquerda_->width()));
+  // As wide as the column and the scroll bar it may show.
+  if (coluna_) coluna_->setFixedWidth(coluna_->minimumSizeHint().width());
 }
 
 void SketchDialog::showEvent(QShowEvent* evento) {
   QDialog::showEvent(evento);
   protegido([&] {
-    // The style sheet's sizes are known only now: the column may need more height.
+    // The style sheet's sizes are known only now: the column may need more height, and the
+    // list of parts sent its usual rows, which they get as far as the screen has room.
     ajustar_coluna();
-    const int altura = layout()->totalMinimumSize().height();
-    if (height() < altura) resize(width(), altura);
+    const QMargins margens = layout()->contentsMargins();
+    const int lista = std::max(0, enviadas_->sizeHint().height() - enviadas_->minimumHeight());
+    const int altura = std::max(layout()->totalMinimumSize().height(),
+                                esquerda_->minimumHeight() + lista + margens.top() + margens.bottom());
+    if (height() < altura) widgets::tamanho_inicial(*this, {width(), altura});
   });
 }
 

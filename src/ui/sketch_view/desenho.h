@@ -119,6 +119,7 @@ class SketchDialog : public QDialog {
   void protegido(F&& corpo);
 
   QWidget* esquerda_ = nullptr;
+  QWidget* coluna_ = nullptr;  // the scroll area holding esquerda_
   QComboBox* forma_ = nullptr;
   QLabel* rotulo_modo_ = nullptr;
   QComboBox* modo_ = nullptr;
