@@ -1,136 +1,231 @@
-// A sweep of a vertical line from left to right over the edges (Bentley and Ottmann): the
-// edges it meets are kept in their order from bottom to top, and only neighbours in that order
-// are tested, so each new pair tested is a crossing found or costs a constant. Floating point
-// may misjudge the order of edges that meet almost at one point; that can only leave a
-// crossing uncounted, never count one twice or loop, since every pair is counted once and
-// swapped at most once.
+// The count runs on the rings snapped to an integer grid of 2^40 steps across their box (far
+// finer than the kernel's own 0.1 µm), where every test below is exact: orientations in 128
+// bits, the crossing points as exact fractions compared in 256 bits. Exactness is what lets
+// degenerate rings (edges along one line, many edges through one point, vertices on edges) be
+// counted as they are instead of slipping between floating-point rounding.
+//
+// Pairs that overlap along a line are counted first, line by line. Every other pair meets in
+// one point, and a sweep from left to right (Bentley and Ottmann, with the handling of
+// degenerate event points of de Berg et al.) stops at every point where edges meet, finds all
+// edges through it and counts the pairs there.
 #include "core/cruzamentos.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <numeric>
 #include <queue>
-#include <unordered_set>
 
 namespace ravelin {
 
 namespace {
 
-struct Aresta {
-  Point a, b;  // a before b: smaller x, then smaller y
-  std::uint32_t anel = 0;
-  std::uint32_t indice = 0;  // position in its ring
-  std::uint32_t do_anel = 0; // edges of its ring
+using i64 = std::int64_t;
+using i128 = __int128;
+using u128 = unsigned __int128;
+
+// ---- exact arithmetic ----
+
+struct U256 {
+  u128 alto = 0, baixo = 0;
+  auto operator<=>(const U256&) const = default;
 };
 
-bool antes(Point p, Point q) { return p.x < q.x || (p.x == q.x && p.y < q.y); }
-
-// Twice the signed area of p, q, r: positive when r lies left of p→q.
-double orientacao(Point p, Point q, Point r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); }
-
-Point direcao(const Aresta& e) { return {e.b.x - e.a.x, e.b.y - e.a.y}; }
-double cruz(Point u, Point v) { return u.x * v.y - u.y * v.x; }
-int sinal(double v) { return (v > 0) - (v < 0); }
-
-// A point collinear with the edge: whether it lies on it.
-bool sobre(const Aresta& e, Point p) {
-  return std::min(e.a.x, e.b.x) <= p.x && p.x <= std::max(e.a.x, e.b.x) && std::min(e.a.y, e.b.y) <= p.y &&
-         p.y <= std::max(e.a.y, e.b.y);
+U256 produto(u128 a, u128 b) {
+  const u128 m = ~std::uint64_t{0};
+  const u128 a0 = a & m, a1 = a >> 64, b0 = b & m, b1 = b >> 64;
+  const u128 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const u128 meio = (p00 >> 64) + (p01 & m) + (p10 & m);
+  return {p11 + (p01 >> 64) + (p10 >> 64) + (meio >> 64), (meio << 64) | (p00 & m)};
 }
 
-bool consecutivas(const Aresta& e, const Aresta& f) {
-  if (e.anel != f.anel) return false;
-  const std::uint32_t d = e.indice > f.indice ? e.indice - f.indice : f.indice - e.indice;
-  return d == 1 || d + 1 == e.do_anel;
+u128 modulo(i128 v) { return v < 0 ? u128(0) - u128(v) : u128(v); }
+int sinal(i128 v) { return (v > 0) - (v < 0); }
+
+// The sign of a·b − c·d, exactly.
+int comparar_produtos(i128 a, i128 b, i128 c, i128 d) {
+  const int s1 = sinal(a) * sinal(b), s2 = sinal(c) * sinal(d);
+  if (s1 != s2) return s1 > s2 ? 1 : -1;
+  if (s1 == 0) return 0;
+  const U256 p = produto(modulo(a), modulo(b)), q = produto(modulo(c), modulo(d));
+  const int m = p < q ? -1 : (q < p ? 1 : 0);
+  return s1 > 0 ? m : -m;
 }
 
-enum class Encontro { NENHUM, TOCAM, CRUZAM };
+struct P {  // a grid point
+  i64 x = 0, y = 0;
+  bool operator==(const P&) const = default;
+};
+bool antes(P p, P q) { return p.x < q.x || (p.x == q.x && p.y < q.y); }
+i128 cruz(i64 ux, i64 uy, i64 vx, i64 vy) { return i128(ux) * vy - i128(uy) * vx; }
+i128 orientacao(P p, P q, P r) { return cruz(q.x - p.x, q.y - p.y, r.x - p.x, r.y - p.y); }
 
-// How two edges meet; for a crossing inside both, `ponto` is where.
-Encontro encontro(const Aresta& e, const Aresta& f, Point& ponto) {
-  const double d1 = orientacao(e.a, e.b, f.a), d2 = orientacao(e.a, e.b, f.b);
-  const double d3 = orientacao(f.a, f.b, e.a), d4 = orientacao(f.a, f.b, e.b);
-  const int s1 = sinal(d1), s2 = sinal(d2), s3 = sinal(d3), s4 = sinal(d4);
-  const bool vizinhas = consecutivas(e, f);
-  if (s1 == 0 && s2 == 0) {
-    // On one line: they share a stretch, or a point (which two consecutive edges always do).
-    const bool por_x = std::abs(e.b.x - e.a.x) >= std::abs(e.b.y - e.a.y);
-    auto faixa = [&](const Aresta& g) {
-      const double u = por_x ? g.a.x : g.a.y, v = por_x ? g.b.x : g.b.y;
-      return std::pair{std::min(u, v), std::max(u, v)};
-    };
-    const auto [e0, e1] = faixa(e);
-    const auto [f0, f1] = faixa(f);
-    const double de = std::max(e0, f0), ate = std::min(e1, f1);
-    if (de < ate) return Encontro::TOCAM;
-    return de == ate && !vizinhas ? Encontro::TOCAM : Encontro::NENHUM;
-  }
-  if (vizinhas) return Encontro::NENHUM;
-  if (s1 * s2 < 0 && s3 * s4 < 0) {
-    const double t = d3 / (d3 - d4);
-    ponto = {e.a.x + (e.b.x - e.a.x) * t, e.a.y + (e.b.y - e.a.y) * t};
-    return Encontro::CRUZAM;
-  }
-  if ((s1 == 0 && sobre(e, f.a)) || (s2 == 0 && sobre(e, f.b)) || (s3 == 0 && sobre(f, e.a)) ||
-      (s4 == 0 && sobre(f, e.b)))
-    return Encontro::TOCAM;
-  return Encontro::NENHUM;
+// A point where two edges meet: (x, y) = (nx, ny) / d, d > 0.
+struct Q {
+  i128 nx = 0, ny = 0, d = 1;
+};
+Q de(P p) { return {p.x, p.y, 1}; }
+
+int comparar(const Q& p, const Q& q) {
+  if (p.d == 1 && q.d == 1) return p.nx != q.nx ? (p.nx < q.nx ? -1 : 1) : (p.ny < q.ny ? -1 : (p.ny > q.ny));
+  const int cx = comparar_produtos(p.nx, q.d, q.nx, p.d);
+  return cx != 0 ? cx : comparar_produtos(p.ny, q.d, q.ny, p.d);
+}
+struct MenorQ {
+  bool operator()(const Q& p, const Q& q) const { return comparar(p, q) < 0; }
+};
+bool igual(const Q& q, P p) { return q.nx == i128(p.x) * q.d && q.ny == i128(p.y) * q.d; }
+
+// The side of a→b that q lies on: positive on the left.
+int lado(P a, P b, const Q& q) {
+  if (q.d == 1) return sinal(orientacao(a, b, {static_cast<i64>(q.nx), static_cast<i64>(q.ny)}));
+  // (b − a) × (q − a), scaled by d > 0
+  return comparar_produtos(b.x - a.x, q.ny - i128(a.y) * q.d, b.y - a.y, q.nx - i128(a.x) * q.d);
 }
 
-std::vector<Aresta> arestas_de(const std::vector<const Contour*>& aneis) {
+// ---- the edges ----
+
+struct Aresta {
+  P a, b;               // a before b
+  bool direta = true;   // the ring runs a → b
+  std::uint32_t anel = 0, indice = 0, do_anel = 0;
+  std::uint32_t seguinte = 0;  // the ring's next edge, which starts where this one ends in the ring
+};
+
+P fim_no_anel(const Aresta& e) { return e.direta ? e.b : e.a; }
+
+// Directions of edges, all pointing right (or up): the order in which edges through one point
+// leave it upwards on the sweep line, steepest last.
+int comparar_direcoes(const Aresta& e, const Aresta& f) {
+  const i128 c = cruz(e.b.x - e.a.x, e.b.y - e.a.y, f.b.x - f.a.x, f.b.y - f.a.y);
+  return c > 0 ? -1 : (c < 0);
+}
+
+bool contem(const Aresta& e, const Q& q) {
+  if (lado(e.a, e.b, q) != 0) return false;
+  auto entre = [&](i64 u, i64 v, i128 n) {
+    const i128 lo = i128(std::min(u, v)) * q.d, hi = i128(std::max(u, v)) * q.d;
+    return lo <= n && n <= hi;
+  };
+  return entre(e.a.x, e.b.x, q.nx) && entre(e.a.y, e.b.y, q.ny);
+}
+
+// The grid: the rings' box scaled by a power of two (exact) so that its longer side spans at
+// most 2^40 steps, which keeps every product of the tests within 128 and 256 bits.
+constexpr int BITS_DA_GRADE = 40;
+
+std::vector<Aresta> arestas_na_grade(const std::vector<const Contour*>& aneis) {
+  double minx = INFINITY, miny = INFINITY, maxx = -INFINITY, maxy = -INFINITY;
+  for (const Contour* anel : aneis)
+    for (const Point& p : *anel) {
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return {};  // the kernel refuses these elsewhere
+      minx = std::min(minx, p.x);
+      miny = std::min(miny, p.y);
+      maxx = std::max(maxx, p.x);
+      maxy = std::max(maxy, p.y);
+    }
+  const double lado_maior = std::max(maxx - minx, maxy - miny);
+  if (!(lado_maior > 0) || !std::isfinite(lado_maior)) return {};
+  int expoente = 0;
+  std::frexp(lado_maior, &expoente);  // lado_maior < 2^expoente
+  const int k = BITS_DA_GRADE - expoente;
+  auto na_grade = [&](const Point& p) {
+    return P{std::llround(std::ldexp(p.x - minx, k)), std::llround(std::ldexp(p.y - miny, k))};
+  };
   std::vector<Aresta> out;
-  std::vector<Point> q;
+  std::vector<P> q;
   for (std::size_t r = 0; r < aneis.size(); ++r) {
     q.clear();
-    for (const Point& p : *aneis[r])
-      if (q.empty() || !(p == q.back())) q.push_back(p);
+    for (const Point& p : *aneis[r]) {
+      const P g = na_grade(p);
+      if (q.empty() || !(g == q.back())) q.push_back(g);
+    }
     while (q.size() > 1 && q.back() == q.front()) q.pop_back();
     if (q.size() < 2) continue;
     const auto m = static_cast<std::uint32_t>(q.size());
+    const auto primeira = static_cast<std::uint32_t>(out.size());
     for (std::uint32_t i = 0; i < m; ++i) {
-      Point a = q[i], b = q[(i + 1) % m];
-      if (antes(b, a)) std::swap(a, b);
-      out.push_back({a, b, static_cast<std::uint32_t>(r), i, m});
+      const P u = q[i], v = q[(i + 1) % m];
+      const bool direta = antes(u, v);
+      out.push_back({direta ? u : v, direta ? v : u, direta, static_cast<std::uint32_t>(r), i, m,
+                     primeira + (i + 1) % m});
     }
   }
   return out;
 }
 
+// ---- pairs along one line ----
+
+// Pairs of edges on one line that share a stretch of positive length.
+std::size_t sobrepostas(const std::vector<Aresta>& arestas, std::size_t teto) {
+  struct Na_reta {
+    i64 ux, uy;
+    i128 c;
+    i64 de, ate;  // the edge's stretch along the line
+  };
+  std::vector<Na_reta> v;
+  v.reserve(arestas.size());
+  for (const Aresta& e : arestas) {
+    const i64 dx = e.b.x - e.a.x, dy = e.b.y - e.a.y;
+    const i64 g = std::gcd(dx, dy);
+    const i64 ux = dx / g, uy = dy / g;
+    const bool por_x = ux != 0;
+    v.push_back({ux, uy, cruz(ux, uy, e.a.x, e.a.y), por_x ? e.a.x : e.a.y, por_x ? e.b.x : e.b.y});
+  }
+  std::sort(v.begin(), v.end(), [](const Na_reta& p, const Na_reta& q) {
+    if (p.ux != q.ux) return p.ux < q.ux;
+    if (p.uy != q.uy) return p.uy < q.uy;
+    if (p.c != q.c) return p.c < q.c;
+    return p.de < q.de;
+  });
+  std::size_t total = 0;
+  std::priority_queue<i64, std::vector<i64>, std::greater<>> fins;
+  for (std::size_t i = 0; i < v.size() && total < teto; ++i) {
+    if (i == 0 || v[i].ux != v[i - 1].ux || v[i].uy != v[i - 1].uy || v[i].c != v[i - 1].c) fins = {};
+    while (!fins.empty() && fins.top() <= v[i].de) fins.pop();
+    total += fins.size();
+    fins.push(v[i].ate);
+  }
+  return std::min(total, teto);
+}
+
+// ---- the sweep ----
+
 constexpr std::uint32_t NADA = UINT32_MAX;
 
 // The edges the sweep line meets, bottom to top: a treap whose nodes are found by edge, so
-// that removing, swapping and asking for neighbours never compare coordinates.
+// that removing and asking for neighbours never compare coordinates.
 class Ordem {
  public:
-  explicit Ordem(std::size_t n) : nos_(n), no_da_aresta_(n, NADA) {}
+  explicit Ordem(std::size_t n) : nos_(n) {}
 
-  // `sobe(e, t)`: whether the new edge e goes above edge t.
+  // `sobe(t)`: whether the new edge e goes above edge t.
   template <class Sobe>
   void inserir(std::uint32_t e, Sobe sobe) {
-    const std::uint32_t k = e;  // each edge enters once: its own node
-    nos_[k] = {NADA, NADA, NADA, e, prioridade(e)};
-    no_da_aresta_[e] = k;
+    nos_[e] = {NADA, NADA, NADA, prioridade(e), true};
     if (raiz_ == NADA) {
-      raiz_ = k;
+      raiz_ = e;
       return;
     }
     std::uint32_t atual = raiz_;
     for (;;) {
       No& n = nos_[atual];
-      std::uint32_t& filho = sobe(e, n.aresta) ? n.dir : n.esq;
+      std::uint32_t& filho = sobe(atual) ? n.dir : n.esq;
       if (filho == NADA) {
-        filho = k;
-        nos_[k].pai = atual;
+        filho = e;
+        nos_[e].pai = atual;
         break;
       }
       atual = filho;
     }
-    while (nos_[k].pai != NADA && nos_[k].prioridade < nos_[nos_[k].pai].prioridade) subir(k);
+    while (nos_[e].pai != NADA && nos_[e].prioridade < nos_[nos_[e].pai].prioridade) subir(e);
   }
 
   void remover(std::uint32_t e) {
-    const std::uint32_t k = no_da_aresta_[e];
     for (;;) {
-      const No& n = nos_[k];
+      const No& n = nos_[e];
       if (n.esq == NADA && n.dir == NADA) break;
       const std::uint32_t c = n.esq == NADA   ? n.dir
                               : n.dir == NADA ? n.esq
@@ -138,30 +233,52 @@ class Ordem {
                                                                                : n.dir;
       subir(c);
     }
-    const std::uint32_t p = nos_[k].pai;
+    const std::uint32_t p = nos_[e].pai;
     if (p == NADA)
       raiz_ = NADA;
     else
-      (nos_[p].esq == k ? nos_[p].esq : nos_[p].dir) = NADA;
-    no_da_aresta_[e] = NADA;
+      (nos_[p].esq == e ? nos_[p].esq : nos_[p].dir) = NADA;
+    nos_[e] = {};
   }
 
-  bool presente(std::uint32_t e) const { return no_da_aresta_[e] != NADA; }
-  std::uint32_t abaixo(std::uint32_t e) const { return aresta(vizinho(no_da_aresta_[e], false)); }
-  std::uint32_t acima(std::uint32_t e) const { return aresta(vizinho(no_da_aresta_[e], true)); }
-
-  // Neighbours trade places.
-  void trocar(std::uint32_t e, std::uint32_t f) {
-    const std::uint32_t ke = no_da_aresta_[e], kf = no_da_aresta_[f];
-    std::swap(nos_[ke].aresta, nos_[kf].aresta);
-    no_da_aresta_[e] = kf;
-    no_da_aresta_[f] = ke;
+  // The lowest edge that `abaixo_de(t)` is false for (false from some edge upwards), or NADA.
+  template <class Abaixo>
+  std::uint32_t primeira_sem(Abaixo abaixo_de) const {
+    std::uint32_t achada = NADA;
+    for (std::uint32_t k = raiz_; k != NADA;) {
+      if (abaixo_de(k)) {
+        k = nos_[k].dir;
+      } else {
+        achada = k;
+        k = nos_[k].esq;
+      }
+    }
+    return achada;
   }
+
+  // The highest edge that `abaixo_de(t)` is true for, or NADA.
+  template <class Abaixo>
+  std::uint32_t ultima_com(Abaixo abaixo_de) const {
+    std::uint32_t achada = NADA;
+    for (std::uint32_t k = raiz_; k != NADA;) {
+      if (abaixo_de(k)) {
+        achada = k;
+        k = nos_[k].dir;
+      } else {
+        k = nos_[k].esq;
+      }
+    }
+    return achada;
+  }
+
+  std::uint32_t abaixo(std::uint32_t e) const { return vizinho(e, false); }
+  std::uint32_t acima(std::uint32_t e) const { return vizinho(e, true); }
 
  private:
   struct No {
-    std::uint32_t esq = NADA, dir = NADA, pai = NADA, aresta = NADA;
+    std::uint32_t esq = NADA, dir = NADA, pai = NADA;
     std::uint64_t prioridade = 0;
+    bool presente = false;
   };
 
   // A fixed mix of the index (splitmix64): balanced on average, the same on every run.
@@ -171,8 +288,6 @@ class Ordem {
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
     return x ^ (x >> 31);
   }
-
-  std::uint32_t aresta(std::uint32_t k) const { return k == NADA ? NADA : nos_[k].aresta; }
 
   void subir(std::uint32_t x) {
     const std::uint32_t p = nos_[x].pai, g = nos_[p].pai;
@@ -208,127 +323,135 @@ class Ordem {
   }
 
   std::vector<No> nos_;
-  std::vector<std::uint32_t> no_da_aresta_;
   std::uint32_t raiz_ = NADA;
 };
 
 class Varredura {
  public:
-  Varredura(std::vector<Aresta> arestas, std::size_t teto)
-      : arestas_(std::move(arestas)), teto_(teto), ordem_(arestas_.size()) {}
+  Varredura(const std::vector<Aresta>& arestas, std::size_t ja_contados, std::size_t teto)
+      : arestas_(arestas), teto_(teto), contagem_(ja_contados), ordem_(arestas.size()), marca_(arestas.size(), 0) {}
 
   std::size_t contar() {
-    struct Ponta {
-      Point p;
-      bool inicio;
-      std::uint32_t aresta;
-    };
-    std::vector<Ponta> pontas;
-    pontas.reserve(2 * arestas_.size());
     for (std::uint32_t i = 0; i < arestas_.size(); ++i) {
-      pontas.push_back({arestas_[i].a, true, i});
-      pontas.push_back({arestas_[i].b, false, i});
+      eventos_[de(arestas_[i].a)].push_back(i);
+      eventos_.try_emplace(de(arestas_[i].b));
     }
-    // At one point: edges that end there leave before those that start there enter.
-    std::sort(pontas.begin(), pontas.end(), [](const Ponta& u, const Ponta& v) {
-      if (antes(u.p, v.p)) return true;
-      if (antes(v.p, u.p)) return false;
-      if (u.inicio != v.inicio) return !u.inicio;
-      return u.aresta < v.aresta;
-    });
-    std::size_t i = 0;
-    while (contagem_ < teto_ && (i < pontas.size() || !trocas_.empty())) {
-      const bool troca_primeiro =
-          !trocas_.empty() && (i == pontas.size() || antes(trocas_.top().p, pontas[i].p) ||
-                               (trocas_.top().p == pontas[i].p && pontas[i].inicio));
-      if (troca_primeiro) {
-        const Troca t = trocas_.top();
-        trocas_.pop();
-        trocar(t);
-      } else if (pontas[i].inicio) {
-        entrar(pontas[i].aresta, pontas[i].p);
-        ++i;
-      } else {
-        sair(pontas[i].aresta, pontas[i].p);
-        ++i;
-      }
+    while (!eventos_.empty() && contagem_ < teto_) {
+      auto it = eventos_.begin();
+      const Q p = it->first;
+      std::vector<std::uint32_t> comecam = std::move(it->second);
+      eventos_.erase(it);
+      tratar(p, comecam);
     }
     return std::min(contagem_, teto_);
   }
 
  private:
-  struct Troca {
-    Point p;
-    std::uint32_t baixo, cima;
-  };
-  struct Depois {
-    bool operator()(const Troca& u, const Troca& v) const {
-      if (antes(v.p, u.p)) return true;
-      if (antes(u.p, v.p)) return false;
-      return std::pair{u.baixo, u.cima} > std::pair{v.baixo, v.cima};
+  // An event point p: the edges that start there, end there or pass through it.
+  void tratar(const Q& p, std::vector<std::uint32_t>& comecam) {
+    ++evento_;
+    std::vector<std::uint32_t> por_p;  // ending at p or passing through it, bottom to top
+    auto p_acima = [&](std::uint32_t t) { return lado(arestas_[t].a, arestas_[t].b, p) > 0; };
+    for (std::uint32_t t = ordem_.primeira_sem(p_acima); t != NADA && contem(arestas_[t], p); t = ordem_.acima(t))
+      por_p.push_back(t);
+
+    std::vector<std::uint32_t> todas = comecam;  // every edge through p
+    todas.insert(todas.end(), por_p.begin(), por_p.end());
+    std::sort(todas.begin(), todas.end(), [&](std::uint32_t e, std::uint32_t f) {
+      const int c = comparar_direcoes(arestas_[e], arestas_[f]);
+      return c != 0 ? c < 0 : e < f;
+    });
+    contar_em(p, todas);
+
+    for (std::uint32_t t : por_p) ordem_.remover(t);
+    std::vector<std::uint32_t> seguem;  // start at p or pass through it, in their order past p
+    for (std::uint32_t e : todas)
+      if (!igual(p, arestas_[e].b)) seguem.push_back(e);
+    for (std::uint32_t e : seguem) marca_[e] = evento_;
+    for (std::uint32_t e : seguem)
+      ordem_.inserir(e, [&](std::uint32_t t) {
+        if (marca_[t] != evento_) return lado(arestas_[t].a, arestas_[t].b, p) > 0;
+        const int c = comparar_direcoes(arestas_[t], arestas_[e]);
+        return c != 0 ? c < 0 : t < e;
+      });
+    if (seguem.empty()) {
+      const std::uint32_t baixo = ordem_.ultima_com(p_acima);
+      if (baixo != NADA) {
+        const std::uint32_t cima = ordem_.acima(baixo);
+        if (cima != NADA) novo_evento(baixo, cima, p);
+      }
+      return;
     }
-  };
-
-  void entrar(std::uint32_t e, Point p) {
-    ordem_.inserir(e, [&](std::uint32_t nova, std::uint32_t t) { return acima_de(nova, t, p); });
-    const std::uint32_t baixo = ordem_.abaixo(e), cima = ordem_.acima(e);
-    if (baixo != NADA) testar(baixo, e, p);
-    if (cima != NADA) testar(e, cima, p);
+    if (const std::uint32_t baixo = ordem_.abaixo(seguem.front()); baixo != NADA)
+      novo_evento(baixo, seguem.front(), p);
+    if (const std::uint32_t cima = ordem_.acima(seguem.back()); cima != NADA) novo_evento(seguem.back(), cima, p);
   }
 
-  void sair(std::uint32_t e, Point p) {
-    const std::uint32_t baixo = ordem_.abaixo(e), cima = ordem_.acima(e);
-    ordem_.remover(e);
-    if (baixo != NADA && cima != NADA) testar(baixo, cima, p);
+  // The pairs that meet at p and nowhere else, given every edge through p by direction:
+  // edges of different directions meet only at p, and of two on one line only one that ends
+  // at p and one that starts there (two on the same side of p overlap, counted before).
+  // Two consecutive edges meeting at their common vertex do not count.
+  void contar_em(const Q& p, const std::vector<std::uint32_t>& todas) {
+    if (todas.size() < 2) return;
+    std::size_t pares = todas.size() * (todas.size() - 1) / 2;
+    for (std::size_t i = 0; i < todas.size();) {
+      std::size_t j = i, terminam = 0, comecam = 0;
+      for (; j < todas.size() && (j == i || comparar_direcoes(arestas_[todas[i]], arestas_[todas[j]]) == 0); ++j) {
+        const Aresta& e = arestas_[todas[j]];
+        terminam += igual(p, e.b);
+        comecam += igual(p, e.a);
+      }
+      const std::size_t g = j - i;
+      pares = pares - g * (g - 1) / 2 + terminam * comecam;
+      i = j;
+    }
+    for (std::uint32_t e : todas) {
+      const Aresta& a = arestas_[e];
+      if (a.seguinte == e || !igual(p, fim_no_anel(a))) continue;
+      const Aresta& b = arestas_[a.seguinte];
+      const bool dobram = comparar_direcoes(a, b) == 0 && (a.a == b.a || a.b == b.b);
+      if (!dobram) --pares;
+    }
+    contagem_ += pares;
   }
 
-  // Past the crossing the edge that rose faster is on top.
-  void trocar(const Troca& t) {
-    if (!ordem_.presente(t.baixo) || !ordem_.presente(t.cima) || ordem_.acima(t.baixo) != t.cima) return;
-    if (cruz(direcao(arestas_[t.baixo]), direcao(arestas_[t.cima])) >= 0) return;
-    ordem_.trocar(t.baixo, t.cima);
-    const std::uint32_t baixo = ordem_.abaixo(t.cima), cima = ordem_.acima(t.baixo);
-    if (baixo != NADA) testar(baixo, t.cima, t.p);
-    if (cima != NADA) testar(t.baixo, cima, t.p);
+  // Two edges next to each other on the sweep line that cross past p make an event there.
+  void novo_evento(std::uint32_t i, std::uint32_t j, const Q& p) {
+    const Aresta& e = arestas_[i];
+    const Aresta& f = arestas_[j];
+    const i64 ex = e.b.x - e.a.x, ey = e.b.y - e.a.y, fx = f.b.x - f.a.x, fy = f.b.y - f.a.y;
+    i128 d = cruz(ex, ey, fx, fy);
+    if (d == 0) return;  // parallel: on one line they only meet at endpoints, events already
+    const int s1 = sinal(orientacao(e.a, e.b, f.a)), s2 = sinal(orientacao(e.a, e.b, f.b));
+    const int s3 = sinal(orientacao(f.a, f.b, e.a)), s4 = sinal(orientacao(f.a, f.b, e.b));
+    if (s1 * s2 > 0 || s3 * s4 > 0) return;
+    i128 t = cruz(f.a.x - e.a.x, f.a.y - e.a.y, fx, fy);
+    if (d < 0) {
+      d = -d;
+      t = -t;
+    }
+    const Q q{i128(e.a.x) * d + t * ex, i128(e.a.y) * d + t * ey, d};
+    if (comparar(p, q) < 0) eventos_.try_emplace(q);
   }
 
-  // Whether the edge entering at p goes above edge t there.
-  bool acima_de(std::uint32_t e, std::uint32_t t, Point p) const {
-    const Aresta& te = arestas_[t];
-    const double o = orientacao(te.a, te.b, p);
-    if (o != 0) return o > 0;
-    const double c = cruz(direcao(te), direcao(arestas_[e]));
-    if (c != 0) return c > 0;
-    return e > t;
-  }
-
-  void testar(std::uint32_t baixo, std::uint32_t cima, Point agora) {
-    if (contagem_ >= teto_) return;
-    const std::uint64_t chave = (std::uint64_t{std::min(baixo, cima)} << 32) | std::max(baixo, cima);
-    if (vistos_.contains(chave)) return;
-    Point ponto;
-    const Encontro r = encontro(arestas_[baixo], arestas_[cima], ponto);
-    if (r == Encontro::NENHUM) return;
-    vistos_.insert(chave);
-    ++contagem_;
-    if (r == Encontro::CRUZAM) trocas_.push({antes(ponto, agora) ? agora : ponto, baixo, cima});
-  }
-
-  std::vector<Aresta> arestas_;
+  const std::vector<Aresta>& arestas_;
   std::size_t teto_;
+  std::size_t contagem_;
   Ordem ordem_;
-  std::priority_queue<Troca, std::vector<Troca>, Depois> trocas_;
-  std::unordered_set<std::uint64_t> vistos_;
-  std::size_t contagem_ = 0;
+  std::map<Q, std::vector<std::uint32_t>, MenorQ> eventos_;
+  std::vector<std::uint32_t> marca_;  // the event at which an edge was last put back
+  std::uint32_t evento_ = 0;
 };
 
 }  // namespace
 
 std::size_t contar_cruzamentos(const std::vector<const Contour*>& aneis, std::size_t teto) {
   if (teto == 0) return 0;
-  std::vector<Aresta> arestas = arestas_de(aneis);
+  const std::vector<Aresta> arestas = arestas_na_grade(aneis);
   if (arestas.size() >= NADA) return teto;  // beyond any limit of the readers
-  return Varredura(std::move(arestas), teto).contar();
+  const std::size_t na_reta = sobrepostas(arestas, teto);
+  if (na_reta >= teto) return teto;
+  return Varredura(arestas, na_reta, teto).contar();
 }
 
 }  // namespace ravelin

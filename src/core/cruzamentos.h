@@ -15,8 +15,10 @@ inline constexpr std::size_t LIMITE_CRUZAMENTOS = 20000;
 
 // Pairs of edges of the rings (closed or not; repeated points are skipped) that cross or
 // touch, two consecutive edges of a ring counting only when they overlap along a line;
-// counted up to `teto` and never beyond. A sweep over the edges: the work grows with
-// (edges + the count) × log(edges), never with the square of the edges.
+// counted up to `teto` and never beyond. Exact for every ring, degenerate ones included
+// (edges along one line, many edges through one point), on the rings snapped to a grid of
+// 2^40 steps across their box. The work grows with (edges + the count) × log(edges), never
+// with the square of the edges.
 std::size_t contar_cruzamentos(const std::vector<const Contour*>& aneis, std::size_t teto);
 
 }  // namespace ravelin

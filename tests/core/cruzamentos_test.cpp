@@ -57,9 +57,9 @@ TEST(Cruzamentos, AneisDiferentesSeCruzamEntreSi) {
   const Contour furo_que_vaza{{8, 2}, {8, 8}, {12, 8}, {12, 2}};
   EXPECT_EQ(contar_cruzamentos({&casca, &furo_por_dentro}, 100), 0u);
   EXPECT_EQ(contar_cruzamentos({&casca, &furo_que_vaza}, 100), 2u);
-  // A hole touching the shell at a point counts as a meeting.
+  // A hole touching the shell at a point meets it there with both of its edges.
   const Contour furo_que_toca{{0, 5}, {3, 7}, {3, 3}};
-  EXPECT_EQ(contar_cruzamentos({&casca, &furo_que_toca}, 100), 1u);
+  EXPECT_EQ(contar_cruzamentos({&casca, &furo_que_toca}, 100), 2u);
 }
 
 TEST(Cruzamentos, ParaNoTeto) {
@@ -81,18 +81,34 @@ TEST(Cruzamentos, IgualAForcaBrutaEmAneisAleatorios) {
   }
 }
 
-// Pairs of edges that meet in any way, two consecutive ones only along a stretch.
-std::size_t encontros_por_forca_bruta(const Contour& anel) {
+// Pairs of edges of the rings that meet in any way, two consecutive ones only along a stretch;
+// exact on coordinates whose products a double holds exactly (small grids, here).
+std::size_t encontros_por_forca_bruta(const std::vector<Contour>& aneis) {
   auto orient = [](Point p, Point q, Point r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
   auto entre = [](Point a, Point b, Point p) {
     return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y && p.y <= std::max(a.y, b.y);
   };
-  const std::size_t n = anel.size();
+  struct Aresta {
+    Point a, b;
+    std::size_t anel, i, m;
+  };
+  std::vector<Aresta> arestas;
+  for (std::size_t r = 0; r < aneis.size(); ++r) {
+    Contour q;
+    for (const Point& p : aneis[r])
+      if (q.empty() || !(p == q.back())) q.push_back(p);
+    while (q.size() > 1 && q.back() == q.front()) q.pop_back();
+    if (q.size() < 2) continue;
+    for (std::size_t i = 0; i < q.size(); ++i) arestas.push_back({q[i], q[(i + 1) % q.size()], r, i, q.size()});
+  }
   std::size_t total = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = i + 1; j < n; ++j) {
-      const bool consecutivas = j == i + 1 || (i == 0 && j == n - 1);
-      const Point a = anel[i], b = anel[(i + 1) % n], c = anel[j], d = anel[(j + 1) % n];
+  for (std::size_t i = 0; i < arestas.size(); ++i)
+    for (std::size_t j = i + 1; j < arestas.size(); ++j) {
+      const Aresta& e = arestas[i];
+      const Aresta& f = arestas[j];
+      const std::size_t dist = e.i > f.i ? e.i - f.i : f.i - e.i;
+      const bool consecutivas = e.anel == f.anel && (dist == 1 || dist + 1 == e.m);
+      const Point a = e.a, b = e.b, c = f.a, d = f.b;
       const double d1 = orient(a, b, c), d2 = orient(a, b, d), d3 = orient(c, d, a), d4 = orient(c, d, b);
       bool encontram;
       if (d1 == 0 && d2 == 0) {
@@ -110,20 +126,48 @@ std::size_t encontros_por_forca_bruta(const Contour& anel) {
   return total;
 }
 
-// Grids of whole coordinates meet at vertices and along lines: the sweep may leave such a
-// meeting uncounted, but never counts one that is not there.
-TEST(Cruzamentos, NuncaContaAMaisEmAneisDegenerados) {
+// Rings on small grids meet at vertices, along lines and many at one point; with repeated
+// points, rings closed on their first point, a shared hub and several rings (holes): the
+// sweep counts exactly what testing every pair counts, and stops exactly at its ceiling.
+TEST(Cruzamentos, IgualAForcaBrutaEmAneisDegenerados) {
   std::mt19937_64 gerador(7);
-  std::uniform_int_distribution<int> coordenada(0, 4);
-  for (int caso = 0; caso < 300; ++caso) {
-    Contour anel;
-    while (anel.size() < 3 + static_cast<std::size_t>(caso % 12)) {
-      const Point p{static_cast<double>(coordenada(gerador)), static_cast<double>(coordenada(gerador))};
-      if (anel.empty() || !(p == anel.back())) anel.push_back(p);
+  for (int caso = 0; caso < 2500; ++caso) {
+    const int lado = 2 + caso % 23;
+    std::uniform_int_distribution<int> coordenada(0, lado);
+    std::vector<Contour> aneis(1 + static_cast<std::size_t>(caso / 23) % 4);
+    const Point centro{static_cast<double>(lado / 2), static_cast<double>(lado / 2)};
+    for (Contour& anel : aneis) {
+      const std::size_t n = 2 + gerador() % 20;
+      while (anel.size() < n) {
+        Point p{static_cast<double>(coordenada(gerador)), static_cast<double>(coordenada(gerador))};
+        const auto sorteio = gerador() % 6;
+        if (sorteio == 0) p = centro;                                         // fans through one point
+        if (sorteio == 1 && !anel.empty()) p = anel[gerador() % anel.size()];  // back to a vertex
+        anel.push_back(p);
+      }
+      if (gerador() % 4 == 0) anel.push_back(anel.front());
     }
-    if (anel.back() == anel.front()) continue;
-    ASSERT_LE(contar(anel), encontros_por_forca_bruta(anel)) << "caso " << caso;
+    std::vector<const Contour*> ponteiros;
+    for (const Contour& a : aneis) ponteiros.push_back(&a);
+    const std::size_t esperado = encontros_por_forca_bruta(aneis);
+    ASSERT_EQ(contar_cruzamentos(ponteiros, 1u << 30), esperado) << "caso " << caso;
+    const std::size_t teto = 1 + gerador() % (esperado + 2);
+    ASSERT_EQ(contar_cruzamentos(ponteiros, teto), std::min(esperado, teto)) << "caso " << caso << ", teto " << teto;
   }
+}
+
+// An outline that runs back and forth along one line overlaps itself at every edge: past the
+// limit long before its points are many (GEOS took minutes to repair 4001 of them).
+TEST(Cruzamentos, ZigueZagueNumaRetaPassaDoLimite) {
+  for (std::size_t n : {2001u, 4001u}) {
+    Contour zigue;
+    for (std::size_t i = 0; i < n; ++i) zigue.push_back({i % 2 ? 100.0 : 0.0, 0.0});
+    EXPECT_EQ(contar(zigue, LIMITE_CRUZAMENTOS + 1), LIMITE_CRUZAMENTOS + 1) << n;
+  }
+  // Ten edges on one line, each over the next: every pair of them overlaps.
+  Contour vaivem;
+  for (int i = 0; i < 10; ++i) vaivem.push_back({i % 2 ? 10.0 + i : 0.0 - i, 0.0});
+  EXPECT_EQ(contar(vaivem), encontros_por_forca_bruta({vaivem}));
 }
 
 // The count grows with the edges, never with their square: rings of hundreds of thousands
