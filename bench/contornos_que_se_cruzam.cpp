@@ -1,9 +1,17 @@
-// Outlines that cross themselves: the "star" whose vertex i is i·(n/2) mod n of n points on a
-// circle crosses itself n(n-3)/2 times. For stars about the kernel's limit of crossings the
-// runner prints the time to count the crossings and the time GEOS takes to repair them (the
-// figure the limit comes from); then the time to refuse a 2001-point star in a project file
-// and a 1001-point star in a DXF polyline. Median of three runs each. Pin it to two cores:
-// taskset -c 0,1 contornos_que_se_cruzam
+// Outlines that cost the kernel more than their size. Three tables, median of three runs each:
+// 1. stars about the limit of crossings (the "star" whose vertex i is i·(n/2) mod n of n
+//    points on a circle crosses itself n(n-3)/2 times): the time to count the crossings and
+//    the time GEOS takes to repair them, the figure LIMITE_CRUZAMENTOS comes from;
+// 2. outlines with no crossing about the limit of steps: their steps and the time of each
+//    kernel step they stand for (GEOS's validity check, its repair by a buffer of 0, the
+//    topology-preserving simplification, and the nesting's preparation: simplified, offset by
+//    Clipper and simplified again, and offset alone when the settings simplify nothing), the
+//    figure LIMITE_PASSOS comes from;
+// 3. a star, a zigzag along one line, a valid slanted comb and a ring snapped to a grid, at
+//    n and 2n points up to the project file's most points of one outline: the time to read
+//    or refuse each through the DXF reader, the SVG reader and the project file, with the
+//    ratio of 2n to n.
+// Pin it to two cores: taskset -c 0,1 contornos_que_se_cruzam
 //
 // Usage: contornos_que_se_cruzam [pasta]   (default: a folder under the system's temporary one)
 #include <algorithm>
@@ -14,15 +22,22 @@
 #include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "membros_zip.h"
+#include "../tests/core/pente.h"
 #include "core/cruzamentos.h"
 #include "core/geos_polygon.h"
+#include "core/nesting_config.h"
 #include "core/numeros.h"
+#include "core/part.h"
+#include "core/passos_do_contorno.h"
 #include "core/project.h"
 #include "importers/dxf_importer.h"
+#include "importers/svg_importer.h"
+#include "nesting/kerf.h"
 #include "persistence/project_file.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +54,56 @@ Contour estrela(std::size_t n) {
   return c;
 }
 
+Contour circulo(std::size_t n) {
+  Contour c;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double a = 2 * M_PI * static_cast<double>(i) / static_cast<double>(n);
+    c.push_back({500 + 500 * std::cos(a), 500 + 500 * std::sin(a)});
+  }
+  return c;
+}
+
+Contour zigue_zague(std::size_t n) {
+  Contour c;
+  for (std::size_t i = 0; i < n; ++i) c.push_back({i % 2 ? 100.0 : 0.0, 0.0});
+  return c;
+}
+
+// A tooth every four points, 20 mm tall: near its top and bottom a sweep across it meets
+// thousands of teeth at once.
+Contour engrenagem(std::size_t n) {
+  Contour c;
+  const double dentes = static_cast<double>(n / 4);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double a = 2 * M_PI * (static_cast<double>(i / 4) + static_cast<double>(i % 4) / 4.0) / dentes;
+    const double r = (i % 4 == 1 || i % 4 == 2) ? 520 : 500;
+    c.push_back({500 + r * std::cos(a), 500 + r * std::sin(a)});
+  }
+  return c;
+}
+
+// Upright teeth of every height: Clipper's sweep meets most teeth at every stop.
+Contour horizonte(std::size_t n) {
+  std::mt19937_64 gerador(11);
+  Contour c;
+  const std::size_t dentes = n / 4;
+  for (std::size_t i = 0; i < dentes; ++i) {
+    const double x = 2.0 * static_cast<double>(i), h = 1.0 + static_cast<double>(gerador() % 100000) / 100.0;
+    c.insert(c.end(), {{x, 0}, {x, h}, {x + 1, h}, {x + 1, 0}});
+  }
+  c.push_back({2.0 * static_cast<double>(dentes), -1});
+  c.push_back({0, -1});
+  return c;
+}
+
+Contour na_grade(std::size_t n) {
+  std::mt19937_64 gerador(3);
+  Contour c;
+  for (std::size_t i = 0; i < n; ++i)
+    c.push_back({static_cast<double>(gerador() % 101) * 10.0, static_cast<double>(gerador() % 101) * 10.0});
+  return c;
+}
+
 double segundos(const std::function<void()>& f) {
   std::vector<double> vezes;
   for (int i = 0; i < 3; ++i) {
@@ -50,18 +115,14 @@ double segundos(const std::function<void()>& f) {
   return vezes[1];
 }
 
-// GEOS's repair alone, as the kernel runs it once the count lets it.
-void reparar(const Contour& anel) {
-  const Polygon p = raw_polygon(anel);
-  GeosGeom g(GEOSBuffer_r(geos_context(), with_geos(p, [](const GEOSGeometry* g) { return g; }), 0.0, 8));
-}
+const GEOSGeometry* geos_de(const Polygon& p) { return with_geos(p, [](const GEOSGeometry* g) { return g; }); }
 
-void gravar_projeto(const fs::path& caminho, const Contour& anel) {
+void gravar_projeto(const fs::path& caminho, const std::string& nome, const Contour& anel) {
   const nlohmann::ordered_json manifesto = {
       {"formato", 1},
       {"projeto",
-       {{"nome", "Estrela"},
-        {"pecas", nlohmann::ordered_json::array({{{"nome", "Estrela"}, {"geometria", "geometria/0001.wkb"}, {"quantidade", 1}}})},
+       {{"nome", nome},
+        {"pecas", nlohmann::ordered_json::array({{{"nome", nome}, {"geometria", "geometria/0001.wkb"}, {"quantidade", 1}}})},
         {"chapas", nlohmann::ordered_json::array({{{"largura_mm", 3000}, {"altura_mm", 1500}}})}}}};
   const auto wkb = to_wkb(raw_polygon(anel));
   bench::gravar_zip(caminho, {{"projeto.json", manifesto.dump()}, {"geometria/0001.wkb", std::string(wkb.begin(), wkb.end())}});
@@ -75,8 +136,145 @@ void gravar_dxf(const fs::path& caminho, const Contour& anel) {
   f << "0\nENDSEC\n0\nEOF\n";
 }
 
+void gravar_svg(const fs::path& caminho, const Contour& anel) {
+  std::ofstream f(caminho, std::ios::binary);
+  f << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000mm\" "
+       "height=\"2000mm\" viewBox=\"-1000 -1000 2000 2000\">\n<polygon points=\"";
+  for (const Point& p : anel) f << texto_plano(p.x) << "," << texto_plano(p.y) << " ";
+  f << "\"/>\n</svg>\n";
+}
+
 std::string coluna(const std::string& texto, std::size_t largura) {
   return texto.size() < largura ? texto + std::string(largura - texto.size(), ' ') : texto + " ";
+}
+
+// What reading the file gave, in a few words.
+std::string desfecho(const std::function<std::string()>& ler) {
+  try {
+    return ler();
+  } catch (const std::exception& e) {
+    const std::string m = e.what();
+    if (m.find("se cruza mais de") != std::string::npos) return "recusado: cruzamentos";
+    if (m.find("passos de cálculo") != std::string::npos) return "recusado: passos";
+    return "falhou: " + m.substr(0, 60);
+  }
+}
+
+std::string resultado_da_importacao(const ImportResult& r) {
+  if (!r.parts.empty()) return std::to_string(r.parts.size()) + " peça";
+  for (const std::string& a : r.avisos) {
+    if (a.find("se cruza mais de") != std::string::npos) return "ignorado: cruzamentos";
+    if (a.find("passos de cálculo") != std::string::npos) return "ignorado: passos";
+  }
+  return "sem peça";
+}
+
+void estrelas_no_limite() {
+  std::cout << "1. Reparo de estrelas perto do limite de " << LIMITE_CRUZAMENTOS << " cruzamentos\n"
+            << "pontos  cruzamentos  contar_s  reparar_s\n";
+  for (std::size_t n : {101, 151, 171, 185, 201, 203, 221, 251, 301}) {
+    const Contour anel = estrela(n);
+    std::size_t cruzamentos = 0;
+    const double contar = segundos([&] { cruzamentos = contar_cruzamentos({&anel}, LIMITE_CRUZAMENTOS + 1); });
+    const std::size_t todos = contar_cruzamentos({&anel}, 1u << 30);
+    const Polygon p = raw_polygon(anel);
+    const double reparo = segundos([&] { GeosGeom g(GEOSBuffer_r(geos_context(), geos_de(p), 0.0, 8)); });
+    std::cout << coluna(std::to_string(n), 8) << coluna(std::to_string(todos), 13) << coluna(texto_fixo(contar, 4), 10)
+              << texto_fixo(reparo, 3) << (cruzamentos > LIMITE_CRUZAMENTOS ? "  (recusada)" : "") << "\n";
+  }
+}
+
+void passos_no_limite() {
+  std::cout << "\n2. Contornos sem cruzamento perto do limite de " << LIMITE_PASSOS << " passos\n"
+            << "forma               pontos   passos      medir_s  validar_s  reparar_s  simplificar_s  preparar_s  "
+               "preparar_sem_simplificar_s\n";
+  const NestingConfig config;
+  struct Forma {
+    const char* nome;
+    Contour (*contorno)(std::size_t);
+    std::vector<std::size_t> pontos;
+  };
+  const Forma formas[] = {
+      {"pente inclinado", [](std::size_t n) { return pente_inclinado(n); }, {1000, 2000, 3000, 4000}},
+      {"dentes crescentes", [](std::size_t n) { return dentes_crescentes(n); }, {6000, 8000, 10000, 12000}},
+      {"horizonte", horizonte, {3000, 4000, 5000, 6000}},
+      {"engrenagem", engrenagem, {15000, 20000, 25000, 30000}},
+      {"círculo", circulo, {125000, 250000, 500000}},
+  };
+  for (const Forma& f : formas)
+    for (std::size_t n : f.pontos) {
+      const Contour anel = f.contorno(n);
+      std::uint64_t passos = 0;
+      const double medir = segundos([&] { passos = passos_do_contorno({&anel}, std::uint64_t{1} << 60); });
+      const Polygon p = raw_polygon(anel);
+      const double validar = segundos([&] { GEOSisValid_r(geos_context(), geos_de(p)); });
+      const double reparar = segundos([&] { GeosGeom g(GEOSBuffer_r(geos_context(), geos_de(p), 0.0, 8)); });
+      const double simplificar = segundos([&] {
+        GeosGeom g(GEOSTopologyPreserveSimplify_r(geos_context(), geos_de(p), config.simplificacao_mm));
+      });
+      // As the nesting prepares a part: simplified, grown by half the kerf and the gap, simplified
+      // again at half the tolerance; a tolerance of 0 leaves the outline as drawn.
+      auto preparar = [&](double s) {
+        const SimplificacaoMedida base = simplificar_medindo(p, s);
+        const Polygon inflado = offset_single(base.polygon, config.inflacao_mm() + base.desvio_mm, "miter", 2.0);
+        if (s > 0) simplificar_medindo(inflado, s / 2);
+      };
+      const double preparado = segundos([&] { preparar(config.simplificacao_mm); });
+      const double sem_simplificar = segundos([&] { preparar(0.0); });
+      std::cout << coluna(f.nome, 20) << coluna(std::to_string(n), 9) << coluna(std::to_string(passos), 12)
+                << coluna(texto_fixo(medir, 3), 9) << coluna(texto_fixo(validar, 3), 11) << coluna(texto_fixo(reparar, 3), 11)
+                << coluna(texto_fixo(simplificar, 3), 15) << coluna(texto_fixo(preparado, 3), 12)
+                << texto_fixo(sem_simplificar, 3)
+                << (passos > LIMITE_PASSOS ? "  (recusado)" : "") << "\n";
+    }
+}
+
+void ler_ou_recusar(const fs::path& pasta) {
+  std::cout << "\n3. Ler ou recusar, até o máximo de pontos de um contorno do arquivo de projeto\n"
+            << "forma            n        DXF_s(n)  DXF_s(2n)  2n/n   SVG_s(n)  SVG_s(2n)  2n/n   projeto_s(n)  projeto_s(2n)  2n/n   "
+               "preparar_s(2n)  desfecho(2n): DXF / SVG / projeto\n";
+  struct Forma {
+    const char* nome;
+    Contour (*contorno)(std::size_t);
+  };
+  const Forma formas[] = {
+      {"estrela", estrela}, {"zigue-zague", zigue_zague}, {"pente inclinado", [](std::size_t n) { return pente_inclinado(n); }},
+      {"grade", na_grade},
+      {"círculo", circulo}};
+  const NestingConfig config;
+  for (const Forma& f : formas)
+    for (std::size_t n : {1000u, 2000u, 4000u, 8000u, 16000u, 32000u, 64000u, 128000u, 249999u}) {
+      double t[3][2];
+      std::string desfechos[3];
+      double preparar = 0;
+      for (int k = 0; k < 2; ++k) {
+        const Contour anel = f.contorno(k == 0 ? n : 2 * n);
+        const fs::path dxf = pasta / "contorno.dxf", svg = pasta / "contorno.svg", projeto = pasta / "contorno.ravelin";
+        gravar_dxf(dxf, anel);
+        gravar_svg(svg, anel);
+        gravar_projeto(projeto, f.nome, anel);
+        t[0][k] = segundos([&] { desfechos[0] = desfecho([&] { return resultado_da_importacao(importar_dxf(dxf)); }); });
+        t[1][k] = segundos([&] { desfechos[1] = desfecho([&] { return resultado_da_importacao(importar_svg(svg)); }); });
+        std::optional<Project> aberto;
+        t[2][k] = segundos([&] {
+          desfechos[2] = desfecho([&] {
+            aberto = arquivo_projeto::ler(projeto);
+            return std::string("aberto");
+          });
+        });
+        if (k == 1 && aberto && !aberto->parts.empty())
+          preparar = segundos([&] { inflar_para_nesting(*aberto->parts.front(), config); });
+        fs::remove(dxf);
+        fs::remove(svg);
+        fs::remove(projeto);
+      }
+      std::cout << coluna(f.nome, 17) << coluna(std::to_string(n), 9);
+      for (auto& par : t)
+        std::cout << coluna(texto_fixo(par[0], 3), 10) << coluna(texto_fixo(par[1], 3), 11)
+                  << coluna(texto_fixo(par[0] > 0 ? par[1] / par[0] : 0, 2), 7);
+      std::cout << "  " << coluna(preparar > 0 ? texto_fixo(preparar, 3) : "-", 14) << desfechos[0] << " / "
+                << desfechos[1] << " / " << desfechos[2] << "\n";
+    }
 }
 
 }  // namespace
@@ -84,55 +282,9 @@ std::string coluna(const std::string& texto, std::size_t largura) {
 int main(int argc, char** argv) {
   const fs::path pasta = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "ravelin_bench_cruzamentos";
   fs::create_directories(pasta);
-
-  std::cout << "Reparo de estrelas perto do limite de " << LIMITE_CRUZAMENTOS << " cruzamentos (mediana de 3)\n"
-            << "pontos  cruzamentos  contar_s  reparar_s\n";
-  for (std::size_t n : {101, 151, 171, 185, 201, 203, 221, 251, 301}) {
-    const Contour anel = estrela(n);
-    std::size_t cruzamentos = 0;
-    const double contar = segundos([&] { cruzamentos = contar_cruzamentos({&anel}, LIMITE_CRUZAMENTOS + 1); });
-    const std::size_t todos = contar_cruzamentos({&anel}, 1u << 30);
-    const double reparo = segundos([&] { reparar(anel); });
-    std::cout << coluna(std::to_string(n), 8) << coluna(std::to_string(todos), 13) << coluna(texto_fixo(contar, 4), 10)
-              << texto_fixo(reparo, 3) << (cruzamentos > LIMITE_CRUZAMENTOS ? "  (recusada)" : "") << "\n";
-  }
-
-  std::cout << "\nContar até o limite num contorno sem cruzamentos (círculo)\npontos   contar_s\n";
-  for (std::size_t n : {100000, 500000}) {
-    Contour circulo;
-    for (std::size_t i = 0; i < n; ++i) {
-      const double a = 2 * M_PI * static_cast<double>(i) / static_cast<double>(n);
-      circulo.push_back({500 + 500 * std::cos(a), 500 + 500 * std::sin(a)});
-    }
-    std::cout << coluna(std::to_string(n), 9)
-              << texto_fixo(segundos([&] { contar_cruzamentos({&circulo}, LIMITE_CRUZAMENTOS + 1); }), 3) << "\n";
-  }
-
-  std::cout << "\nRecusa de estrelas que passam do limite\nentrada                               segundos  resultado\n";
-  const fs::path projeto = pasta / "estrela_2001.ravelin";
-  gravar_projeto(projeto, estrela(2001));
-  std::string resultado;
-  const double abrir = segundos([&] {
-    try {
-      arquivo_projeto::ler(projeto);
-      resultado = "aberto (não devia)";
-    } catch (const std::exception& e) {
-      resultado = e.what();
-    }
-  });
-  std::cout << coluna("projeto, estrela de 2001 pontos", 38) << coluna(texto_fixo(abrir, 3), 10) << resultado << "\n";
-  const fs::path dxf = pasta / "estrela_1001.dxf";
-  gravar_dxf(dxf, estrela(1001));
-  const double importar = segundos([&] {
-    try {
-      const ImportResult r = importar_dxf(dxf);
-      resultado = std::to_string(r.parts.size()) + " peça(s); " + (r.avisos.empty() ? "" : r.avisos.back());
-    } catch (const std::exception& e) {
-      resultado = e.what();
-    }
-  });
-  std::cout << coluna("DXF, estrela de 1001 pontos", 38) << coluna(texto_fixo(importar, 3), 10) << resultado << "\n";
-  fs::remove(projeto);
-  fs::remove(dxf);
+  std::cout << std::unitbuf;  // each row as soon as it is measured
+  estrelas_no_limite();
+  passos_no_limite();
+  ler_ou_recusar(pasta);
   return 0;
 }

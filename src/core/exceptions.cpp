@@ -31,19 +31,30 @@ std::string mensagem_entidade(const std::string& entidade, const EntityNotFoundE
   return entidade + " de identificador " + texto + " não encontrado.";
 }
 
-std::string mensagem_cruzamentos(const std::string& contorno, std::size_t limite) {
+std::string mensagem_cruzamentos(const std::string& contorno, std::uint64_t limite) {
   return contorno + " se cruza mais de " + std::to_string(limite) +
          " vezes, além do que o Ravelin consegue corrigir sem travar. Redesenhe a peça sem laços que se cruzam.";
 }
 
+std::string mensagem_passos(const std::string& contorno, std::uint64_t limite) {
+  return contorno + " pede mais de " + std::to_string(limite) +
+         " passos de cálculo para ser conferido e preparado, além do que o Ravelin consegue fazer sem travar. "
+         "Simplifique o desenho da peça: menos pontos, sem arestas longas que se estendam umas sobre as outras.";
+}
+
 }  // namespace
 
-ExcessoDeCruzamentos::ExcessoDeCruzamentos(std::size_t limite)
-    : InvalidPolygonError(mensagem_cruzamentos("O contorno", limite)), limite_(limite) {}
+ExcessoDeCruzamentos::ExcessoDeCruzamentos(std::uint64_t limite)
+    : ContornoIntratavel(mensagem_cruzamentos("O contorno", limite), limite) {}
 
 std::string ExcessoDeCruzamentos::mensagem(const std::string& contorno) const {
-  return mensagem_cruzamentos(contorno, limite_);
+  return mensagem_cruzamentos(contorno, limite());
 }
+
+ExcessoDePassos::ExcessoDePassos(std::uint64_t limite)
+    : ContornoIntratavel(mensagem_passos("O contorno", limite), limite) {}
+
+std::string ExcessoDePassos::mensagem(const std::string& contorno) const { return mensagem_passos(contorno, limite()); }
 
 PartTooLargeError::PartTooLargeError(const std::string& part_name, const std::string& detail)
     : NestingError(mensagem_grande_demais(part_name, detail)), part_name_(part_name) {}

@@ -38,18 +38,35 @@ RAVELIN_ERRO(ValidationError, RavelinError)
 
 using ImportError_ = ImportFailure;
 
-// An outline whose rings cross more often than the kernel can repair without hanging; the
-// readers, who know whose outline it is, name it with `mensagem`.
-class ExcessoDeCruzamentos : public InvalidPolygonError {
+// An outline the kernel cannot check or repair within its bounds; the readers, who know
+// whose outline it is, name it with `mensagem`.
+class ContornoIntratavel : public InvalidPolygonError {
  public:
-  explicit ExcessoDeCruzamentos(std::size_t limite);
-  std::size_t limite() const { return limite_; }
-  // "<contorno> se cruza mais de <limite> vezes, ...", the outline as the reader names it
-  // ("O contorno da peça 'Estrela'").
-  std::string mensagem(const std::string& contorno) const;
+  std::uint64_t limite() const { return limite_; }
+  // The refusal with the outline as the reader names it ("O contorno da peça 'Estrela'").
+  virtual std::string mensagem(const std::string& contorno) const = 0;
+
+ protected:
+  ContornoIntratavel(const std::string& mensagem, std::uint64_t limite)
+      : InvalidPolygonError(mensagem), limite_(limite) {}
 
  private:
-  std::size_t limite_;
+  std::uint64_t limite_;
+};
+
+// Rings that cross more often than the kernel can repair without hanging:
+// "<contorno> se cruza mais de <limite> vezes, ...".
+class ExcessoDeCruzamentos : public ContornoIntratavel {
+ public:
+  explicit ExcessoDeCruzamentos(std::uint64_t limite);
+  std::string mensagem(const std::string& contorno) const override;
+};
+
+// An outline whose check and preparation would take more steps than the kernel allows.
+class ExcessoDePassos : public ContornoIntratavel {
+ public:
+  explicit ExcessoDePassos(std::uint64_t limite);
+  std::string mensagem(const std::string& contorno) const override;
 };
 
 class PartTooLargeError : public NestingError {

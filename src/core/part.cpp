@@ -4,6 +4,7 @@
 
 #include "core/exceptions.h"
 #include "core/numeros.h"
+#include "core/passos_do_contorno.h"
 
 namespace ravelin {
 
@@ -20,6 +21,7 @@ Part::Part(PartCampos campos) : PartCampos(std::move(campos)) {
                           "' é de corte: a profundidade vem da espessura da chapa, não do cadastro da peça.");
   Polygon& g = PartCampos::geometry;
   if (!g || g.empty()) throw ValidationError("Peça '" + n + "' sem geometria.");
+  exigir_contorno_tratavel(g);
   if (!is_valid(g)) g = sanitize(g);
   Bounds b = bounds(g);
   // A placement's coordinates are the part's lower-left corner only for a normalised outline.

@@ -8,9 +8,11 @@
 #include <unordered_map>
 #include <tuple>
 
+#include "core/concatenar.h"
 #include "core/exceptions.h"
 #include "core/numeros.h"
 #include "core/part.h"
+#include "core/passos_do_contorno.h"
 
 namespace ravelin {
 
@@ -169,8 +171,10 @@ struct Candidato {
 // caller's to report.
 std::optional<Polygon> reparado(const Contour& contorno, const std::vector<Contour>& furos = {}) {
   try {
-    return sanitize(Geometry(raw_polygon(contorno, furos)));
-  } catch (const ExcessoDeCruzamentos&) {
+    const Polygon bruto = raw_polygon(contorno, furos);
+    exigir_contorno_tratavel(bruto);
+    return sanitize(Geometry(bruto));
+  } catch (const ContornoIntratavel&) {
     throw;
   } catch (const RavelinError&) {
     return std::nullopt;
@@ -179,13 +183,15 @@ std::optional<Polygon> reparado(const Contour& contorno, const std::vector<Conto
 
 constexpr std::size_t CANTOS_NO_AVISO = 10;
 
-void anotar_cruzado(PoligonosMontados& saida, const Contour& c, const ExcessoDeCruzamentos& e) {
-  ++saida.cruzados;
-  saida.limite_de_cruzamentos = e.limite();
-  if (saida.cantos_dos_cruzados.size() >= CANTOS_NO_AVISO) return;
+void anotar_recusado(PoligonosMontados& saida, const Contour& c, const ContornoIntratavel& e) {
+  if (saida.recusas.size() >= CANTOS_NO_AVISO) {
+    ++(dynamic_cast<const ExcessoDeCruzamentos*>(&e) ? saida.outros_cruzados : saida.outros_complexos);
+    return;
+  }
   Point canto = c.front();
   for (const Point& p : c) canto = {std::min(canto.x, p.x), std::min(canto.y, p.y)};
-  saida.cantos_dos_cruzados.push_back(canto);
+  saida.recusas.push_back(e.mensagem(concatenar("O contorno ignorado com o canto em (", texto_curto(canto.x), ", ",
+                                                texto_curto(canto.y), ") mm")));
 }
 
 // The same rings without the GEOS form the checks built: thousands of outlines wait here
@@ -262,8 +268,8 @@ PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_com
     std::optional<Polygon> p;
     if (c.size() >= 3) try {
         p = reparado(c);
-      } catch (const ExcessoDeCruzamentos& e) {
-        anotar_cruzado(saida, c, e);
+      } catch (const ContornoIntratavel& e) {
+        anotar_recusado(saida, c, e);
       }
     c = Contour();
     if (!p || area(*p) < area_minima_mm2) {
@@ -311,7 +317,7 @@ PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_com
     std::optional<Polygon> com_furos;
     try {
       com_furos = reparado(c.poligono.exterior(), furos);
-    } catch (const ExcessoDeCruzamentos&) {  // holes that cross the outline: it stands alone
+    } catch (const ContornoIntratavel&) {  // holes that cross the outline: it stands alone
     }
     saida.contornos.push_back(com_furos ? *com_furos : c.poligono);
   }

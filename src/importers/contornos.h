@@ -23,11 +23,12 @@ ContornosEncadeados encadear_segmentos(std::vector<Contour> caminhos, double tol
 struct PoligonosMontados {
   std::vector<Polygon> contornos;
   std::int64_t descartados = 0;
-  // Those discarded because they cross themselves more than the kernel repairs
-  // (ExcessoDeCruzamentos): how many, the lower-left corner of the first ones, the limit.
-  std::int64_t cruzados = 0;
-  std::vector<Point> cantos_dos_cruzados;
-  std::size_t limite_de_cruzamentos = 0;
+  // Those discarded because the kernel cannot check or repair them within its bounds
+  // (ContornoIntratavel): the refusals of the first ones, each placed by the lower-left
+  // corner of its box, and how many more crossed themselves too often or cost too much.
+  std::vector<std::string> recusas;
+  std::int64_t outros_cruzados = 0;
+  std::int64_t outros_complexos = 0;
 };
 
 // Closed contours to outlines: by nesting depth, odd levels are holes of the level above

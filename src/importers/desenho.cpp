@@ -10,18 +10,16 @@ namespace ravelin {
 
 namespace {
 
-// One warning for each of the first contours refused for their crossings, named by the
-// lower-left corner of their box, and one for the rest.
-void avisar_cruzados(const PoligonosMontados& m, std::vector<std::string>& avisos) {
-  if (m.cruzados == 0) return;
-  const ExcessoDeCruzamentos recusa(m.limite_de_cruzamentos);
-  for (const Point& canto : m.cantos_dos_cruzados)
-    avisos.push_back(recusa.mensagem(concatenar("O contorno ignorado com o canto em (", texto_curto(canto.x), ", ",
-                                                texto_curto(canto.y), ") mm")));
-  const auto nomeados = static_cast<std::int64_t>(m.cantos_dos_cruzados.size());
-  if (m.cruzados > nomeados)
-    avisos.push_back(concatenar("Outro(s) ", std::to_string(m.cruzados - nomeados),
+// One warning for each of the first contours the kernel refused, placed by the lower-left
+// corner of their box, and one for the rest of each kind.
+void avisar_recusados(const PoligonosMontados& m, std::vector<std::string>& avisos) {
+  avisos.insert(avisos.end(), m.recusas.begin(), m.recusas.end());
+  if (m.outros_cruzados > 0)
+    avisos.push_back(concatenar("Outro(s) ", std::to_string(m.outros_cruzados),
                                 " contorno(s) que se cruzam demais também foram ignorados."));
+  if (m.outros_complexos > 0)
+    avisos.push_back(concatenar("Outro(s) ", std::to_string(m.outros_complexos),
+                                " contorno(s) complexos demais também foram ignorados."));
 }
 
 }  // namespace
@@ -35,7 +33,7 @@ void concluir_desenho(std::vector<Contour> caminhos, const ImportOptions& opcoes
   PoligonosMontados montados =
       montar_poligonos(std::move(encadeados.fechados), opcoes.furos_como_furos, opcoes.area_minima_mm2);
   r.contornos_descartados = montados.descartados;
-  avisar_cruzados(montados, r.avisos);
+  avisar_recusados(montados, r.avisos);
   std::vector<Polygon> contornos = std::move(montados.contornos);
   if (opcoes.agrupamento == "arquivo" && contornos.size() > 1) {
     std::size_t maior = 0;

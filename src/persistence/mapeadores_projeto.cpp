@@ -2,6 +2,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/passos_do_contorno.h"
 #include "core/texto.h"
 
 #include "persistence/formas_json.h"
@@ -45,7 +46,7 @@ Polygon contorno_lido(const LinhaDoBanco& l, const std::string& peca) {
   if (wkb.empty()) return rectangle(medida(l, "largura_mm").value_or(1.0), medida(l, "altura_mm").value_or(1.0));
   try {
     return contorno_de_wkb(wkb);
-  } catch (const ExcessoDeCruzamentos&) {
+  } catch (const ContornoIntratavel&) {
     throw;
   } catch (const GeometryError& e) {
     throw GeometryError(concatenar("valor danificado: peca.geometria_wkb da ", peca, ": ", e.what()));
@@ -74,6 +75,7 @@ PartPtr peca_lida(const LinhaDoBanco& l, const std::string& nome, const std::str
 
 Polygon contorno_de_wkb(const std::vector<std::uint8_t>& wkb) {
   Geometry g = geometry_from_wkb(wkb);
+  exigir_contorno_tratavel(g);
   if (g.polygons().size() == 1) return g.polygons().front();
   return sanitize(g);
 }
@@ -106,7 +108,7 @@ PartPtr peca_de_orm(const LinhaDoBanco& l) {
   const std::string peca = concatenar("peça '", citar(nome), "'");
   try {
     return peca_lida(l, nome, peca, tipo);
-  } catch (const ExcessoDeCruzamentos& e) {
+  } catch (const ContornoIntratavel& e) {
     throw InvalidPolygonError(e.mensagem(concatenar("O contorno da ", peca)));
   }
 }

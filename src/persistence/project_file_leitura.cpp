@@ -290,7 +290,7 @@ PartPtr peca_de(const Json& j, std::size_t i, Leitura& leitura) {
       contorno = contorno_de_wkb(std::vector<std::uint8_t>(wkb->begin(), wkb->end()));
     } catch (const WkbInvalido& e) {
       throw Corrompido(concatenar("a geometria '", citar(geometria), "' não é um contorno válido: ", e.what()));
-    } catch (const ExcessoDeCruzamentos&) {
+    } catch (const ContornoIntratavel&) {
       throw;
     } catch (const GeometryError& e) {
       throw Corrompido(concatenar("a geometria '", citar(geometria), "' não é um contorno válido: ", e.what()));
@@ -306,7 +306,7 @@ PartPtr peca_de(const Json& j, std::size_t i, Leitura& leitura) {
                         .profundidade_mm = profundidade_de(j, peca),
                         .origem = texto_ou(membro(j, "origem"), ""),
                         .incluida = incluida ? verdadeiro(*incluida) : true});
-  } catch (const ExcessoDeCruzamentos& e) {
+  } catch (const ContornoIntratavel& e) {
     throw ProjectFileError(e.mensagem(concatenar("O contorno da ", peca)));
   }
 }

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "../core/estrela.h"
+#include "../core/pente.h"
 #include "../core/recusa.h"
 #include "core/exceptions.h"
+#include "core/passos_do_contorno.h"
 #include "core/part.h"
 #include "desenho_dxf.h"
 #include "pasta_temporaria.h"
@@ -330,6 +332,55 @@ TEST_F(LeitorDXF, ContornoQueSeCruzaDemaisIgnoradoComAviso) {
   auto so = ler(DXF().unidades("4").com(estrela_em(1001, 0, 0)).texto());
   EXPECT_TRUE(so.parts.empty());
   EXPECT_EQ(so.contornos_descartados, 1);
+}
+
+// A zigzag along one line overlaps itself at every edge, and a comb of long slanted teeth
+// would cost GEOS the square of its points to check: each is skipped with its warning (the
+// refusal met first), the square beside it read.
+TEST_F(LeitorDXF, ContornoQueCustaDemaisIgnoradoComAviso) {
+  auto contorno_em = [](const Contour& c, double x) {
+    std::vector<std::tuple<double, double, double>> v;
+    for (const Point& p : c) v.emplace_back(p.x + x, p.y, 0);
+    return polilinha(v);
+  };
+  auto zigue = [](std::size_t n) {
+    Contour c;
+    for (std::size_t i = 0; i < n; ++i) c.push_back({i % 2 ? 100.0 : 0.0, 0.0});
+    return c;
+  };
+  const std::string cruza =
+      " mm se cruza mais de 20000 vezes, além do que o Ravelin consegue corrigir sem travar. Redesenhe a peça sem "
+      "laços que se cruzam.";
+  const std::string custa =
+      " mm pede mais de " + std::to_string(LIMITE_PASSOS) +
+      " passos de cálculo para ser conferido e preparado, além do que o Ravelin consegue fazer sem travar. Simplifique "
+      "o desenho da peça: menos pontos, sem arestas longas que se estendam umas sobre as outras.";
+  struct Caso {
+    const char* nome;
+    Contour contorno;
+    std::string aviso;
+  };
+  const Caso casos[] = {
+      {"zigue-zague de 2001 pontos", zigue(2001), "O contorno ignorado com o canto em (200, 0)" + cruza},
+      // twice the points: its edges over each other cost more steps than the count of crossings
+      {"zigue-zague de 4001 pontos", zigue(4001), "O contorno ignorado com o canto em (200, 0)" + custa},
+      {"pente de 20000 pontos", pente_inclinado(20000), "O contorno ignorado com o canto em (200, -1)" + custa},
+  };
+  for (const Caso& c : casos) {
+    const auto r = ler(DXF().unidades("4").com(QUADRADO + contorno_em(c.contorno, 200)).texto());
+    ASSERT_EQ(r.parts.size(), 1u) << c.nome;
+    EXPECT_NEAR(r.parts[0]->largura_mm(), 100, 1e-9) << c.nome;
+    EXPECT_EQ(r.contornos_descartados, 1) << c.nome;
+    EXPECT_EQ(r.avisos, std::vector<std::string>{c.aviso}) << c.nome;
+  }
+  // Past ten refusals, the rest are counted by kind.
+  std::string muitos;
+  for (int i = 0; i < 11; ++i) muitos += contorno_em(estrela(301), 2000.0 * i);
+  for (int i = 11; i < 13; ++i) muitos += contorno_em(pente_inclinado(20000), 2e7 * i);
+  const auto varios = ler(DXF().unidades("4").com(QUADRADO + muitos).texto());
+  ASSERT_EQ(varios.avisos.size(), 12u);
+  EXPECT_EQ(varios.avisos[10], "Outro(s) 1 contorno(s) que se cruzam demais também foram ignorados.");
+  EXPECT_EQ(varios.avisos[11], "Outro(s) 2 contorno(s) complexos demais também foram ignorados.");
 }
 
 TEST_F(LeitorDXF, ContagensDoArquivoNaoReservamMemoria) {

@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "../core/estrela.h"
+#include "../core/pente.h"
 #include "../core/recusa.h"
 #include "core/exceptions.h"
+#include "core/passos_do_contorno.h"
 #include "core/numeros.h"
 #include "core/units.h"
 #include "core/part.h"
@@ -256,6 +258,28 @@ TEST_F(LeitorSVG, ContornoQueSeCruzaDemaisIgnoradoComAviso) {
   EXPECT_THAT(r.avisos[0], ::testing::StartsWith("O contorno ignorado com o canto em (200, "));
   EXPECT_THAT(r.avisos[0], ::testing::HasSubstr(") mm se cruza mais de 20000 vezes, além do que o Ravelin consegue "
                                                 "corrigir sem travar. Redesenhe a peça sem laços que se cruzam."));
+}
+
+TEST_F(LeitorSVG, ContornoQueCustaDemaisIgnoradoComAviso) {
+  auto pontos = [](const Contour& c) {
+    std::string t;
+    for (const Point& p : c) t += texto_plano(p.x + 200) + "," + texto_plano(p.y) + " ";
+    return t;
+  };
+  Contour zigue;
+  for (int i = 0; i < 2001; ++i) zigue.push_back({i % 2 ? 100.0 : 0.0, 0.0});
+  ImportOptions mm;
+  mm.unidade = Unit::MM;
+  for (const auto& [contorno, recusa] : {std::pair{zigue, std::string(") mm se cruza mais de 20000 vezes")},
+                                         std::pair{pente_inclinado(20000), ") mm pede mais de " +
+                                                                              std::to_string(LIMITE_PASSOS) + " passos"}}) {
+    const auto r = ler(svg("<rect width=\"100\" height=\"50\"/><polygon points=\"" + pontos(contorno) + "\"/>"), mm);
+    ASSERT_EQ(r.parts.size(), 1u) << recusa;
+    EXPECT_EQ(r.contornos_descartados, 1) << recusa;
+    ASSERT_EQ(r.avisos.size(), 1u) << recusa;
+    EXPECT_THAT(r.avisos[0], ::testing::StartsWith("O contorno ignorado com o canto em (200, "));
+    EXPECT_THAT(r.avisos[0], ::testing::HasSubstr(recusa));
+  }
 }
 
 TEST_F(LeitorSVG, AgrupamentoArquivoSemAviso) {

@@ -9,8 +9,10 @@
 #include <stdexcept>
 
 #include "../core/estrela.h"
+#include "../core/pente.h"
 #include "../core/recusa.h"
 #include "core/exceptions.h"
+#include "core/passos_do_contorno.h"
 #include "core/faixas.h"
 
 namespace ravelin {
@@ -350,6 +352,12 @@ TEST_F(MapeadorDeLayout, NumerosForaDoAlcanceRecusadosNomeandoAColuna) {
   EXPECT_EQ(mensagem_de_recusa<InvalidPolygonError>([&] { peca_de_orm(estrela_); }),
             "O contorno da peça 'Estrela' se cruza mais de 20000 vezes, além do que o Ravelin consegue corrigir sem "
             "travar. Redesenhe a peça sem laços que se cruzam.");
+  const auto pente = to_wkb(raw_polygon(pente_inclinado(20000)));
+  estrela_.definir("geometria_wkb", sqlite::Blob(pente.begin(), pente.end()));
+  EXPECT_EQ(mensagem_de_recusa<InvalidPolygonError>([&] { peca_de_orm(estrela_); }),
+            "O contorno da peça 'Estrela' pede mais de " + std::to_string(LIMITE_PASSOS) +
+                " passos de cálculo para ser conferido e preparado, além do que o Ravelin consegue fazer sem travar. "
+                "Simplifique o desenho da peça: menos pontos, sem arestas longas que se estendam umas sobre as outras.");
   // At the ends of every range, a row reads.
   LinhaDoBanco no_limite = chapa_para_orm(*Sheet::criar({.largura_mm = 1e7, .altura_mm = LIMITE_COORDENADA_MM, .margem_mm = 1000}));
   EXPECT_EQ(chapa_de_orm(no_limite)->altura_mm, LIMITE_COORDENADA_MM);

@@ -15,11 +15,13 @@
 #include <regex>
 
 #include "../core/estrela.h"
+#include "../core/pente.h"
 #include "../core/recusa.h"
 #include "../security/gravacao_substituida.h"
 #include "../security/pasta_temporaria.h"
 #include "arquivos_zip.h"
 #include "figuras_com_faixa.h"
+#include "core/passos_do_contorno.h"
 #include "core/project.h"
 #include "persistence/formas_json.h"
 #include "persistence/padroes.h"
@@ -618,9 +620,23 @@ TEST(ArquivoDeProjeto, ContornoQueSeCruzaDemaisRecusado) {
                                   {"geometria/0001.wkb", wkb(raw_polygon(anel))}});
     return ler(arquivo);
   };
-  EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { abrir(estrela(2001)); }),
-            "O contorno da peça 'Estrela' se cruza mais de 20000 vezes, além do que o Ravelin consegue corrigir sem "
-            "travar. Redesenhe a peça sem laços que se cruzam.");
+  const std::string recusa =
+      "O contorno da peça 'Estrela' se cruza mais de 20000 vezes, além do que o Ravelin consegue corrigir sem "
+      "travar. Redesenhe a peça sem laços que se cruzam.";
+  EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { abrir(estrela(2001)); }), recusa);
+  const std::string custa =
+      "O contorno da peça 'Estrela' pede mais de " + std::to_string(LIMITE_PASSOS) +
+      " passos de cálculo para ser conferido e preparado, além do que o Ravelin consegue fazer sem travar. "
+      "Simplifique o desenho da peça: menos pontos, sem arestas longas que se estendam umas sobre as outras.";
+  // Back and forth along one line; at twice the points its edges over each other cost more
+  // steps than the count of crossings, which is never reached.
+  for (const auto& [n, esperada] : {std::pair{2001u, recusa}, std::pair{4001u, custa}}) {
+    Contour zigue;
+    for (std::size_t i = 0; i < n; ++i) zigue.push_back({i % 2 ? 100.0 : 0.0, 0.0});
+    EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { abrir(zigue); }), esperada) << n;
+  }
+  // No crossing, but GEOS would compare every pair of its edges to check it.
+  EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { abrir(pente_inclinado(20000)); }), custa);
   const Project gravata = abrir({{0, 0}, {10, 10}, {10, 0}, {0, 4}});
   EXPECT_NEAR(gravata.parts[0]->area_mm2(), 250.0 / 7.0, 1e-9);
 }

@@ -1,0 +1,42 @@
+#pragma once
+// What checking, repairing and preparing an outline for nesting will cost, measured before
+// the kernel starts: GEOS's validity check, repair and simplification and Clipper's offset
+// have no bounded form, and some outlines with no crossing at all cost them the square of
+// their points (a comb of 20 000 points of long slanted teeth took 14 s to be checked).
+#include <cstdint>
+#include <vector>
+
+#include "core/geometry.h"
+
+namespace ravelin {
+
+// Most steps an outline may cost: at this count checking it takes GEOS a few tenths of a
+// second and preparing it for nesting (simplified, offset, simplified) about a second
+// (bench/contornos_que_se_cruzam measures both), while a drawn circle of the project file's
+// most points of one outline costs under half of it.
+inline constexpr std::uint64_t LIMITE_PASSOS = 10000000;
+
+// The steps, in time that grows as n log n in the points, each kind counted on while the
+// total stays below `teto`: the pairs of edges whose boxes meet (what GEOS's checks and
+// simplification compare), for each vertex the edges that span its height (what Clipper's
+// sweep walks at each stop), and the distances a Douglas-Peucker simplification computes at
+// worst (its splits can peel one point at a time), a quarter of a step each. Rings closed or
+// not.
+struct PassosDoContorno {
+  std::uint64_t caixas = 0;
+  std::uint64_t alturas = 0;
+  std::uint64_t distancias = 0;
+  std::uint64_t total() const { return caixas + alturas + distancias / 4; }
+};
+PassosDoContorno medir_passos(const std::vector<const Contour*>& aneis, std::uint64_t teto);
+inline std::uint64_t passos_do_contorno(const std::vector<const Contour*>& aneis, std::uint64_t teto) {
+  const std::uint64_t t = medir_passos(aneis, teto).total();
+  return t < teto ? t : teto;
+}
+
+// ExcessoDePassos when the outline costs more than LIMITE_PASSOS; the answer is kept with the
+// polygon, so a part copied or checked again is not measured again.
+void exigir_contorno_tratavel(const Polygon& poligono);
+void exigir_contorno_tratavel(const Geometry& geometria);
+
+}  // namespace ravelin

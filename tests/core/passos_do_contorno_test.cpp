@@ -1,0 +1,148 @@
+#include "core/passos_do_contorno.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "core/exceptions.h"
+#include "core/geometry.h"
+
+#include "pente.h"
+
+namespace ravelin {
+namespace {
+
+std::vector<const Contour*> ponteiros(const std::vector<Contour>& aneis) {
+  std::vector<const Contour*> p;
+  for (const Contour& a : aneis) p.push_back(&a);
+  return p;
+}
+
+struct Caixa {
+  double x0, y0, x1, y1;
+};
+
+// Douglas-Peucker on the closed ring without flattening anything: the distances it computes.
+std::uint64_t distancias(const Contour& q, std::size_t i, std::size_t j) {
+  if (j <= i + 1) return 0;
+  auto em = [&](std::size_t k) { return q[k % q.size()]; };
+  double longe = 0;
+  std::size_t k = i;
+  for (std::size_t m = i + 1; m < j; ++m) {
+    const Point a = em(i), b = em(j), p = em(m);
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+    const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y, d = ex * ex + ey * ey;
+    if (d > longe) longe = d, k = m;
+  }
+  const std::uint64_t aqui = j - i - 1;
+  return k == i ? aqui : aqui + distancias(q, i, k) + distancias(q, k, j);
+}
+
+// Every pair of edges' boxes tried, every height and every local minimum against every edge.
+PassosDoContorno por_forca_bruta(const std::vector<Contour>& aneis) {
+  std::vector<Caixa> caixas;
+  std::vector<double> alturas, todas;
+  PassosDoContorno p;
+  for (const Contour& a : aneis) {
+    for (std::size_t i = 0; i < a.size() && a.size() > 1; ++i) {
+      const Point u = a[i], v = a[(i + 1) % a.size()];
+      caixas.push_back({std::min(u.x, v.x), std::min(u.y, v.y), std::max(u.x, v.x), std::max(u.y, v.y)});
+      const Point antes = a[(i + a.size() - 1) % a.size()];
+      if (u.y <= antes.y && u.y <= v.y) alturas.push_back(u.y);  // a local minimum
+      if (std::find(todas.begin(), todas.end(), u.y) == todas.end()) todas.push_back(u.y);
+    }
+    if (a.size() >= 3) p.distancias += distancias(a, 0, a.size());
+  }
+  for (std::size_t i = 0; i < caixas.size(); ++i)
+    for (std::size_t j = i + 1; j < caixas.size(); ++j)
+      p.caixas += caixas[i].x0 <= caixas[j].x1 && caixas[j].x0 <= caixas[i].x1 && caixas[i].y0 <= caixas[j].y1 &&
+                  caixas[j].y0 <= caixas[i].y1;
+  alturas.insert(alturas.end(), todas.begin(), todas.end());  // and every height once
+  for (double y : alturas)
+    for (const Caixa& c : caixas) p.alturas += c.y0 <= y && y <= c.y1;
+  return p;
+}
+
+// Rings on small grids, whose boxes touch at sides and corners and share heights.
+TEST(PassosDoContorno, IgualAForcaBrutaEmAneisPequenos) {
+  std::mt19937_64 gerador(17);
+  for (int caso = 0; caso < 500; ++caso) {
+    std::uniform_int_distribution<int> coordenada(0, 2 + caso % 9);
+    std::vector<Contour> aneis(1 + static_cast<std::size_t>(caso) % 3);
+    for (Contour& a : aneis) {
+      for (std::size_t n = 3 + gerador() % 25; a.size() < n;)
+        a.push_back({static_cast<double>(coordenada(gerador)), static_cast<double>(coordenada(gerador))});
+      if (a.back() == a.front()) a.back().x += 0.5;  // open rings: the closing point is the first
+    }
+    const PassosDoContorno esperado = por_forca_bruta(aneis);
+    const PassosDoContorno medido = medir_passos(ponteiros(aneis), std::uint64_t{1} << 40);
+    ASSERT_EQ(medido.caixas, esperado.caixas) << "caso " << caso;
+    ASSERT_EQ(medido.alturas, esperado.alturas) << "caso " << caso;
+    ASSERT_EQ(medido.distancias, esperado.distancias) << "caso " << caso;
+  }
+}
+
+// Outlines drawn as parts are drawn stay far below the limit (bench/contornos_que_se_cruzam
+// shows it up to the project file's most points of one outline); those that cost the kernel
+// the square of their points do not.
+TEST(PassosDoContorno, SoOQueCustaOQuadradoDosPontosPassaDoLimite) {
+  Contour circulo;
+  for (int i = 0; i < 100000; ++i) {
+    const double a = 2 * M_PI * i / 100000;
+    circulo.push_back({500 * std::cos(a), 500 * std::sin(a)});
+  }
+  auto engrenagem_de = [](int pontos) {  // a tooth every four points, 20 mm tall
+    Contour e;
+    for (int i = 0; i < pontos; ++i) {
+      const double a = 2 * M_PI * (i / 4 + (i % 4) / 4.0) / (pontos / 4), r = (i % 4 == 1 || i % 4 == 2) ? 520 : 500;
+      e.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    return e;
+  };
+  struct Caso {
+    const char* nome;
+    Contour anel;
+    bool cabe;
+  };
+  const Caso casos[] = {
+      {"círculo de 100000 pontos", circulo, true},
+      {"engrenagem de 20000 pontos", engrenagem_de(20000), true},
+      // 25000 teeth: Clipper took 9 s to offset it, GEOS 10 s to simplify it
+      {"engrenagem de 100000 pontos", engrenagem_de(100000), false},
+      {"pente inclinado de 2000 pontos", pente_inclinado(2000), true},
+      {"pente inclinado de 20000 pontos", pente_inclinado(20000), false},
+      {"dentes crescentes de 8000 pontos", dentes_crescentes(8000), true},
+      {"dentes crescentes de 20000 pontos", dentes_crescentes(20000), false},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(passos_do_contorno({&c.anel}, LIMITE_PASSOS + 1) <= LIMITE_PASSOS, c.cabe) << c.nome;
+}
+
+TEST(PassosDoContorno, RecusaDizOLimiteEValeParaOPoligonoDepois) {
+  const Polygon pente = raw_polygon(pente_inclinado(20000));
+  for (int vez = 0; vez < 2; ++vez) {
+    try {
+      exigir_contorno_tratavel(pente);
+      ADD_FAILURE() << "aceito na vez " << vez;
+    } catch (const ExcessoDePassos& e) {
+      EXPECT_EQ(e.limite(), LIMITE_PASSOS);
+      EXPECT_EQ(e.mensagem("O contorno da peça 'Pente'"),
+                "O contorno da peça 'Pente' pede mais de " + std::to_string(LIMITE_PASSOS) +
+                    " passos de cálculo para ser conferido e preparado, além do que o Ravelin consegue fazer sem "
+                    "travar. Simplifique o desenho da peça: menos pontos, sem arestas longas que se estendam umas "
+                    "sobre as outras.");
+    }
+  }
+  EXPECT_NO_THROW(exigir_contorno_tratavel(rectangle(10, 10)));
+  // Several polygons count together, as the rings of one outline.
+  const Polygon metade = raw_polygon(pente_inclinado(2000));
+  EXPECT_NO_THROW(exigir_contorno_tratavel(Geometry(metade)));
+  EXPECT_THROW(exigir_contorno_tratavel(Geometry(std::vector<Polygon>{metade, translate(metade, 0.5, 0)})),
+               ExcessoDePassos);
+}
+
+}  // namespace
+}  // namespace ravelin
