@@ -18,7 +18,7 @@
 namespace ravelin::teste {
 
 // One engraving part placed once, with a tab, on the job's one sheet; a machine; the defaults
-// of the configuration.
+// of the configuration, the project's and the plan's.
 inline Project job_com_faixas() {
   Project p;
   p.nome = "Faixas";
@@ -31,7 +31,8 @@ inline Project job_com_faixas() {
       Machine{.nome = "Laser", .kerf_padrao_mm = 1.5, .area_util_x_mm = 3000, .area_util_y_mm = 1500});
   Placement posicao(rebaixo, 10, 20, 90);
   posicao.abas_mm = std::vector<double>{5};
-  p.result = NestingResult{.layouts = {Layout{.sheet = chapa, .placements = {posicao}, .numero = 1}}};
+  p.result = NestingResult{.layouts = {Layout{.sheet = chapa, .placements = {posicao}, .numero = 1}},
+                           .config = NestingConfig()};
   return p;
 }
 
@@ -103,12 +104,16 @@ inline std::vector<FiguraComFaixa> figuras_com_faixa() {
       figuras.push_back(
           figura("", std::string(campo) + " da chapa 'Chapa'", G::CHAPA, da_chapa, limite, apos(limite)));
   }
-  // The configuration: the figures only its form sets, at the form's limits, and a length.
+  // The configuration, the project's and the plan's: the figures only its form sets, at the
+  // form's limits, and a length.
   using C = NestingConfigCampos;
   const auto da_config = [&](const char* campo, auto membro, double limite, double alem) {
     const std::string nome = std::string(campo) + " da configuração";
     figuras.push_back(figura(nome, nome, G::PROJETO, [membro](Project& p) -> auto& { return p.config.*membro; },
                              limite, alem));
+    const std::string do_plano = nome + " do plano";
+    figuras.push_back(figura(do_plano, do_plano, G::PROJETO,
+                             [membro](Project& p) -> auto& { return (*p.result->config).*membro; }, limite, alem));
   };
   da_config("kerf_mm", &C::kerf_mm, FAIXA_KERF_MM.maximo, apos(FAIXA_KERF_MM.maximo));
   da_config("separacao_mm", &C::separacao_mm, FAIXA_SEPARACAO_MM.maximo, apos(FAIXA_SEPARACAO_MM.maximo));

@@ -303,7 +303,7 @@ TEST_F(RepositorioDeProjeto, ConfiguracaoForaDaFaixaNaoEGravada) {
 TEST_F(RepositorioDeProjeto, CadaFiguraComFaixaRecusadaAlemDoLimiteELidaIgualNele) {
   const auto tudo = [&] {
     std::vector<std::string> linhas;
-    for (const char* tabela : {"projeto", "peca", "layout", "layout_peca", "chapa", "maquina"})
+    for (const char* tabela : {"projeto", "plano", "peca", "layout", "layout_peca", "chapa", "maquina"})
       for (std::string& l : consultar(std::string("SELECT * FROM ") + tabela)) linhas.push_back(std::move(l));
     return linhas;
   };
