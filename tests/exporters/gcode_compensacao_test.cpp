@@ -9,6 +9,7 @@
 
 #include "core/alcance_da_ferramenta.h"
 #include "core/avisos_de_processo.h"
+#include "core/cut_chart.h"
 #include "core/texto.h"
 #include "compensacao_fixture.h"
 #include "exporters/exporters.h"
@@ -160,6 +161,36 @@ TEST(CompensacaoEmTodoDialeto, ModeloSemResumoAindaAvisa) {
   EXPECT_EQ(texto.find("projeto:"), std::string::npos) << programa;
   EXPECT_EQ(vezes(texto, comparavel(aviso_de_compensacao_ausente(pp->rotulo, 1.5))), 1) << programa;
   EXPECT_EQ(vezes(texto, "a peca 'furada' tem um detalhe mais estreito que o kerf de 1.5 mm"), 1) << programa;
+}
+
+// The kerf a cut chart gives the sheet is the kerf the tool path cuts with: the job's
+// warnings must name the hole that kerf loses, and none that it keeps.
+TEST(CompensacaoEmTodoDialeto, AvisoDoFuroPerdidoComOKerfDaTabelaDeCorte) {
+  registrar_exportadores();
+  const PartPtr furada = Part::criar(
+      {.nome = "Furada", .geometry = make_polygon({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, {circulo(50, 30, 2)})});
+  const Layout l = layout(chapa(300, 200, "Aço", 3.0), {Placement(furada, 50, 50)});
+  const NestingConfig cfg({.kerf_mm = 0.0});
+  struct Caso {
+    double kerf_maquina, kerf_tabela;
+  };
+  for (const Caso& c : {Caso{1.5, 5.0}, Caso{6.0, 1.5}}) {
+    SCOPED_TRACE("maquina " + texto_curto(c.kerf_maquina) + " tabela " + texto_curto(c.kerf_tabela));
+    Machine m = maquina_do_processo("MACH3", ProcessType::PLASMA);
+    m.kerf_padrao_mm = c.kerf_maquina;
+    const OpcoesToolpath opcoes{
+        .tabela = TabelaDeCorte({LinhaDeCorte({.material = "Aço", .espessura_mm = 3.0, .kerf_mm = c.kerf_tabela})}),
+        .qualidade = QualidadeDeCorte::MEDIA};
+    const ToolPath caminho = gerar_toolpath(l, &m, &cfg, opcoes);
+    ASSERT_DOUBLE_EQ(caminho.kerf_mm, c.kerf_tabela);
+    const bool perdido = c.kerf_tabela > 4.0;
+    EXPECT_EQ(caminho.contornos.size(), perdido ? 1u : 2u);
+    EXPECT_EQ(caminho.avisos.size(), perdido ? 1u : 0u);
+    std::vector<std::string> do_alcance;
+    for (const std::string& a : avisos_de_processo({l}, &m, &cfg, nullptr))
+      if (a.find("mais estreito que") != std::string::npos) do_alcance.push_back(a);
+    EXPECT_EQ(do_alcance, caminho.avisos);
+  }
 }
 
 // The heights of every rapid that carries a Z, machine-frame and home moves left out.
