@@ -10,6 +10,7 @@
 
 #include "core/alcance_da_ferramenta.h"
 #include "core/exceptions.h"
+#include "core/kerf_efetivo.h"
 #include "core/layout.h"
 #include "core/machine.h"
 #include "core/machining.h"
@@ -57,28 +58,39 @@ std::vector<std::string> aviso_de_dialeto(const Machine& m, const ConsultaDeDial
 
 // Controller compensation on a dialect that writes none of its words: every side of every
 // part comes out half the kerf short, and nothing in the program says so to the controller.
-std::vector<std::string> aviso_de_compensacao(const Machine& m, const NestingConfig& config, double kerf,
-                                              const ConsultaDeDialeto& consulta) {
-  if (!consulta || config.compensacao_kerf != KerfCompensationMode::MAQUINA || !(kerf > KERF_NULO_MM)) return {};
+// One warning for each half-kerf the sheets' programs name.
+std::vector<std::string> aviso_de_compensacao(const Machine& m, const NestingConfig& config,
+                                              const std::vector<double>& kerfs, const ConsultaDeDialeto& consulta) {
+  const bool com_kerf = std::any_of(kerfs.begin(), kerfs.end(), [](double k) { return k > KERF_NULO_MM; });
+  if (!consulta || config.compensacao_kerf != KerfCompensationMode::MAQUINA || !com_kerf) return {};
+  DialetoDeclarado d;
   try {
-    const DialetoDeclarado d = consulta(m.dialeto_controlador);
-    if (!d.compensacao_pelo_controlador) return {aviso_de_compensacao_ausente(d.rotulo, kerf)};
+    d = consulta(m.dialeto_controlador);
   } catch (const std::exception&) {
+    return {};
   }
-  return {};
+  std::vector<std::string> out;
+  if (d.compensacao_pelo_controlador) return out;
+  for (double kerf : kerfs) {
+    if (!(kerf > KERF_NULO_MM)) continue;
+    std::string aviso = aviso_de_compensacao_ausente(d.rotulo, kerf);
+    if (std::find(out.begin(), out.end(), aviso) == out.end()) out.push_back(std::move(aviso));
+  }
+  return out;
 }
 
-// The holes and slots the tool cannot enter, one warning per part name, with the offsets
-// the tool path makes.
+// The holes and slots the tool cannot enter, with the offsets the tool path makes at each
+// layout's kerf: one warning per part name and kerf.
 std::vector<std::string> avisos_de_alcance(const std::vector<Layout>& layouts, const Machine& m,
-                                           const NestingConfig& config, double kerf) {
+                                           const NestingConfig& config, const std::vector<double>& kerfs) {
   if (config.compensacao_kerf == KerfCompensationMode::NENHUMA) return {};
   std::vector<std::string> out;
-  std::set<std::string> vistas;
-  for (const Layout& layout : layouts)
-    for (const Placement& pl : layout.placements) {
+  std::set<std::pair<std::string, double>> vistas;
+  for (std::size_t i = 0; i < layouts.size(); ++i)
+    for (const Placement& pl : layouts[i].placements) {
       const Part& part = *pl.part;
-      if (part.eh_gravacao() || !vistas.insert(part.nome).second) continue;
+      const double kerf = kerfs[i];
+      if (part.eh_gravacao() || !vistas.insert({part.nome, kerf}).second) continue;
       const auto detalhes = detalhes_fora_do_alcance(part.geometry(), kerf);
       if (!detalhes.empty())
         out.push_back(aviso_de_detalhes_fora_do_alcance(part.nome, detalhes, kerf, uses_z_axis(m.tipo_processo)));
@@ -245,26 +257,34 @@ bool micro_juncoes_mantidas(const Machine& machine, const ConsultaDeDialeto& con
 }
 
 std::vector<std::string> avisos_de_processo(const std::vector<Layout>& layouts, const Machine* machine,
-                                            const NestingConfig* config, const MachiningConfig* usinagem) {
-  return avisos_de_processo(layouts, machine, config, usinagem, consulta_de_dialeto());
+                                            const NestingConfig* config, const MachiningConfig* usinagem,
+                                            const std::optional<TabelaDeCorte>& tabela,
+                                            std::optional<QualidadeDeCorte> qualidade) {
+  return avisos_de_processo(layouts, machine, config, usinagem, consulta_de_dialeto(), tabela, qualidade);
 }
 
 std::vector<std::string> avisos_de_processo(const std::vector<Layout>& layouts, const Machine* machine,
                                             const NestingConfig* config, const MachiningConfig* usinagem,
-                                            const ConsultaDeDialeto& consulta) {
+                                            const ConsultaDeDialeto& consulta, const std::optional<TabelaDeCorte>& tabela,
+                                            std::optional<QualidadeDeCorte> qualidade) {
   if (!machine) return {};
   const Machine& m = *machine;
   const PerfilDeProcesso& perfil = perfil_da_maquina(machine);
   const double kerf = config && config->kerf_mm > 0 ? config->kerf_mm : m.kerf_padrao_mm;
-  // The kerf the tool path compensates: a router's tool wins over the job and the machine.
-  const double kerf_do_caminho = usinagem ? usinagem->kerf_efetivo(kerf) : kerf;
-  const NestingConfig padrao;
-  const NestingConfig& job = config ? *config : padrao;
+  // Without a configuration the job gives no kerf, and the machine's holds.
+  const NestingConfig job = config ? *config : NestingConfig({.kerf_mm = 0.0});
+  // The kerf each sheet's tool path compensates; with no sheet, one the chart does not know.
+  std::vector<double> kerfs_dos_caminhos;
+  for (const Layout& l : layouts)
+    kerfs_dos_caminhos.push_back(
+        kerf_efetivo(&m, job, l.sheet ? consulta_da_chapa(*l.sheet, tabela, qualidade) : std::nullopt, usinagem));
+  const std::vector<double> kerfs_da_compensacao =
+      layouts.empty() ? std::vector{kerf_efetivo(&m, job, std::nullopt, usinagem)} : kerfs_dos_caminhos;
   std::vector<std::string> out;
-  for (auto&& bloco : {aviso_de_dialeto(m, consulta), aviso_de_compensacao(m, job, kerf_do_caminho, consulta),
+  for (auto&& bloco : {aviso_de_dialeto(m, consulta), aviso_de_compensacao(m, job, kerfs_da_compensacao, consulta),
                        aviso_de_micro_juncoes(m, perfil, usinagem, consulta), avisos_de_kerf(m, perfil, kerf),
                        avisos_de_lead(m, perfil), avisos_de_geometria(layouts, m, perfil, usinagem && usinagem->abas.ativas),
-                       avisos_de_alcance(layouts, m, job, kerf_do_caminho), avisos_de_gravacao(layouts, m)})
+                       avisos_de_alcance(layouts, m, job, kerfs_dos_caminhos), avisos_de_gravacao(layouts, m)})
     out.insert(out.end(), bloco.begin(), bloco.end());
   return out;
 }

@@ -3,9 +3,11 @@
 // with the machine's controller dialect. Appended to every sheet-job report; no warning
 // stops a cut or an export.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/cut_chart.h"
 #include "core/enums.h"
 
 namespace ravelin {
@@ -45,11 +47,18 @@ bool micro_juncoes_mantidas(const Machine& machine, const ConsultaDeDialeto& con
 // contour runs on the drawing's line. The job's warnings and the program header say so.
 std::string aviso_de_compensacao_ausente(const std::string& rotulo, double kerf_mm);
 
-// The warnings of a job, in the order of the checks; none without a machine.
-std::vector<std::string> avisos_de_processo(const std::vector<Layout>& layouts, const Machine* machine,
-                                            const NestingConfig* config, const MachiningConfig* usinagem);
+// The warnings of a job, in the order of the checks; none without a machine. `tabela` and
+// `qualidade` are the cut chart and quality the tool paths read: the holes the tool cannot
+// enter and the controller's compensation are judged with each sheet's kerf as its tool
+// path takes it.
 std::vector<std::string> avisos_de_processo(const std::vector<Layout>& layouts, const Machine* machine,
                                             const NestingConfig* config, const MachiningConfig* usinagem,
-                                            const ConsultaDeDialeto& consulta);
+                                            const std::optional<TabelaDeCorte>& tabela = std::nullopt,
+                                            std::optional<QualidadeDeCorte> qualidade = std::nullopt);
+std::vector<std::string> avisos_de_processo(const std::vector<Layout>& layouts, const Machine* machine,
+                                            const NestingConfig* config, const MachiningConfig* usinagem,
+                                            const ConsultaDeDialeto& consulta,
+                                            const std::optional<TabelaDeCorte>& tabela = std::nullopt,
+                                            std::optional<QualidadeDeCorte> qualidade = std::nullopt);
 
 }  // namespace ravelin

@@ -7,6 +7,7 @@
 
 #include "core/alcance_da_ferramenta.h"
 #include "core/exceptions.h"
+#include "core/kerf_efetivo.h"
 #include "core/layout.h"
 #include "core/machine.h"
 #include "core/nesting_config.h"
@@ -64,15 +65,6 @@ ParametrosLead leads_da_maquina(const Machine* m, const PerfilDeProcesso& perfil
   p.lead_out_mm = perfil.usa_lead_out ? ler_comprimento_lead(*m, "lead_out_mm", automatico) : 0.0;
   p.forma = ler_forma_lead(*m, perfil.lead_forma_padrao);
   return p;
-}
-
-// A kerf typed into the job wins over the chart and the machine; a router tool wins over all.
-double kerf_efetivo(const Machine* m, const NestingConfig& cfg, const std::optional<ResultadoDaConsulta>& consulta,
-                    const std::optional<MachiningConfig>& usinagem) {
-  double kerf = (m && cfg.kerf_mm <= 0.0) ? m->kerf_padrao_mm : cfg.kerf_mm;
-  if (cfg.kerf_mm <= 0.0 && consulta && consulta->linha && consulta->linha->kerf_mm()) kerf = *consulta->linha->kerf_mm();
-  if (usinagem) kerf = usinagem->kerf_efetivo(kerf);
-  return kerf;
 }
 
 double soma_shoelace(const std::vector<Ponto>& v) {
@@ -276,9 +268,8 @@ ToolPath gerar_toolpath(const Layout& layout, const Machine* machine, const Nest
   const std::string material = sheet.material ? sheet.material->nome : std::string();
 
   ToolPath caminho;
-  if (opcoes.tabela && !opcoes.tabela->vazia() && !material.empty())
-    caminho.consulta = opcoes.tabela->consultar(material, sheet.espessura_mm, opcoes.qualidade);
-  caminho.kerf_mm = kerf_efetivo(machine, cfg, caminho.consulta, opcoes.usinagem);
+  caminho.consulta = consulta_da_chapa(sheet, opcoes.tabela, opcoes.qualidade);
+  caminho.kerf_mm = kerf_efetivo(machine, cfg, caminho.consulta, opcoes.usinagem ? &*opcoes.usinagem : nullptr);
   caminho.compensacao = cfg.compensacao_kerf;
   const PerfilDeProcesso& perfil = perfil_da_maquina(machine);
   const ParametrosLead leads = leads_da_maquina(machine, perfil, caminho.kerf_mm);

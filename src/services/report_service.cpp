@@ -226,10 +226,10 @@ RelatorioJob ReportService::gerar(const NestingResult& resultado, const OpcoesDo
                    .estrategia = resultado.estrategia,
                    .tempo_otimizacao_s = resultado.tempo_s,
                    .avisos = resultado.avisos};
-  const auto de_processo = avisos_de_processo(resultado.layouts, opcoes.machine, &config,
-                                              opcoes.usinagem ? &*opcoes.usinagem : nullptr);
-  job.avisos.insert(job.avisos.end(), de_processo.begin(), de_processo.end());
   const auto tabela = ExportService::tabela_de_corte(opcoes.machine);
+  const auto de_processo = avisos_de_processo(resultado.layouts, opcoes.machine, &config,
+                                              opcoes.usinagem ? &*opcoes.usinagem : nullptr, tabela);
+  job.avisos.insert(job.avisos.end(), de_processo.begin(), de_processo.end());
   for (const auto& layout : resultado.layouts) job.chapas.push_back(chapa_do_relatorio(layout, opcoes, config, tabela));
   return job;
 }

@@ -9,6 +9,7 @@
 
 #include "core/alcance_da_ferramenta.h"
 #include "core/avisos_de_processo.h"
+#include "core/cut_chart.h"
 #include "core/texto.h"
 #include "compensacao_fixture.h"
 #include "exporters/exporters.h"
@@ -160,6 +161,64 @@ TEST(CompensacaoEmTodoDialeto, ModeloSemResumoAindaAvisa) {
   EXPECT_EQ(texto.find("projeto:"), std::string::npos) << programa;
   EXPECT_EQ(vezes(texto, comparavel(aviso_de_compensacao_ausente(pp->rotulo, 1.5))), 1) << programa;
   EXPECT_EQ(vezes(texto, "a peca 'furada' tem um detalhe mais estreito que o kerf de 1.5 mm"), 1) << programa;
+}
+
+// The kerf a cut chart gives each sheet is the kerf its tool path cuts with: the job's
+// warnings must name the hole that kerf loses and none that it keeps, and say the same
+// half-kerf as each sheet's header when the controller is left the compensation.
+TEST(CompensacaoEmTodoDialeto, AvisosComOKerfDaTabelaDeCorte) {
+  registrar_exportadores();
+  const PartPtr furada = Part::criar(
+      {.nome = "Furada", .geometry = make_polygon({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, {circulo(50, 30, 2)})});
+  const NestingConfig cfg({.kerf_mm = 0.0});
+  struct Caso {
+    double kerf_maquina, kerf_tabela;
+  };
+  for (const Caso& c : {Caso{1.5, 5.0}, Caso{6.0, 1.5}}) {
+    SCOPED_TRACE("maquina " + texto_curto(c.kerf_maquina) + " tabela " + texto_curto(c.kerf_tabela));
+    const Layout l = layout(chapa(300, 200, "Aço", 3.0), {Placement(furada, 50, 50)});
+    Machine m = maquina_do_processo("MACH3", ProcessType::PLASMA);
+    m.kerf_padrao_mm = c.kerf_maquina;
+    const OpcoesToolpath opcoes{
+        .tabela = TabelaDeCorte({LinhaDeCorte({.material = "Aço", .espessura_mm = 3.0, .kerf_mm = c.kerf_tabela})}),
+        .qualidade = QualidadeDeCorte::MEDIA};
+    const ToolPath caminho = gerar_toolpath(l, &m, &cfg, opcoes);
+    ASSERT_DOUBLE_EQ(caminho.kerf_mm, c.kerf_tabela);
+    const bool perdido = c.kerf_tabela > 4.0;
+    EXPECT_EQ(caminho.contornos.size(), perdido ? 1u : 2u);
+    EXPECT_EQ(caminho.avisos.size(), perdido ? 1u : 0u);
+    std::vector<std::string> do_alcance;
+    for (const std::string& a : avisos_de_processo({l}, &m, &cfg, nullptr, opcoes.tabela, opcoes.qualidade))
+      if (a.find("mais estreito que") != std::string::npos) do_alcance.push_back(a);
+    EXPECT_EQ(do_alcance, caminho.avisos);
+  }
+
+  // Sheets the chart gives 1.2 and 2 mm, one it does not know (the machine's 1.5), and the
+  // first thickness again: one warning per half-kerf, each the one its header writes.
+  const Machine m = maquina_do_processo("PLASMA_GENERICO", ProcessType::PLASMA);
+  const NestingConfig pela_maquina({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::MAQUINA});
+  const OpcoesToolpath opcoes{
+      .tabela = TabelaDeCorte({LinhaDeCorte({.material = "Aço", .espessura_mm = 3.0, .kerf_mm = 1.2}),
+                               LinhaDeCorte({.material = "Aço", .espessura_mm = 6.0, .kerf_mm = 2.0})}),
+      .qualidade = QualidadeDeCorte::MEDIA};
+  const auto pp = get_post_processor(std::string_view("PLASMA_GENERICO"));
+  std::vector<Layout> chapas;
+  std::vector<std::string> dos_cabecalhos;
+  for (double espessura : {3.0, 6.0, 10.0, 3.0}) {
+    chapas.push_back(layout(chapa(300, 200, "Aço", espessura), {Placement(furada, 50, 50)},
+                            static_cast<int>(chapas.size()) + 1));
+    const std::string aviso =
+        aviso_de_compensacao_ausente(pp->rotulo, gerar_toolpath(chapas.back(), &m, &pela_maquina, opcoes).kerf_mm);
+    const std::string programa = pp->generate(chapas.back(), m, &pela_maquina, opcoes);
+    EXPECT_EQ(vezes(comparavel(comentarios(programa)), comparavel(aviso)), 1) << programa;
+    if (std::find(dos_cabecalhos.begin(), dos_cabecalhos.end(), aviso) == dos_cabecalhos.end())
+      dos_cabecalhos.push_back(aviso);
+  }
+  ASSERT_EQ(dos_cabecalhos.size(), 3u);
+  std::vector<std::string> do_trabalho;
+  for (const std::string& a : avisos_de_processo(chapas, &m, &pela_maquina, nullptr, opcoes.tabela, opcoes.qualidade))
+    if (a.find("compensação de raio") != std::string::npos) do_trabalho.push_back(a);
+  EXPECT_EQ(do_trabalho, dos_cabecalhos);
 }
 
 // The heights of every rapid that carries a Z, machine-frame and home moves left out.

@@ -232,5 +232,36 @@ TEST_F(ReportServiceTabela, DaMaquinaGuardada) {
   EXPECT_NEAR(com_tabela.tempo_maquina_s() - sem_tabela.tempo_maquina_s(), a_mais_s, 0.05 * a_mais_s);
 }
 
+// The stored chart's kerf reaches the job's warnings, sheet by sheet: its 5 mm row for
+// 3 mm steel loses the 4 mm hole there; the 6 mm sheet, which the chart lacks, is cut with
+// the machine's 1.5 mm and keeps it.
+TEST_F(ReportServiceTabela, KerfDaTabelaNosAvisos) {
+  auto plasma = std::make_shared<Machine>(teste::laser());
+  plasma->tipo_processo = ProcessType::PLASMA;
+  plasma->kerf_padrao_mm = 1.5;
+  MachineService catalogo(global_);
+  catalogo.salvar(plasma);
+  const Contour furo{{48, 28}, {52, 28}, {52, 32}, {48, 32}};
+  const PartPtr furada =
+      Part::criar({.nome = "Furada", .geometry = make_polygon({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, {furo})});
+  const auto aco = teste::material("Aço");
+  NestingResult r;
+  r.layouts = {layout(chapa(300, 200, aco, 3.0), {Placement(furada, 50, 50)}, 1),
+               layout(chapa(300, 200, aco, 6.0), {Placement(furada, 50, 50)}, 2)};
+  const OpcoesDoRelatorioJob opcoes{.machine = plasma.get(), .config = NestingConfig({.kerf_mm = 0.0})};
+  const auto do_alcance = [&] {
+    std::vector<std::string> out;
+    for (const std::string& a : ReportService().gerar(r, opcoes).avisos)
+      if (a.find("mais estreito que") != std::string::npos) out.push_back(a);
+    return out;
+  };
+  EXPECT_TRUE(do_alcance().empty());
+  catalogo.salvar_tabela_de_corte(plasma->id, {LinhaDeCorte({.material = "Aço", .espessura_mm = 3.0, .kerf_mm = 5.0})});
+  const std::vector<std::string> avisos = do_alcance();
+  ASSERT_EQ(avisos.size(), 1u);
+  EXPECT_NE(avisos[0].find("A peça 'Furada' tem um detalhe mais estreito que o kerf de 5 mm"), std::string::npos)
+      << avisos[0];
+}
+
 }  // namespace
 }  // namespace ravelin

@@ -91,9 +91,11 @@ const char* const AJUDA_FOLGA_FUNDO =
     "milímetro basta — e ele é cortado na mesa de sacrifício, não na sua chapa.";
 
 const char* const AJUDA_Z_SEGURANCA =
-    "Altura em que a ferramenta se desloca em rápido entre um corte e outro.\n\n"
+    "Altura mínima em que a ferramenta se desloca em rápido entre um corte e outro.\n\n"
     "Tem de passar por cima de castanha, sargento e da peça já cortada. 5 mm serve para mesa limpa; suba se "
-    "você prende com grampo alto.";
+    "você prende com grampo alto.\n\n"
+    "Se o cadastro da máquina tem altura de segurança, vale a maior das duas: este campo pode subir o "
+    "deslocamento, nunca baixá-lo.";
 
 const char* const AJUDA_ABAS_ATIVAS =
     "Pontes finas de material que ficam por cortar e seguram a peça até o fim do programa.\n\n"
