@@ -172,6 +172,9 @@ ArquivosPorFormato ExportService::exportar_tudo(const Project& projeto, const fs
     };
     try {
       escritos.emplace_back(formato, exportar_projeto(projeto, formato, destino, {.extensao_gcode = extensao_gcode}));
+    } catch (const KerfDiferenteDoPlano& e) {
+      ignorado(e);
+      escritos.recusas.emplace_back(formato, e.what());
     } catch (const ExportError& e) {
       ignorado(e);
     } catch (const ValidationError& e) {

@@ -28,8 +28,12 @@ inline constexpr std::size_t LIMITE_NOME_ARQUIVO = 40;
 // "projeto" when nothing is left.
 std::string nome_arquivo_seguro(std::string_view nome);
 
-// Format name and the paths written for it (empty for a format that did not apply).
-using ArquivosPorFormato = std::vector<std::pair<std::string, std::vector<std::filesystem::path>>>;
+// Format name and the paths written for it (empty for a format that did not apply). Beside
+// them, the text of each machine program or plotter file that the plan's kerf held back, by
+// format: the person must read why no program was written.
+struct ArquivosPorFormato : std::vector<std::pair<std::string, std::vector<std::filesystem::path>>> {
+  std::vector<std::pair<std::string, std::string>> recusas;
+};
 
 // A machine program or plotter file refused because the configuration in force cuts with
 // another kerf, or another compensation, than the plan was nested with.
@@ -74,8 +78,8 @@ class ExportService {
                                                       const std::filesystem::path& destino,
                                                       std::optional<ExportContext> contexto = std::nullopt) const;
   // Every format into the folder, under the project's safe name. A format refused with an
-  // ExportError or ValidationError is logged and gets an empty list; any other failure ends
-  // the call.
+  // ExportError or ValidationError is logged and gets an empty list, and a KerfDiferenteDoPlano
+  // refusal's text is kept in `recusas`; any other failure ends the call.
   ArquivosPorFormato exportar_tudo(const Project& projeto, const std::filesystem::path& destino_pasta,
                                    const std::vector<std::string>& formatos = {"dxf", "svg", "gcode"},
                                    const std::string& extensao_gcode = "") const;

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Run on an X display of its own (tests/ui_captura/tela_propria.sh), with or without a window
 # manager. Starts the program twice over the same fresh folders: the first start has no saved
-# geometry, the second restores the one the first saved when it was closed (Ctrl+Q). On the
-# second it opens the sketch dialog (Ctrl+D) and the bar window (Ctrl+L) in turn. Each time,
-# every window on the screen, frame included as xwininfo gives it, must lie inside the screen.
+# geometry, the second restores the one the first saved when it was closed (Ctrl+Q). The second
+# opens a project file with a plan, whose box of reservations comes first (its machine is not
+# stored here), then the sketch dialog (Ctrl+D), the bar window (Ctrl+L) and the print preview
+# (Ctrl+P) in turn. Each time, every window on the screen, frame included as xwininfo gives it,
+# must lie inside the screen.
 set -euo pipefail
 programa="$1"
 source "$(dirname "${BASH_SOURCE[0]}")/pastas_novas.sh"
@@ -66,13 +68,24 @@ tecla() {
   xdotool key --clearmodifiers "$atalho"
 }
 
+# A plan to print: the file of an earlier version, copied so that nothing touches the source.
+cp "$(dirname "${BASH_SOURCE[0]}")/../services/data/versao_anterior/oficina_antiga.ravelin" "$raiz/plano.ravelin"
+ressalvas="^Projeto aberto com ressalvas$"
+
 for vez in 1 2; do
-  QT_QPA_PLATFORM=xcb "$programa" > "$raiz/saida" 2>&1 &
+  arquivo=()
+  if ((vez == 2)); then arquivo=("$raiz/plano.ravelin"); fi
+  QT_QPA_PLATFORM=xcb "$programa" "${arquivo[@]}" > "$raiz/saida" 2>&1 &
   pid=$!
   esperar_linha "$pid" "$log" "$vez" -F "$janela_aberta" "$raiz/saida"
+  if ((vez == 2)); then
+    esperar_dentro "$pid" 2 "janela principal com a caixa de ressalvas, início $vez"
+    tecla "$ressalvas" Return
+  fi
   esperar_dentro "$pid" 1 "janela principal, início $vez"
   if ((vez == 2)); then
-    for dialogo in "ctrl+d=^Desenhar peça$" "ctrl+l=^Corte linear — barras, tubos e perfis$"; do
+    for dialogo in "ctrl+d=^Desenhar peça$" "ctrl+l=^Corte linear — barras, tubos e perfis$" \
+                   "ctrl+p=^Visualizar impressão — Oficina antiga$"; do
       atalho="${dialogo%%=*}" titulo="${dialogo#*=}"
       tecla "$principal" "$atalho"
       esperar_dentro "$pid" 2 "$titulo, aberta por $atalho"

@@ -84,6 +84,7 @@ TEST_F(ExportServiceTest, ExportarTudoSemMaquinaEscreveDesenhosEPulaGcode) {
   EXPECT_EQ(escritos[1].first, "svg");
   EXPECT_EQ(nomes(escritos[1].second), (std::vector<std::string>{"Cozinha_Itau_chapa01.svg", "Cozinha_Itau_chapa02.svg"}));
   EXPECT_EQ(escritos[2], (std::pair<std::string, std::vector<fs::path>>{"gcode", {}}));
+  EXPECT_TRUE(escritos.recusas.empty());  // only the plan's kerf is a refusal to explain
   for (const auto& f : escritos[0].second) EXPECT_TRUE(fs::is_regular_file(f)) << f;
 
   EXPECT_EQ(avisos(log), 1);
@@ -187,13 +188,16 @@ TEST_F(ExportServiceTest, ProgramaSoSaiComOKerfDoPlano) {
   EXPECT_NE(relatorio.find("Kerf 0,20 mm"), std::string::npos) << relatorio;
   EXPECT_EQ(relatorio.find("Kerf 12"), std::string::npos);
 
-  // Everything at once: the drawings are written, the program is left out with the reason logged.
+  // Everything at once: the drawings are written, the program is left out with the reason
+  // logged and returned for the person to read.
   CapturaDeLog log;
   const auto tudo = doze_mm.exportar_tudo(p, pasta / "tudo");
   ASSERT_EQ(tudo.size(), 3u);
   EXPECT_EQ(tudo[0].second.size(), 2u);
   EXPECT_EQ(tudo[1].second.size(), 2u);
   EXPECT_TRUE(tudo[2].second.empty());
+  EXPECT_EQ(tudo.recusas, (std::vector<std::pair<std::string, std::string>>{{"gcode", doze}}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(pasta / "tudo"), fs::directory_iterator()), 4);
   EXPECT_TRUE(log.contem("Formato gcode ignorado: " + doze));
 }
 

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -173,6 +174,19 @@ class PlanoEmVigor : public JanelaIsolada {
     for (const auto& a : fs::directory_iterator(pasta_da_vez)) e.arquivos.push_back(a.path());
     return e;
   }
+  // "Exportar tudo" into a folder of its own.
+  Exportacao exportar_tudo(MainWindow& j) {
+    const fs::path pasta_da_vez = pasta / concatenar("tudo_", std::to_string(++exportacoes_));
+    respostas.push_back({qcaminho(pasta_da_vez)});
+    RespostaDeCaixa fim(QMessageBox::Ok);
+    entrada(j, "&Tudo (DXF + SVG + G-code)...")->trigger();
+    EXPECT_TRUE(fim.atendida());
+    Exportacao e{fim.titulo(), fim.texto(), {}};
+    if (fs::exists(pasta_da_vez))
+      for (const auto& a : fs::directory_iterator(pasta_da_vez)) e.arquivos.push_back(a.path());
+    std::sort(e.arquivos.begin(), e.arquivos.end());
+    return e;
+  }
   // The program of the plan on screen: written, compensated for `kerf`, no cut reaching a
   // neighbour.
   void programa_compensado_para(MainWindow& j, double kerf) {
@@ -229,6 +243,14 @@ TEST_F(PlanoEmVigor, KerfDigitadoDepoisDoPlanoSoSaiDepoisDeOtimizarDeNovo) {
       EXPECT_EQ(e.texto, recusa) << formato;
       EXPECT_TRUE(e.arquivos.empty()) << formato;
     }
+    // Everything at once: the drawings are written, and the box says why the program is not.
+    const Exportacao tudo = exportar_tudo(j);
+    EXPECT_EQ(tudo.titulo, u8("Exportação concluída"));
+    EXPECT_EQ(tudo.texto.toStdString(),
+              (u8("• DXF: 1 arquivo(s)\n• SVG: 1 arquivo(s)\n• GCODE: não gerado — ") + recusa).toStdString());
+    ASSERT_EQ(tudo.arquivos.size(), 2u);
+    EXPECT_EQ(tudo.arquivos[0].extension(), ".dxf");
+    EXPECT_EQ(tudo.arquivos[1].extension(), ".svg");
   };
   recusado("on screen");
 
@@ -255,6 +277,7 @@ TEST_F(PlanoEmVigor, KerfDigitadoDepoisDoPlanoSoSaiDepoisDeOtimizarDeNovo) {
   EXPECT_FALSE(j.botao_aplicar->isEnabled());
   programa_compensado_para(j, 12);
   EXPECT_EQ(exportar(j, "hpgl").arquivos.size(), 1u);
+  EXPECT_EQ(exportar_tudo(j).texto.toStdString(), "• DXF: 1 arquivo(s)\n• SVG: 1 arquivo(s)\n• GCODE: 1 arquivo(s)");
 
   // The time limit alone: pending, and the program still written.
   {

@@ -178,8 +178,12 @@ void MainWindow::_exportar_tudo() {
   QStringList linhas;
   for (const auto& [formato, arquivos] : gerados) {
     const QString nome = qtexto(formato).toUpper();
-    linhas << (arquivos.empty() ? u8("• %1: não gerado").arg(nome)
-                                : u8("• %1: %2 arquivo(s)").arg(nome).arg(arquivos.size()));
+    QString linha = arquivos.empty() ? u8("• %1: não gerado").arg(nome)
+                                     : u8("• %1: %2 arquivo(s)").arg(nome).arg(arquivos.size());
+    // A program held back for the plan's kerf says why here, not only in the log.
+    for (const auto& [recusado, motivo] : gerados.recusas)
+      if (recusado == formato) linha += u8(" — ") + qtexto(motivo);
+    linhas << linha;
   }
   QMessageBox::information(this, u8("Exportação concluída"), linhas.join('\n'));
 }
