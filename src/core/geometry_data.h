@@ -21,7 +21,7 @@ struct PolygonData {
   Bounds box;
 
   mutable std::atomic<signed char> valid{-1};        // -1 not yet known, else 0 or 1
-  mutable std::atomic<signed char> tratavel{-1};     // within LIMITE_PASSOS: -1 not yet known
+  mutable std::atomic<signed char> tratavel{-1};     // exigir_contorno_tratavel's answer, -1 not yet known
   mutable std::mutex geos_mutex;
   mutable GEOSGeom_t* geos = nullptr;                 // guarded by geos_mutex
   mutable const GEOSPrepGeom_t* prepared = nullptr;   // guarded by geos_mutex

@@ -59,7 +59,11 @@ Point centroid(const Polygon& polygon) {
 }
 
 Polygon translate(const Polygon& polygon, double dx, double dy) {
-  return transformed(polygon, [&](Point p) { return Point{p.x + dx, p.y + dy}; });
+  Polygon movido = transformed(polygon, [&](Point p) { return Point{p.x + dx, p.y + dy}; });
+  // A move changes nothing of what checking the outline costs: a part read and moved to the
+  // origin is not measured twice.
+  movido.data()->tratavel.store(polygon.data()->tratavel.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  return movido;
 }
 
 Polygon rotate(const Polygon& polygon, double angle_deg, Point origin) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/cruzamentos.h"
 #include "core/exceptions.h"
 #include "core/geometry_data.h"
 
@@ -178,22 +179,38 @@ PassosDoContorno medir_passos(const std::vector<const Contour*>& aneis, std::uin
   passos.alturas = alturas_cobertas(caixas, alturas);
   for (const auto& q : pontos) {
     if (passos.total() >= teto) break;
-    passos.distancias += distancias_da_simplificacao(q, 4 * (teto - passos.total()));
+    passos.distancias += distancias_da_simplificacao(q, teto - passos.total());
   }
   return passos;
 }
 
+namespace {
+
+enum Tratavel : signed char { DESCONHECIDO = -1, PASSOS_DEMAIS = 0, SIM = 1, CRUZAMENTOS_DEMAIS = 2 };
+
+Tratavel julgar(const std::vector<const Contour*>& aneis) {
+  if (passos_do_contorno(aneis, LIMITE_PASSOS + 1) <= LIMITE_PASSOS) return SIM;
+  return contar_cruzamentos(aneis, LIMITE_CRUZAMENTOS + 1) > LIMITE_CRUZAMENTOS ? CRUZAMENTOS_DEMAIS : PASSOS_DEMAIS;
+}
+
+void recusar(Tratavel t) {
+  if (t == CRUZAMENTOS_DEMAIS) throw ExcessoDeCruzamentos(LIMITE_CRUZAMENTOS);
+  if (t == PASSOS_DEMAIS) throw ExcessoDePassos(LIMITE_PASSOS);
+}
+
+}  // namespace
+
 void exigir_contorno_tratavel(const Polygon& poligono) {
   if (!poligono || poligono.empty()) return;
   const PolygonData& d = *poligono.data();
-  const signed char sabido = d.tratavel.load(std::memory_order_relaxed);
-  if (sabido == 1) return;
-  if (sabido == 0) throw ExcessoDePassos(LIMITE_PASSOS);
-  std::vector<const Contour*> aneis{&poligono.exterior()};
-  for (const Contour& furo : poligono.holes()) aneis.push_back(&furo);
-  const bool cabe = passos_do_contorno(aneis, LIMITE_PASSOS + 1) <= LIMITE_PASSOS;
-  d.tratavel.store(cabe ? 1 : 0, std::memory_order_relaxed);
-  if (!cabe) throw ExcessoDePassos(LIMITE_PASSOS);
+  auto t = static_cast<Tratavel>(d.tratavel.load(std::memory_order_relaxed));
+  if (t == DESCONHECIDO) {
+    std::vector<const Contour*> aneis{&poligono.exterior()};
+    for (const Contour& furo : poligono.holes()) aneis.push_back(&furo);
+    t = julgar(aneis);
+    d.tratavel.store(t, std::memory_order_relaxed);
+  }
+  recusar(t);
 }
 
 void exigir_contorno_tratavel(const Geometry& geometria) {
@@ -204,7 +221,7 @@ void exigir_contorno_tratavel(const Geometry& geometria) {
     aneis.push_back(&p.exterior());
     for (const Contour& furo : p.holes()) aneis.push_back(&furo);
   }
-  if (passos_do_contorno(aneis, LIMITE_PASSOS + 1) > LIMITE_PASSOS) throw ExcessoDePassos(LIMITE_PASSOS);
+  recusar(julgar(aneis));
 }
 
 }  // namespace ravelin

@@ -446,6 +446,7 @@ CaminhoSVG caminho_da_elipse(double cx, double cy, double rx, double ry) {
 CaminhoSVG caminho_de_pontos(const std::vector<Point>& pontos, bool fechar) {
   CaminhoSVG c;
   if (pontos.empty()) return c;
+  c.reserve(pontos.size() + 1);  // a list of half a million points would be copied many times over
   c.push_back(reto(TipoDeSegmento::MOVER, std::nullopt, pontos[0]));
   for (std::size_t i = 1; i < pontos.size(); ++i) c.push_back(reto(TipoDeSegmento::LINHA, pontos[i - 1], pontos[i]));
   if (fechar) c.push_back(reto(TipoDeSegmento::FECHAR, pontos.back(), pontos[0]));

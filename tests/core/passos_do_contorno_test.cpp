@@ -112,9 +112,9 @@ TEST(PassosDoContorno, SoOQueCustaOQuadradoDosPontosPassaDoLimite) {
       {"engrenagem de 20000 pontos", engrenagem_de(20000), true},
       // 25000 teeth: Clipper took 9 s to offset it, GEOS 10 s to simplify it
       {"engrenagem de 100000 pontos", engrenagem_de(100000), false},
-      {"pente inclinado de 2000 pontos", pente_inclinado(2000), true},
+      {"pente inclinado de 1000 pontos", pente_inclinado(1000), true},
       {"pente inclinado de 20000 pontos", pente_inclinado(20000), false},
-      {"dentes crescentes de 8000 pontos", dentes_crescentes(8000), true},
+      {"dentes crescentes de 4000 pontos", dentes_crescentes(4000), true},
       {"dentes crescentes de 20000 pontos", dentes_crescentes(20000), false},
   };
   for (const Caso& c : casos)
@@ -138,10 +138,14 @@ TEST(PassosDoContorno, RecusaDizOLimiteEValeParaOPoligonoDepois) {
   }
   EXPECT_NO_THROW(exigir_contorno_tratavel(rectangle(10, 10)));
   // Several polygons count together, as the rings of one outline.
-  const Polygon metade = raw_polygon(pente_inclinado(2000));
+  const Polygon metade = raw_polygon(pente_inclinado(1800));
   EXPECT_NO_THROW(exigir_contorno_tratavel(Geometry(metade)));
-  EXPECT_THROW(exigir_contorno_tratavel(Geometry(std::vector<Polygon>{metade, translate(metade, 0.5, 0)})),
+  EXPECT_THROW(exigir_contorno_tratavel(Geometry(std::vector<Polygon>{metade, translate(metade, 0, 2e6)})),
                ExcessoDePassos);
+  // Past the limit and crossing itself past its limit too: the crossings are the truer reason.
+  Contour zigue;
+  for (int i = 0; i < 4001; ++i) zigue.push_back({i % 2 ? 100.0 : 0.0, 0.0});
+  EXPECT_THROW(exigir_contorno_tratavel(raw_polygon(zigue)), ExcessoDeCruzamentos);
 }
 
 }  // namespace

@@ -335,8 +335,8 @@ TEST_F(LeitorDXF, ContornoQueSeCruzaDemaisIgnoradoComAviso) {
 }
 
 // A zigzag along one line overlaps itself at every edge, and a comb of long slanted teeth
-// would cost GEOS the square of its points to check: each is skipped with its warning (the
-// refusal met first), the square beside it read.
+// would cost GEOS the square of its points to check: each is skipped with its warning, the
+// square beside it read.
 TEST_F(LeitorDXF, ContornoQueCustaDemaisIgnoradoComAviso) {
   auto contorno_em = [](const Contour& c, double x) {
     std::vector<std::tuple<double, double, double>> v;
@@ -362,8 +362,7 @@ TEST_F(LeitorDXF, ContornoQueCustaDemaisIgnoradoComAviso) {
   };
   const Caso casos[] = {
       {"zigue-zague de 2001 pontos", zigue(2001), "O contorno ignorado com o canto em (200, 0)" + cruza},
-      // twice the points: its edges over each other cost more steps than the count of crossings
-      {"zigue-zague de 4001 pontos", zigue(4001), "O contorno ignorado com o canto em (200, 0)" + custa},
+      {"zigue-zague de 4001 pontos", zigue(4001), "O contorno ignorado com o canto em (200, 0)" + cruza},
       {"pente de 20000 pontos", pente_inclinado(20000), "O contorno ignorado com o canto em (200, -1)" + custa},
   };
   for (const Caso& c : casos) {

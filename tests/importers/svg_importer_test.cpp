@@ -266,13 +266,16 @@ TEST_F(LeitorSVG, ContornoQueCustaDemaisIgnoradoComAviso) {
     for (const Point& p : c) t += texto_plano(p.x + 200) + "," + texto_plano(p.y) + " ";
     return t;
   };
-  Contour zigue;
-  for (int i = 0; i < 2001; ++i) zigue.push_back({i % 2 ? 100.0 : 0.0, 0.0});
+  auto zigue = [](int n) {  // back and forth along one line
+    Contour c;
+    for (int i = 0; i < n; ++i) c.push_back({i % 2 ? 100.0 : 0.0, 0.0});
+    return c;
+  };
   ImportOptions mm;
   mm.unidade = Unit::MM;
-  for (const auto& [contorno, recusa] : {std::pair{zigue, std::string(") mm se cruza mais de 20000 vezes")},
-                                         std::pair{pente_inclinado(20000), ") mm pede mais de " +
-                                                                              std::to_string(LIMITE_PASSOS) + " passos"}}) {
+  const std::string cruza = ") mm se cruza mais de 20000 vezes", custa = ") mm pede mais de " + std::to_string(LIMITE_PASSOS) + " passos";
+  for (const auto& [contorno, recusa] :
+       {std::pair{zigue(2001), cruza}, std::pair{zigue(4001), cruza}, std::pair{pente_inclinado(20000), custa}}) {
     const auto r = ler(svg("<rect width=\"100\" height=\"50\"/><polygon points=\"" + pontos(contorno) + "\"/>"), mm);
     ASSERT_EQ(r.parts.size(), 1u) << recusa;
     EXPECT_EQ(r.contornos_descartados, 1) << recusa;

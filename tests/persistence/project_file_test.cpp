@@ -628,12 +628,10 @@ TEST(ArquivoDeProjeto, ContornoQueSeCruzaDemaisRecusado) {
       "O contorno da peça 'Estrela' pede mais de " + std::to_string(LIMITE_PASSOS) +
       " passos de cálculo para ser conferido e preparado, além do que o Ravelin consegue fazer sem travar. "
       "Simplifique o desenho da peça: menos pontos, sem arestas longas que se estendam umas sobre as outras.";
-  // Back and forth along one line; at twice the points its edges over each other cost more
-  // steps than the count of crossings, which is never reached.
-  for (const auto& [n, esperada] : {std::pair{2001u, recusa}, std::pair{4001u, custa}}) {
+  for (std::size_t n : {2001u, 4001u}) {  // back and forth along one line
     Contour zigue;
     for (std::size_t i = 0; i < n; ++i) zigue.push_back({i % 2 ? 100.0 : 0.0, 0.0});
-    EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { abrir(zigue); }), esperada) << n;
+    EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { abrir(zigue); }), recusa) << n;
   }
   // No crossing, but GEOS would compare every pair of its edges to check it.
   EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { abrir(pente_inclinado(20000)); }), custa);
