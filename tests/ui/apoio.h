@@ -6,13 +6,25 @@
 #include <QPoint>
 #include <QString>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 
 class QWidget;
 
 namespace ravelin::teste {
+
+// The tests write their expected texts in UTF-8.
+inline QString u8(const char* t) { return QString::fromUtf8(t); }
+
+// A file's bytes, as a program or a report wrote them.
+inline std::string ler(const std::filesystem::path& arquivo) {
+  std::ifstream f(arquivo, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
 
 // Answers the next modal box that opens while it lives: a zero-delay timer takes
 // QApplication::activeModalWidget(), runs the checks, then clicks the button (a standard

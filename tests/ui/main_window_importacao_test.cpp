@@ -25,7 +25,7 @@ namespace {
 
 using teste::JanelaIsolada;
 
-QString u8(const char* t) { return QString::fromUtf8(t); }
+using teste::u8;
 
 // Watches the progress dialogs of the application: whether one was shown, the modality it
 // had, and a press of its Cancel when a given announcement appears.

@@ -31,7 +31,7 @@ namespace {
 using teste::JanelaIsolada;
 using teste::RespostaDeCaixa;
 
-QString u8(const char* t) { return QString::fromUtf8(t); }
+using teste::u8;
 
 class MainWindowJornada : public JanelaIsolada {
  protected:

@@ -38,12 +38,9 @@ namespace fs = std::filesystem;
 using teste::JanelaIsolada;
 using teste::RespostaDeCaixa;
 
-QString u8(const char* t) { return QString::fromUtf8(t); }
+using teste::u8;
 
-std::string ler(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
+using teste::ler;
 
 const fs::path ANTERIOR = fs::path(RAVELIN_SOURCE_ROOT) / "tests" / "services" / "data" / "versao_anterior";
 

@@ -19,12 +19,9 @@ namespace fs = std::filesystem;
 using teste::JanelaIsolada;
 using teste::RespostaDeCaixa;
 
-QString u8(const char* t) { return QString::fromUtf8(t); }
+using teste::u8;
 
-std::string ler(const fs::path& arquivo) {
-  std::ifstream f(arquivo, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
+using teste::ler;
 
 class MainWindowSaidas : public JanelaIsolada {
  protected:

@@ -49,7 +49,7 @@ namespace {
 using teste::JanelaIsolada;
 using teste::RespostaDeCaixa;
 
-QString u8(const char* t) { return QString::fromUtf8(t); }
+using teste::u8;
 
 // --- frame ---
 
