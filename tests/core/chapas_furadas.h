@@ -1,0 +1,39 @@
+#pragma once
+// Drawings of real shops that once lost their holes or were refused: a plate of parallel
+// slanted slots (every slot's box holds most others), and a sunburst of petals that all meet
+// at one centre (every pair of its edges touches there).
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "core/geometry.h"
+
+namespace ravelin {
+
+// The plate first, then its `rasgos` slots 2 mm wide and 3 mm apart, slanted at 45° across
+// the whole row: every slot's box holds every other's.
+inline std::vector<Contour> chapa_de_rasgos_inclinados(std::size_t rasgos) {
+  const double n = static_cast<double>(rasgos), subida = 3 * n + 100;
+  const double largura = 20 + 3 * n + subida + 10, altura = subida + 20;
+  std::vector<Contour> aneis{{{0, 0}, {largura, 0}, {largura, altura}, {0, altura}}};
+  for (std::size_t i = 0; i < rasgos; ++i) {
+    const double x = 10 + 3 * static_cast<double>(i);
+    aneis.push_back({{x, 10}, {x + 2, 10}, {x + 2 + subida, 10 + subida}, {x + subida, 10 + subida}});
+  }
+  return aneis;
+}
+
+// `petalas` thin triangles from the centre (0, 0), one ring through the centre once per petal.
+inline Contour sol_de_petalas(std::size_t petalas, double raio = 100) {
+  Contour c;
+  const double passo = 2 * M_PI / static_cast<double>(petalas);
+  for (std::size_t i = 0; i < petalas; ++i) {
+    const double a = passo * static_cast<double>(i);
+    c.push_back({0, 0});
+    c.push_back({raio * std::cos(a), raio * std::sin(a)});
+    c.push_back({raio * std::cos(a + passo / 3), raio * std::sin(a + passo / 3)});
+  }
+  return c;
+}
+
+}  // namespace ravelin
