@@ -188,9 +188,24 @@ namespace {
 
 enum Tratavel : signed char { DESCONHECIDO = -1, PASSOS_DEMAIS = 0, SIM = 1, CRUZAMENTOS_DEMAIS = 2 };
 
+// The most steps the rings can cost, from their sizes alone: every pair of edges, every edge
+// at every height and minimum, every section of every ring split one point at a time. Below
+// the limit (an outline of up to about 2 000 points) the sweep is not needed.
+std::uint64_t passos_no_maximo(const std::vector<const Contour*>& aneis) {
+  std::uint64_t arestas = 0, distancias = 0;
+  for (const Contour* anel : aneis) {
+    std::uint64_t n = anel->size();
+    if (n > 1 && anel->back() == anel->front()) --n;
+    if (n > 1) arestas += n;
+    distancias += n * (n + 1) / 2;
+  }
+  return 8 * (arestas * arestas / 2) + arestas * (2 * arestas) / 4 + distancias;
+}
+
 Tratavel julgar(const std::vector<const Contour*>& aneis) {
+  if (passos_no_maximo(aneis) <= LIMITE_PASSOS) return SIM;
   if (passos_do_contorno(aneis, LIMITE_PASSOS + 1) <= LIMITE_PASSOS) return SIM;
-  return contar_cruzamentos(aneis, LIMITE_CRUZAMENTOS + 1) > LIMITE_CRUZAMENTOS ? CRUZAMENTOS_DEMAIS : PASSOS_DEMAIS;
+  return custo_do_reparo(aneis, LIMITE_CRUZAMENTOS + 1) > LIMITE_CRUZAMENTOS ? CRUZAMENTOS_DEMAIS : PASSOS_DEMAIS;
 }
 
 void recusar(Tratavel t) {
@@ -222,6 +237,13 @@ void exigir_contorno_tratavel(const Geometry& geometria) {
     for (const Contour& furo : p.holes()) aneis.push_back(&furo);
   }
   recusar(julgar(aneis));
+}
+
+void herdar_tratavel(const Polygon& original, const Polygon& reparado) {
+  if (!original || !reparado || original.empty() || reparado.empty()) return;
+  if (original.data()->tratavel.load(std::memory_order_relaxed) != SIM) return;
+  signed char desconhecido = DESCONHECIDO;
+  reparado.data()->tratavel.compare_exchange_strong(desconhecido, SIM, std::memory_order_relaxed);
 }
 
 }  // namespace ravelin

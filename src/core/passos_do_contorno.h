@@ -42,4 +42,8 @@ inline std::uint64_t passos_do_contorno(const std::vector<const Contour*>& aneis
 void exigir_contorno_tratavel(const Polygon& poligono);
 void exigir_contorno_tratavel(const Geometry& geometria);
 
+// The repair by a buffer of 0 only splits the rings where they cross, which the measure has
+// already weighed: the repaired outline of an accepted one is accepted without a new sweep.
+void herdar_tratavel(const Polygon& original, const Polygon& reparado);
+
 }  // namespace ravelin
