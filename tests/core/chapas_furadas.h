@@ -1,7 +1,8 @@
 #pragma once
 // Drawings of real shops that once lost their holes or were refused: a plate of parallel
-// slanted slots (every slot's box holds most others), and a sunburst of petals that all meet
-// at one centre (every pair of its edges touches there).
+// slanted slots (every slot's box holds most others), a sunburst of petals that all meet at
+// one centre (every pair of its edges touches there), and a square turned 45° traced on a
+// pixel grid (a Douglas-Peucker simplification without tolerance peels it a point at a time).
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -33,6 +34,22 @@ inline Contour sol_de_petalas(std::size_t petalas, double raio = 100) {
     c.push_back({raio * std::cos(a), raio * std::sin(a)});
     c.push_back({raio * std::cos(a + passo / 3), raio * std::sin(a + passo / 3)});
   }
+  return c;
+}
+
+// A square turned 45° traced on a 0.05 mm pixel grid: `n` points of steps of one pixel.
+inline Contour escada_de_pixels(std::size_t n) {
+  const long degraus = static_cast<long>(n / 8);
+  Contour c;
+  long x = 0, y = -degraus;
+  const int dx[4] = {1, -1, -1, 1}, dy[4] = {1, 1, -1, -1};
+  for (int lado = 0; lado < 4; ++lado)
+    for (long k = 0; k < degraus; ++k) {
+      c.push_back({0.05 * static_cast<double>(x), 0.05 * static_cast<double>(y)});
+      (lado % 2 == 0 ? x : y) += lado % 2 == 0 ? dx[lado] : dy[lado];
+      c.push_back({0.05 * static_cast<double>(x), 0.05 * static_cast<double>(y)});
+      (lado % 2 == 0 ? y : x) += lado % 2 == 0 ? dy[lado] : dx[lado];
+    }
   return c;
 }
 
