@@ -393,7 +393,7 @@ std::vector<std::shared_ptr<Part>> montar_pecas(std::vector<Polygon> contornos, 
       avisado[grupo_de[f.contorno]] = true;  // its copies lost the same holes
       avisos->push_back(concatenar("A peça '", parts[grupo_de[f.contorno]]->nome, "' foi lida sem ",
                                    std::to_string(f.perdidos), " de seus ", std::to_string(f.furos),
-                                   " furo(s): ", f.motivo, "."));
+                                   " furo(s): ", f.motivo, f.motivo.ends_with('.') ? "" : "."));
     }
   }
   return parts;

@@ -385,8 +385,9 @@ TEST_F(LeitorDXF, ContornoQueCustaDemaisIgnoradoComAviso) {
 }
 
 // A plate keeps its holes, or a warning names it with the holes it lost and why, also when
-// the holes of the plate's copies are lost alike (one warning for the part) and with the
-// "arquivo" grouping.
+// the holes of the plate's copies are lost alike (one warning for the part), with the
+// "arquivo" grouping, and when the plate with its holes would cost the kernel too much (2000
+// slanted slots, each slot's box over every other's): it is kept bare.
 TEST_F(LeitorDXF, NenhumFuroSomeSemAviso) {
   auto desenho = [](const std::vector<Contour>& aneis, double x) {
     std::string t;
@@ -417,7 +418,15 @@ TEST_F(LeitorDXF, NenhumFuroSomeSemAviso) {
       {"um furo que vaza a borda", desenho(vaza, 0), {}, 2, 1, {aviso}},
       {"três cópias da mesma placa", desenho(vaza, 0) + desenho(vaza, 200) + desenho(vaza, 400), {}, 2, 3, {aviso}},
       {"agrupada por arquivo", desenho(vaza, 0) + retangulo(200, 0, 10, 10), arquivo, 2, 1, {}},
-      {"800 rasgos inclinados", desenho(chapa_de_rasgos_inclinados(800), 0), {}, 800, 1, {}},
+      {"2000 rasgos inclinados",
+       desenho(chapa_de_rasgos_inclinados(2000), 0),
+       {},
+       2000,
+       1,
+       {"A peça 'peca' foi lida sem 2000 de seus 2000 furo(s): o contorno com eles pede mais de " +
+        std::to_string(LIMITE_PASSOS) +
+        " passos de cálculo para ser conferido e preparado, além do que o Ravelin consegue fazer sem travar. "
+        "Simplifique o desenho da peça: menos pontos, sem arestas longas que se estendam umas sobre as outras."}},
   };
   for (const Caso& c : casos) {
     const auto r = ler(DXF().unidades("4").com(c.entidades).texto(), c.opcoes);

@@ -288,8 +288,8 @@ TEST_F(LeitorSVG, ContornoQueCustaDemaisIgnoradoComAviso) {
 }
 
 // A plate keeps its holes, or a warning names it with the holes it lost and why: a hole that
-// runs over the edge becomes a notch of it, and a plate of slanted slots that costs the kernel
-// too much with them all is kept bare.
+// runs over the edge becomes a notch of it; a plate of 800 slanted slots, each slot's box
+// over every other's, is read with them all.
 TEST_F(LeitorSVG, NenhumFuroSomeSemAviso) {
   auto desenho = [](const std::vector<Contour>& aneis) {
     std::string corpo;
@@ -307,7 +307,7 @@ TEST_F(LeitorSVG, NenhumFuroSomeSemAviso) {
   struct Caso {
     const char* nome;
     std::vector<Contour> aneis;
-    int furos_lidos;  // -1: all, or the warning
+    std::size_t furos_lidos;
     std::string aviso;
   };
   const Caso casos[] = {
@@ -317,7 +317,7 @@ TEST_F(LeitorSVG, NenhumFuroSomeSemAviso) {
        1,
        "A peça 'peca' foi lida sem 1 de seus 2 furo(s): o reparo do contorno os juntou a ele ou a outros furos, com "
        "que se cruzam."},
-      {"800 rasgos inclinados", chapa_de_rasgos_inclinados(800), -1, ""},
+      {"800 rasgos inclinados", chapa_de_rasgos_inclinados(800), 800, ""},
   };
   ImportOptions mm;
   mm.unidade = Unit::MM;
@@ -325,8 +325,7 @@ TEST_F(LeitorSVG, NenhumFuroSomeSemAviso) {
     const auto r = ler(desenho(c.aneis), mm);
     ASSERT_EQ(r.parts.size(), 1u) << c.nome;
     EXPECT_TRUE(furos_lidos_ou_avisados(r, *r.parts[0], c.aneis.size() - 1)) << c.nome;
-    if (c.furos_lidos < 0) continue;
-    EXPECT_EQ(r.parts[0]->geometry().holes().size(), static_cast<std::size_t>(c.furos_lidos)) << c.nome;
+    EXPECT_EQ(r.parts[0]->geometry().holes().size(), c.furos_lidos) << c.nome;
     EXPECT_EQ(r.avisos, c.aviso.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.aviso}) << c.nome;
   }
 }
