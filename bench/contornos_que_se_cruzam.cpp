@@ -15,7 +15,8 @@
 //    screen of slots, a plate of round holes, a square turned 45° traced on a pixel grid, a
 //    slanted comb, a gear, a sunburst): the time to read each through the DXF reader, the holes
 //    read, the time to prepare the part for nesting and, side by side, GEOS's own
-//    simplification and Clipper's offset of the same polygon, with the ratio of 2n to n.
+//    simplification and mitred buffer and Clipper's offset of the same polygon as drawn, with
+//    the ratio of 2n to n.
 // Pin it to two cores: taskset -c 0,1 contornos_que_se_cruzam
 //
 // Usage: contornos_que_se_cruzam [pasta [reais]]   (default: a folder under the system's
@@ -331,10 +332,10 @@ void gravar_dxf_aneis(const fs::path& caminho, const std::vector<Contour>& aneis
 }
 
 void desenhos_reais(const fs::path& pasta) {
-  std::cout << "\n4. Desenhos reais em n e 2n furos ou pontos: ler (DXF), preparar, e a simplificação e o offset do "
-               "próprio GEOS e do Clipper\n"
-            << "forma                  n       furos(2n)  ler_s(n)  ler_s(2n)  2n/n   preparar_s(n)  preparar_s(2n)  "
-               "2n/n   simplificar_s(2n)  offset_s(2n)  avisos(2n)\n";
+  std::cout << "\n4. Desenhos reais em n e 2n furos ou pontos: ler (DXF), preparar, e a simplificação do GEOS, o seu "
+               "buffer e o offset do Clipper do mesmo polígono (2n)\n"
+            << "forma                  n       ler_s(n)  ler_s(2n)  2n/n   preparar_s(n)  preparar_s(2n)  2n/n   "
+               "simplificar_geos_s  buffer_geos_s  offset_clipper_s  furos(2n)  desfecho(2n)\n";
   struct Forma {
     const char* nome;
     std::function<std::vector<Contour>(std::size_t)> aneis;
@@ -351,33 +352,39 @@ void desenhos_reais(const fs::path& pasta) {
   };
   const NestingConfig config;
   for (const Forma& f : formas) {
-    double ler[2] = {0, 0}, preparar[2] = {0, 0}, simplificar = 0, offset = 0;
-    std::size_t furos = 0, avisos = 0;
+    double ler[2] = {0, 0}, preparar[2] = {0, 0}, simplificar = 0, buffer = 0, offset = 0;
+    std::size_t furos = 0;
+    std::string desfecho_2n;
     for (int k = 0; k < 2; ++k) {
+      const std::vector<Contour> aneis = f.aneis(k == 0 ? f.n : 2 * f.n);
       const fs::path dxf = pasta / "desenho.dxf";
-      gravar_dxf_aneis(dxf, f.aneis(k == 0 ? f.n : 2 * f.n));
+      gravar_dxf_aneis(dxf, aneis);
       ImportResult r;
       ler[k] = segundos([&] { r = importar_dxf(dxf); });
       fs::remove(dxf);
-      if (r.parts.empty()) continue;
-      const Part& peca = *r.parts.front();
-      preparar[k] = segundos([&] { inflar_para_nesting(peca, config); });
-      if (k == 1) {
-        furos = peca.geometry().holes().size();
-        avisos = r.avisos.size();
-        const Polygon& p = peca.geometry();
-        simplificar = segundos([&] {
-          GeosGeom g(GEOSTopologyPreserveSimplify_r(geos_context(), geos_de(p), config.simplificacao_mm));
-        });
-        offset = segundos([&] { offset_single(p, config.inflacao_mm(), "miter", 2.0); });
-      }
+      if (!r.parts.empty()) preparar[k] = segundos([&] { inflar_para_nesting(*r.parts.front(), config); });
+      if (k == 0) continue;
+      desfecho_2n = resultado_da_importacao(r);
+      for (const std::string& a : r.avisos)
+        if (a.find("foi lida sem") != std::string::npos) desfecho_2n += ", sem furos";
+      if (!r.parts.empty()) furos = r.parts.front()->geometry().holes().size();
+      // The kernel's own work on the polygon as drawn, whether the reader took it or not.
+      const Polygon p = raw_polygon(aneis[0], std::vector<Contour>(aneis.begin() + 1, aneis.end()));
+      simplificar = segundos([&] {
+        GeosGeom g(GEOSTopologyPreserveSimplify_r(geos_context(), geos_de(p), config.simplificacao_mm));
+      });
+      buffer = segundos([&] {
+        GeosGeom g(GEOSBufferWithStyle_r(geos_context(), geos_de(p), config.inflacao_mm() + 0.05, 8,
+                                         GEOSBUF_CAP_FLAT, GEOSBUF_JOIN_MITRE, 2.0));
+      });
+      offset = segundos([&] { offset_single(p, config.inflacao_mm() + 0.05, "miter", 2.0); });
     }
     auto razao = [](const double (&t)[2]) { return texto_fixo(t[0] > 0 ? t[1] / t[0] : 0, 2); };
-    std::cout << coluna(f.nome, 23) << coluna(std::to_string(f.n), 8) << coluna(std::to_string(furos), 11)
-              << coluna(texto_fixo(ler[0], 3), 10) << coluna(texto_fixo(ler[1], 3), 11) << coluna(razao(ler), 7)
-              << coluna(texto_fixo(preparar[0], 3), 15) << coluna(texto_fixo(preparar[1], 3), 16)
-              << coluna(razao(preparar), 7) << coluna(texto_fixo(simplificar, 3), 19) << coluna(texto_fixo(offset, 3), 14)
-              << avisos << "\n";
+    std::cout << coluna(f.nome, 23) << coluna(std::to_string(f.n), 8) << coluna(texto_fixo(ler[0], 3), 10)
+              << coluna(texto_fixo(ler[1], 3), 11) << coluna(razao(ler), 7) << coluna(texto_fixo(preparar[0], 3), 15)
+              << coluna(texto_fixo(preparar[1], 3), 16) << coluna(razao(preparar), 7)
+              << coluna(texto_fixo(simplificar, 3), 20) << coluna(texto_fixo(buffer, 3), 15)
+              << coluna(texto_fixo(offset, 3), 18) << coluna(std::to_string(furos), 11) << desfecho_2n << "\n";
   }
 }
 
