@@ -54,22 +54,24 @@ TEST(OrdemDeCorte, PecaNoFuroAntesDoFuroQueALiberaEGravacaoAntesDaPeca) {
   }
 }
 
-TEST(OrdemDeCorte, DentroDoFuroPelaVizinhancaEFuroVazioNaOrdemDosAneis) {
-  // Two holes: the first empty, the second carrying two plates, the one nearer the end of the
-  // first hole's cut first; a loose plate outside stays in the neighbour order.
+TEST(OrdemDeCorte, CadaFuroNaOrdemDosAneisDepoisDoQueCarregaPelaVizinhanca) {
+  // Two holes: the first carrying an engraving alone, the second two plates, the one nearer
+  // the end of the first hole's cut first; a loose plate outside stays in the neighbour order.
   const PartPtr grade = Part::criar(
       {.nome = "Grade",
        .geometry = make_polygon({{0, 0}, {300, 0}, {300, 120}, {0, 120}},
                                 {{{20, 20}, {80, 20}, {80, 100}, {20, 100}}, {{120, 20}, {280, 20}, {280, 100}, {120, 100}}})});
   const PartPtr placa = retangulo("Placa", 30, 30);
+  const PartPtr logo = Part::retangular("Logo", 20, 10, {.tipo = PartType::GRAVACAO, .profundidade_mm = 1.0});
   const NestingConfig cfg = sem_compensacao();
   const ToolPath tp = gerar_toolpath(layout(chapa(800, 400), {Placement(grade, 10, 10), Placement(placa, 240, 50, 0, 0),
-                                                              Placement(placa, 140, 50, 0, 1), Placement(placa, 500, 300, 0, 2)}),
+                                                              Placement(placa, 140, 50, 0, 1), Placement(placa, 500, 300, 0, 2),
+                                                              Placement(logo, 40, 60)}),
                                      nullptr, &cfg);
   std::vector<std::string> o;
   for (const CutContour& c : tp.contornos) o.push_back(c.peca + " " + std::to_string(c.instancia) + " " + std::string(valor(c.tipo)));
-  EXPECT_EQ(o, (std::vector<std::string>{"Grade 0 furo", "Placa 1 externo", "Placa 0 externo", "Grade 0 furo",
-                                         "Grade 0 externo", "Placa 2 externo"}));
+  EXPECT_EQ(o, (std::vector<std::string>{"Logo 0 marcacao", "Grade 0 furo", "Placa 1 externo", "Placa 0 externo",
+                                         "Grade 0 furo", "Grade 0 externo", "Placa 2 externo"}));
 }
 
 // The plain nearest neighbour over whole placements, from the origin.
