@@ -348,19 +348,25 @@ class OrdemDeCorte {
       if (!gravacao && !ha_furos) continue;
       const Polygon g = pl.geometry();
       if (!g || g.empty()) continue;
+      const double area_propria = std::abs(signed_area(g.exterior()));
+      const auto pode_conter = [&](int r) {
+        const Regiao& reg = regioes_[static_cast<std::size_t>(r)];
+        return reg.colocacao != static_cast<int>(i) && reg.area > area_propria &&
+               (gravacao || reg.furo != FORA_DOS_FUROS);
+      };
+      const std::vector<int> cobrem = vizinhanca.donos_cobrindo(bounds(g));
+      if (std::none_of(cobrem.begin(), cobrem.end(), pode_conter)) continue;  // most parts: no point to look for
       Point ponto;
       try {
         ponto = representative_point(g);
       } catch (const GeometryError&) {
         continue;  // an outline GEOS cannot place is cut where the neighbour order puts it
       }
-      const double area_propria = std::abs(signed_area(g.exterior()));
       int melhor = SOLTA;
       for (int r : vizinhanca.donos_contendo(ponto)) {
-        const Regiao& reg = regioes_[static_cast<std::size_t>(r)];
-        if (reg.colocacao == static_cast<int>(i) || reg.area <= area_propria) continue;
-        if (!gravacao && reg.furo == FORA_DOS_FUROS) continue;
-        if (melhor == SOLTA || reg.area < regioes_[static_cast<std::size_t>(melhor)].area) melhor = r;
+        if (!pode_conter(r)) continue;
+        if (melhor == SOLTA || regioes_[static_cast<std::size_t>(r)].area < regioes_[static_cast<std::size_t>(melhor)].area)
+          melhor = r;
       }
       if (melhor == SOLTA) continue;
       pai_[i] = melhor;

@@ -318,6 +318,15 @@ std::vector<int> Vizinhanca::donos_contendo(Point p) const {
   return out;
 }
 
+std::vector<int> Vizinhanca::donos_cobrindo(const Bounds& caixa) const {
+  std::vector<int> out;
+  for (int k : d_->consultar(caixa)) {
+    const Contorno& c = d_->contornos[k];
+    if (!c.proprio && dentro_da_caixa(caixa, c.caixa)) out.push_back(c.dono);
+  }
+  return out;
+}
+
 bool Vizinhanca::o_proprio_contem(Point p, int dono) const {
   for (int k : d_->consultar({p.x, p.y, p.x, p.y})) {
     const Contorno& c = d_->contornos[k];

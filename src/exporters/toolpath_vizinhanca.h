@@ -44,8 +44,10 @@ class Vizinhanca {
   bool atravessa_alguma_peca(const std::vector<Point>& linha) const;
   bool atravessa_alguma_peca(std::span<const Point> linha, const Perto& perto, int exceto = NENHUM) const;
 
-  // The owners of the outlines whose material holds the point, in index order.
+  // The owners of the outlines whose material holds the point, or whose box covers the
+  // box, in index order.
   std::vector<int> donos_contendo(Point p) const;
+  std::vector<int> donos_cobrindo(const Bounds& caixa) const;
 
   // The same questions about the outlines marked as the placement `dono`'s own.
   bool atravessa_o_proprio(std::span<const Point> linha, const Perto& perto, int dono) const;
