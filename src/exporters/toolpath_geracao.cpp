@@ -99,7 +99,6 @@ struct Contexto {
 struct GrupoDaColocacao {
   std::vector<CutContour> furos;
   std::vector<CutContour> externos;
-  bool vazio() const { return furos.empty() && externos.empty(); }
   std::vector<CutContour> juntos() && {
     // Cutting the outer contour first frees the part: a later hole would come out of place.
     for (CutContour& c : externos) furos.push_back(std::move(c));
@@ -430,7 +429,7 @@ ToolPath gerar_toolpath(const Layout& layout, const Machine* machine, const Nest
   caminho.kerf_mm = kerf_efetivo(machine, cfg, caminho.consulta, opcoes.usinagem ? &*opcoes.usinagem : nullptr);
   caminho.compensacao = cfg.compensacao_kerf;
   const PerfilDeProcesso& perfil = perfil_da_maquina(machine);
-  const ParametrosLead leads = leads_da_maquina(machine, perfil, caminho.kerf_mm);
+  ParametrosLead leads = leads_da_maquina(machine, perfil, caminho.kerf_mm);
 
   caminho.largura_chapa_mm = sheet.largura_mm;
   caminho.altura_chapa_mm = sheet.altura_mm;
@@ -448,11 +447,10 @@ ToolPath gerar_toolpath(const Layout& layout, const Machine* machine, const Nest
   std::vector<int> donos;
   std::vector<bool> proprios;
   for (const auto& c : contornos) todos.insert(todos.end(), c.begin(), c.end());
-  ParametrosLead leads_do_caminho = leads;
   // The controller runs each lead half the kerf aside: it must keep clear of every other
   // part by the whole kerf, and of its own part by half of it (see aplicar_leads).
   if (caminho.compensacao == KerfCompensationMode::MAQUINA && caminho.kerf_mm > KERF_COMPENSADO_MM) {
-    leads_do_caminho.kerf_do_controlador_mm = caminho.kerf_mm;
+    leads.kerf_do_controlador_mm = caminho.kerf_mm;
     donos.assign(todos.size(), Vizinhanca::NENHUM);
     proprios.assign(todos.size(), false);
     const auto juntar = [&](std::vector<Polygon> crescidos, std::size_t dono, bool proprio) {
@@ -469,7 +467,7 @@ ToolPath gerar_toolpath(const Layout& layout, const Machine* machine, const Nest
       }
   }
   const Vizinhanca vizinhanca(todos, donos, proprios);
-  const Contexto ctx{leads_do_caminho, todos.empty() ? nullptr : &vizinhanca, {sheet.largura_mm, sheet.altura_mm}};
+  const Contexto ctx{leads, todos.empty() ? nullptr : &vizinhanca, {sheet.largura_mm, sheet.altura_mm}};
 
   std::vector<GrupoDaColocacao> grupos;
   grupos.reserve(layout.placements.size());

@@ -140,10 +140,10 @@ bool cabe(const std::vector<Ponto>& linha, const Vizinhanca* viz, const Vizinhan
 // The arc where it stays on the sheet and out of every part, else the straight lead; under
 // the controller's compensation only one whose beam keeps out of its own part, if any.
 // `aresta` is the profile edge the lead joins, in travel order.
-std::optional<std::vector<Ponto>> lead_que_cabe(Ponto v, Ponto d, double comprimento, std::optional<Ponto> tangente, bool arco,
-                                 bool chegando, std::pair<Ponto, Ponto> aresta, double kerf_do_controlador,
-                                 const Vizinhanca* viz, const Vizinhanca::Perto& perto, const LimitesChapa& chapa,
-                                 int dono) {
+std::optional<std::vector<Ponto>> lead_que_cabe(Ponto v, Ponto d, double comprimento, std::optional<Ponto> tangente,
+                                                bool arco, bool chegando, std::pair<Ponto, Ponto> aresta,
+                                                double kerf_do_controlador, const Vizinhanca* viz,
+                                                const Vizinhanca::Perto& perto, const LimitesChapa& chapa, int dono) {
   if (arco) {
     std::vector<Ponto> pts = pontos_do_lead(v, d, comprimento, tangente, true, chegando);
     if (pts.size() > 1) {
