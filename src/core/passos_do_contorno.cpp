@@ -196,14 +196,15 @@ enum Tratavel : signed char { DESCONHECIDO = -1, PASSOS_DEMAIS = 0, SIM = 1, CRU
 // at every height and minimum, every section of every ring split one point at a time. Below
 // the limit (an outline of up to about 2 000 points) the sweep is not needed.
 std::uint64_t passos_no_maximo(const std::vector<const Contour*>& aneis) {
-  std::uint64_t arestas = 0, distancias = 0;
+  std::uint64_t arestas = 0, pontos = 0, distancias = 0;
   for (const Contour* anel : aneis) {
     std::uint64_t n = anel->size();
     if (n > 1 && anel->back() == anel->front()) --n;
     if (n > 1) arestas += n;
+    pontos += n;
     distancias += n * (n + 1) / 2;
   }
-  return PassosDoContorno{arestas * arestas / 2, arestas * (2 * arestas), distancias, aneis.size()}.total();
+  return PassosDoContorno{arestas * arestas / 2, arestas * (arestas + pontos), distancias, aneis.size()}.total();
 }
 
 Tratavel julgar(const std::vector<const Contour*>& aneis) {
