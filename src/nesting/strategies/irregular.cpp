@@ -259,16 +259,14 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
   };
   auto avaliar = [&](Individuo& ind, bool ha_plano) { return avaliar_com(ind, ha_plano, vigia, memo_); };
 
-  // With several threads, evaluations run side by side, each thread with its own memo (the
-  // same polygons) and watch; the calling thread commits them in order.
+  // With several threads, evaluations run side by side, each thread with its own watch and
+  // all with the run's memo; the calling thread commits them in order.
   const int k_threads = std::max(1, request.threads);
   std::optional<Equipe> equipe;
   Sinais sinais;
-  std::vector<NFPCache> memos;
   std::vector<VigiaDeTentativa> vigias;
   if (k_threads > 1 && std::max(1, request.orcamento_iteracoes()) > 1) {
     equipe.emplace(k_threads);
-    memos.resize(static_cast<std::size_t>(k_threads));
     vigias.reserve(static_cast<std::size_t>(k_threads));
     for (int w = 0; w < k_threads; ++w) vigias.emplace_back(request, sinais, PASSOS_DA_VIGIA);
   }
@@ -277,7 +275,7 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
     std::vector<char> feitos(lote.size(), 0);
     equipe->executar(
         lote.size(),
-        [&](std::size_t j, std::size_t w) { feitos[j] = avaliar_com(*lote[j], com_plano[j], vigias[w], memos[w]); },
+        [&](std::size_t j, std::size_t w) { feitos[j] = avaliar_com(*lote[j], com_plano[j], vigias[w], memo_); },
         [&] { vigiar_pela_equipe(request, sinais, ultimo_texto, ultima_fracao); });
     return feitos;
   };
