@@ -111,7 +111,8 @@ std::optional<InvasaoDoCorte> invasao_do_corte(const Layout& layout, const Machi
     const Placement& pa = *pecas[static_cast<std::size_t>(a)];
     const Placement& pb = *pecas[static_cast<std::size_t>(b)];
     const double folga = distance_between(pa.geometry(), pb.geometry());
-    if (mais_perto && folga >= mais_perto->folga_mm) continue;
+    // The first pair in layout order among those as close, to a hair.
+    if (mais_perto && folga >= mais_perto->folga_mm - 1e-9) continue;
     mais_perto = InvasaoDoCorte{.chapa = layout.numero,
                                 .peca = pa.nome(),
                                 .vizinha = pb.nome(),
