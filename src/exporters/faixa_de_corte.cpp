@@ -17,7 +17,8 @@ constexpr double KERF_NULO_MM = 1e-7;
 
 Bounds caixa_da_linha(const std::vector<Point>& linha) {
   Bounds b{linha.front().x, linha.front().y, linha.front().x, linha.front().y};
-  for (const Point& p : linha) b = {std::min(b.minx, p.x), std::min(b.miny, p.y), std::max(b.maxx, p.x), std::max(b.maxy, p.y)};
+  for (const Point& p : linha)
+    b = {std::min(b.minx, p.x), std::min(b.miny, p.y), std::max(b.maxx, p.x), std::max(b.maxy, p.y)};
   return b;
 }
 
@@ -129,7 +130,8 @@ std::vector<InvasaoDoCorte> invasoes_do_corte(const std::vector<Layout>& layouts
                                               bool controlador_compensa) {
   std::vector<InvasaoDoCorte> out;
   for (const Layout& l : layouts)
-    if (auto invasao = invasao_do_corte(l, machine, config, opcoes, controlador_compensa)) out.push_back(std::move(*invasao));
+    if (auto invasao = invasao_do_corte(l, machine, config, opcoes, controlador_compensa))
+      out.push_back(std::move(*invasao));
   return out;
 }
 

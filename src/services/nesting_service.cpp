@@ -28,7 +28,8 @@ double kerf_de_nesting(const NestingConfig& config, const Machine* machine, cons
   const MachiningConfig* usinagem = corte.usinagem ? &*corte.usinagem : nullptr;
   for (const SheetPtr& s : sheets)
     if (s)
-      kerf = std::max(kerf, kerf_efetivo(machine, config, consulta_da_chapa(*s, corte.tabela, corte.qualidade), usinagem));
+      kerf = std::max(kerf,
+                      kerf_efetivo(machine, config, consulta_da_chapa(*s, corte.tabela, corte.qualidade), usinagem));
   return kerf;
 }
 

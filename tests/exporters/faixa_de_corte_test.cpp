@@ -87,9 +87,9 @@ TEST(FaixaDeCorte, FuroComPecaDentroContornosPropriosEGravacao) {
                                      .geometry = make_polygon({{0, 0}, {30, 0}, {30, 10}, {0, 10}}),
                                      .tipo = PartType::GRAVACAO,
                                      .profundidade_mm = 0.5});
-  EXPECT_FALSE(invasao_do_corte(teste::layout(chapa(400, 400), {Placement(parede_fina, 10, 10), Placement(moldura, 150, 10),
-                                                                 Placement(marca, 160, 12)}),
-                                &laser, &tres, {}, false));
+  const Layout sem_vizinhas = teste::layout(
+      chapa(400, 400), {Placement(parede_fina, 10, 10), Placement(moldura, 150, 10), Placement(marca, 160, 12)});
+  EXPECT_FALSE(invasao_do_corte(sem_vizinhas, &laser, &tres, {}, false));
 }
 
 // Of many pairs at fault the closest is named, the others counted; each sheet on its own.

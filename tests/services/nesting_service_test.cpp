@@ -99,7 +99,8 @@ TEST(ServicoDeNesting, PlanoNovoAfastaPeloKerfDaFresa) {
   const MachiningConfig fresa = com_ferramenta({.nome = "Reta 6", .diametro_mm = 6});
   NestingConfig tres = rapida(false);
   tres.kerf_mm = 3;
-  Project p = projeto({Part::retangular("Porta", 100, 50, {.quantidade = 6})}, {chapa(18, nullptr, false, 400, 200)}, tres);
+  Project p =
+      projeto({Part::retangular("Porta", 100, 50, {.quantidade = 6})}, {chapa(18, nullptr, false, 400, 200)}, tres);
   p.machine = router;
   const NestingResult r = NestingService().otimizar_projeto(p, {}, {}, {.usinagem = fresa});
   ASSERT_TRUE(r.config);
