@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../core/recusa.h"
 #include "core/machine.h"
 #include "exporters/faixa_de_corte.h"
@@ -112,6 +114,36 @@ TEST(ServicoDeNesting, PlanoNovoAfastaPeloKerfDaFresa) {
       for (std::size_t j = i + 1; j < l.placements.size(); ++j)
         EXPECT_GE(distance_between(l.placements[i].geometry(), l.placements[j].geometry()), 6 - 1e-6);
   EXPECT_TRUE(invasoes_do_corte(r.layouts, router.get(), &p.config, {.usinagem = fresa}, false).empty());
+}
+
+// Outlines of every kind, nested by the irregular search with the chart's kerf and turned
+// freely: the plan is accepted by the export's check.
+TEST(ServicoDeNesting, PlanoIrregularPassaPelaConferenciaDoCorte) {
+  auto laser = std::make_shared<Machine>();
+  laser->dialeto_controlador = "GRBL";
+  const TabelaDeCorte tabela({LinhaDeCorte({.material = "Aço", .espessura_mm = 3, .kerf_mm = 1.5})});
+  Contour disco, furo;
+  for (int i = 0; i < 48; ++i) {
+    const double a = 2 * 3.14159265358979 * i / 48;
+    disco.push_back({40 + 40 * std::cos(a), 40 + 40 * std::sin(a)});
+    furo.push_back({40 + 15 * std::cos(a), 40 + 15 * std::sin(a)});
+  }
+  const auto peca = [](std::string nome, Polygon g) {
+    return Part::criar(
+        {.nome = std::move(nome), .geometry = std::move(g), .quantidade = 3, .rotacao_permitida = RotationPolicy::FREE});
+  };
+  NestingConfig cfg = rapida(false);
+  cfg.estrategia = "irregular";
+  Project p = projeto({peca("Disco", make_polygon(disco, {furo})),
+                       peca("Esquadro", make_polygon({{0, 0}, {90, 0}, {90, 25}, {25, 25}, {25, 70}, {0, 70}})),
+                       peca("Cunha", make_polygon({{0, 0}, {120, 0}, {0, 45}}))},
+                      {chapa(3, material("Aço"), false, 600, 400)}, cfg);
+  p.machine = laser;
+  const NestingResult r = NestingService().otimizar_projeto(p, {}, {}, {.tabela = tabela});
+  ASSERT_TRUE(r.config);
+  EXPECT_DOUBLE_EQ(r.config->kerf_mm, 1.5);
+  ASSERT_EQ(r.total_pecas_posicionadas(), 9);
+  EXPECT_TRUE(invasoes_do_corte(r.layouts, laser.get(), &p.config, {.tabela = tabela}, false).empty());
 }
 
 TEST(ServicoDeNesting, ProblemasQueImpedemARodada) {
