@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -17,6 +18,7 @@
 #include "core/machining.h"
 #include "core/numeros.h"
 #include "core/tool_catalogue.h"
+#include "exporters/exporters.h"
 #include "exporters/gcode/registro.h"
 #include "exporters/toolpath_geracao.h"
 #include "gcode_fixture.h"
@@ -26,6 +28,29 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace teste;
+
+// The straight feeds of rs274's trace, read without a regular expression (slow in a sanitized
+// build, and the trace of a router job runs to thousands of lines).
+std::vector<Trecho> retas_do_rs274(const std::string& saida) {
+  std::vector<Trecho> out;
+  Ponto em{0, 0};
+  double z = 0.0;
+  for (const std::string& linha : linhas_de(saida)) {
+    const bool avanco = linha.find("STRAIGHT_FEED(") != std::string::npos;
+    if (!avanco && linha.find("STRAIGHT_TRAVERSE(") == std::string::npos) continue;
+    std::size_t i = linha.find('(') + 1;
+    double v[3];
+    for (double& x : v) {
+      const std::size_t fim = linha.find_first_of(",)", i);
+      x = ler_numero(linha.substr(i, fim - i)).value_or(NAN);
+      i = fim + 2;
+    }
+    if (avanco) out.push_back({em, {v[0], v[1]}, z, v[2]});
+    em = {v[0], v[1]};
+    z = v[2];
+  }
+  return out;
+}
 
 // The moves the controller makes of a program: rs274's trace when it reads the whole program,
 // else our own reading of its G0/G1 words.
@@ -53,7 +78,7 @@ class Pontes : public ::testing::Test {
                        pasta / (base + ".txt"), true);
     if (s.status == 0 && s.texto.find("PROGRAM_END()") != std::string::npos) {
       ++lidos_pelo_rs274;
-      return avancos_do_rs274(s.texto);
+      return s.texto.find("ARC_FEED(") == std::string::npos ? retas_do_rs274(s.texto) : avancos_do_rs274(s.texto);
     }
     return avancos_do_programa(programa);
   }
@@ -95,8 +120,13 @@ Ponto no_perfil(const std::vector<Ponto>& perfil, double perimetro, double d) {
 // The bridge around a distance along the tool-centre profile (the middle of the kerf, where the
 // cut leaves the least of it): how far material stays uncut on each side of it, in steps of
 // 0.01 mm, a point being cut where some disc of the cutting feeds covers it.
-double ponte_em(const std::vector<Ponto>& perfil, double perimetro, double centro, const std::vector<Trecho>& cortes,
+double ponte_em(const std::vector<Ponto>& perfil, double perimetro, double centro, const std::vector<Trecho>& todos,
                 double raio) {
+  // Only the feeds that come near the bridge: it is shorter than 30 mm here.
+  const Ponto c = no_perfil(perfil, perimetro, centro);
+  std::vector<Trecho> cortes;
+  for (const Trecho& t : todos)
+    if (distancia_ponto_trecho(c, t.a, t.b) < raio + 30.0) cortes.push_back(t);
   auto cortado = [&](double d) {
     const Ponto q = no_perfil(perfil, perimetro, d);
     return std::any_of(cortes.begin(), cortes.end(),
@@ -105,8 +135,8 @@ double ponte_em(const std::vector<Ponto>& perfil, double perimetro, double centr
   constexpr double PASSO = 0.01;
   if (cortado(centro)) return 0.0;
   double antes = 0.0, depois = 0.0;
-  while (antes < perimetro && !cortado(centro - antes - PASSO)) antes += PASSO;
-  while (depois < perimetro && !cortado(centro + depois + PASSO)) depois += PASSO;
+  while (antes < 30.0 && !cortado(centro - antes - PASSO)) antes += PASSO;
+  while (depois < 30.0 && !cortado(centro + depois + PASSO)) depois += PASSO;
   return antes + depois;
 }
 
@@ -137,11 +167,20 @@ std::vector<double> fresas_de_fabrica() {
   return {kerfs.begin(), kerfs.end()};
 }
 
-const Layout PAINEL_AUTOMATICO = layout(chapa(600, 400, "", 18.0), {Placement(retangulo("Painel", 300, 200), 50, 50)});
-// By hand: 0 starts on the closing corner, -4 runs across it, 145 and 596 lie on two edges.
-const std::vector<double> MANUAIS{0.0, 145.0, 596.0, -4.0};
-const Layout PAINEL_MANUAL =
-    layout(chapa(600, 400, "", 18.0), {Placement(retangulo("Painel", 300, 200), 50, 50).com_abas(MANUAIS)});
+// The panel with automatic tabs, or with bridges placed by hand: 0 starts on the closing
+// corner, 145 and 596 lie on two edges, -4 runs across the closing corner.
+struct Painel {
+  const char* nome;
+  std::optional<std::vector<double>> manuais;
+  Layout layout() const {
+    Placement p(retangulo("Painel", 300, 200), 50, 50);
+    if (manuais) p = p.com_abas(*manuais);
+    return teste::layout(chapa(600, 400, "", 18.0), {p});
+  }
+};
+const Painel PAINEIS[] = {{"automatica", std::nullopt},
+                          {"manuais", std::vector<double>{0.0, 145.0, 596.0}},
+                          {"sobre o canto", std::vector<double>{-4.0}}};
 
 struct Medida {
   int pontes = 0;
@@ -150,16 +189,17 @@ struct Medida {
 
 // Every bridge of the panel's outer contour, by where it was asked for: centred in each of the
 // automatic intervals, or from each hand-placed start.
-Medida medir(const ToolPath& caminho, const std::vector<Trecho>& cortes, double comprimento, bool manual) {
+Medida medir(const ToolPath& caminho, const std::vector<Trecho>& cortes, double comprimento, const Painel& painel) {
   Medida m;
   for (const CutContour& c : caminho.contornos) {
     if (c.tipo != TipoContorno::EXTERNO) continue;
     const std::vector<Ponto> perfil = c.perfil();
     const double p = c.comprimento_perfil_mm();
-    const std::size_t n = manual ? MANUAIS.size() : c.abas.size();
+    const std::size_t n = painel.manuais ? painel.manuais->size() : c.abas.size();
     EXPECT_EQ(c.abas.size(), n);
     for (std::size_t i = 0; i < n; ++i) {
-      const double centro = manual ? MANUAIS[i] + comprimento / 2 : (i + 0.5) * p / static_cast<double>(n);
+      const double centro =
+          painel.manuais ? (*painel.manuais)[i] + comprimento / 2 : (i + 0.5) * p / static_cast<double>(n);
       const double ponte = ponte_em(perfil, p, centro, cortes, caminho.kerf_mm / 2);
       m.menor = std::min(m.menor, ponte);
       m.maior = std::max(m.maior, ponte);
@@ -181,17 +221,18 @@ TEST_F(Pontes, AbasDoRouterDeixamAPontePedidaComQualquerFresa) {
     const OpcoesToolpath opcoes{.usinagem = MachiningConfig(u)};
     const double topo = opcoes.usinagem->z_topo_da_aba(18.0);
     for (const auto& [dialeto, parametros] : dialetos_de(ProcessType::ROUTER_CNC))
-      for (const Layout* l : {&PAINEL_AUTOMATICO, &PAINEL_MANUAL}) {
-        SCOPED_TRACE(dialeto + " fresa " + texto_curto(diametro) + (l == &PAINEL_MANUAL ? " manual" : " automatica"));
+      for (const Painel& painel : PAINEIS) {
+        SCOPED_TRACE(dialeto + " fresa " + texto_curto(diametro) + " " + painel.nome);
         const Machine m = maquina_de(dialeto, ProcessType::ROUTER_CNC, parametros);
-        const ToolPath caminho = gerar_toolpath(*l, &m, &cfg, opcoes);
+        const Layout l = painel.layout();
+        const ToolPath caminho = gerar_toolpath(l, &m, &cfg, opcoes);
         ASSERT_DOUBLE_EQ(caminho.kerf_mm, diametro);
-        const std::string programa = get_post_processor(std::string_view(dialeto))->generate(*l, m, &cfg, opcoes);
+        const std::string programa = get_post_processor(std::string_view(dialeto))->generate(l, m, &cfg, opcoes);
         std::vector<Trecho> cortes;
         for (const Trecho& t : avancos(dialeto, programa, diametro))
           if (std::min(t.za, t.zb) < topo - 1e-6) cortes.push_back(t);
         ASSERT_FALSE(cortes.empty()) << programa;
-        const Medida medida = medir(caminho, cortes, 8.0, l == &PAINEL_MANUAL);
+        const Medida medida = medir(caminho, cortes, 8.0, painel);
         ASSERT_GT(medida.pontes, 0);
         EXPECT_GE(medida.menor, 8.0 - 0.05) << programa;
         EXPECT_LE(medida.maior, 8.0 + 0.05) << programa;
@@ -222,10 +263,11 @@ TEST_F(Pontes, MicroJuncoesDeixamAJuncaoPedida) {
         const auto pp = get_post_processor(std::string_view(dialeto));
         if (!pp->mantem_micro_juncoes(m)) continue;
         ++dialetos;
-        const ToolPath caminho = gerar_toolpath(PAINEL_AUTOMATICO, &m, &cfg, opcoes);
+        const Layout l = PAINEIS[0].layout();
+        const ToolPath caminho = gerar_toolpath(l, &m, &cfg, opcoes);
         ASSERT_DOUBLE_EQ(caminho.kerf_mm, c.kerf);
-        const std::string programa = pp->generate(PAINEL_AUTOMATICO, m, &cfg, opcoes);
-        const Medida medida = medir(caminho, avancos(dialeto, programa, c.kerf), comprimento, false);
+        const std::string programa = pp->generate(l, m, &cfg, opcoes);
+        const Medida medida = medir(caminho, avancos(dialeto, programa, c.kerf), comprimento, PAINEIS[0]);
         ASSERT_GT(medida.pontes, 0);
         EXPECT_GE(medida.menor, comprimento - 0.05) << programa;
         EXPECT_LE(medida.maior, comprimento + 0.05) << programa;

@@ -484,7 +484,7 @@ void LayoutScene::desenhar_percurso() {
     for (const TrechoDoPerfil& t : _trechos_do_perfil(perfil, c.abas))
       if (t.corta) polilinha(caminhos[CORTE], t.pontos);
     std::vector<Aba> pontes;
-    for (const Aba& vao : c.abas) pontes.push_back(ponte_da_aba(vao, caminho->kerf_mm, c.comprimento_perfil_mm()));
+    for (const Aba& vao : c.abas) pontes.push_back(ponte_da_aba(perfil, vao, caminho->kerf_mm));
     if (!moveis)
       for (const TrechoDoPerfil& t : _trechos_do_perfil(perfil, pontes))
         if (!t.corta) polilinha(caminhos[ABA], t.pontos);
