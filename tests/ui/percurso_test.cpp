@@ -18,6 +18,7 @@
 #include "core/nesting_config.h"
 #include "core/numeros.h"
 #include "core/part.h"
+#include "exporters/toolpath_abas.h"
 #include "exporters/toolpath_geracao.h"
 #include "layout_apoio.h"
 #include "ui/canvas_theme.h"
@@ -185,10 +186,9 @@ std::map<double, Pedacos> esperado(const ToolPath& caminho, double seta) {
     if (c.tem_lead_in()) juntar(k[1.9], {c.pontos.begin(), c.pontos.begin() + c.inicio_perfil + 1});
     if (c.tem_lead_out()) juntar(k[1.9], {c.pontos.end() - c.pontos_lead_out - 1, c.pontos.end()});
     const bool moveis = c.tipo == TipoContorno::EXTERNO && !c.abas.empty();
-    // The cut stops where the beam does; the tab stroke is the bridge, half a kerf inside.
+    // The cut stops where the beam does; the tab stroke is the bridge the span leaves.
     std::vector<Aba> pontes;
-    for (const Aba& a : c.abas)
-      pontes.push_back(Aba(a.inicio_mm + caminho.kerf_mm / 2, a.comprimento_mm - caminho.kerf_mm));
+    for (const Aba& a : c.abas) pontes.push_back(ponte_da_aba(c.perfil(), a, caminho.kerf_mm));
     for (const TrechoDoPerfil& t : _trechos_do_perfil(c.perfil(), c.abas))
       if (t.corta) juntar(k[1.7], t.pontos);
     for (const TrechoDoPerfil& t : _trechos_do_perfil(c.perfil(), pontes))
