@@ -5,6 +5,7 @@
 #include <numbers>
 #include <optional>
 
+#include "core/distancia_2d.h"
 #include "core/exceptions.h"
 #include "core/numeros.h"
 #include "core/texto.h"
@@ -72,22 +73,6 @@ Bounds caixa_de(Point a, Point b) {
 
 bool perto(const Bounds& a, const Bounds& b, double d) {
   return a.minx <= b.maxx + d && b.minx <= a.maxx + d && a.miny <= b.maxy + d && b.miny <= a.maxy + d;
-}
-
-double produto_vetorial(Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
-
-double distancia_ao_segmento(Point p, Point a, Point b) {
-  const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-  const double t = l2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-double distancia_entre_segmentos(Point a, Point b, Point c, Point d) {
-  const double o1 = produto_vetorial(a, b, c), o2 = produto_vetorial(a, b, d);
-  const double o3 = produto_vetorial(c, d, a), o4 = produto_vetorial(c, d, b);
-  if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0))) return 0.0;
-  return std::min({distancia_ao_segmento(a, c, d), distancia_ao_segmento(b, c, d), distancia_ao_segmento(c, a, b),
-                   distancia_ao_segmento(d, a, b)});
 }
 
 // One ring of the outline, open, with the material on its left.
