@@ -99,8 +99,10 @@ void totais(std::vector<std::string>& linhas, const RelatorioJob& j) {
   }
 }
 
+// One sheet of the report; what its tool path warns of (the details the tool cannot reach)
+// joins `avisos` once per text.
 RelatorioChapa chapa_do_relatorio(const Layout& layout, const OpcoesDoRelatorioJob& opcoes, const NestingConfig& config,
-                                  const std::optional<TabelaDeCorte>& tabela) {
+                                  const std::optional<TabelaDeCorte>& tabela, std::vector<std::string>& avisos) {
   RelatorioChapa c{.numero = layout.numero,
                    .sheet = layout.sheet,
                    .area_chapa_mm2 = layout.sheet->area_mm2(),
@@ -111,6 +113,8 @@ RelatorioChapa chapa_do_relatorio(const Layout& layout, const OpcoesDoRelatorioJ
   OpcoesToolpath o{.nome_projeto = opcoes.nome_projeto, .usinagem = opcoes.usinagem,
                    .tabela = tabela};
   const ToolPath caminho = gerar_toolpath(layout, opcoes.machine, &config, o);
+  for (const std::string& aviso : caminho.avisos)
+    if (std::find(avisos.begin(), avisos.end(), aviso) == avisos.end()) avisos.push_back(aviso);
   c.comprimento_corte_mm = caminho.comprimento_corte_mm();
   c.perfuracoes = caminho.perfuracoes();
   if (opcoes.machine) {
@@ -230,7 +234,8 @@ RelatorioJob ReportService::gerar(const NestingResult& resultado, const OpcoesDo
   const auto de_processo = avisos_de_processo(resultado.layouts, opcoes.machine, &config,
                                               opcoes.usinagem ? &*opcoes.usinagem : nullptr, tabela);
   job.avisos.insert(job.avisos.end(), de_processo.begin(), de_processo.end());
-  for (const auto& layout : resultado.layouts) job.chapas.push_back(chapa_do_relatorio(layout, opcoes, config, tabela));
+  for (const auto& layout : resultado.layouts)
+    job.chapas.push_back(chapa_do_relatorio(layout, opcoes, config, tabela, job.avisos));
   return job;
 }
 

@@ -17,7 +17,7 @@
 #include "exporters/gcode/registro.h"
 #include "exporters/toolpath_geracao.h"
 #include "compensacao_fixture.h"
-#include "core/alcance_da_ferramenta.h"
+#include "core/offset_de_corte.h"
 #include "core/avisos_de_processo.h"
 #include "gcode_fixture.h"
 #include "../core/programa_externo.h"
