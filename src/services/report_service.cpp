@@ -10,6 +10,7 @@
 #include "core/units.h"
 #include "exporters/simulation.h"
 #include "exporters/toolpath_geracao.h"
+#include "exporters/toolpaths_guardados.h"
 #include "nesting/sobras.h"
 #include "reporting/metricas_chapa.h"
 #include "reporting/pdf_exporter.h"
@@ -112,7 +113,10 @@ RelatorioChapa chapa_do_relatorio(const Layout& layout, const OpcoesDoRelatorioJ
 
   OpcoesToolpath o{.nome_projeto = opcoes.nome_projeto, .usinagem = opcoes.usinagem,
                    .tabela = tabela};
-  const ToolPath caminho = gerar_toolpath(layout, opcoes.machine, &config, o);
+  const std::shared_ptr<const ToolPath> guardado =
+      opcoes.caminhos ? opcoes.caminhos->obter(layout, opcoes.machine, &config, o)
+                      : std::make_shared<const ToolPath>(gerar_toolpath(layout, opcoes.machine, &config, o));
+  const ToolPath& caminho = *guardado;
   for (const std::string& aviso : caminho.avisos)
     if (std::find(avisos.begin(), avisos.end(), aviso) == avisos.end()) avisos.push_back(aviso);
   c.comprimento_corte_mm = caminho.comprimento_corte_mm();
