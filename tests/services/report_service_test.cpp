@@ -12,8 +12,10 @@
 #include "core/nesting_config.h"
 #include "core/texto.h"
 #include "exporters/exporters.h"
+#include "exporters/gcode/base_post_processor.h"
 #include "exporters/gcode/registro.h"
 #include "exporters/toolpath_geracao.h"
+#include "exporters/toolpaths_guardados.h"
 #include "services/machine_service.h"
 
 namespace ravelin {
@@ -317,7 +319,7 @@ TEST_F(ReportServiceTabela, AvisosCabecalhoERelatorioNomeiamOsMesmosFurosPerdido
 
   std::vector<std::string> do_alcance;
   for (const std::string& a : job.avisos)
-    if (a.find("mais estreito que") != std::string::npos) do_alcance.push_back(a);
+    if (a.find("mais estreito") != std::string::npos) do_alcance.push_back(a);
   ASSERT_EQ(do_alcance.size(), 1u);
   EXPECT_EQ(do_alcance[0],
             "A peça 'Painel' tem 3 detalhes mais estreitos que a fresa de 6 mm, onde o corte não entra: furo de 5 mm em "
@@ -334,6 +336,24 @@ TEST_F(ReportServiceTabela, AvisosCabecalhoERelatorioNomeiamOsMesmosFurosPerdido
     EXPECT_EQ(ocorrencias(comentarios, "furo de 5 mm em X15 Y30, furo de 5 mm em X35 Y30, furo de 5 mm em X55 Y30"), 1)
         << programa;
   }
+}
+
+// Handed the window's store, the report cuts only the sheets that changed since the last one,
+// and says what it says without it.
+TEST_F(ReportServiceTabela, RelatorioLeOsCaminhosGuardados) {
+  NestingResult r = teste::job_de_tres_chapas();
+  const Machine laser = teste::laser();
+  ToolpathsGuardados guardados;
+  const OpcoesDoRelatorioJob com_guardados{.machine = &laser, .caminhos = &guardados};
+  const std::string primeiro = ReportService().gerar(r, com_guardados).texto();
+  EXPECT_EQ(primeiro, ReportService().gerar(r, {.machine = &laser}).texto());
+  EXPECT_EQ(guardados.geracoes(), 3u);
+  EXPECT_EQ(ReportService().gerar(r, com_guardados).texto(), primeiro);
+  EXPECT_EQ(guardados.geracoes(), 3u);
+  Placement& p = r.layouts[1].placements[0];
+  p = p.moved(p.x_mm + 1.0, p.y_mm);
+  EXPECT_EQ(ReportService().gerar(r, com_guardados).texto(), ReportService().gerar(r, {.machine = &laser}).texto());
+  EXPECT_EQ(guardados.geracoes(), 4u);
 }
 
 }  // namespace
