@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/alcance_da_ferramenta.h"
 #include "core/exceptions.h"
 #include "core/kerf_efetivo.h"
 #include "core/layout.h"
@@ -76,25 +75,6 @@ std::vector<std::string> aviso_de_compensacao(const Machine& m, const NestingCon
     std::string aviso = aviso_de_compensacao_ausente(d.rotulo, kerf);
     if (std::find(out.begin(), out.end(), aviso) == out.end()) out.push_back(std::move(aviso));
   }
-  return out;
-}
-
-// The holes and slots the tool cannot enter, with the offsets the tool path makes at each
-// layout's kerf: one warning per part name and kerf.
-std::vector<std::string> avisos_de_alcance(const std::vector<Layout>& layouts, const Machine& m,
-                                           const NestingConfig& config, const std::vector<double>& kerfs) {
-  if (config.compensacao_kerf == KerfCompensationMode::NENHUMA) return {};
-  std::vector<std::string> out;
-  std::set<std::pair<std::string, double>> vistas;
-  for (std::size_t i = 0; i < layouts.size(); ++i)
-    for (const Placement& pl : layouts[i].placements) {
-      const Part& part = *pl.part;
-      const double kerf = kerfs[i];
-      if (part.eh_gravacao() || !vistas.insert({part.nome, kerf}).second) continue;
-      const auto detalhes = detalhes_fora_do_alcance(part.geometry(), kerf);
-      if (!detalhes.empty())
-        out.push_back(aviso_de_detalhes_fora_do_alcance(part.nome, detalhes, kerf, uses_z_axis(m.tipo_processo)));
-    }
   return out;
 }
 
@@ -278,6 +258,7 @@ std::vector<std::string> avisos_de_processo(const std::vector<Layout>& layouts, 
   // Without a configuration the job gives no kerf, and the machine's holds.
   const NestingConfig job = config ? *config : NestingConfig({.kerf_mm = 0.0});
   // The kerf each sheet's tool path compensates; with no sheet, one the chart does not know.
+  // What that kerf cannot reach each tool path decides and warns of itself.
   std::vector<double> kerfs_dos_caminhos;
   for (const Layout& l : layouts)
     kerfs_dos_caminhos.push_back(
@@ -289,7 +270,7 @@ std::vector<std::string> avisos_de_processo(const std::vector<Layout>& layouts, 
                        aviso_de_micro_juncoes(m, perfil, usinagem, consulta),
                        avisos_de_kerf(m, perfil, kerfs_da_compensacao),
                        avisos_de_lead(m, perfil), avisos_de_geometria(layouts, m, perfil, usinagem && usinagem->abas.ativas),
-                       avisos_de_alcance(layouts, m, job, kerfs_dos_caminhos), avisos_de_gravacao(layouts, m)})
+                       avisos_de_gravacao(layouts, m)})
     out.insert(out.end(), bloco.begin(), bloco.end());
   return out;
 }

@@ -48,9 +48,9 @@ bool micro_juncoes_mantidas(const Machine& machine, const ConsultaDeDialeto& con
 std::string aviso_de_compensacao_ausente(const std::string& rotulo, double kerf_mm);
 
 // The warnings of a job, in the order of the checks; none without a machine. `tabela` and
-// `qualidade` are the cut chart and quality the tool paths read: the holes the tool cannot
-// enter and the controller's compensation are judged with each sheet's kerf as its tool
-// path takes it.
+// `qualidade` are the cut chart and quality the tool paths read: the controller's
+// compensation is judged with each sheet's kerf as its tool path takes it. What the tool
+// cannot reach is no warning of these: each sheet's tool path names it (ToolPath::avisos).
 std::vector<std::string> avisos_de_processo(const std::vector<Layout>& layouts, const Machine* machine,
                                             const NestingConfig* config, const MachiningConfig* usinagem,
                                             const std::optional<TabelaDeCorte>& tabela = std::nullopt,

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/distancia_2d.h"
 #include "core/exceptions.h"
 #include "core/geos_polygon.h"
 #include "core/numeros.h"
@@ -26,15 +27,6 @@ Polygon transformed(const Polygon& polygon, F&& f) {
   holes.reserve(polygon.holes().size());
   for (const Contour& hole : polygon.holes()) holes.push_back(move(hole));
   return Polygon(polygon_data(move(polygon.exterior()), std::move(holes)));
-}
-
-double segment_distance(Point p, Point a, Point b) {
-  const double dx = b.x - a.x;
-  const double dy = b.y - a.y;
-  const double len2 = dx * dx + dy * dy;
-  double t = len2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
 Contour rounded(const Contour& ring, int decimals) {
@@ -222,7 +214,7 @@ bool contains_point(const Polygon& polygon, Point p) {
 double boundary_distance(const Polygon& polygon, Point p) {
   double best = std::numeric_limits<double>::infinity();
   auto ring = [&](const Contour& c) {
-    for (std::size_t i = 1; i < c.size(); ++i) best = std::min(best, segment_distance(p, c[i - 1], c[i]));
+    for (std::size_t i = 1; i < c.size(); ++i) best = std::min(best, distancia_ponto_segmento(p, c[i - 1], c[i]));
   };
   ring(polygon.exterior());
   for (const Contour& hole : polygon.holes()) ring(hole);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/cruzamentos.h"
+#include "core/distancia_2d.h"
 #include "core/exceptions.h"
 #include "core/geometry_data.h"
 #include "core/nesting_config.h"
@@ -112,15 +113,6 @@ std::uint64_t alturas_cobertas(const std::vector<Caixa>& caixas, const std::vect
   return total;
 }
 
-double distancia2_ao_segmento(Point p, Point a, Point b) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double l2 = dx * dx + dy * dy;
-  double t = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0.0;
-  t = std::clamp(t, 0.0, 1.0);
-  const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
-  return ex * ex + ey * ey;
-}
-
 // The distances a Douglas-Peucker simplification of the closed ring at `tolerancia` computes
 // when no section is flattened before its points are all within the tolerance of the chord,
 // up to `teto`: each section is split at its farthest point (the first of equals), as GEOS
@@ -140,7 +132,7 @@ std::uint64_t distancias_da_simplificacao(const std::vector<Point>& q, std::uint
     double mais_longe = 0.0;
     std::size_t k = i;
     for (std::size_t m = i + 1; m < j; ++m) {
-      const double d = distancia2_ao_segmento(ponto(m), ponto(i), ponto(j));
+      const double d = distancia2_ponto_segmento(ponto(m), ponto(i), ponto(j));
       if (d > mais_longe) {
         mais_longe = d;
         k = m;

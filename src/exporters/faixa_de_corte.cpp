@@ -4,9 +4,9 @@
 #include <map>
 #include <set>
 
-#include "core/alcance_da_ferramenta.h"
 #include "core/exceptions.h"
 #include "core/layout.h"
+#include "core/offset_de_corte.h"
 #include "exporters/toolpath_vizinhanca.h"
 
 namespace ravelin {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 
-#include "core/alcance_da_ferramenta.h"
 #include "core/exceptions.h"
 #include "core/kerf_efetivo.h"
 #include "core/layout.h"
@@ -14,6 +14,7 @@
 #include "core/numeros.h"
 #include "core/process_profiles.h"
 #include "core/texto.h"
+#include "exporters/alcance_da_ferramenta.h"
 #include "exporters/knife.h"
 #include "exporters/toolpath_abas.h"
 #include "exporters/toolpath_leads.h"
@@ -207,12 +208,14 @@ constexpr double KERF_COMPENSADO_MM = 1e-7;
 // The outlines each placement is cut along: an engraving's own; else compensated by the
 // kerf, where a detail too narrow for the tool is left out in either compensation mode
 // (the offset drops it in software; a controller would stop at it), and the person is told
-// once per part name in the tool path's warnings.
+// once per part name in the tool path's warnings. Each part is analysed once per sheet, and
+// the outline a controller is sent once per part and angle, then moved to each placement.
 std::vector<std::vector<Polygon>> contornos_a_cortar(const Layout& layout, ToolPath& caminho, bool fresa) {
   const bool compensada =
       caminho.compensacao != KerfCompensationMode::NENHUMA && caminho.kerf_mm > KERF_COMPENSADO_MM;
   std::set<const Part*> vistas, com_detalhes;
   std::set<std::string> avisadas;
+  std::map<std::pair<const Part*, double>, std::vector<Polygon>> ao_alcance;
   std::vector<std::vector<Polygon>> out;
   out.reserve(layout.placements.size());
   for (const Placement& pl : layout.placements) {
@@ -229,10 +232,15 @@ std::vector<std::vector<Polygon>> contornos_a_cortar(const Layout& layout, ToolP
           caminho.avisos.push_back(aviso_de_detalhes_fora_do_alcance(part->nome, detalhes, caminho.kerf_mm, fresa));
       }
     }
-    if (caminho.compensacao == KerfCompensationMode::MAQUINA && com_detalhes.count(part))
-      out.push_back(contorno_ao_alcance_do_controlador(pl.geometry(), caminho.kerf_mm));
-    else
+    if (caminho.compensacao == KerfCompensationMode::MAQUINA && com_detalhes.count(part)) {
+      auto [it, novo] = ao_alcance.try_emplace({part, pl.angulo_graus});
+      if (novo) it->second = contorno_ao_alcance_do_controlador(part->rotated(pl.angulo_graus), caminho.kerf_mm);
+      std::vector<Polygon> movidos;
+      for (const Polygon& p : it->second) movidos.push_back(translate(p, pl.x_mm, pl.y_mm));
+      out.push_back(std::move(movidos));
+    } else {
       out.push_back(compensar_contorno_para_corte(pl.geometry(), caminho.kerf_mm, caminho.compensacao));
+    }
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/distancia_2d.h"
 #include "core/geos_context.h"
 #include "core/geos_polygon.h"
 
@@ -41,26 +42,6 @@ bool dentro_da_caixa(const Bounds& dentro, const Bounds& fora) {
   return dentro.minx >= fora.minx && dentro.miny >= fora.miny && dentro.maxx <= fora.maxx && dentro.maxy <= fora.maxy;
 }
 
-double produto_vetorial(Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
-
-double distancia2_ponto_segmento(Point p, Point a, Point b) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double l2 = dx * dx + dy * dy;
-  double t = l2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0.0;
-  t = std::clamp(t, 0.0, 1.0);
-  const double ex = p.x - (a.x + t * dx), ey = p.y - (a.y + t * dy);
-  return ex * ex + ey * ey;
-}
-
-// Squared distance between the segments.
-double distancia2_segmentos(Point a, Point b, Point c, Point d) {
-  const double o1 = produto_vetorial(a, b, c), o2 = produto_vetorial(a, b, d);
-  const double o3 = produto_vetorial(c, d, a), o4 = produto_vetorial(c, d, b);
-  if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0))) return 0.0;
-  return std::min({distancia2_ponto_segmento(a, c, d), distancia2_ponto_segmento(b, c, d),
-                   distancia2_ponto_segmento(c, a, b), distancia2_ponto_segmento(d, a, b)});
-}
-
 // Two segments from the same point V towards u and w meet only at V unless they run
 // (nearly) the same way.
 bool so_no_vertice(Point v, Point u, Point w) {
@@ -78,7 +59,7 @@ Contato contato(Point a, Point b, const Aresta& e) {
     if (v == e.a) return so_no_vertice(v, outro, e.b) ? Contato::VERTICE : Contato::PERTO;
     if (v == e.b) return so_no_vertice(v, outro, e.a) ? Contato::VERTICE : Contato::PERTO;
   }
-  return distancia2_segmentos(a, b, e.a, e.b) > FOLGA_MM * FOLGA_MM ? Contato::LONGE : Contato::PERTO;
+  return distancia2_entre_segmentos(a, b, e.a, e.b) > FOLGA_MM * FOLGA_MM ? Contato::LONGE : Contato::PERTO;
 }
 
 // Where along a→b (0..1) the segment crosses the edge's line, or comes nearest to the edge.
@@ -160,7 +141,7 @@ struct Contorno {
           if (!(p.e->b == q.e->a) && !(q.e->b == p.e->a)) return false;
           continue;
         }
-        if (distancia2_segmentos(p.e->a, p.e->b, q.e->a, q.e->b) <= FOLGA_MM * FOLGA_MM) return false;
+        if (distancia2_entre_segmentos(p.e->a, p.e->b, q.e->a, q.e->b) <= FOLGA_MM * FOLGA_MM) return false;
       }
     for (std::size_t k = 1; k < aneis.size(); ++k) {
       const Point p = aneis[k].front().a;

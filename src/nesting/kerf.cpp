@@ -6,6 +6,7 @@
 #include <optional>
 #include <tuple>
 
+#include "core/distancia_2d.h"
 #include "core/exceptions.h"
 #include "core/nesting_config.h"
 #include "core/part.h"
@@ -15,14 +16,6 @@ namespace ravelin {
 namespace {
 
 constexpr double LIMITE_INFLACAO_MM = 1e-7;
-
-double distancia_ao_segmento(Point p, Point a, Point b) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double l2 = dx * dx + dy * dy;
-  double t = l2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0.0;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
 
 // Largest distance from the original ring's vertices to the chord that replaced them, the
 // simplified ring's vertices being a subsequence of the original's (Douglas–Peucker keeps
@@ -38,7 +31,7 @@ std::optional<double> desvio_do_anel(const Contour& original, const Contour& sim
     std::size_t passos = 0;
     std::size_t j = (k + 1) % n;
     while (!(original[j] == b)) {
-      desvio = std::max(desvio, distancia_ao_segmento(original[j], a, b));
+      desvio = std::max(desvio, distancia_ponto_segmento(original[j], a, b));
       j = (j + 1) % n;
       if (++passos > n) return std::nullopt;
     }

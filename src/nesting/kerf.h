@@ -3,7 +3,7 @@
 // the gap before nesting, and the tool-path outline grown by half the kerf at export.
 #include <vector>
 
-#include "core/alcance_da_ferramenta.h"
+#include "core/offset_de_corte.h"
 #include "core/enums.h"
 #include "core/geometry.h"
 

@@ -10,6 +10,7 @@
 #include "core/units.h"
 #include "exporters/simulation.h"
 #include "exporters/toolpath_geracao.h"
+#include "exporters/toolpaths_guardados.h"
 #include "nesting/sobras.h"
 #include "reporting/metricas_chapa.h"
 #include "reporting/pdf_exporter.h"
@@ -99,8 +100,10 @@ void totais(std::vector<std::string>& linhas, const RelatorioJob& j) {
   }
 }
 
+// One sheet of the report; what its tool path warns of (the details the tool cannot reach)
+// joins `avisos` once per text.
 RelatorioChapa chapa_do_relatorio(const Layout& layout, const OpcoesDoRelatorioJob& opcoes, const NestingConfig& config,
-                                  const std::optional<TabelaDeCorte>& tabela) {
+                                  const std::optional<TabelaDeCorte>& tabela, std::vector<std::string>& avisos) {
   RelatorioChapa c{.numero = layout.numero,
                    .sheet = layout.sheet,
                    .area_chapa_mm2 = layout.sheet->area_mm2(),
@@ -110,7 +113,12 @@ RelatorioChapa chapa_do_relatorio(const Layout& layout, const OpcoesDoRelatorioJ
 
   OpcoesToolpath o{.nome_projeto = opcoes.nome_projeto, .usinagem = opcoes.usinagem,
                    .tabela = tabela};
-  const ToolPath caminho = gerar_toolpath(layout, opcoes.machine, &config, o);
+  const std::shared_ptr<const ToolPath> guardado =
+      opcoes.caminhos ? opcoes.caminhos->obter(layout, opcoes.machine, &config, o)
+                      : std::make_shared<const ToolPath>(gerar_toolpath(layout, opcoes.machine, &config, o));
+  const ToolPath& caminho = *guardado;
+  for (const std::string& aviso : caminho.avisos)
+    if (std::find(avisos.begin(), avisos.end(), aviso) == avisos.end()) avisos.push_back(aviso);
   c.comprimento_corte_mm = caminho.comprimento_corte_mm();
   c.perfuracoes = caminho.perfuracoes();
   if (opcoes.machine) {
@@ -230,7 +238,8 @@ RelatorioJob ReportService::gerar(const NestingResult& resultado, const OpcoesDo
   const auto de_processo = avisos_de_processo(resultado.layouts, opcoes.machine, &config,
                                               opcoes.usinagem ? &*opcoes.usinagem : nullptr, tabela);
   job.avisos.insert(job.avisos.end(), de_processo.begin(), de_processo.end());
-  for (const auto& layout : resultado.layouts) job.chapas.push_back(chapa_do_relatorio(layout, opcoes, config, tabela));
+  for (const auto& layout : resultado.layouts)
+    job.chapas.push_back(chapa_do_relatorio(layout, opcoes, config, tabela, job.avisos));
   return job;
 }
 

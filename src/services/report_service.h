@@ -16,6 +16,7 @@
 namespace ravelin {
 
 struct Machine;
+class ToolpathsGuardados;
 
 struct RelatorioChapa {
   int numero = 1;
@@ -82,6 +83,8 @@ struct OpcoesDoRelatorioJob {
   std::optional<NestingConfig> config{};  // absent: the result's, else the defaults
   bool calcular_sobras = true;
   std::optional<MachiningConfig> usinagem{};
+  // Where each sheet's tool path is kept between reports (the window's); absent: made anew.
+  ToolpathsGuardados* caminhos = nullptr;
 };
 
 class ReportService {

@@ -298,58 +298,15 @@ TEST(AvisosDeProcesso, CompensacaoPelaMaquinaNumDialetoQueNaoAEscreve) {
   EXPECT_EQ(sem_kerf[0].rfind("Kerf não informado", 0), 0u);
 }
 
-PartPtr com_furo_redondo(std::string nome, double diametro) {
-  Contour furo;
-  for (int i = 0; i < 32; ++i) {
-    const double a = 2.0 * 3.14159265358979323846 * i / 32;
-    furo.push_back({50 + diametro / 2 * std::cos(a), 30 + diametro / 2 * std::sin(a)});
-  }
-  return Part::criar({.nome = std::move(nome), .geometry = make_polygon({{0, 0}, {200, 0}, {200, 160}, {0, 160}}, {furo})});
-}
-
-// A hole the cutter cannot enter is named once per part, in either compensation mode, and
-// never when nobody compensates, for an engraving, or where the kerf fits it.
-TEST(AvisosDeProcesso, FuroMaisEstreitoQueAFerramentaUmaVezPorNome) {
-  const PartPtr flange = com_furo_redondo("Flange", 4.0);
-  const std::vector<Layout> layouts{chapa_de(6, {Placement(flange, 0, 0), Placement(flange, 200, 0, 37.0, 1)}),
-                                    chapa_de(6, {Placement(flange, 0, 0, 0.0, 2),
-                                                 Placement(Part::criar({.nome = "Logo",
-                                                                        .geometry = flange->geometry(),
-                                                                        .tipo = PartType::GRAVACAO,
-                                                                        .profundidade_mm = 1.0}),
-                                                           300, 0)})};
-  const std::string aviso =
-      "A peça 'Flange' tem um detalhe mais estreito que a fresa de 6 mm, onde o corte não entra: furo de 4 mm em "
-      "X50 Y30 (coordenadas do desenho da peça). Ele fica fora do programa: faça-o com uma ferramenta menor ou em "
-      "outra operação.";
-  const Machine router = maquina(ProcessType::ROUTER_CNC, 6.0, {}, "COMPENSA");
-  for (KerfCompensationMode modo : {KerfCompensationMode::SOFTWARE, KerfCompensationMode::MAQUINA})
-    EXPECT_EQ(avisos(layouts, router, NestingConfig({.kerf_mm = 0.0, .compensacao_kerf = modo})),
-              std::vector<std::string>{aviso})
-        << valor(modo);
-  EXPECT_EQ(avisos(layouts, maquina(ProcessType::ROUTER_CNC, 3.0, {}, "COMPENSA"), SEM_KERF, fresa_de(6.0)),
-            std::vector<std::string>{aviso});
-  EXPECT_TRUE(avisos(layouts, router,
-                     NestingConfig({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::NENHUMA}))
-                  .empty());
-  EXPECT_TRUE(avisos(layouts, router, SEM_KERF, fresa_de(3.0)).empty());
-  // A beam names its kerf (beside the small-hole and engraving warnings of a laser).
-  const auto laser = avisos(layouts, maquina(ProcessType::LASER, 4.5, {}, "COMPENSA"), SEM_KERF);
-  EXPECT_EQ(std::count_if(laser.begin(), laser.end(),
-                          [](const std::string& a) {
-                            return a.rfind("A peça 'Flange' tem um detalhe mais estreito que o kerf de 4.5 mm,", 0) == 0;
-                          }),
-            1);
-}
-
-// The compensation warning follows the dialect's, the tool's reach the geometry's.
-TEST(AvisosDeProcesso, CompensacaoEAlcanceNaOrdemDasVerificacoes) {
-  const std::vector<Layout> layouts{chapa_de(12, {Placement(com_furo_redondo("F", 4.0), 0, 0)})};
+// The compensation warning follows the dialect's; the hole the 6 mm kerf cannot enter is
+// named by the sheet's tool path, not here.
+TEST(AvisosDeProcesso, CompensacaoNaOrdemDasVerificacoes) {
+  const std::vector<Layout> layouts{chapa_de(12, {Placement(com_furo("F", 4.0), 0, 0)})};
   const auto a = avisos(layouts, maquina(ProcessType::PLASMA, 6.0, {{"lead_in_mm", std::int64_t{2}}}, "LR"),
                         NestingConfig({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::MAQUINA}));
   const std::string ordem[] = {"O dialeto 'Laser e router' foi escrito",
                                "O dialeto 'Laser e router' não escreve compensação", "A entrada de corte",
-                               "A peça 'F' tem furo", "A peça 'F' tem um detalhe"};
+                               "A peça 'F' tem furo"};
   ASSERT_EQ(a.size(), std::size(ordem));
   for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].rfind(ordem[i], 0), 0u) << a[i];
 }

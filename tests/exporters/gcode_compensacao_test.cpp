@@ -7,7 +7,7 @@
 #include <regex>
 #include <set>
 
-#include "core/alcance_da_ferramenta.h"
+#include "core/offset_de_corte.h"
 #include "core/avisos_de_processo.h"
 #include "core/cut_chart.h"
 #include "core/texto.h"
@@ -187,10 +187,9 @@ TEST(CompensacaoEmTodoDialeto, AvisosComOKerfDaTabelaDeCorte) {
     const bool perdido = c.kerf_tabela > 4.0;
     EXPECT_EQ(caminho.contornos.size(), perdido ? 1u : 2u);
     EXPECT_EQ(caminho.avisos.size(), perdido ? 1u : 0u);
-    std::vector<std::string> do_alcance;
+    // The tool path alone names what its kerf loses; the job's warnings leave it to it.
     for (const std::string& a : avisos_de_processo({l}, &m, &cfg, nullptr, opcoes.tabela, opcoes.qualidade))
-      if (a.find("mais estreito que") != std::string::npos) do_alcance.push_back(a);
-    EXPECT_EQ(do_alcance, caminho.avisos);
+      EXPECT_EQ(a.find("mais estreito que"), std::string::npos) << a;
   }
 
   // Sheets the chart gives 1.2 and 2 mm, one it does not know (the machine's 1.5), and the

@@ -17,7 +17,7 @@
 #include "exporters/gcode/registro.h"
 #include "exporters/toolpath_geracao.h"
 #include "compensacao_fixture.h"
-#include "core/alcance_da_ferramenta.h"
+#include "core/offset_de_corte.h"
 #include "core/avisos_de_processo.h"
 #include "gcode_fixture.h"
 #include "../core/programa_externo.h"
@@ -774,7 +774,7 @@ INSTANTIATE_TEST_SUITE_P(Dialetos, CompensacaoDaMaquinaNoRs274, ::testing::Value
 // A plate with a 10 mm hole, a 4 mm hole, a 4 x 20 slot and a 4 mm notch in its edge, under a
 // 6 mm cutter: in either compensation mode the program cuts the plate and its 10 mm hole
 // only, LinuxCNC reads it to its end, the cutter never enters the plate, and the header says
-// what the job's warnings say, naming the plate and what it loses.
+// what the tool path's warnings say, naming the plate and what it loses.
 TEST_F(Rs274, FuroERasgoMaisEstreitosQueAFresaFicamForaComAviso) {
   const PartPtr placa = Part::criar(
       {.nome = "Placa",
@@ -792,7 +792,10 @@ TEST_F(Rs274, FuroERasgoMaisEstreitosQueAFresaFicamForaComAviso) {
       EXPECT_EQ(caminho.contornos[0].tipo, TipoContorno::FURO);
       EXPECT_NEAR(caminho.contornos[0].area_mm2, modo == KerfCompensationMode::MAQUINA ? 78.0 : 12.5, 0.5);
 
-      const std::vector<std::string> avisos = avisos_de_processo({l}, &m, &cfg, &*opcoes.usinagem);
+      // The tool path alone names what the cutter loses; the job's warnings leave it to it.
+      for (const std::string& a : avisos_de_processo({l}, &m, &cfg, &*opcoes.usinagem))
+        EXPECT_EQ(a.find("mais estreito"), std::string::npos) << a;
+      const std::vector<std::string>& avisos = caminho.avisos;
       const auto aviso = std::find_if(avisos.begin(), avisos.end(), [](const std::string& a) {
         return a.rfind("A peça 'Placa' tem 3 detalhes", 0) == 0;
       });
@@ -800,7 +803,7 @@ TEST_F(Rs274, FuroERasgoMaisEstreitosQueAFresaFicamForaComAviso) {
       for (const char* detalhe :
            {"furo de 4 mm em X75 Y30", "rasgo de 4 mm em X42 Y20", "rasgo de 4 mm no contorno externo"})
         EXPECT_NE(aviso->find(detalhe), std::string::npos) << detalhe << "\n" << *aviso;
-      EXPECT_EQ(caminho.avisos, std::vector<std::string>{*aviso});
+      EXPECT_EQ(caminho.avisos.size(), 1u);
 
       const std::string escrito = get_post_processor(std::string_view(dialeto))->generate(l, m, &cfg, opcoes);
       EXPECT_EQ(vezes(comparavel(comentarios(escrito)), comparavel(*aviso)), 1) << escrito;

@@ -458,5 +458,72 @@ TEST(GeracaoCampos, FigurasDaChapaEUmCaminhoPorLayout) {
   EXPECT_FALSE(tps[0].consulta);
 }
 
+PartPtr com_furo_redondo(std::string nome, double diametro) {
+  Contour furo;
+  for (int i = 0; i < 32; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / 32;
+    furo.push_back({50 + diametro / 2 * std::cos(a), 30 + diametro / 2 * std::sin(a)});
+  }
+  return Part::criar({.nome = std::move(nome), .geometry = make_polygon({{0, 0}, {200, 0}, {200, 160}, {0, 160}}, {furo})});
+}
+
+MachiningConfig fresa_de(double diametro) {
+  MachiningConfigCampos u;
+  u.tool = Tool(ToolCampos{.nome = "Fresa", .diametro_mm = diametro});
+  return MachiningConfig(u);
+}
+
+// A hole the cutter cannot enter is named once per part name in the sheet's tool path, in
+// either compensation mode, and never when nobody compensates, for an engraving, or where
+// the kerf fits it; a beam names its kerf.
+TEST(GeracaoAlcance, FuroMaisEstreitoQueAFerramentaUmaVezPorNome) {
+  const PartPtr flange = com_furo_redondo("Flange", 4.0);
+  const PartPtr logo = Part::criar(
+      {.nome = "Logo", .geometry = flange->geometry(), .tipo = PartType::GRAVACAO, .profundidade_mm = 1.0});
+  const PartPtr outra_flange = Part::criar({.nome = "Flange", .geometry = flange->geometry()});
+  const Layout l = layout(chapa(3000, 2000),
+                          {Placement(flange, 0, 0), Placement(flange, 300, 0, 37.0, 1), Placement(logo, 600, 0),
+                           Placement(outra_flange, 0, 400, 0.0, 2)});
+  const std::vector<std::string> aviso{
+      "A peça 'Flange' tem um detalhe mais estreito que a fresa de 6 mm, onde o corte não entra: furo de 4 mm em "
+      "X50 Y30 (coordenadas do desenho da peça). Ele fica fora do programa: faça-o com uma ferramenta menor ou em "
+      "outra operação."};
+  const Machine router = maquina(ProcessType::ROUTER_CNC, 6.0);
+  const auto avisos = [&](const Machine& m, KerfCompensationMode modo, std::optional<MachiningConfig> u = {}) {
+    const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = modo});
+    return gerar_toolpath(l, &m, &cfg, {.usinagem = std::move(u)}).avisos;
+  };
+  for (KerfCompensationMode modo : {KerfCompensationMode::SOFTWARE, KerfCompensationMode::MAQUINA})
+    EXPECT_EQ(avisos(router, modo), aviso) << valor(modo);
+  EXPECT_TRUE(avisos(router, KerfCompensationMode::NENHUMA).empty());
+  const Machine router_de_3 = maquina(ProcessType::ROUTER_CNC, 3.0);
+  EXPECT_EQ(avisos(router_de_3, KerfCompensationMode::SOFTWARE, fresa_de(6.0)), aviso);
+  EXPECT_TRUE(avisos(router, KerfCompensationMode::SOFTWARE, fresa_de(3.0)).empty());
+  const auto laser = avisos(maquina(ProcessType::LASER, 4.5), KerfCompensationMode::SOFTWARE);
+  ASSERT_EQ(laser.size(), 1u);
+  EXPECT_EQ(laser[0].rfind("A peça 'Flange' tem um detalhe mais estreito que o kerf de 4.5 mm,", 0), 0u) << laser[0];
+}
+
+// Under the controller's compensation every placement of a part that loses a hole is sent
+// without it, turned or not, each where its placement puts it.
+TEST(GeracaoAlcance, ControladorRecebeCadaColocacaoSemOFuroPerdido) {
+  const PartPtr flange = com_furo_redondo("Flange", 4.0);
+  const Layout l = layout(chapa(3000, 2000), {Placement(flange, 0, 0), Placement(flange, 300, 0, 37.0, 1),
+                                              Placement(flange, 0, 400, 0.0, 2)});
+  const Machine router = maquina(ProcessType::ROUTER_CNC, 6.0);
+  const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::MAQUINA});
+  const ToolPath tp = gerar_toolpath(l, &router, &cfg);
+  ASSERT_EQ(tp.contornos.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const CutContour& c = tp.contornos[i];
+    EXPECT_EQ(c.tipo, TipoContorno::EXTERNO);
+    const Bounds esperado = l.placements[static_cast<std::size_t>(c.instancia)].bounds();
+    double minx = 1e9, miny = 1e9;
+    for (const Ponto& p : c.pontos) minx = std::min(minx, p.x), miny = std::min(miny, p.y);
+    EXPECT_NEAR(minx, esperado.minx, 1e-3) << c.instancia;
+    EXPECT_NEAR(miny, esperado.miny, 1e-3) << c.instancia;
+  }
+}
+
 }  // namespace
 }  // namespace ravelin

@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "../reporting/chapas_de_teste.h"
 #include "banco_em_pasta.h"
 #include "core/csv.h"
 #include "core/nesting_config.h"
 #include "core/texto.h"
+#include "exporters/exporters.h"
+#include "exporters/gcode/base_post_processor.h"
+#include "exporters/gcode/registro.h"
+#include "exporters/toolpath_geracao.h"
+#include "exporters/toolpaths_guardados.h"
 #include "services/machine_service.h"
 
 namespace ravelin {
@@ -261,6 +268,92 @@ TEST_F(ReportServiceTabela, KerfDaTabelaNosAvisos) {
   ASSERT_EQ(avisos.size(), 1u);
   EXPECT_NE(avisos[0].find("A peça 'Furada' tem um detalhe mais estreito que o kerf de 5 mm"), std::string::npos)
       << avisos[0];
+}
+
+Contour furo_redondo(double cx, double cy, double diametro) {
+  Contour c;
+  for (int i = 0; i < 32; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / 32;
+    c.push_back({cx + diametro / 2 * std::cos(a), cy + diametro / 2 * std::sin(a)});
+  }
+  return c;
+}
+
+// The program's comments joined, as a warning split over several of them reads.
+std::string comentarios_juntos(const std::string& programa) {
+  std::string out;
+  for (const std::string& linha : linhas_aparadas(programa)) {
+    const auto abre = linha.find('('), fecha = linha.rfind(')');
+    if (abre != std::string::npos && fecha != std::string::npos && fecha > abre)
+      out += linha.substr(abre + 1, fecha - abre - 1) + " ";
+  }
+  return out;
+}
+
+long ocorrencias(const std::string& onde, const std::string& o_que) {
+  long n = 0;
+  for (auto i = onde.find(o_que); i != std::string::npos; i = onde.find(o_que, i + o_que.size())) ++n;
+  return n;
+}
+
+// What a 6 mm cutter cannot enter is decided by each sheet's tool path, and the job's
+// warnings, the report's text and every sheet's program header name the same lost holes:
+// a pegboard whose 5 mm holes are lost and whose 10 mm hole is kept, on two sheets (named
+// once in the job), beside a plain part that loses nothing.
+TEST_F(ReportServiceTabela, AvisosCabecalhoERelatorioNomeiamOsMesmosFurosPerdidos) {
+  registrar_exportadores();
+  Machine router = teste::laser();
+  router.nome = "Router";
+  router.tipo_processo = ProcessType::ROUTER_CNC;
+  router.kerf_padrao_mm = 6.0;
+  router.dialeto_controlador = "MACH3";
+  std::vector<Contour> furos{furo_redondo(80, 30, 10)};
+  for (int i = 0; i < 3; ++i) furos.push_back(furo_redondo(15 + 20 * i, 30, 5));
+  const PartPtr painel =
+      Part::criar({.nome = "Painel", .geometry = make_polygon({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, furos)});
+  NestingResult r;
+  r.layouts = {layout(chapa(400, 300), {Placement(painel, 20, 20), Placement(retangulo("Tampa", 80, 40), 200, 20)}, 1),
+               layout(chapa(400, 300), {Placement(painel, 20, 20, 90.0)}, 2)};
+  const NestingConfig cfg({.kerf_mm = 0.0});
+  const RelatorioJob job = ReportService().gerar(r, {.machine = &router, .config = cfg});
+
+  std::vector<std::string> do_alcance;
+  for (const std::string& a : job.avisos)
+    if (a.find("mais estreito") != std::string::npos) do_alcance.push_back(a);
+  ASSERT_EQ(do_alcance.size(), 1u);
+  EXPECT_EQ(do_alcance[0],
+            "A peça 'Painel' tem 3 detalhes mais estreitos que a fresa de 6 mm, onde o corte não entra: furo de 5 mm em "
+            "X15 Y30, furo de 5 mm em X35 Y30, furo de 5 mm em X55 Y30 (coordenadas do desenho da peça). Eles ficam "
+            "fora do programa: faça-os com uma ferramenta menor ou em outra operação.");
+  EXPECT_EQ(ocorrencias(job.texto(), "   * " + do_alcance[0]), 1);
+  const auto pp = get_post_processor(std::string_view("MACH3"));
+  for (const Layout& l : r.layouts) {
+    SCOPED_TRACE("chapa " + std::to_string(l.numero));
+    EXPECT_EQ(gerar_toolpath(l, &router, &cfg).avisos, do_alcance);
+    const std::string programa = pp->generate(l, router, &cfg);
+    const std::string comentarios = comentarios_juntos(programa);
+    EXPECT_EQ(ocorrencias(comentarios, "AVISO: A peca 'Painel' tem 3 detalhes"), 1) << programa;
+    EXPECT_EQ(ocorrencias(comentarios, "furo de 5 mm em X15 Y30, furo de 5 mm em X35 Y30, furo de 5 mm em X55 Y30"), 1)
+        << programa;
+  }
+}
+
+// Handed the window's store, the report cuts only the sheets that changed since the last one,
+// and says what it says without it.
+TEST_F(ReportServiceTabela, RelatorioLeOsCaminhosGuardados) {
+  NestingResult r = teste::job_de_tres_chapas();
+  const Machine laser = teste::laser();
+  ToolpathsGuardados guardados;
+  const OpcoesDoRelatorioJob com_guardados{.machine = &laser, .caminhos = &guardados};
+  const std::string primeiro = ReportService().gerar(r, com_guardados).texto();
+  EXPECT_EQ(primeiro, ReportService().gerar(r, {.machine = &laser}).texto());
+  EXPECT_EQ(guardados.geracoes(), 3u);
+  EXPECT_EQ(ReportService().gerar(r, com_guardados).texto(), primeiro);
+  EXPECT_EQ(guardados.geracoes(), 3u);
+  Placement& p = r.layouts[1].placements[0];
+  p = p.moved(p.x_mm + 1.0, p.y_mm);
+  EXPECT_EQ(ReportService().gerar(r, com_guardados).texto(), ReportService().gerar(r, {.machine = &laser}).texto());
+  EXPECT_EQ(guardados.geracoes(), 4u);
 }
 
 }  // namespace

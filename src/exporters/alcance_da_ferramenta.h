@@ -7,21 +7,9 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "core/offset_de_corte.h"
 
 namespace ravelin {
-
-inline constexpr double TOLERANCIA_ARCO_MINIMA_MM = 0.02;
-inline constexpr double FRACAO_TOLERANCIA_ARCO = 0.025;
-
-// Chord tolerance of the rounded corners of a compensated tool path: max(0.02, kerf / 2 × 0.025).
-double tolerancia_de_arco(double kerf_mm);
-
-// The tool path's offset by `distancia_mm` (outward when positive), with round joins whose
-// chords stray from their arc by no more than tolerancia_de_arco(kerf): Clipper spaces a
-// join's points by the tolerance it is handed but rounds their number, so a chord may span a
-// step and a half, and it is handed the finer tolerance that keeps even that one within.
-// DegenerateGeometryError as offset_polygon.
-std::vector<Polygon> offset_de_corte(const Polygon& poly, double distancia_mm, double kerf_mm);
 
 enum class TipoDeDetalhe {
   FURO,              // a whole hole
@@ -43,7 +31,8 @@ struct DetalheForaDoAlcance {
 // on two separate stretches (a neck) or turns back on itself by half a turn or more (the
 // end of a slot). What is left out at a single corner, however sharp, is the corner's own
 // rounding and no detail. Outer contour first, then the holes in order. Nothing for a kerf
-// of 1e-7 mm or less, or when an offset degenerates.
+// of 1e-7 mm or less, or when an offset degenerates. One offset decides whether a detail is
+// lost; the width quoted is twice the radius of its largest inscribed circle (within 0.01 mm).
 std::vector<DetalheForaDoAlcance> detalhes_fora_do_alcance(const Polygon& contorno, double kerf_mm);
 
 // What a controller compensating half the kerf is sent in place of the outline: the

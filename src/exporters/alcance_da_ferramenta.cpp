@@ -1,11 +1,14 @@
-#include "core/alcance_da_ferramenta.h"
+#include "exporters/alcance_da_ferramenta.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
 
+#include "core/distancia_2d.h"
 #include "core/exceptions.h"
+#include "core/geos_context.h"
+#include "core/geos_polygon.h"
 #include "core/numeros.h"
 #include "core/texto.h"
 
@@ -16,7 +19,8 @@ namespace {
 constexpr double KERF_MINIMO_MM = 1e-7;
 // A slot's end turns the outline back by half a turn; a tolerance for the facets of a round end.
 constexpr double MEIA_VOLTA_RAD = std::numbers::pi * (1.0 - 0.5 / 180.0);
-constexpr int PASSOS_DA_LARGURA = 12;
+// How closely the width a warning quotes is found.
+constexpr double TOLERANCIA_DA_LARGURA_MM = 0.01;
 constexpr std::size_t DETALHES_NO_AVISO = 5;
 
 struct Medidas {
@@ -28,13 +32,6 @@ struct Medidas {
 Medidas medidas(double kerf_mm) {
   const double tol = tolerancia_de_arco(kerf_mm);
   return {kerf_mm / 2.0, tol, 2.0 * tol};
-}
-
-double tolerancia_para_o_clipper(double distancia_mm, double tolerancia_mm) {
-  const double r = std::abs(distancia_mm);
-  if (!(r > 0.0)) return tolerancia_mm;
-  const double meio_passo = std::acos(1.0 - std::min(tolerancia_mm / r, 1.0)) / 1.5;
-  return r * (1.0 - std::cos(meio_passo));
 }
 
 std::vector<Polygon> deslocado(const Polygon& p, double d, double tol) {
@@ -72,22 +69,6 @@ Bounds caixa_de(Point a, Point b) {
 
 bool perto(const Bounds& a, const Bounds& b, double d) {
   return a.minx <= b.maxx + d && b.minx <= a.maxx + d && a.miny <= b.maxy + d && b.miny <= a.maxy + d;
-}
-
-double produto_vetorial(Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
-
-double distancia_ao_segmento(Point p, Point a, Point b) {
-  const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-  const double t = l2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-double distancia_entre_segmentos(Point a, Point b, Point c, Point d) {
-  const double o1 = produto_vetorial(a, b, c), o2 = produto_vetorial(a, b, d);
-  const double o3 = produto_vetorial(c, d, a), o4 = produto_vetorial(c, d, b);
-  if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0))) return 0.0;
-  return std::min({distancia_ao_segmento(a, c, d), distancia_ao_segmento(b, c, d), distancia_ao_segmento(c, a, b),
-                   distancia_ao_segmento(d, a, b)});
 }
 
 // One ring of the outline, open, with the material on its left.
@@ -219,16 +200,18 @@ Contato contato_com_o_anel(const Anel& anel, const GradeDeArestas& grade, const 
   return c;
 }
 
-bool tem_area(const Polygon& regiao, double d, double tol) { return !deslocado(regiao, -d, tol).empty(); }
-
-// Twice the radius of the largest circle the region holds, `ja_tirado` having been taken off it.
-double largura(const Polygon& regiao, double ja_tirado, double ate, double tol) {
-  double cabe = 0.0, nao = ate;
-  for (int k = 0; k < PASSOS_DA_LARGURA; ++k) {
-    const double meio = (cabe + nao) / 2.0;
-    (tem_area(regiao, meio, tol) ? cabe : nao) = meio;
-  }
-  return 2.0 * ((cabe + nao) / 2.0 + ja_tirado);
+// Twice the radius of the largest circle the region holds, `ja_tirado` having been taken off
+// it: one search of GEOS, where bisecting with offsets would cost one offset a step.
+double largura(const Polygon& regiao, double ja_tirado) {
+  const double raio = with_geos(regiao, [](const GEOSGeometry* g) {
+    GEOSContextHandle_t ctx = geos_context();
+    const GeosGeom linha =
+        geos_checked(GEOSMaximumInscribedCircle_r(ctx, g, TOLERANCIA_DA_LARGURA_MM), "o maior círculo inscrito");
+    double comprimento = 0.0;
+    if (!GEOSLength_r(ctx, linha.get(), &comprimento)) geos_fail("o maior círculo inscrito");
+    return comprimento;
+  });
+  return 2.0 * (raio + ja_tirado);
 }
 
 Point centro(const Polygon& p) {
@@ -318,7 +301,7 @@ Analise analisar(const Polygon& contorno, const Medidas& m) {
     const Polygon regiao = regiao_do_anel(contorno.exterior());
     a.do_externo = sobras_que_sao_detalhes(externo, difference(fechamento(regiao, m.raio, m.tol), {regiao}), m);
     for (const Sobra& s : a.do_externo)
-      a.detalhes.push_back({TipoDeDetalhe::RASGO_EXTERNO, largura(s.pedaco, m.folga, m.raio, m.tol), centro(s.pedaco)});
+      a.detalhes.push_back({TipoDeDetalhe::RASGO_EXTERNO, largura(s.pedaco, m.folga), centro(s.pedaco)});
   }
   for (std::size_t k = 0; k < furos.size(); ++k) {
     a.furos.push_back(anel_orientado(furos[k], false));
@@ -328,7 +311,7 @@ Analise analisar(const Polygon& contorno, const Medidas& m) {
     const std::vector<Polygon> miolo = deslocado(regiao, -m.raio, m.tol);
     if (miolo.empty()) {
       a.furo_perdido[k] = true;
-      const double l = largura(regiao, 0.0, m.raio, m.tol);
+      const double l = largura(regiao, 0.0);
       const bool alongado = l > 0.0 && area(regiao) >= 2.0 * l * l;
       a.detalhes.push_back({alongado ? TipoDeDetalhe::RASGO : TipoDeDetalhe::FURO, l, centro(regiao)});
       continue;
@@ -337,7 +320,7 @@ Analise analisar(const Polygon& contorno, const Medidas& m) {
     if (!anel.tem_giro(true)) continue;
     a.dos_furos[k] = sobras_que_sao_detalhes(anel, difference({regiao}, deslocados(miolo, m.raio, m.tol)), m);
     for (const Sobra& s : a.dos_furos[k])
-      a.detalhes.push_back({TipoDeDetalhe::RASGO_DE_FURO, largura(s.pedaco, m.folga, m.raio, m.tol), centro(s.pedaco)});
+      a.detalhes.push_back({TipoDeDetalhe::RASGO_DE_FURO, largura(s.pedaco, m.folga), centro(s.pedaco)});
   }
   return a;
 }
@@ -401,15 +384,6 @@ Polygon sem_os_detalhes(const Polygon& contorno, const Analise& a, const Medidas
 }
 
 }  // namespace
-
-double tolerancia_de_arco(double kerf_mm) {
-  return std::max(TOLERANCIA_ARCO_MINIMA_MM, kerf_mm / 2 * FRACAO_TOLERANCIA_ARCO);
-}
-
-std::vector<Polygon> offset_de_corte(const Polygon& poly, double distancia_mm, double kerf_mm) {
-  return offset_polygon(poly, distancia_mm, "round", 2.0,
-                        tolerancia_para_o_clipper(distancia_mm, tolerancia_de_arco(kerf_mm)));
-}
 
 std::vector<DetalheForaDoAlcance> detalhes_fora_do_alcance(const Polygon& contorno, double kerf_mm) {
   if (!(kerf_mm > KERF_MINIMO_MM) || !contorno || contorno.empty()) return {};

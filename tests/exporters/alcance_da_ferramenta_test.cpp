@@ -1,4 +1,4 @@
-#include "core/alcance_da_ferramenta.h"
+#include "exporters/alcance_da_ferramenta.h"
 
 #include <gtest/gtest.h>
 
