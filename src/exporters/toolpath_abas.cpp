@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/distancia_2d.h"
 #include "core/layout.h"
 #include "core/numeros.h"
 
@@ -66,21 +67,16 @@ class Perfil {
         if (d > a && d < b) menor = std::min(menor, vizinhanca_do_vertice(q, i, a - volta, b - volta));
       }
     // Without a vertex inside, the stretch is one straight piece.
-    return std::isinf(menor) ? distancia_ao_segmento(q, em(a), em(b)) : menor;
+    return std::isinf(menor) ? distancia_ponto_segmento(q, em(a), em(b)) : menor;
   }
 
  private:
-  static double distancia_ao_segmento(Ponto q, Ponto a, Ponto b) {
-    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-    const double t = l2 > 0.0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
-    return std::hypot(q.x - a.x - t * dx, q.y - a.y - t * dy);
-  }
   // The segments on each side of vertex i, cut to the stretch [a, b] of this turn.
   double vizinhanca_do_vertice(Ponto q, std::size_t i, double a, double b) const {
     double menor = INFINITY;
-    if (i > 0) menor = distancia_ao_segmento(q, em(std::max(a, acumulado_[i - 1])), pontos_[i]);
+    if (i > 0) menor = distancia_ponto_segmento(q, em(std::max(a, acumulado_[i - 1])), pontos_[i]);
     if (i + 1 < pontos_.size())
-      menor = std::min(menor, distancia_ao_segmento(q, pontos_[i], em(std::min(b, acumulado_[i + 1]))));
+      menor = std::min(menor, distancia_ponto_segmento(q, pontos_[i], em(std::min(b, acumulado_[i + 1]))));
     return menor;
   }
 
