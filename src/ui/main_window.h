@@ -150,6 +150,7 @@ class MainWindow : public QMainWindow {
   // The drawing keeps this much width while the docks on the right can still narrow.
   static constexpr int LARGURA_CONFORTAVEL_DO_DESENHO = 500;
   void _dar_lugar_ao_desenho();
+  void _docas_cabem_na_tela();
 
   // --- menus ---
   struct AcaoComDica {
@@ -305,6 +306,7 @@ class MainWindow : public QMainWindow {
   void _progresso(const QString& mensagem, double fracao);
   void _otimizacao_concluida(const NestingResult& resultado);
   void _otimizacao_falhou(const QString& mensagem);
+  void _otimizacao_cancelada();
   void _otimizacao_encerrada();
   void _chamar_de_volta();
   // The open project is being replaced: a running worker is cancelled and let go.
