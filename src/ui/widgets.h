@@ -84,8 +84,7 @@ class RotuloEncurtavel : public QLabel {
 
 // A window lies inside its screen's free area together with the frame the window system
 // draws around it (title bar, borders). That frame is known once the window has been shown;
-// before, the last frame seen on a window of this program stands for it (that of the saved
-// geometry before any; none at first).
+// before, the last frame seen on a window of this program stands for it (none at first).
 QMargins moldura_das_janelas();
 void definir_moldura_das_janelas(const QMargins& moldura);
 // desejado, bounded so that with the frame it fits the free area.
