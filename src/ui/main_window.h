@@ -361,6 +361,9 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* evento) override;
   // A narrow window narrows the docks on the right before the drawing (_dar_lugar_ao_desenho).
   void resizeEvent(QResizeEvent* evento) override;
+  // The frame a window manager draws is known only once the window is on the screen: the
+  // docks' least widths follow it then (_docas_cabem_na_tela).
+  bool event(QEvent* evento) override;
 
  private:
   bool sem_perguntar_ao_fechar_ = false;

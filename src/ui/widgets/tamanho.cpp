@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/guarda.h"
 #include "ui/widgets.h"
@@ -38,7 +39,7 @@ QMargins moldura_estimada(const QWidget& janela) {
   return propria.isNull() ? moldura_das_janelas() : propria;
 }
 
-QRect area_livre(const QScreen& tela) { return tela.availableGeometry(); }
+QRect area_livre(const QScreen& tela) { return area_livre_da_tela(tela); }
 
 // The screen the window stands on: the one under its middle, else the one Qt gave it.
 QScreen* tela_da_janela(const QWidget& janela) {
@@ -103,6 +104,15 @@ class JanelasNaTela final : public QObject {
 };
 
 }  // namespace
+
+// At a fractional scale (125 %, 150 %) the window system rounds the window's edges, and the
+// frame's, to whole device pixels: a pixel of room on the right and at the bottom keeps the
+// rounded frame inside.
+QRect area_livre_da_tela(const QScreen& tela) {
+  const qreal razao = tela.devicePixelRatio();
+  const QRect livre = tela.availableGeometry();
+  return razao == std::floor(razao) ? livre : livre.adjusted(0, 0, -1, -1);
+}
 
 QMargins moldura_das_janelas() { return moldura_lembrada(); }
 
