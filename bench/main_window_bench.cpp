@@ -1,12 +1,14 @@
 // The main window's follow-up of the plan on screen, 20 sheets of 100 parts: one hand edit
 // (a part moved on one sheet, then its re-check, the tab label, the remnants and the job
-// report) and the re-check of every sheet that a derived-only change asks for. Offscreen,
+// report) and the re-check of every sheet that a derived-only change asks for; the lists
+// refilled after a sheet is added to a long part list. Offscreen,
 // with settings and data in a temporary folder.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -101,6 +103,37 @@ void ConferenciaDeTodas(benchmark::State& estado) {
   estado.counters["chapas"] = static_cast<double>(j.cenas.size());
 }
 BENCHMARK(ConferenciaDeTodas)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+
+// The lists refilled after one sheet is added to a job of N kinds of part, the window on
+// screen: the rows are laid out and the columns sized once, so the time grows with the rows.
+void ListasDepoisDeUmaChapa(benchmark::State& estado) {
+  garantir_aplicacao();
+  auto janela = std::make_unique<MainWindow>();
+  MainWindow& j = *janela;
+  const int pecas = static_cast<int>(estado.range(0));
+  for (int i = 0; i < pecas; ++i)
+    j.projeto.add_part(Part::retangular("Peça " + std::to_string(i + 1), 100 + i % 700, 50 + i % 300,
+                                        {.quantidade = 1 + i % 4}));
+  j._atualizar_tabelas();
+  j.show();
+  QCoreApplication::processEvents();
+  for (auto _ : estado) {
+    estado.PauseTiming();
+    j.projeto.add_sheet(Sheet::criar({.largura_mm = 2750, .altura_mm = 1840, .espessura_mm = 15}));
+    estado.ResumeTiming();
+    j._atualizar_tabelas();
+    QCoreApplication::processEvents();
+  }
+  estado.counters["linhas"] = pecas;
+  estado.SetComplexityN(pecas);
+}
+BENCHMARK(ListasDepoisDeUmaChapa)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 }  // namespace ravelin

@@ -97,10 +97,16 @@ class MaterialDialog : public QDialog {
 
  private:
   void confirmar();
+  // A density below what any sheet weighs was most likely typed in g/cm³: asked once.
+  bool densidade_aceitavel();
 
   QLineEdit* nome_ = nullptr;
   QLabel* aviso_nome_ = nullptr;
   QDoubleSpinBox* densidade_ = nullptr;
+  QLabel* aviso_densidade_ = nullptr;
+  // The figure as typed, before the whole box rounded it ("0,75" shows as 1).
+  std::optional<double> densidade_digitada_;
+  std::optional<double> densidade_questionada_;
   QDoubleSpinBox* custo_ = nullptr;
   QLineEdit* observacoes_ = nullptr;
 };

@@ -151,6 +151,7 @@ class MainWindow : public QMainWindow {
   // The drawing keeps this much width while the docks on the right can still narrow.
   static constexpr int LARGURA_CONFORTAVEL_DO_DESENHO = 500;
   void _dar_lugar_ao_desenho();
+  void _docas_cabem_na_tela();
 
   // --- menus ---
   struct AcaoComDica {
@@ -312,6 +313,7 @@ class MainWindow : public QMainWindow {
   void _progresso(const QString& mensagem, double fracao);
   void _otimizacao_concluida(const NestingResult& resultado);
   void _otimizacao_falhou(const QString& mensagem);
+  void _otimizacao_cancelada();
   void _otimizacao_encerrada();
   void _chamar_de_volta();
   // The open project is being replaced: a running worker is cancelled and let go.
@@ -366,6 +368,9 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* evento) override;
   // A narrow window narrows the docks on the right before the drawing (_dar_lugar_ao_desenho).
   void resizeEvent(QResizeEvent* evento) override;
+  // The frame a window manager draws is known only once the window is on the screen: the
+  // docks' least widths follow it then (_docas_cabem_na_tela).
+  bool event(QEvent* evento) override;
 
  private:
   bool sem_perguntar_ao_fechar_ = false;

@@ -24,6 +24,7 @@ class QGridLayout;
 class QIcon;
 class QLineEdit;
 class QMimeData;
+class QScreen;
 
 namespace ravelin::widgets {
 
@@ -84,9 +85,11 @@ class RotuloEncurtavel : public QLabel {
 
 // A window lies inside its screen's free area together with the frame the window system
 // draws around it (title bar, borders). That frame is known once the window has been shown;
-// before, the last frame seen on a window of this program stands for it (that of the saved
-// geometry before any; none at first).
+// before, the last frame seen on a window of this program stands for it (none at first).
 QMargins moldura_das_janelas();
+// The room a window and its frame may take on that screen: its free area, less what the
+// rounding to device pixels may add at a fractional scale.
+QRect area_livre_da_tela(const QScreen& tela);
 void definir_moldura_das_janelas(const QMargins& moldura);
 // desejado, bounded so that with the frame it fits the free area.
 QSize tamanho_que_cabe(QSize desejado, const QMargins& moldura, const QRect& livre);

@@ -69,9 +69,11 @@ inline void recusa_nome_em_branco(QDialog& dialogo, const QString& mensagem) {
   dialogo.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   EXPECT_TRUE(dialogo.isVisible());
   EXPECT_NE(dialogo.result(), QDialog::Accepted);
-  const auto avisos = dialogo.findChildren<QLabel*>("rotuloErro");
+  // The one error line shown (a form may have more, for other fields).
+  QList<QLabel*> avisos;
+  for (QLabel* l : dialogo.findChildren<QLabel*>("rotuloErro"))
+    if (l->isVisible()) avisos << l;
   ASSERT_EQ(avisos.size(), 1);
-  EXPECT_TRUE(avisos[0]->isVisible());
   EXPECT_EQ(avisos[0]->text(), mensagem);
   EXPECT_TRUE(nome->hasFocus());
   EXPECT_EQ(nome->selectedText(), "   ");

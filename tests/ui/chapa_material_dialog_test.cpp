@@ -212,6 +212,11 @@ TEST(MaterialDialog, DensidadeECustoDigitadosComMaisCasasGuardamOQueCabe) {
     QTest::keyClicks(caixa, QString::fromUtf8(c.digitado));
     QTest::keyClick(caixa, Qt::Key_Enter);
     EXPECT_EQ(caixa->text(), c.mostrado);
+    // A density under 10 kg/m³ is asked about first; a second OK keeps it.
+    if (c.lido && *c.lido < 10 && std::string(c.campo) == "Densidade:") {
+      EXPECT_NE(dialogo.result(), QDialog::Accepted);
+      dialogo.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    }
     EXPECT_EQ(dialogo.result(), QDialog::Accepted);
     const MaterialPtr m = dialogo.material();
     const std::optional<double> lido = std::string(c.campo) == "Custo:" ? m->custo_por_m2 : m->densidade_kg_m3;
@@ -219,6 +224,51 @@ TEST(MaterialDialog, DensidadeECustoDigitadosComMaisCasasGuardamOQueCabe) {
     if (lido) {
       EXPECT_DOUBLE_EQ(*lido, *c.lido);
     }
+  }
+}
+
+// A density typed in g/cm³ ("0,75") is questioned with the figure it likely meant; a
+// corrected figure, or a second OK, is taken.
+TEST(MaterialDialog, DensidadeAbaixoDeDezEPerguntadaComOValorProvavel) {
+  struct Caso {
+    const char* digitado;
+    const char* provavel;  // empty: taken at once
+  };
+  const Caso casos[] = {{"0,75", "750 kg/m³?"}, {"0.4", "400 kg/m³?"}, {"9", "9000 kg/m³?"}, {"10", ""},
+                        {"0", ""}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    MaterialDialog dialogo;
+    dialogo.show();
+    dialogo.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+    campo<QLineEdit>(dialogo, "Nome:")->setText("MDF 15 mm");
+    auto* caixa = campo<QDoubleSpinBox>(dialogo, "Densidade:");
+    caixa->setFocus();
+    caixa->selectAll();
+    QTest::keyClicks(caixa, QString::fromUtf8(c.digitado));
+    QPushButton* ok = dialogo.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    ok->click();
+    QLabel* aviso = nullptr;
+    for (QLabel* l : dialogo.findChildren<QLabel*>())
+      if (l->isVisible() && l->text().contains(QStringLiteral("kg/m³"))) aviso = l;
+    if (!*c.provavel) {
+      EXPECT_EQ(dialogo.result(), QDialog::Accepted);
+      EXPECT_EQ(aviso, nullptr);
+      continue;
+    }
+    EXPECT_NE(dialogo.result(), QDialog::Accepted);
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_TRUE(aviso->text().contains(QString::fromUtf8(c.provavel))) << aviso->text().toStdString();
+    EXPECT_TRUE(aviso->text().contains(QStringLiteral("g/cm³"))) << aviso->text().toStdString();
+    EXPECT_TRUE(caixa->hasFocus());
+    // The figure it meant, typed over: taken at once.
+    caixa->selectAll();
+    QTest::keyClicks(caixa, QStringLiteral("750"));
+    ok->click();
+    EXPECT_EQ(dialogo.result(), QDialog::Accepted);
+    EXPECT_FALSE(aviso->isVisible());
+    EXPECT_EQ(dialogo.material()->densidade_kg_m3, 750.0);
   }
 }
 

@@ -124,32 +124,42 @@ TEST(TamanhoNaTela, BytesQueNaoSaoGeometriaDeixamAJanelaComoEstava) {
   }
 }
 
-// Saved under a window manager: Qt's saved-geometry bytes of a window whose frame (1, 20, 1 and
-// 5 px) filled the laptop screen.
-TEST(TamanhoNaTela, GeometriaGuardadaComMolduraVoltaIgualEEnsinaAMolduraAosDialogos) {
-  QByteArray bytes;
-  {
-    QDataStream escrita(&bytes, QIODevice::WriteOnly);
-    escrita.setVersion(QDataStream::Qt_4_0);
-    const QRect propria(1, 20, 1364, 743);
-    escrita << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << NOTEBOOK << propria << qint32(0) << quint8(0)
-            << quint8(0) << qint32(1366) << propria;
-  }
-  widgets::definir_moldura_das_janelas({});
-  QWidget janela;
-  ASSERT_TRUE(widgets::restaurar_geometria(janela, bytes));
-  if (teste::tela_do_notebook()) {
-    EXPECT_EQ(janela.geometry(), QRect(1, 20, 1364, 743));
-  }
-  EXPECT_EQ(widgets::moldura_das_janelas(), QMargins(1, 20, 1, 5));
-  widgets::definir_moldura_das_janelas({});
-}
-
 // The bytes QWidget::saveGeometry writes for a window at that place.
 QByteArray guardada(const QRect& onde) {
   QWidget w;
   w.setGeometry(onde);
   return w.saveGeometry();
+}
+
+// Qt's own bytes come back as they were saved when they fit; otherwise inside the free area
+// with the frame known, whatever Qt itself made of them.
+TEST(TamanhoNaTela, GeometriaGuardadaVoltaPeloQtEDentroDaTela) {
+  if (!teste::tela_do_notebook()) GTEST_SKIP() << "a tela de 1366 x 768 dos testes não está nesta execução";
+  struct Caso {
+    const char* nome;
+    QRect salva;
+    QMargins moldura;
+    bool igual;
+  };
+  const Caso casos[] = {
+      {"cabe", {40, 60, 900, 600}, MOLDURA, true},
+      {"vinte pixels abaixo, sem moldura", {0, 20, 1366, 768}, SEM_MOLDURA, false},
+      {"a tela inteira, sob a barra de título", {0, 0, 1366, 768}, MOLDURA, false},
+      {"passa da direita e de baixo", {800, 400, 800, 600}, MOLDURA, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    widgets::definir_moldura_das_janelas(c.moldura);
+    QWidget janela;
+    ASSERT_TRUE(widgets::restaurar_geometria(janela, guardada(c.salva)));
+    if (c.igual) {
+      EXPECT_EQ(janela.geometry(), c.salva);
+    }
+    EXPECT_TRUE(NOTEBOOK.contains(janela.geometry().marginsAdded(c.moldura))) << janela.x() << ", " << janela.y()
+                                                                            << ", " << janela.width() << " x "
+                                                                            << janela.height();
+  }
+  widgets::definir_moldura_das_janelas({});
 }
 
 class JanelasNaTela : public teste::JanelaIsolada, public ::testing::WithParamInterface<QMargins> {

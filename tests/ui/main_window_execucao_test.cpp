@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTest>
@@ -96,22 +97,18 @@ TEST_F(MainWindowExecucao, ListasMexidasDuranteARodadaNaoMudamARodada) {
   EXPECT_EQ(da_primeira, 2);
 }
 
+// A run the user stopped is no fault: the status bar says so, and no box blames the parts.
 TEST_F(MainWindowExecucao, F5DuranteARodadaCancelaEMantemOPlanoAnterior) {
   MainWindow& j = com_job(true);
   dar_plano(j);
   j._montar_abas(*j.projeto.result);
   const Layout* antes = &j.projeto.result->layouts[0];
-  RespostaDeCaixa caixa(QMessageBox::Ok, [](QWidget& w) {
-    auto& mb = static_cast<QMessageBox&>(w);
-    EXPECT_EQ(mb.text(),
-              u8("Nenhum plano foi gerado. A lista de peças, as chapas e o plano anterior continuam como estavam."));
-    EXPECT_EQ(mb.detailedText(), u8("Otimização cancelada pelo usuário."));
-  });
+  RespostaDeCaixa caixa(QMessageBox::Ok);
   f5(j).trigger();
   f5(j).trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return terminou(j); }, 10000));
-  EXPECT_TRUE(caixa.atendida());
-  EXPECT_EQ(caixa.titulo(), u8("A otimização não terminou"));
+  EXPECT_FALSE(caixa.atendida()) << caixa.titulo().toStdString() << ": " << caixa.texto().toStdString();
+  EXPECT_EQ(j.statusBar()->currentMessage(), u8("Otimização cancelada."));
   ASSERT_TRUE(j.projeto.result);
   EXPECT_EQ(&j.projeto.result->layouts[0], antes);
   EXPECT_EQ(j.abas->count(), 1);

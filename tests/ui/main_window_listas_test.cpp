@@ -264,6 +264,31 @@ TEST_F(MainWindowListas, DeleteAgeNaListaComFoco) {
   EXPECT_EQ(j.projeto.parts.size(), 1u);
 }
 
+// One Tab leaves either list for the next control, however long it is; the arrows walk its rows.
+TEST_F(MainWindowListas, TabSaiDaListaEAsSetasAndamDentro) {
+  MainWindow& j = com_pecas(9);
+  for (int i = 0; i < 3; ++i) j.projeto.add_sheet(Sheet::criar({.largura_mm = 1000.0 + i, .altura_mm = 500}));
+  j._atualizar_tabelas();
+  j.show();
+  j.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+  for (QTableWidget* tabela : {static_cast<QTableWidget*>(j.tabela_pecas), j.tabela_chapas}) {
+    SCOPED_TRACE(tabela == j.tabela_pecas ? "peças" : "chapas");
+    tabela->setFocus();
+    tabela->setCurrentCell(0, 0);
+    QTest::keyClick(tabela, Qt::Key_Down);
+    EXPECT_EQ(tabela->currentRow(), 1);
+    QTest::keyClick(tabela, Qt::Key_Right);
+    EXPECT_EQ(tabela->currentRow(), 1);
+    QTest::keyClick(tabela, Qt::Key_Tab);
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    EXPECT_NE(foco, tabela);
+    EXPECT_FALSE(tabela->isAncestorOf(foco)) << foco->metaObject()->className();
+    EXPECT_EQ(tabela->currentRow(), 1);
+  }
+}
+
 TEST_F(MainWindowListas, PecaRedesenhadaSubstituiOMesmoRegistroOuOPrimeiroDeMesmoNome) {
   MainWindow& j = abrir();
   PartPtr a = j.projeto.add_part(peca("A"));

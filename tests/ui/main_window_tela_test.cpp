@@ -28,6 +28,7 @@
 #include "telas.h"
 #include "ui/layout_view.h"
 #include "ui/theme.h"
+#include "ui/widgets.h"
 
 namespace ravelin {
 namespace {
@@ -45,6 +46,25 @@ void assentar() {
   }
 }
 
+// The widgets whose least width passes the screen's room, widest first: what to mend.
+std::string quem_alarga(QWidget& janela) {
+  std::vector<std::pair<int, std::string>> largos;
+  for (QWidget* w : janela.findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    const int minimo = std::max(w->minimumSizeHint().width(), w->minimumWidth());
+    if (minimo < 300) continue;
+    std::string nome = w->metaObject()->className();
+    if (auto* r = qobject_cast<QLabel*>(w)) nome += " '" + r->text().left(60).toStdString() + "'";
+    if (!w->objectName().isEmpty()) nome += " #" + w->objectName().toStdString();
+    largos.emplace_back(minimo, nome);
+  }
+  std::stable_sort(largos.begin(), largos.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::ostringstream s;
+  s << "mínimo da janela " << janela.minimumSizeHint().width() << " x " << janela.minimumSizeHint().height() << ":";
+  for (const auto& [minimo, nome] : largos) s << "\n  " << minimo << "  " << nome;
+  return s.str();
+}
+
 class MainWindowNaTela : public JanelaIsolada, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
@@ -52,26 +72,6 @@ class MainWindowNaTela : public JanelaIsolada, public ::testing::WithParamInterf
     tema::aplicar_escala_de_fonte(GetParam());
     tema::aplicar_tema(*qApp, tema::ESCURO);
   }
-
-  // The widgets whose least width passes the screen's room, widest first: what to mend.
-  static std::string quem_alarga(QWidget& janela) {
-    std::vector<std::pair<int, std::string>> largos;
-    for (QWidget* w : janela.findChildren<QWidget*>()) {
-      if (!w->isVisible()) continue;
-      const int minimo = std::max(w->minimumSizeHint().width(), w->minimumWidth());
-      if (minimo < 380) continue;
-      std::string nome = w->metaObject()->className();
-      if (auto* r = qobject_cast<QLabel*>(w)) nome += " '" + r->text().left(60).toStdString() + "'";
-      if (!w->objectName().isEmpty()) nome += " #" + w->objectName().toStdString();
-      largos.emplace_back(minimo, nome);
-    }
-    std::stable_sort(largos.begin(), largos.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::ostringstream s;
-    s << "mínimo da janela " << janela.minimumSizeHint().width() << " x " << janela.minimumSizeHint().height() << ":";
-    for (const auto& [minimo, nome] : largos) s << "\n  " << minimo << "  " << nome;
-    return s.str();
-  }
-
 
   // Resized to the screen: it keeps that size, and "Otimizar" lies wholly in sight.
   static void cabe(MainWindow& j) {
@@ -212,6 +212,53 @@ TEST_F(MainWindowPrimeiraAbertura, SemGeometriaGuardadaCabeNaTelaDoNotebook) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(livre.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())));
     EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect());
+  }
+}
+
+// The first start on whatever screen the run has (the offscreen laptop screen, or an X screen
+// at 100, 125 or 150 %, with or without a window manager): the window lies inside with its
+// frame, and every control of the project dock lies whole in sight, under none other. The
+// sheet buttons once sat under the cutting group.
+TEST_F(MainWindowPrimeiraAbertura, NenhumControleDaDocaDoProjetoSobOutro) {
+  // As the program starts: with its theme, whose paddings make the buttons taller.
+  tema::aplicar_tema(*qApp, tema::ESCURO);
+  MainWindow& j = abrir();
+  j.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+  QScreen* tela = j.screen();
+  ASSERT_NE(tela, nullptr);
+  const QRect livre = widgets::area_livre_da_tela(*tela);
+  // Under a window manager the frame comes later, and the window may be moved inside then.
+  static_cast<void>(QTest::qWaitFor([&] { return livre.contains(j.frameGeometry()); }, 5000));
+  assentar();
+  EXPECT_TRUE(livre.contains(j.frameGeometry()))
+      << j.frameGeometry().x() << ", " << j.frameGeometry().y() << ", " << j.frameGeometry().width() << " x "
+      << j.frameGeometry().height() << " em " << livre.width() << " x " << livre.height() << "\n" << quem_alarga(j);
+  EXPECT_GE(j.centralWidget()->width() * 3, livre.width() - (j.frameGeometry().width() - j.width()) - 2)
+      << "o desenho com " << j.centralWidget()->width() << " de " << livre.width();
+  std::vector<QWidget*> controles;
+  for (QWidget* w : j.dock_projeto->findChildren<QWidget*>()) {
+    if (!w->isVisible() || !eh_controle(*w)) continue;
+    bool dentro_de_outro = false;
+    for (QWidget* p = w->parentWidget(); p && p != j.dock_projeto; p = p->parentWidget())
+      dentro_de_outro = dentro_de_outro || eh_controle(*p);
+    if (!dentro_de_outro) controles.push_back(w);
+  }
+  ASSERT_FALSE(controles.empty());
+  const auto nome = [](const QWidget& w) {
+    return std::string(w.metaObject()->className()) + " '" + w.property("text").toString().toStdString() + "'";
+  };
+  const auto na_tela = [](const QWidget& w) { return QRect(w.mapToGlobal(QPoint(0, 0)), w.size()); };
+  for (std::size_t a = 0; a < controles.size(); ++a) {
+    const QWidget& w = *controles[a];
+    const QRect visivel = w.visibleRegion().boundingRect();
+    EXPECT_EQ(visivel, w.rect()) << nome(w) << " não está inteiro à vista: " << visivel.height() << " de "
+                                 << w.height() << " de altura, " << visivel.width() << " de " << w.width()
+                                 << " de largura";
+    for (std::size_t b = a + 1; b < controles.size(); ++b)
+      EXPECT_FALSE(na_tela(w).intersects(na_tela(*controles[b])))
+          << nome(w) << " em " << na_tela(w).y() << " + " << w.height() << " e " << nome(*controles[b]) << " em "
+          << na_tela(*controles[b]).y() << " + " << controles[b]->height();
   }
 }
 

@@ -536,6 +536,20 @@ TEST_F(MainWindowMenus, LetrasUnicasPorMenuEAtalhosSemRepeticao) {
   for (QAction* a : j.menuBar()->actions()) conferir(a->menu());
 }
 
+// Alt+E opens the Editar menu at the first press: no button of the window takes its letter.
+TEST_F(MainWindowMenus, AltEAbreOMenuEditar) {
+  MainWindow& j = abrir();
+  j.show();
+  j.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+  QMenu* editar = menu(j, u8("&Editar"));
+  ASSERT_NE(editar, nullptr);
+  j.tabela_pecas->setFocus();
+  QTest::keyClick(j.tabela_pecas, Qt::Key_E, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == editar; }, 5000));
+  if (QWidget* aberto = QApplication::activePopupWidget()) aberto->close();
+}
+
 TEST_F(MainWindowMenus, MnemonicoEscolhidoOuOPrimeiroLivre) {
   MainWindow& j = abrir();
   QMenu m;

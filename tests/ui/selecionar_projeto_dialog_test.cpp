@@ -71,17 +71,17 @@ TEST(SelecionarProjetoDialog, AbrirSemLinhaAtualNaoDaNenhum) {
   EXPECT_EQ(dialogo.projeto_selecionado(), std::nullopt);
 }
 
-// Shown, the list takes the focus without making a row current: Open or Enter at once gives
-// none; a row picked with the arrow key is the one returned.
-TEST(SelecionarProjetoDialog, MostradoNenhumaLinhaEAtualAteOUsuarioEscolher) {
+// Shown, the list takes the focus with the first (newest) project current: Open or Enter at
+// once gives it; the arrow key moves from it.
+TEST(SelecionarProjetoDialog, MostradoAPrimeiraLinhaEAtual) {
   enum class Gesto { ENTER, ABRIR, SETA_E_ENTER };
   struct Caso {
     const char* nome;
     Gesto gesto;
     std::optional<std::int64_t> esperado;
   };
-  for (const Caso& c : {Caso{"Enter", Gesto::ENTER, std::nullopt}, Caso{"Abrir", Gesto::ABRIR, std::nullopt},
-                        Caso{"seta e Enter", Gesto::SETA_E_ENTER, 1}}) {
+  for (const Caso& c : {Caso{"Enter", Gesto::ENTER, 1}, Caso{"Abrir", Gesto::ABRIR, 1},
+                        Caso{"seta e Enter", Gesto::SETA_E_ENTER, 2}}) {
     SCOPED_TRACE(c.nome);
     SelecionarProjetoDialog dialogo(nullptr, {{1, "Mesa", "02/03/2025 09:00"}, {2, "Armário", "01/03/2025 08:00"}});
     dialogo.show();
@@ -89,7 +89,8 @@ TEST(SelecionarProjetoDialog, MostradoNenhumaLinhaEAtualAteOUsuarioEscolher) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
     auto* lista = dialogo.findChild<QListWidget*>();
     ASSERT_TRUE(lista->hasFocus());
-    EXPECT_EQ(dialogo.projeto_selecionado(), std::nullopt);
+    EXPECT_EQ(dialogo.projeto_selecionado(), 1);
+    EXPECT_TRUE(lista->item(0)->isSelected());
     switch (c.gesto) {
       case Gesto::ENTER: QTest::keyClick(lista, Qt::Key_Return); break;
       case Gesto::ABRIR: QTest::mouseClick(dialogo.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open),

@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "core/numeros.h"
 #include "ui/caixas.h"
 #include "ui/dialogs.h"
 #include "ui/guarda.h"
@@ -32,6 +34,15 @@ MaterialDialog::MaterialDialog(QWidget* parent, MaterialPtr material) : QDialog(
   form->addRow(widgets::rotulo_obrigatorio(QStringLiteral("Nome:")), nome_);
   form->addRow(aviso_nome_);
   form->addRow(QStringLiteral("Densidade:"), densidade_);
+  aviso_densidade_ = widgets::aviso_de_campo();
+  form->addRow(aviso_densidade_);
+  if (auto* linha = densidade_->findChild<QLineEdit*>())
+    connect(linha, &QLineEdit::textEdited, this, [this](QString texto) {
+      guardar(this, [&] {
+        texto.remove(densidade_->suffix()).replace(QChar(','), QChar('.'));
+        densidade_digitada_ = ler_numero(texto_utf8(texto.trimmed()));
+      });
+    });
   form->addRow(QStringLiteral("Custo:"), custo_);
   form->addRow(QStringLiteral("Observações:"), observacoes_);
 
@@ -44,8 +55,29 @@ MaterialDialog::MaterialDialog(QWidget* parent, MaterialPtr material) : QDialog(
 void MaterialDialog::confirmar() {
   if (widgets::exigir_preenchido(*nome_, *aviso_nome_,
                                  QStringLiteral("Dê um nome ao material — \"MDF 15 mm\", \"Aço 1020 3 mm\". "
-                                                "É por ele que você escolhe a chapa depois.")))
+                                                "É por ele que você escolhe a chapa depois.")) &&
+      densidade_aceitavel())
     accept();
+}
+
+bool MaterialDialog::densidade_aceitavel() {
+  // The typed figure while the box still holds what it was rounded to; the arrows or a later
+  // value leave the box's own.
+  double figura = densidade_->value();
+  if (densidade_digitada_ && std::abs(*densidade_digitada_ - figura) < 1.0) figura = *densidade_digitada_;
+  if (figura <= 0.0 || figura >= 10.0 || densidade_questionada_ == figura) {
+    aviso_densidade_->hide();
+    return true;
+  }
+  densidade_questionada_ = figura;
+  aviso_densidade_->setText(
+      QStringLiteral("A densidade vai em kg/m³, e %1 kg/m³ é leve demais para uma chapa. Digitou em g/cm³? Então são "
+                     "%2 kg/m³? Corrija o número, ou OK de novo para manter.")
+          .arg(qtexto(texto_curto(figura)), qtexto(texto_curto(std::round(figura * 1000.0)))));
+  aviso_densidade_->show();
+  densidade_->setFocus(Qt::OtherFocusReason);
+  densidade_->selectAll();
+  return false;
 }
 
 MaterialPtr MaterialDialog::material() const {

@@ -27,9 +27,9 @@ SelecionarProjetoDialog::SelecionarProjetoDialog(QWidget* parent, const std::vec
     linha->setData(Qt::UserRole, QVariant::fromValue<qint64>(p.id));
     lista_->addItem(linha);
   }
-  // No row is current until the operator picks one: the list would otherwise make the first
-  // row current when it takes the focus, and Open would return a project nobody chose.
-  lista_->setCurrentIndex(QModelIndex());
+  // The newest project is current (and selected) from the start, so that Enter opens it
+  // and the arrows move from it.
+  if (lista_->count() > 0) lista_->setCurrentRow(0);
   coluna->addWidget(lista_);
   auto* botoes = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
   coluna->addWidget(botoes);

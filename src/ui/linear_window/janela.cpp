@@ -98,7 +98,9 @@ CorteLinearDialog::CorteLinearDialog(QWidget* parent, std::optional<Preferencias
   widgets::tamanho_inicial(*this, {1180, 760});
   setSizeGripEnabled(true);
   auto* colunas = new QHBoxLayout(this);
-  colunas->addWidget(coluna_esquerda());
+  // On a short screen (a laptop at 125 %) the forms and the list scroll rather than make the
+  // window taller than the screen.
+  colunas->addWidget(widgets::rolagem_vertical(coluna_esquerda()));
   colunas->addWidget(coluna_direita(), 1);
   // Enter runs "Otimizar" wherever the focus is: a focused button does not take it over (a
   // click on "Adicionar" leaves the focus there). Space still presses the focused one.

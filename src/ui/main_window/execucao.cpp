@@ -41,6 +41,9 @@ void NestingWorker::run() {
         projeto, [this](const std::string& m, double f) { return _relatar(m, f); }, sobras, corte);
     emit concluido(std::move(resultado));
     return;
+  } catch (const NestingCancelledError&) {
+    emit cancelada();
+    return;
   } catch (const RavelinError& e) {
     falha = qtexto(e.what());
   } catch (const std::exception& e) {
@@ -147,6 +150,9 @@ void MainWindow::_otimizar() {
   connect(novo, &NestingWorker::falhou, this, [this, atual](const QString& m) {
     if (atual()) _guardar(u8("Otimizar"), [&] { _otimizacao_falhou(m); });
   });
+  connect(novo, &NestingWorker::cancelada, this, [this, atual] {
+    if (atual()) _guardar(u8("Otimizar"), [&] { _otimizacao_cancelada(); });
+  });
   connect(novo, &QThread::finished, this, [this, atual] {
     if (atual()) _guardar(u8("Otimizar"), [&] { _otimizacao_encerrada(); });
   });
@@ -197,6 +203,11 @@ void MainWindow::_otimizacao_falhou(const QString& mensagem) {
            "nessa conta. Ajuste e otimize de novo."),
         mensagem);
   _atualizar_tabelas();
+}
+
+void MainWindow::_otimizacao_cancelada() {
+  _atualizar_tabelas();
+  _status(u8("Otimização cancelada."), 5000);
 }
 
 void MainWindow::_otimizacao_encerrada() {

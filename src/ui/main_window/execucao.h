@@ -31,6 +31,8 @@ class NestingWorker : public QThread, public background::Cancelavel {
   void progresso(QString mensagem, double fracao);
   void concluido(ravelin::NestingResult resultado);
   void falhou(QString mensagem);
+  // Stopped at the user's request: no fault to report.
+  void cancelada();
 
  protected:
   void run() override;

@@ -14,14 +14,17 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QUndoStack>
 #include <QUrl>
+#include <QWindow>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -65,8 +68,10 @@ QString nome_da_operacao(QString texto) {
 
 namespace {
 
-// The two docks on the right may narrow to this (their text scrolls sideways) so that, at the
-// larger text sizes, the window still fits a laptop screen beside the project dock.
+// The least widths of the docks on a wide enough screen: the two on the right may narrow to
+// theirs (their text scrolls sideways) so that, at the larger text sizes, the window still fits
+// a laptop screen beside the project dock. On a narrower screen (a laptop at 125 %) both yield.
+constexpr int LARGURA_MINIMA_DOCA_PROJETO = 400;
 constexpr int LARGURA_MINIMA_DOCA_DIREITA = 340;
 
 QString titulo_do_programa() { return qtexto(app_name) + ' ' + qtexto(version); }
@@ -236,7 +241,7 @@ MainWindow::MainWindow(QWidget* pai)
   dock_projeto->setObjectName(QStringLiteral("dock_projeto"));
   dock_projeto->setWidget(doca);
   dock_projeto->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-  dock_projeto->setMinimumWidth(400);
+  dock_projeto->setMinimumWidth(LARGURA_MINIMA_DOCA_PROJETO);
   addDockWidget(Qt::LeftDockWidgetArea, dock_projeto);
 
   // 5. Report dock.
@@ -265,6 +270,7 @@ MainWindow::MainWindow(QWidget* pai)
   addDockWidget(Qt::RightDockWidgetArea, dock_sobras);
   tabifyDockWidget(dock_relatorio, dock_sobras);
   dock_relatorio->raise();
+  _docas_cabem_na_tela();
   resizeDocks({dock_projeto, dock_relatorio}, {420, 470}, Qt::Horizontal);
 
   // 7. Menus and the settings button.
@@ -402,7 +408,42 @@ void MainWindow::closeEvent(QCloseEvent* evento) {
 
 void MainWindow::resizeEvent(QResizeEvent* evento) {
   QMainWindow::resizeEvent(evento);
-  guardar(this, [this] { _dar_lugar_ao_desenho(); });
+  guardar(this, [this] {
+    _docas_cabem_na_tela();
+    _dar_lugar_ao_desenho();
+  });
+}
+
+bool MainWindow::event(QEvent* evento) {
+  const QEvent::Type tipo = evento->type();
+  if (tipo == QEvent::Move || tipo == QEvent::WindowActivate || tipo == QEvent::Paint ||
+      tipo == QEvent::ScreenChangeInternal)
+    guardar(this, [this] { _docas_cabem_na_tela(); });
+  return QMainWindow::event(evento);
+}
+
+// The docks' least widths yield to a narrow screen (a laptop at 125 %): at them the drawing
+// keeps at least a third of the width the screen gives the window. The project dock keeps what
+// its controls need side by side; the docks on the right give the rest (their text scrolls).
+void MainWindow::_docas_cabem_na_tela() {
+  const QScreen* tela = screen();
+  if (!tela || !dock_projeto || !dock_relatorio || !dock_sobras) return;
+  const QMargins moldura = windowHandle() && !windowHandle()->frameMargins().isNull()
+                               ? windowHandle()->frameMargins()
+                               : widgets::moldura_das_janelas();
+  const int largura = widgets::area_livre_da_tela(*tela).width() - moldura.left() - moldura.right();
+  const int separadores = 2 * style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+  const int desenho = std::max((largura + 2) / 3, centralWidget() ? centralWidget()->minimumSizeHint().width() : 0);
+  const int para_docas = largura - desenho - separadores;
+  const double fator =
+      std::clamp(static_cast<double>(para_docas) / (LARGURA_MINIMA_DOCA_PROJETO + LARGURA_MINIMA_DOCA_DIREITA), 0.0, 1.0);
+  // Below what its controls need the dock does not narrow, whatever its least width says.
+  const int projeto_min = static_cast<int>(LARGURA_MINIMA_DOCA_PROJETO * fator);
+  const int projeto = std::max(projeto_min, dock_projeto->widget()->minimumSizeHint().width());
+  const int direita_min = std::clamp(para_docas - projeto, 0, LARGURA_MINIMA_DOCA_DIREITA);
+  if (dock_projeto->minimumWidth() != projeto_min) dock_projeto->setMinimumWidth(projeto_min);
+  for (QDockWidget* doca : {dock_relatorio, dock_sobras})
+    if (doca->minimumWidth() != direita_min) doca->setMinimumWidth(direita_min);
 }
 
 // On a laptop screen, at the larger text sizes, the project dock needs all its width and the

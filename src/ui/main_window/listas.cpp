@@ -48,18 +48,25 @@ QTableWidget& preparar_lista(QTableWidget& tabela, const QStringList& cabecalhos
   tabela.setSelectionBehavior(QAbstractItemView::SelectRows);
   tabela.setSelectionMode(QAbstractItemView::ExtendedSelection);
   tabela.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the list for the next control (the arrows move inside it): walking every cell
+  // of a long list to reach its buttons is no way to use the keyboard.
+  tabela.setTabKeyNavigation(false);
   _ajustar_colunas(tabela);
   return tabela;
 }
 
 // Keeps room for a few rows at every text size; the dock scrolls before a list shrinks to a
-// strip. Measured after a font or style change has reached the headers too.
+// strip. An empty list keeps its header only, so that at the first start on a short screen
+// (a laptop at 125 %) every control of the dock is in sight. Measured after a font or style
+// change has reached the headers too, and again as rows come and go.
 class LinhasMinimas : public QObject {
  public:
   LinhasMinimas(QTableWidget& tabela, int linhas) : QObject(&tabela), tabela_(tabela), linhas_(linhas) {
     tabela.installEventFilter(this);
     connect(tabela.horizontalHeader(), &QHeaderView::sectionResized, this,
             [this] { QTimer::singleShot(0, this, [this] { ajustar(); }); });
+    for (auto sinal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+      connect(tabela.model(), sinal, this, [this] { ajustar(); });
   }
 
   bool eventFilter(QObject*, QEvent* evento) override {
@@ -76,8 +83,9 @@ class LinhasMinimas : public QObject {
     const int rolagem = tabela_.horizontalHeader()->length() > tabela_.viewport()->width()
                             ? tabela_.horizontalScrollBar()->sizeHint().height()
                             : 0;
+    const int linhas = std::min(linhas_, tabela_.rowCount());
     tabela_.setMinimumHeight(2 * tabela_.frameWidth() + tabela_.horizontalHeader()->sizeHint().height() +
-                             linhas_ * tabela_.verticalHeader()->defaultSectionSize() + rolagem);
+                             linhas * tabela_.verticalHeader()->defaultSectionSize() + rolagem);
   }
 
   QTableWidget& tabela_;
@@ -135,7 +143,8 @@ QWidget* MainWindow::_grupo_pecas() {
   botao_nova_peca = botao(u8("+ &Peça"), u8("Cadastra uma peça retangular"));
   botao_importar = botao(u8("&Importar"), u8("Importa um ou vários arquivos DXF, SVG ou planilha CSV"));
   botao_editar_contorno =
-      botao(u8("&Editar"), u8("Redesenha o contorno da peça selecionada (dois cliques na peça mudam as medidas)"));
+      // No letter: every one of "Editar" is taken, its first by the Editar menu.
+      botao(u8("Editar"), u8("Redesenha o contorno da peça selecionada (dois cliques na peça mudam as medidas)"));
   botao_remover_peca =
       botao(u8("&Remover"), u8("Remove as peças selecionadas (Ctrl e Shift selecionam várias, Delete remove)"));
   connect(botao_importar, &QPushButton::clicked, this,
@@ -217,16 +226,30 @@ MainWindow::LinhasDasListas MainWindow::_linhas_das_listas(const Project& p) con
   return linhas;
 }
 
+namespace {
+
+// One pass over the rows: the columns stop measuring themselves while the cells go in (each
+// cell re-measured its column over every row, minutes for a long list) and are sized to
+// their contents once at the end; the table keeps its own signals quiet meanwhile.
+template <std::size_t N>
+void encher(QTableWidget& tabela, std::vector<std::array<std::unique_ptr<QTableWidgetItem>, N>>& linhas) {
+  const QSignalBlocker bloqueio(&tabela);
+  QHeaderView* cabecalho = tabela.horizontalHeader();
+  for (int c = 0; c < tabela.columnCount(); ++c) cabecalho->setSectionResizeMode(c, QHeaderView::Fixed);
+  const bool atualizava = tabela.updatesEnabled();
+  tabela.setUpdatesEnabled(false);
+  tabela.setRowCount(static_cast<int>(linhas.size()));
+  for (int i = 0; i < static_cast<int>(linhas.size()); ++i)
+    for (int c = 0; c < static_cast<int>(N); ++c) tabela.setItem(i, c, linhas[static_cast<std::size_t>(i)][c].release());
+  tabela.setUpdatesEnabled(atualizava);
+  _ajustar_colunas(tabela);
+}
+
+}  // namespace
+
 void MainWindow::_instalar_listas(LinhasDasListas linhas) {
-  {
-    const QSignalBlocker bloqueio(tabela_pecas);
-    tabela_pecas->setRowCount(static_cast<int>(linhas.pecas.size()));
-    for (int i = 0; i < static_cast<int>(linhas.pecas.size()); ++i)
-      for (int c = 0; c < 5; ++c) tabela_pecas->setItem(i, c, linhas.pecas[i][c].release());
-  }
-  tabela_chapas->setRowCount(static_cast<int>(linhas.chapas.size()));
-  for (int i = 0; i < static_cast<int>(linhas.chapas.size()); ++i)
-    for (int c = 0; c < 4; ++c) tabela_chapas->setItem(i, c, linhas.chapas[i][c].release());
+  encher(*tabela_pecas, linhas.pecas);
+  encher(*tabela_chapas, linhas.chapas);
   _atualizar_maquinas();
   _atualizar_resumo();
 }

@@ -1,6 +1,7 @@
 // A panel taller than its window scrolls up and down, never sideways.
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "ui/widgets.h"
 
@@ -24,7 +25,9 @@ class RolagemVertical : public QScrollArea {
   QSize minimumSizeHint() const override {
     QSize base = QScrollArea::minimumSizeHint();
     if (widget())
-      base.setWidth(widget()->minimumSizeHint().width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width());
+      // A content of a set width (a form column) keeps it: never cut at the right.
+      base.setWidth(std::max(widget()->minimumSizeHint().width(), widget()->minimumWidth()) + 2 * frameWidth() +
+                    verticalScrollBar()->sizeHint().width());
     return base;
   }
 };

@@ -3,13 +3,13 @@
 // nothing brings them back. Under one, the title bar counts too, and it is known only once the
 // window is on the screen.
 #include <QApplication>
-#include <QDataStream>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/guarda.h"
 #include "ui/widgets.h"
@@ -39,7 +39,7 @@ QMargins moldura_estimada(const QWidget& janela) {
   return propria.isNull() ? moldura_das_janelas() : propria;
 }
 
-QRect area_livre(const QScreen& tela) { return tela.availableGeometry(); }
+QRect area_livre(const QScreen& tela) { return area_livre_da_tela(tela); }
 
 // The screen the window stands on: the one under its middle, else the one Qt gave it.
 QScreen* tela_da_janela(const QWidget& janela) {
@@ -51,13 +51,6 @@ bool eh_janela_posta(const QWidget& w) {
   if (!w.isWindow()) return false;
   const Qt::WindowType tipo = w.windowType();
   return tipo == Qt::Window || tipo == Qt::Dialog || tipo == Qt::Sheet;
-}
-
-// Frame of a window as saved: the margins between its frame and its own rectangle.
-QMargins entre(const QRect& moldura, const QRect& janela) {
-  if (!moldura.contains(janela)) return {};
-  return {janela.left() - moldura.left(), janela.top() - moldura.top(), moldura.right() - janela.right(),
-          moldura.bottom() - janela.bottom()};
 }
 
 void levar_para_dentro(QWidget& janela, const QMargins& moldura, bool ja) {
@@ -112,6 +105,15 @@ class JanelasNaTela final : public QObject {
 
 }  // namespace
 
+// At a fractional scale (125 %, 150 %) the window system rounds the window's edges, and the
+// frame's, to whole device pixels: a pixel of room on the right and at the bottom keeps the
+// rounded frame inside.
+QRect area_livre_da_tela(const QScreen& tela) {
+  const qreal razao = tela.devicePixelRatio();
+  const QRect livre = tela.availableGeometry();
+  return razao == std::floor(razao) ? livre : livre.adjusted(0, 0, -1, -1);
+}
+
 QMargins moldura_das_janelas() { return moldura_lembrada(); }
 
 void definir_moldura_das_janelas(const QMargins& moldura) { moldura_lembrada() = moldura; }
@@ -153,45 +155,15 @@ void tamanho_inicial(QWidget& janela, QSize desejado) {
 }
 
 bool restaurar_geometria(QWidget& janela, const QByteArray& salva) {
-  // QWidget::saveGeometry's layout: magic, version, frame, normal rectangle, screen number,
-  // maximised and full-screen flags, then (from 2.0) the screen's width and (from 3.0) the
-  // window's own rectangle.
-  QDataStream leitura(salva);
-  leitura.setVersion(QDataStream::Qt_4_0);
-  quint32 magia = 0;
-  quint16 maior = 0;
-  quint16 menor = 0;
-  QRect moldura;
-  QRect normal;
-  qint32 numero_da_tela = 0;
-  quint8 maximizada = 0;
-  quint8 cheia = 0;
-  leitura >> magia >> maior >> menor >> moldura >> normal >> numero_da_tela >> maximizada >> cheia;
-  QRect propria;
-  if (maior >= 2) {
-    qint32 largura_da_tela = 0;
-    leitura >> largura_da_tela;
-  }
-  if (maior >= 3) leitura >> propria;
-  if (leitura.status() != QDataStream::Ok || magia != 0x1D9D0CB || maior < 1 || maior > 3 || !normal.isValid() ||
-      normal.isEmpty())
-    return false;
-
-  // The frame it had then stands for the one it will have, and for the dialogs' until a frame
-  // is seen; without one, the last seen.
-  QMargins margens;
-  if (!maximizada && !cheia) margens = entre(moldura, propria.isValid() ? propria : normal);
-  if (margens.isNull()) margens = moldura_das_janelas();
-  else if (moldura_das_janelas().isNull()) definir_moldura_das_janelas(margens);
+  // Qt reads its own bytes; what it puts back is then brought inside the screens, frame
+  // included, as it is known now (a frame seen later moves it again).
+  if (!janela.restoreGeometry(salva)) return false;
+  if (janela.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return true;
   QList<QRect> livres;
   for (const QScreen* tela : QGuiApplication::screens()) livres.push_back(area_livre(*tela));
-  QScreen* padrao = janela.screen() ? janela.screen() : QGuiApplication::primaryScreen();
-  if (!padrao) return false;
-  janela.setGeometry(geometria_restaurada(normal, margens, livres, area_livre(*padrao)));
-  Qt::WindowStates estado = janela.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen);
-  if (maximizada) estado |= Qt::WindowMaximized;
-  if (cheia) estado |= Qt::WindowFullScreen;
-  janela.setWindowState(estado);
+  const QScreen* padrao = janela.screen() ? janela.screen() : QGuiApplication::primaryScreen();
+  if (!padrao) return true;
+  janela.setGeometry(geometria_restaurada(janela.geometry(), moldura_estimada(janela), livres, area_livre(*padrao)));
   return true;
 }
 
