@@ -101,6 +101,10 @@ std::vector<Tabela> declarar() {
   tipo.padrao_banco = "'corte'";
   Coluna profundidade = obrigatoria("profundidade_mm", "FLOAT", 0.0);
   profundidade.padrao_banco = "'0'";
+  // A part the plan was nested with and the list no longer holds as it was (changed or taken
+  // out since): kept for the plan's placements, never shown in the list.
+  Coluna so_no_plano = obrigatoria("so_no_plano", "BOOLEAN", false);
+  so_no_plano.padrao_banco = "0";
   t.push_back({"peca",
                {id("id_peca"),
                 referencia(obrigatoria("id_projeto", "INTEGER"), "projeto", "id_projeto", CASCADE),
@@ -117,7 +121,8 @@ std::vector<Tabela> declarar() {
                 opcional("observacoes", "TEXT"),
                 obrigatoria("incluida", "BOOLEAN", true),
                 tipo,
-                profundidade},
+                profundidade,
+                so_no_plano},
                {{"ck_peca_tipo", "tipo_geometria IN ('retangular','irregular')"},
                 {"ck_peca_tipo_corte", "tipo IN ('corte','gravacao')"},
                 {"ck_peca_profundidade", "profundidade_mm >= 0"},
@@ -173,10 +178,11 @@ std::vector<Tabela> declarar() {
                {{"idx_projeto_chapa_projeto", {"id_projeto"}}}});
 
   // The configuration a project's plan was nested with, beside the project's own; a project
-  // with a plan and no row here (stored before) takes the project's.
+  // with a plan and no row here (stored before) takes the project's. The date of the job's
+  // first confirmation, so that a second one asks first.
   t.push_back({"plano",
                {id("id_plano"), referencia(obrigatoria("id_projeto", "INTEGER"), "projeto", "id_projeto", CASCADE),
-                opcional("configuracao_json", "TEXT")},
+                opcional("configuracao_json", "TEXT"), opcional("confirmado_em", "DATETIME")},
                {},
                {{"idx_plano_projeto", {"id_projeto"}}}});
   return t;
