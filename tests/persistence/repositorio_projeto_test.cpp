@@ -10,6 +10,7 @@
 #include "com_banco.h"
 #include "figuras_com_faixa.h"
 #include "core/exceptions.h"
+#include "persistence/esquema.h"
 #include "persistence/repositorios.h"
 
 namespace ravelin {
@@ -258,8 +259,8 @@ TEST_F(RepositorioDeProjeto, PlanoGuardaAsPecasComoEramQuandoFoiFeito) {
   guardar(p);
   guardar(p);  // again: the plan's own rows are not doubled
 
-  EXPECT_EQ(quantas("peca", "so_no_plano = 0"), 3);
-  EXPECT_EQ(quantas("peca", "so_no_plano <> 0"), 2);
+  EXPECT_EQ(consultar("SELECT so_no_plano, count(*) FROM peca GROUP BY so_no_plano ORDER BY so_no_plano"),
+            (std::vector<std::string>{"0|3", "1|2"}));
   Project lido = ler(*p.id);
   ASSERT_EQ(lido.parts.size(), 3u);
   EXPECT_EQ(lido.parts[0]->largura_mm(), 300);

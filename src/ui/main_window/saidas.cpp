@@ -49,7 +49,7 @@ std::string com_fim_de_linha_local(std::string texto) {
 // "05/03/2026 14:07".
 QString dia_e_hora(DataHora quando) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(quando.time_since_epoch()).count();
-  return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::UTC).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+  return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
 // "Chapa A, 1000 x 500 mm (x2)": each sheet once, in order, with the layouts on it.
