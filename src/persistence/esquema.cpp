@@ -101,10 +101,6 @@ std::vector<Tabela> declarar() {
   tipo.padrao_banco = "'corte'";
   Coluna profundidade = obrigatoria("profundidade_mm", "FLOAT", 0.0);
   profundidade.padrao_banco = "'0'";
-  // A part the plan was nested with and the list no longer holds as it was (changed or taken
-  // out since): kept for the plan's placements, never shown in the list.
-  Coluna so_no_plano = obrigatoria("so_no_plano", "BOOLEAN", false);
-  so_no_plano.padrao_banco = "0";
   t.push_back({"peca",
                {id("id_peca"),
                 referencia(obrigatoria("id_projeto", "INTEGER"), "projeto", "id_projeto", CASCADE),
@@ -121,8 +117,7 @@ std::vector<Tabela> declarar() {
                 opcional("observacoes", "TEXT"),
                 obrigatoria("incluida", "BOOLEAN", true),
                 tipo,
-                profundidade,
-                so_no_plano},
+                profundidade},
                {{"ck_peca_tipo", "tipo_geometria IN ('retangular','irregular')"},
                 {"ck_peca_tipo_corte", "tipo IN ('corte','gravacao')"},
                 {"ck_peca_profundidade", "profundidade_mm >= 0"},
@@ -178,13 +173,27 @@ std::vector<Tabela> declarar() {
                {{"idx_projeto_chapa_projeto", {"id_projeto"}}}});
 
   // The configuration a project's plan was nested with, beside the project's own; a project
-  // with a plan and no row here (stored before) takes the project's. The date of the job's
-  // first confirmation, so that a second one asks first.
+  // with a plan and no row here (stored before) takes the project's.
   t.push_back({"plano",
                {id("id_plano"), referencia(obrigatoria("id_projeto", "INTEGER"), "projeto", "id_projeto", CASCADE),
-                opcional("configuracao_json", "TEXT"), opcional("confirmado_em", "DATETIME")},
+                opcional("configuracao_json", "TEXT")},
                {},
                {{"idx_plano_projeto", {"id_projeto"}}}});
+
+  // The part rows that only the plan holds: parts it was nested with that the list no longer
+  // holds as they were (changed or taken out since), kept for its placements and never listed.
+  t.push_back({"plano_peca",
+               {id("id_plano_peca"), referencia(obrigatoria("id_peca", "INTEGER"), "peca", "id_peca", CASCADE)},
+               {},
+               {{"idx_plano_peca_peca", {"id_peca"}}}});
+
+  // When a project's job was first confirmed, so that confirming it again asks first.
+  t.push_back({"plano_confirmacao",
+               {id("id_plano_confirmacao"),
+                referencia(obrigatoria("id_projeto", "INTEGER"), "projeto", "id_projeto", CASCADE),
+                obrigatoria("confirmado_em", "DATETIME")},
+               {},
+               {{"idx_plano_confirmacao_projeto", {"id_projeto"}}}});
   return t;
 }
 

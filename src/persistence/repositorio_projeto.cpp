@@ -20,6 +20,8 @@ constexpr std::string_view ESTRATEGIA_CARREGADA = "carregado do banco";
 
 using LinhasDasPecas = std::map<const Part*, std::int64_t>;
 
+constexpr std::string_view SO_NO_PLANO = "id_peca IN (SELECT id_peca FROM peca WHERE id_projeto = ?)";
+
 // The list's parts, then each part of the plan that the list no longer holds as it was (a row
 // of its own, kept out of the list); returns the row of every record, the plan's ones included.
 LinhasDasPecas salvar_pecas(Sessao& sessao, const Project& projeto, std::int64_t id_projeto) {
@@ -31,13 +33,18 @@ LinhasDasPecas salvar_pecas(Sessao& sessao, const Project& projeto, std::int64_t
     auto anterior = peca->id && !escritas.contains(*peca->id) ? anteriores.find(*peca->id) : anteriores.end();
     LinhaDoBanco l = anterior != anteriores.end() ? anterior->second : LinhaDoBanco("peca");
     l = peca_para_orm(*peca, id_projeto, std::move(l));
-    l.definir("so_no_plano", valor_verdade(so_no_plano));
     std::int64_t id_peca = gravar(sessao, l);
     if (anterior != anteriores.end()) anterior->second = l;
     escritas.insert(id_peca);
     linhas[peca.get()] = id_peca;
+    if (so_no_plano) {
+      LinhaDoBanco marca("plano_peca");
+      marca.definir("id_peca", id_peca);
+      gravar(sessao, marca);
+    }
     return id_peca;
   };
+  apagar(sessao, "plano_peca", SO_NO_PLANO, {id_projeto});
   for (const PartPtr& peca : projeto.parts) registrar_id(sessao, peca->id, detalhe::escrever_id(peca), escrever(peca, false));
   if (projeto.result)
     for (const Layout& layout : projeto.result->layouts)
@@ -106,15 +113,31 @@ void salvar_plano(Sessao& sessao, const Project& projeto, std::int64_t id_projet
   apagar(sessao, "plano", "id_projeto = ?", {id_projeto});
   if (!projeto.result || !projeto.result->config) return;
   LinhaDoBanco l = plano_para_orm(*projeto.result->config, id_projeto);
-  if (projeto.result->confirmado_em) l.definir("confirmado_em", esquema::texto_de_data_hora(*projeto.result->confirmado_em));
+  gravar(sessao, l);
+}
+
+void salvar_confirmacao(Sessao& sessao, const Project& projeto, std::int64_t id_projeto) {
+  apagar(sessao, "plano_confirmacao", "id_projeto = ?", {id_projeto});
+  if (!projeto.result || !projeto.result->confirmado_em) return;
+  LinhaDoBanco l("plano_confirmacao");
+  l.definir("id_projeto", id_projeto);
+  l.definir("confirmado_em", esquema::texto_de_data_hora(*projeto.result->confirmado_em));
   gravar(sessao, l);
 }
 
 // Absent for a project stored before plans kept their own configuration.
-std::optional<LinhaDoBanco> ler_plano(Sessao& sessao, std::int64_t id_projeto) {
+std::optional<NestingConfig> ler_plano(Sessao& sessao, std::int64_t id_projeto, std::vector<std::string>* avisos) {
   auto linhas = selecionar(sessao, "plano", "id_projeto = ?", {id_projeto}, "id_plano");
   if (linhas.empty()) return std::nullopt;
-  return std::move(linhas.front());
+  return plano_de_orm(linhas.front(), avisos);
+}
+
+std::optional<DataHora> ler_confirmacao(Sessao& sessao, std::int64_t id_projeto) {
+  auto linhas = selecionar(sessao, "plano_confirmacao", "id_projeto = ?", {id_projeto}, "id_plano_confirmacao");
+  if (linhas.empty()) return std::nullopt;
+  auto texto = linhas.front().texto("confirmado_em");
+  if (!texto) return std::nullopt;
+  return esquema::data_hora_de_texto(*texto);
 }
 
 // One copy per distinct sheet of the layouts, in order of first appearance, counting the
@@ -169,6 +192,7 @@ Project& ProjectRepository::salvar(Project& projeto) {
   salvar_layouts(sessao_, projeto, id_projeto, salvar_pecas(sessao_, projeto, id_projeto));
   salvar_chapas(sessao_, projeto, id_projeto);
   salvar_plano(sessao_, projeto, id_projeto);
+  salvar_confirmacao(sessao_, projeto, id_projeto);
   return projeto;
 }
 
@@ -176,13 +200,13 @@ Project ProjectRepository::obter(std::int64_t id_projeto, std::vector<std::strin
   LinhaDoBanco l = detalhe::carregar_ou_falhar(sessao_, "projeto", PROJETO, id_projeto);
   if (auto id_maquina = l.inteiro("id_maquina"))
     if (auto maquina = carregar(sessao_, "maquina", *id_maquina)) l.ligar(std::move(*maquina));
-  l.definir_filhas("peca", selecionar(sessao_, "peca", "id_projeto = ? AND so_no_plano = 0", {id_projeto}, "id_peca"));
+  l.definir_filhas("peca", selecionar(sessao_, "peca", "id_projeto = ? AND id_peca NOT IN (SELECT id_peca FROM plano_peca)", {id_projeto}, "id_peca"));
   auto chapas = ler_chapas(sessao_, id_projeto);
   Project projeto = projeto_de_orm(l, chapas, avisos);
 
   std::map<std::int64_t, PartPtr> pecas_por_id;
   for (const PartPtr& p : projeto.parts) pecas_por_id.emplace(*p->id, p);
-  for (const auto& so_no_plano : selecionar(sessao_, "peca", "id_projeto = ? AND so_no_plano <> 0", {id_projeto}, "id_peca")) {
+  for (const auto& so_no_plano : selecionar(sessao_, "peca", "id_projeto = ? AND id_peca IN (SELECT id_peca FROM plano_peca)", {id_projeto}, "id_peca")) {
     PartPtr p = peca_de_orm(so_no_plano);
     pecas_por_id.emplace(*p->id, std::move(p));
   }
@@ -195,11 +219,8 @@ Project ProjectRepository::obter(std::int64_t id_projeto, std::vector<std::strin
   NestingResult resultado;
   resultado.layouts = std::move(layouts);
   resultado.estrategia = ESTRATEGIA_CARREGADA;
-  resultado.config = projeto.config;
-  if (auto plano = ler_plano(sessao_, id_projeto)) {
-    resultado.config = plano_de_orm(*plano, avisos);
-    if (auto confirmado = plano->texto("confirmado_em")) resultado.confirmado_em = esquema::data_hora_de_texto(*confirmado);
-  }
+  resultado.config = ler_plano(sessao_, id_projeto, avisos).value_or(projeto.config);
+  resultado.confirmado_em = ler_confirmacao(sessao_, id_projeto);
   projeto.result = std::move(resultado);
   return projeto;
 }

@@ -146,7 +146,7 @@ TEST(ArquivoDeProjeto, MembrosEManifesto) {
   EXPECT_EQ(topo, (std::vector<std::string>{"formato", "gerado_por", "gerado_em", "projeto"}));
   EXPECT_EQ(projeto, (std::vector<std::string>{"nome", "observacoes", "criado_em", "atualizado_em", "config",
                                                "maquina", "materiais", "chapas", "chapas_do_projeto", "pecas",
-                                               "resultado"}));
+                                               "pecas_do_projeto", "resultado"}));
   EXPECT_EQ(j["gerado_por"], "Ravelin 0.3.0");
   EXPECT_TRUE(std::regex_match(j["gerado_em"].get<std::string>(),
                                std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)")));
@@ -159,6 +159,7 @@ TEST(ArquivoDeProjeto, MembrosEManifesto) {
   EXPECT_EQ(p["chapas"].size(), 3u);  // s1 once for two layouts, s2 apart, the remnant
   EXPECT_EQ(p["chapas_do_projeto"], Json::parse("[0, 1]"));
   EXPECT_EQ(p["chapas"][2]["material"], 0);
+  EXPECT_EQ(p["pecas_do_projeto"], Json::parse("[0, 1, 2]"));
   EXPECT_EQ(p["pecas"][3]["nome"], "Sobrou");
   EXPECT_EQ(p["pecas"][3]["geometria"], "geometria/0004.wkb");
   EXPECT_EQ(p["resultado"]["layouts"][0]["posicoes"][0]["abas_mm"], Json::parse("[12.5, 200.0]"));
@@ -184,10 +185,10 @@ TEST(ArquivoDeProjeto, IdaEVolta) {
   maquina.id.reset();
   EXPECT_EQ(*lido.machine, maquina);
 
-  // The project's parts are every part of the file, the unplaced one included.
-  ASSERT_EQ(lido.parts.size(), 4u);
-  const PartPtr originais[] = {job.ret, job.furada, job.gravacao, job.so_fora};
-  for (std::size_t i = 0; i < 4; ++i) {
+  // The project's parts are the list's; the part only the plan names stays out of it.
+  ASSERT_EQ(lido.parts.size(), 3u);
+  const PartPtr originais[] = {job.ret, job.furada, job.gravacao};
+  for (std::size_t i = 0; i < 3; ++i) {
     PartPtr esperado = originais[i]->copy([](PartCampos& c) { c.id.reset(); });
     EXPECT_EQ(*lido.parts[i], *esperado) << i;
     EXPECT_EQ(lido.parts[i]->geometry(), originais[i]->geometry()) << i;
@@ -225,7 +226,8 @@ TEST(ArquivoDeProjeto, IdaEVolta) {
     }
   }
   ASSERT_EQ(r.nao_posicionadas.size(), 1u);
-  EXPECT_EQ(r.nao_posicionadas[0].part, lido.parts[3]);
+  EXPECT_EQ(r.nao_posicionadas[0].part->nome, "Sobrou");
+  EXPECT_EQ(r.nao_posicionadas[0].part->geometry(), job.so_fora->geometry());
   EXPECT_EQ(r.nao_posicionadas[0].quantidade, 2);
   EXPECT_EQ(r.nao_posicionadas[0].motivo, "não coube");
   EXPECT_EQ((std::tuple(r.estrategia, r.tempo_s, r.iteracoes, r.avisos)),

@@ -10,7 +10,7 @@
 #include "com_banco.h"
 #include "figuras_com_faixa.h"
 #include "core/exceptions.h"
-#include "persistence/esquema.h"
+#include "persistence/padroes.h"
 #include "persistence/repositorios.h"
 
 namespace ravelin {
@@ -132,8 +132,11 @@ TEST_F(RepositorioDeProjeto, IdaEVoltaComResultado) {
   EXPECT_EQ(l.sheet->id, s->id);
   EXPECT_EQ(l.sheet->recuo_borda_mm, 2.0);
   EXPECT_EQ(*l.sheet->material, *aco);
-  // The placement of a part without identifier is not stored; manual tabs come back automatic.
-  ASSERT_EQ(l.placements.size(), 2u);
+  // The placement of a part outside the list comes back on a record of its own, out of the
+  // list; manual tabs come back automatic.
+  ASSERT_EQ(l.placements.size(), 3u);
+  EXPECT_EQ(l.placements[2].part->nome, "fora do projeto");
+  EXPECT_EQ(l.placements[2].x_mm, 500.0);
   EXPECT_EQ(l.placements[0].part, lido.parts[0]);
   EXPECT_EQ(l.placements[0].x_mm, 10.0);
   EXPECT_EQ(l.placements[0].y_mm, 20.0);
@@ -223,7 +226,8 @@ TEST_F(RepositorioDeProjeto, PecaRetiradaDaListaFicaSoNoPlano) {
   p.result->layouts[0].placements = {Placement(a, 0, 0), Placement(b, 200, 0)};
   guardar(p);
   EXPECT_EQ(a->id, id_a);
-  EXPECT_EQ(consultar("SELECT id_peca, quantidade, so_no_plano FROM peca ORDER BY so_no_plano"),
+  EXPECT_EQ(consultar("SELECT id_peca, quantidade, id_peca IN (SELECT id_peca FROM plano_peca) AS so_no_plano FROM peca "
+                      "ORDER BY so_no_plano"),
             (std::vector<std::string>{std::to_string(*id_a) + "|7|0", std::to_string(*b->id) + "|1|1"}));
   EXPECT_EQ(quantas("layout_peca"), 2);
   EXPECT_EQ(quantas("layout"), 1);
@@ -259,7 +263,8 @@ TEST_F(RepositorioDeProjeto, PlanoGuardaAsPecasComoEramQuandoFoiFeito) {
   guardar(p);
   guardar(p);  // again: the plan's own rows are not doubled
 
-  EXPECT_EQ(consultar("SELECT so_no_plano, count(*) FROM peca GROUP BY so_no_plano ORDER BY so_no_plano"),
+  EXPECT_EQ(consultar("SELECT id_peca IN (SELECT id_peca FROM plano_peca) AS so_no_plano, count(*) FROM peca "
+                      "GROUP BY so_no_plano ORDER BY so_no_plano"),
             (std::vector<std::string>{"0|3", "1|2"}));
   Project lido = ler(*p.id);
   ASSERT_EQ(lido.parts.size(), 3u);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <tuple>
@@ -14,6 +15,8 @@
 #include "apoio.h"
 #include "main_window_apoio.h"
 #include "services/services.h"
+#include "sobras_apoio.h"
+#include "ui/widgets.h"
 #include "ui/layout_view.h"
 #include "ui/main_window/comum.h"
 
@@ -61,7 +64,7 @@ class MainWindowPlanoSalvo : public JanelaIsolada {
     ASSERT_TRUE(caixa.atendida());
   }
   void otimizar(MainWindow& j) {
-    j.projeto.config = NestingConfig({.kerf_mm = 2, .qualidade = NestingQuality::RAPIDA, .tempo_limite_s = 0.5});
+    j.projeto.config = NestingConfig({.kerf_mm = 2, .qualidade = NestingQuality::RAPIDA, .tempo_limite_s = 1});
     j.spin_kerf->setValue(2);
     NestingService().otimizar_projeto(j.projeto);
     ASSERT_TRUE(j.projeto.result && j.projeto.result->completo());
@@ -119,7 +122,7 @@ TEST_F(MainWindowPlanoSalvo, PecasMudadasDepoisDoPlanoReabremComoMostradas) {
   EXPECT_NE(exportar_svg(j, "antes.svg").indexOf(u8("Otimize de novo (F5)")), -1);
 
   salvar_com_nome(j, u8("Armário"));
-  EXPECT_EQ(quantas("peca", "so_no_plano = 0"), 3);
+  EXPECT_EQ(quantas("peca", "id_peca NOT IN (SELECT id_peca FROM plano_peca)"), 3);
   const fs::path arquivo = pasta / "armario.ravelin";
   respostas.push_back({qcaminho(arquivo)});
   j._salvar_como_arquivo();
@@ -146,8 +149,8 @@ TEST_F(MainWindowPlanoSalvo, PecasMudadasDepoisDoPlanoReabremComoMostradas) {
     // Saved again from what the store opened: the same rows, nothing doubled.
     salvar_com_nome(j, u8("Armário"));
     EXPECT_EQ(quantas("projeto"), 1);
-    EXPECT_EQ(quantas("peca", "so_no_plano = 0"), 3);
-    EXPECT_EQ(quantas("peca", "so_no_plano <> 0"), 2);
+    EXPECT_EQ(quantas("peca", "id_peca NOT IN (SELECT id_peca FROM plano_peca)"), 3);
+    EXPECT_EQ(quantas("plano_peca"), 2);
   }
 
   // A new run takes the list as it is: the plan is the list's again, and says nothing.
@@ -171,10 +174,13 @@ TEST_F(MainWindowPlanoSalvo, PlanoAbertoComSobreposicaoEMarcado) {
   plano.config = j._config_atual();
   j.projeto.result = plano;
   ProjectService().salvar_como(j.projeto, pasta / "sobrepostas.ravelin");
-  j._novo_projeto();
+  {
+    RespostaDeCaixa descarte(u8("Descartar"));
+    j._novo_projeto();
+  }
 
   const QString ressalvas = abrir_do_arquivo(j, pasta / "sobrepostas.ravelin");
-  EXPECT_NE(ressalvas.indexOf(u8("Chapa 1: 'Porta' e 'Gaveta' se sobrepõem.")), -1) << ressalvas.toStdString();
+  EXPECT_NE(ressalvas.indexOf(u8("Chapa 1: 'Porta#1' e 'Gaveta#1' se sobrepõem.")), -1) << ressalvas.toStdString();
   EXPECT_EQ(ressalvas.indexOf(u8("Otimize de novo")), -1);
   EXPECT_TRUE(j.abas->tabText(0).endsWith(u8("!")));
   EXPECT_FALSE(aviso_no_painel(j));
@@ -195,7 +201,9 @@ class MainWindowConfirmacao : public MainWindowPlanoSalvo {
     j._confirmar_job();
     EXPECT_TRUE(pergunta.atendida());
     EXPECT_EQ(pergunta.titulo(), u8("Confirmar job"));
-    if (fim.atendida()) EXPECT_EQ(fim.titulo(), u8("Job confirmado"));
+    if (fim.atendida()) {
+      EXPECT_EQ(fim.titulo(), u8("Job confirmado"));
+    }
     return {pergunta.texto(), fim.atendida() ? fim.texto() : QString()};
   }
   SheetPtr chapa;

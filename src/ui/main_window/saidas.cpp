@@ -52,22 +52,19 @@ QString dia_e_hora(DataHora quando) {
   return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
-// "Chapa A, 1000 x 500 mm (x2)": each sheet once, in order, with the layouts on it.
+// "MDF 15 (x2), 1000 x 500 mm": each sheet once, in order of first appearance, with the layouts on it.
 QString chapas_contadas(const std::vector<SheetPtr>& lista) {
-  std::vector<std::pair<const Sheet*, int>> vistas;
+  std::vector<std::pair<QString, int>> vistas;
   for (const SheetPtr& c : lista) {
-    auto vista = std::find_if(vistas.begin(), vistas.end(), [&](const auto& v) { return v.first == c.get(); });
+    const QString nome = qtexto(c->nome.empty() ? c->descricao() : c->nome);
+    auto vista = std::find_if(vistas.begin(), vistas.end(), [&](const auto& v) { return v.first == nome; });
     if (vista != vistas.end())
       ++vista->second;
     else
-      vistas.emplace_back(c.get(), 1);
+      vistas.emplace_back(nome, 1);
   }
   QStringList nomes;
-  for (const auto& [chapa, vezes] : vistas) {
-    QString nome = qtexto(chapa->nome.empty() ? chapa->descricao() : chapa->nome);
-    if (vezes > 1) nome += u8(" (x%1)").arg(vezes);
-    nomes << nome;
-  }
+  for (const auto& [nome, vezes] : vistas) nomes << (vezes > 1 ? u8("%1 (x%2)").arg(nome).arg(vezes) : nome);
   return nomes.join(u8(", "));
 }
 
