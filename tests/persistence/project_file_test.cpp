@@ -169,6 +169,26 @@ TEST(ArquivoDeProjeto, MembrosEManifesto) {
   EXPECT_EQ(texto.find("\"id\""), std::string::npos);
 }
 
+// A part changed in the list after the run: the file keeps the plan's record beside the list,
+// and the list holds each part once, as last set; the first confirmation's date goes along.
+TEST(ArquivoDeProjeto, PlanoGuardaAsPecasComoEramEADataDaConfirmacao) {
+  teste::PastaTemporaria pasta;
+  Job job;
+  job.projeto.parts[0] = job.ret->copy([](PartCampos& c) { c.geometry = rectangle(150, 80); });
+  job.projeto.result->confirmado_em = esquema::data_hora_de_texto("2026-03-05 14:07:00");
+  ASSERT_TRUE(job.projeto.plano_anterior_a_lista());
+  const Project lido = ler(gravar(job.projeto, pasta / "plano"));
+
+  ASSERT_EQ(lido.parts.size(), 3u);
+  EXPECT_EQ(lido.parts[0]->largura_mm(), 150);
+  const auto& posicoes = lido.result->layouts[0].placements;
+  EXPECT_EQ(posicoes[0].part->largura_mm(), 100);
+  EXPECT_EQ(posicoes[1].part, posicoes[0].part);
+  EXPECT_EQ(posicoes[2].part, lido.parts[2]);  // unchanged: the list's very record
+  EXPECT_TRUE(lido.plano_anterior_a_lista());
+  EXPECT_EQ(lido.result->confirmado_em, job.projeto.result->confirmado_em);
+}
+
 TEST(ArquivoDeProjeto, IdaEVolta) {
   teste::PastaTemporaria pasta;
   Job job;
