@@ -83,7 +83,8 @@ bool comentario_cortado(const BasePostProcessor& pp, const std::string& texto) {
 std::string titulo_do_contorno(const BasePostProcessor& pp, const CutContour& c) {
   std::string sufixo = " #" + std::to_string(c.instancia + 1) + " \u2014 " + std::string(valor(c.tipo));
   if (c.profundidade_mm) sufixo += " " + texto_curto(*c.profundidade_mm) + " mm";
-  if (!comentario_cortado(pp, c.peca + sufixo)) return pp.comentario(c.peca + sufixo);
+  std::string inteiro = pp.comentario(c.peca + sufixo);
+  if (inteiro != pp.comentario(c.peca + sufixo + "x")) return inteiro;
   const std::u32string nome = para_u32(c.peca);
   const auto com_nome_de = [&](std::size_t tamanho) { return para_utf8(nome.substr(0, tamanho)) + "..." + sufixo; };
   // The longest start of the name that lets the whole title stand.
@@ -664,9 +665,15 @@ Linhas BasePostProcessor::resumo_da_tabela_de_corte(const ToolPath& caminho) con
     return {comentario("Tabela de corte NAO aplicada a este programa:"), comentario("  " + consulta.motivo + "."),
             comentario("  Os valores abaixo vem do cadastro da maquina.")};
   const LinhaDeCorte& linha = *consulta.linha;
+  // A typed kerf or the router's tool wins over the row's: the row's is then not what cuts.
+  const std::optional<double> kerf_da_linha = linha.kerf_mm();
+  const bool kerf_aplicado = !kerf_da_linha || std::abs(*kerf_da_linha - caminho.kerf_mm) <= 1e-9;
   Linhas out{comentario("Tabela de corte: " + linha.material() + " " + texto_curto(linha.espessura_mm()) + " mm - " +
                         std::string(label(linha.qualidade()))),
-             comentario("  " + linha.resumo())};
+             comentario("  " + linha.resumo(kerf_aplicado))};
+  if (!kerf_aplicado)
+    out.push_back(comentario("  Kerf da tabela (" + texto_curto(*kerf_da_linha) + " mm) NAO aplicado: o corte usa " +
+                             texto_curto(caminho.kerf_mm) + " mm."));
   if (consulta.rebaixada) out.push_back(comentario("  " + consulta.motivo + "."));
   if (!linha.observacao().empty()) out.push_back(comentario("  " + linha.observacao()));
   return out;
