@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_hora.h"
 #include "core/layout.h"
 #include "core/nesting_config.h"
 #include "core/part.h"
@@ -25,6 +26,8 @@ struct NestingResult {
   int iteracoes = 0;
   std::optional<NestingConfig> config{};
   std::vector<std::string> avisos{};
+  // When the job was first confirmed (stock lowered, remnants stored); absent until then.
+  std::optional<DataHora> confirmado_em{};
 
   int total_pecas_posicionadas() const;  // engravings included
   int total_pecas_cortadas() const;      // what leaves the sheet

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace ravelin {
 
@@ -38,6 +39,26 @@ std::vector<PartPtr> Project::parts_incluidas() const {
   for (const auto& p : parts)
     if (p->incluida) out.push_back(p);
   return out;
+}
+
+PartPtr Project::peca_da_lista(const PartPtr& do_plano) const {
+  if (!do_plano) return nullptr;
+  if (auto mesma = std::find(parts.begin(), parts.end(), do_plano); mesma != parts.end()) return *mesma;
+  auto igual = std::find_if(parts.begin(), parts.end(), [&](const PartPtr& p) { return p && *p == *do_plano; });
+  return igual != parts.end() ? *igual : nullptr;
+}
+
+bool Project::plano_anterior_a_lista() const {
+  if (!result) return false;
+  // The list's own records need no comparison: most of a plan's are those.
+  std::unordered_set<const Part*> conferidas;
+  for (const PartPtr& p : parts) conferidas.insert(p.get());
+  const auto mudou = [&](const PartPtr& p) { return p && conferidas.insert(p.get()).second && !peca_da_lista(p); };
+  for (const Layout& l : result->layouts)
+    for (const Placement& pl : l.placements)
+      if (mudou(pl.part)) return true;
+  return std::any_of(result->nao_posicionadas.begin(), result->nao_posicionadas.end(),
+                     [&](const UnplacedPart& n) { return mudou(n.part); });
 }
 
 int Project::total_pecas() const {

@@ -56,6 +56,13 @@ struct Project {
   bool tem_irregulares() const;
   std::vector<Layout> layouts() const;
 
+  // The list's record that a record of the plan stands for: the very record, or else one
+  // equal to it in every field; null when the list no longer holds it as the plan has it
+  // (changed or taken out since the plan was made).
+  PartPtr peca_da_lista(const PartPtr& do_plano) const;
+  // Whether a placed or unplaced part of the plan is no longer in the list as it was.
+  bool plano_anterior_a_lista() const;
+
   PartPtr add_part(PartPtr part);
   SheetPtr add_sheet(SheetPtr sheet);
   void touch() { atualizado_em = agora_local(); }

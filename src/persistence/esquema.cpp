@@ -179,6 +179,21 @@ std::vector<Tabela> declarar() {
                 opcional("configuracao_json", "TEXT")},
                {},
                {{"idx_plano_projeto", {"id_projeto"}}}});
+
+  // The part rows that only the plan holds: parts it was nested with that the list no longer
+  // holds as they were (changed or taken out since), kept for its placements and never listed.
+  t.push_back({"plano_peca",
+               {id("id_plano_peca"), referencia(obrigatoria("id_peca", "INTEGER"), "peca", "id_peca", CASCADE)},
+               {},
+               {{"idx_plano_peca_peca", {"id_peca"}}}});
+
+  // When a project's job was first confirmed, so that confirming it again asks first.
+  t.push_back({"plano_confirmacao",
+               {id("id_plano_confirmacao"),
+                referencia(obrigatoria("id_projeto", "INTEGER"), "projeto", "id_projeto", CASCADE),
+                obrigatoria("confirmado_em", "DATETIME")},
+               {},
+               {{"idx_plano_confirmacao_projeto", {"id_projeto"}}}});
   return t;
 }
 

@@ -36,6 +36,11 @@ class Catalogo {
   void incluir(const std::shared_ptr<T>& registro) {
     if (registro && posicoes_.emplace(registro.get(), lista_.size()).second) lista_.push_back(registro);
   }
+  // The record is written as `igual`, already in the catalogue.
+  void como(const std::shared_ptr<T>& registro, const std::shared_ptr<T>& igual) {
+    if (registro) posicoes_.emplace(registro.get(), posicao(igual));
+  }
+  bool tem(const std::shared_ptr<T>& registro) const { return posicoes_.contains(registro.get()); }
   std::size_t posicao(const std::shared_ptr<T>& registro) const {
     auto it = posicoes_.find(registro.get());
     if (it == posicoes_.end()) throw ProjectFileError("Falha interna ao gravar: objeto fora do catálogo.");
@@ -59,9 +64,19 @@ struct Catalogos {
     if (!p.result) return;
     for (const auto& layout : p.result->layouts) {
       incluir_chapa(layout.sheet);
-      for (const auto& pl : layout.placements) pecas.incluir(pl.part);
+      for (const auto& pl : layout.placements) incluir_do_plano(p, pl.part);
     }
-    for (const auto& n : p.result->nao_posicionadas) pecas.incluir(n.part);
+    for (const auto& n : p.result->nao_posicionadas) incluir_do_plano(p, n.part);
+  }
+
+  // A part of the plan equal to one of the list is written as that one; one the list no
+  // longer holds as it was is written beside the list's, out of it.
+  void incluir_do_plano(const Project& p, const PartPtr& peca) {
+    if (!peca || pecas.tem(peca)) return;
+    if (PartPtr da_lista = p.peca_da_lista(peca))
+      pecas.como(peca, da_lista);
+    else
+      pecas.incluir(peca);
   }
 
   void incluir_chapa(const SheetPtr& chapa) {
@@ -156,14 +171,17 @@ Json resultado_em_json(const NestingResult& r, const Catalogos& c) {
   // The configuration the plan was nested with, which pending changes and exports are measured
   // against; a reader without it takes the project's.
   if (r.config) j["config"] = config_para_objeto(*r.config);
+  if (r.confirmado_em) j["confirmado_em"] = texto_iso(*r.confirmado_em);
   return j;
 }
 
 Json manifesto(const Project& p, const Catalogos& c) {
-  Json materiais = Json::array(), chapas = Json::array(), pecas = Json::array(), do_projeto = Json::array();
+  Json materiais = Json::array(), chapas = Json::array(), pecas = Json::array(), do_projeto = Json::array(),
+       pecas_do_projeto = Json::array();
   for (const auto& m : c.materiais.lista()) materiais.push_back(material_em_json(*m));
   for (const auto& s : c.chapas.lista()) chapas.push_back(chapa_em_json(*s, c));
   for (const auto& s : p.sheets) do_projeto.push_back(c.chapas.posicao(s));
+  for (const auto& peca : p.parts) pecas_do_projeto.push_back(c.pecas.posicao(peca));
   for (std::size_t i = 0; i < c.pecas.lista().size(); ++i) pecas.push_back(peca_em_json(*c.pecas.lista()[i], i));
   Json projeto = {{"nome", p.nome},
                   {"observacoes", p.observacoes},
@@ -175,6 +193,8 @@ Json manifesto(const Project& p, const Catalogos& c) {
                   {"chapas", std::move(chapas)},
                   {"chapas_do_projeto", std::move(do_projeto)},
                   {"pecas", std::move(pecas)},
+                  // The list's parts among "pecas": the others are the plan's alone.
+                  {"pecas_do_projeto", std::move(pecas_do_projeto)},
                   {"resultado", p.result ? resultado_em_json(*p.result, c) : Json(nullptr)}};
   return {{"formato", FORMATO},
           {"gerado_por", "Ravelin " + std::string(version)},

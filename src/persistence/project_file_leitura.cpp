@@ -341,6 +341,19 @@ struct Listas {
   std::vector<PartPtr> pecas;
 };
 
+// The list's parts; every part in a file of a version that kept no such member.
+std::vector<PartPtr> pecas_do_projeto(const Json* v, const std::vector<PartPtr>& pecas) {
+  if (!v || !v->is_array()) return pecas;
+  std::vector<PartPtr> escolhidas;
+  std::vector<bool> vistas(pecas.size(), false);
+  for (const auto& item : *v)
+    if (auto i = posicao(&item, pecas.size()); i && !vistas[*i]) {
+      vistas[*i] = true;
+      escolhidas.push_back(pecas[*i]);
+    }
+  return escolhidas;
+}
+
 std::vector<SheetPtr> chapas_do_projeto(const Json* v, const std::vector<SheetPtr>& chapas) {
   if (!v || !v->is_array()) return chapas;
   std::vector<SheetPtr> escolhidas;
@@ -399,6 +412,7 @@ NestingResult resultado_de(const Json& j, const Listas& listas, const NestingCon
   r.iteracoes = inteiro_ou(membro(j, "iteracoes"), 0);
   const Json* do_plano = membro(j, "config");
   r.config = do_plano && !do_plano->is_null() ? config_de(do_plano, avisos, DA_CONFIGURACAO_DO_PLANO) : config;
+  if (const Json* confirmado = membro(j, "confirmado_em"); confirmado && confirmado->is_string()) r.confirmado_em = data(confirmado);
   for (const auto& aviso : lista(j, "avisos")) r.avisos.push_back(aviso.is_string() ? aviso.get<std::string>() : aviso.dump());
   return r;
 }
@@ -452,7 +466,7 @@ Project projeto_de(const fs::path& caminho, const std::string& nome, const Limit
 
   Project p;
   p.nome = texto_ou(membro(projeto, "nome"), nome_do_arquivo(caminho.stem()));
-  p.parts = listas.pecas;
+  p.parts = pecas_do_projeto(membro(projeto, "pecas_do_projeto"), listas.pecas);
   p.sheets = chapas_do_projeto(membro(projeto, "chapas_do_projeto"), listas.chapas);
   if (const Json* m = membro(projeto, "maquina"); m && m->is_object()) p.machine = maquina_de(*m);
   p.config = config_de(membro(projeto, "config"), avisos, DA_CONFIGURACAO);

@@ -18,28 +18,49 @@ namespace {
 constexpr std::string_view PROJETO = "Projeto";
 constexpr std::string_view ESTRATEGIA_CARREGADA = "carregado do banco";
 
-// Returns the identifiers of the part rows the project now has.
-std::set<std::int64_t> salvar_pecas(Sessao& sessao, const Project& projeto, std::int64_t id_projeto) {
+using LinhasDasPecas = std::map<const Part*, std::int64_t>;
+
+constexpr std::string_view SO_NO_PLANO = "id_peca IN (SELECT id_peca FROM peca WHERE id_projeto = ?)";
+
+// The list's parts, then each part of the plan that the list no longer holds as it was (a row
+// of its own, kept out of the list); returns the row of every record, the plan's ones included.
+LinhasDasPecas salvar_pecas(Sessao& sessao, const Project& projeto, std::int64_t id_projeto) {
   std::map<std::int64_t, LinhaDoBanco> anteriores;
   for (auto& l : selecionar(sessao, "peca", "id_projeto = ?", {id_projeto})) anteriores.emplace(*l.id(), std::move(l));
   std::set<std::int64_t> escritas;
-  for (const PartPtr& peca : projeto.parts) {
-    auto anterior = peca->id ? anteriores.find(*peca->id) : anteriores.end();
+  LinhasDasPecas linhas;
+  const auto escrever = [&](const PartPtr& peca, bool so_no_plano) {
+    auto anterior = peca->id && !escritas.contains(*peca->id) ? anteriores.find(*peca->id) : anteriores.end();
     LinhaDoBanco l = anterior != anteriores.end() ? anterior->second : LinhaDoBanco("peca");
     l = peca_para_orm(*peca, id_projeto, std::move(l));
     std::int64_t id_peca = gravar(sessao, l);
     if (anterior != anteriores.end()) anterior->second = l;
     escritas.insert(id_peca);
-    registrar_id(sessao, peca->id, detalhe::escrever_id(peca), id_peca);
-  }
+    linhas[peca.get()] = id_peca;
+    if (so_no_plano) {
+      LinhaDoBanco marca("plano_peca");
+      marca.definir("id_peca", id_peca);
+      gravar(sessao, marca);
+    }
+    return id_peca;
+  };
+  apagar(sessao, "plano_peca", SO_NO_PLANO, {id_projeto});
+  for (const PartPtr& peca : projeto.parts) registrar_id(sessao, peca->id, detalhe::escrever_id(peca), escrever(peca, false));
+  if (projeto.result)
+    for (const Layout& layout : projeto.result->layouts)
+      for (const Placement& p : layout.placements) {
+        if (!p.part || linhas.contains(p.part.get())) continue;
+        if (PartPtr da_lista = projeto.peca_da_lista(p.part))
+          linhas[p.part.get()] = linhas.at(da_lista.get());
+        else
+          escrever(p.part, true);
+      }
   for (const auto& [id_peca, l] : anteriores)
     if (!escritas.contains(id_peca)) apagar(sessao, "peca", id_peca);
-  return escritas;
+  return linhas;
 }
 
-// A placement is stored only for a part of this project: a part taken out of the project
-// but still in its plan has lost its row, and one of another project is not this job's.
-void salvar_layouts(Sessao& sessao, Project& projeto, std::int64_t id_projeto, const std::set<std::int64_t>& pecas) {
+void salvar_layouts(Sessao& sessao, Project& projeto, std::int64_t id_projeto, const LinhasDasPecas& pecas) {
   apagar(sessao, "layout", "id_projeto = ?", {id_projeto});
   if (!projeto.result) return;
   for (Layout& layout : projeto.result->layouts) {
@@ -47,8 +68,9 @@ void salvar_layouts(Sessao& sessao, Project& projeto, std::int64_t id_projeto, c
     std::int64_t id_layout = gravar(sessao, l);
     registrar_id(sessao, layout.id, [registro = &layout](Identificador v) { registro->id = v; }, id_layout);
     for (const Placement& p : layout.placements) {
-      if (!p.part || !p.part->id || !pecas.contains(*p.part->id)) continue;
-      LinhaDoBanco lp = placement_para_orm(p, id_layout, *p.part->id);
+      auto linha = p.part ? pecas.find(p.part.get()) : pecas.end();
+      if (linha == pecas.end()) continue;
+      LinhaDoBanco lp = placement_para_orm(p, id_layout, linha->second);
       gravar(sessao, lp);
     }
   }
@@ -94,11 +116,28 @@ void salvar_plano(Sessao& sessao, const Project& projeto, std::int64_t id_projet
   gravar(sessao, l);
 }
 
+void salvar_confirmacao(Sessao& sessao, const Project& projeto, std::int64_t id_projeto) {
+  apagar(sessao, "plano_confirmacao", "id_projeto = ?", {id_projeto});
+  if (!projeto.result || !projeto.result->confirmado_em) return;
+  LinhaDoBanco l("plano_confirmacao");
+  l.definir("id_projeto", id_projeto);
+  l.definir("confirmado_em", esquema::texto_de_data_hora(*projeto.result->confirmado_em));
+  gravar(sessao, l);
+}
+
 // Absent for a project stored before plans kept their own configuration.
 std::optional<NestingConfig> ler_plano(Sessao& sessao, std::int64_t id_projeto, std::vector<std::string>* avisos) {
   auto linhas = selecionar(sessao, "plano", "id_projeto = ?", {id_projeto}, "id_plano");
   if (linhas.empty()) return std::nullopt;
   return plano_de_orm(linhas.front(), avisos);
+}
+
+std::optional<DataHora> ler_confirmacao(Sessao& sessao, std::int64_t id_projeto) {
+  auto linhas = selecionar(sessao, "plano_confirmacao", "id_projeto = ?", {id_projeto}, "id_plano_confirmacao");
+  if (linhas.empty()) return std::nullopt;
+  auto texto = linhas.front().texto("confirmado_em");
+  if (!texto) return std::nullopt;
+  return esquema::data_hora_de_texto(*texto);
 }
 
 // One copy per distinct sheet of the layouts, in order of first appearance, counting the
@@ -153,6 +192,7 @@ Project& ProjectRepository::salvar(Project& projeto) {
   salvar_layouts(sessao_, projeto, id_projeto, salvar_pecas(sessao_, projeto, id_projeto));
   salvar_chapas(sessao_, projeto, id_projeto);
   salvar_plano(sessao_, projeto, id_projeto);
+  salvar_confirmacao(sessao_, projeto, id_projeto);
   return projeto;
 }
 
@@ -160,12 +200,16 @@ Project ProjectRepository::obter(std::int64_t id_projeto, std::vector<std::strin
   LinhaDoBanco l = detalhe::carregar_ou_falhar(sessao_, "projeto", PROJETO, id_projeto);
   if (auto id_maquina = l.inteiro("id_maquina"))
     if (auto maquina = carregar(sessao_, "maquina", *id_maquina)) l.ligar(std::move(*maquina));
-  l.definir_filhas("peca", selecionar(sessao_, "peca", "id_projeto = ?", {id_projeto}, "id_peca"));
+  l.definir_filhas("peca", selecionar(sessao_, "peca", "id_projeto = ? AND id_peca NOT IN (SELECT id_peca FROM plano_peca)", {id_projeto}, "id_peca"));
   auto chapas = ler_chapas(sessao_, id_projeto);
   Project projeto = projeto_de_orm(l, chapas, avisos);
 
   std::map<std::int64_t, PartPtr> pecas_por_id;
   for (const PartPtr& p : projeto.parts) pecas_por_id.emplace(*p->id, p);
+  for (const auto& so_no_plano : selecionar(sessao_, "peca", "id_projeto = ? AND id_peca IN (SELECT id_peca FROM plano_peca)", {id_projeto}, "id_peca")) {
+    PartPtr p = peca_de_orm(so_no_plano);
+    pecas_por_id.emplace(*p->id, std::move(p));
+  }
   std::vector<Layout> layouts;
   for (auto& linha : selecionar(sessao_, "layout", "id_projeto = ?", {id_projeto}, "numero, id_layout"))
     layouts.push_back(ler_layout(sessao_, linha, pecas_por_id));
@@ -176,6 +220,7 @@ Project ProjectRepository::obter(std::int64_t id_projeto, std::vector<std::strin
   resultado.layouts = std::move(layouts);
   resultado.estrategia = ESTRATEGIA_CARREGADA;
   resultado.config = ler_plano(sessao_, id_projeto, avisos).value_or(projeto.config);
+  resultado.confirmado_em = ler_confirmacao(sessao_, id_projeto);
   projeto.result = std::move(resultado);
   return projeto;
 }

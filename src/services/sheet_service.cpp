@@ -65,8 +65,10 @@ void SheetService::excluir(std::int64_t id_chapa) {
   db_->transacao([&](Sessao& s) { SheetRepository(s).excluir(id_chapa); });
 }
 
-void SheetService::baixar_estoque(const std::vector<SheetPtr>& chapas) {
-  estoque::baixar_e_registrar<SheetRepository>(*db_, chapas, {}, registrar_uma);
+estoque::Baixa<SheetPtr> SheetService::baixar_estoque(const std::vector<SheetPtr>& chapas) {
+  estoque::Baixa<SheetPtr> baixa;
+  estoque::baixar_e_registrar<SheetRepository>(*db_, chapas, {}, registrar_uma, &baixa);
+  return baixa;
 }
 
 std::vector<Sobra> SheetService::identificar_sobras(const std::vector<Layout>& layouts,
@@ -87,9 +89,10 @@ std::vector<SheetPtr> SheetService::registrar_sobras(const std::vector<Layout>& 
 }
 
 std::vector<SheetPtr> SheetService::confirmar_job(const std::vector<Layout>& layouts,
-                                                  const std::optional<NestingConfig>& config) {
-  auto guardadas = estoque::baixar_e_registrar<SheetRepository>(*db_, chapas_dos_layouts(layouts),
-                                                                sobras_dos_layouts(layouts, config), registrar_uma);
+                                                  const std::optional<NestingConfig>& config,
+                                                  estoque::Baixa<SheetPtr>* baixa) {
+  auto guardadas = estoque::baixar_e_registrar<SheetRepository>(
+      *db_, chapas_dos_layouts(layouts), sobras_dos_layouts(layouts, config), registrar_uma, baixa);
   if (!guardadas.empty()) registrar_no_log(guardadas);
   return guardadas;
 }

@@ -12,6 +12,7 @@
 #include "core/nesting_config.h"
 #include "core/sheet.h"
 #include "nesting/sobra.h"
+#include "services/estoque_apoio.h"
 
 namespace ravelin {
 
@@ -31,7 +32,8 @@ class SheetService {
 
   // One unit off the stock for each sheet with a store identifier, a sheet listed twice
   // taken twice; a shortage leaves every stock as it was.
-  void baixar_estoque(const std::vector<SheetPtr>& chapas);
+  // Returns which sheets were lowered and which skipped for having no row in the store.
+  estoque::Baixa<SheetPtr> baixar_estoque(const std::vector<SheetPtr>& chapas);
 
   // The remnants of the layouts with their place on the sheet, at most four per sheet;
   // nothing is stored.
@@ -44,9 +46,11 @@ class SheetService {
   std::vector<SheetPtr> registrar_sobras(const std::vector<Layout>& layouts,
                                          const std::optional<NestingConfig>& config = std::nullopt);
   // Lowers the stock of every layout's sheet and registers the remnants in one unit of work:
-  // a failure leaves both the stock and the remnant library as they were.
+  // a failure leaves both the stock and the remnant library as they were. `baixa`, when given,
+  // receives which sheets were lowered and which skipped.
   std::vector<SheetPtr> confirmar_job(const std::vector<Layout>& layouts,
-                                      const std::optional<NestingConfig>& config = std::nullopt);
+                                      const std::optional<NestingConfig>& config = std::nullopt,
+                                      estoque::Baixa<SheetPtr>* baixa = nullptr);
 
   // The standard sizes whose width, height and middle thickness no stored sheet has yet,
   // with stock 0 and the first given material of their family.

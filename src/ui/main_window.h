@@ -207,6 +207,7 @@ class MainWindow : public QMainWindow {
   void _instalar_listas(LinhasDasListas linhas);
   static QString _dica_da_peca(const Part& part);
   void _atualizar_resumo();
+  void _substituir_peca(PartPtr& lugar, PartPtr nova);
   void _marcacao_alterada(QTableWidgetItem* item);
   void _pintar_linha_peca(int linha, const Part& part);
   void _nova_peca();
@@ -269,6 +270,7 @@ class MainWindow : public QMainWindow {
   QPushButton* botao_otimizar = nullptr;
   QPushButton* botao_aplicar = nullptr;
   QProgressBar* progresso = nullptr;
+  QLabel* aviso_plano_anterior = nullptr;  // shown while the plan's parts are not the list's
 
   QWidget* _grupo_corte();
   void _atualizar_maquinas();
@@ -297,6 +299,7 @@ class MainWindow : public QMainWindow {
   std::optional<NestingConfig> _config_do_plano() const;
   std::pair<std::vector<std::string_view>, std::vector<std::string_view>> _mudancas_pendentes() const;
   void _atualizar_botao_aplicar();
+  void _atualizar_aviso_do_plano();
 
   // --- optimisation run ---
   static constexpr std::int64_t ESPERA_QUE_MERECE_AVISO_MS = 8000;
@@ -362,6 +365,9 @@ class MainWindow : public QMainWindow {
   void _salvar_como_arquivo();
   void _abrir_arquivo();
   void _adotar_projeto(Project novo);
+  // What an opened plan shows that needs a word: sheets whose parts overlap or leave the
+  // usable area (marked on the sheet and its tab), and a plan older than the part list.
+  std::vector<std::string> _ressalvas_do_plano_aberto();
   void _limpar_tela();
 
  protected:

@@ -146,7 +146,7 @@ TEST(ArquivoDeProjeto, MembrosEManifesto) {
   EXPECT_EQ(topo, (std::vector<std::string>{"formato", "gerado_por", "gerado_em", "projeto"}));
   EXPECT_EQ(projeto, (std::vector<std::string>{"nome", "observacoes", "criado_em", "atualizado_em", "config",
                                                "maquina", "materiais", "chapas", "chapas_do_projeto", "pecas",
-                                               "resultado"}));
+                                               "pecas_do_projeto", "resultado"}));
   EXPECT_EQ(j["gerado_por"], "Ravelin 0.3.0");
   EXPECT_TRUE(std::regex_match(j["gerado_em"].get<std::string>(),
                                std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)")));
@@ -159,6 +159,7 @@ TEST(ArquivoDeProjeto, MembrosEManifesto) {
   EXPECT_EQ(p["chapas"].size(), 3u);  // s1 once for two layouts, s2 apart, the remnant
   EXPECT_EQ(p["chapas_do_projeto"], Json::parse("[0, 1]"));
   EXPECT_EQ(p["chapas"][2]["material"], 0);
+  EXPECT_EQ(p["pecas_do_projeto"], Json::parse("[0, 1, 2]"));
   EXPECT_EQ(p["pecas"][3]["nome"], "Sobrou");
   EXPECT_EQ(p["pecas"][3]["geometria"], "geometria/0004.wkb");
   EXPECT_EQ(p["resultado"]["layouts"][0]["posicoes"][0]["abas_mm"], Json::parse("[12.5, 200.0]"));
@@ -166,6 +167,26 @@ TEST(ArquivoDeProjeto, MembrosEManifesto) {
   EXPECT_EQ(p["resultado"]["nao_posicionadas"][0]["peca"], 3);
   EXPECT_EQ(p["maquina"]["parametros"].dump(), R"({"rpm":18000,"extensao_saida":".tap","tocha":true,"lista":[1,2]})");
   EXPECT_EQ(texto.find("\"id\""), std::string::npos);
+}
+
+// A part changed in the list after the run: the file keeps the plan's record beside the list,
+// and the list holds each part once, as last set; the first confirmation's date goes along.
+TEST(ArquivoDeProjeto, PlanoGuardaAsPecasComoEramEADataDaConfirmacao) {
+  teste::PastaTemporaria pasta;
+  Job job;
+  job.projeto.parts[0] = job.ret->copy([](PartCampos& c) { c.geometry = rectangle(150, 80); });
+  job.projeto.result->confirmado_em = esquema::data_hora_de_texto("2026-03-05 14:07:00");
+  ASSERT_TRUE(job.projeto.plano_anterior_a_lista());
+  const Project lido = ler(gravar(job.projeto, pasta / "plano"));
+
+  ASSERT_EQ(lido.parts.size(), 3u);
+  EXPECT_EQ(lido.parts[0]->largura_mm(), 150);
+  const auto& posicoes = lido.result->layouts[0].placements;
+  EXPECT_EQ(posicoes[0].part->largura_mm(), 100);
+  EXPECT_EQ(posicoes[1].part, posicoes[0].part);
+  EXPECT_EQ(posicoes[2].part, lido.parts[2]);  // unchanged: the list's very record
+  EXPECT_TRUE(lido.plano_anterior_a_lista());
+  EXPECT_EQ(lido.result->confirmado_em, job.projeto.result->confirmado_em);
 }
 
 TEST(ArquivoDeProjeto, IdaEVolta) {
@@ -184,10 +205,10 @@ TEST(ArquivoDeProjeto, IdaEVolta) {
   maquina.id.reset();
   EXPECT_EQ(*lido.machine, maquina);
 
-  // The project's parts are every part of the file, the unplaced one included.
-  ASSERT_EQ(lido.parts.size(), 4u);
-  const PartPtr originais[] = {job.ret, job.furada, job.gravacao, job.so_fora};
-  for (std::size_t i = 0; i < 4; ++i) {
+  // The project's parts are the list's; the part only the plan names stays out of it.
+  ASSERT_EQ(lido.parts.size(), 3u);
+  const PartPtr originais[] = {job.ret, job.furada, job.gravacao};
+  for (std::size_t i = 0; i < 3; ++i) {
     PartPtr esperado = originais[i]->copy([](PartCampos& c) { c.id.reset(); });
     EXPECT_EQ(*lido.parts[i], *esperado) << i;
     EXPECT_EQ(lido.parts[i]->geometry(), originais[i]->geometry()) << i;
@@ -225,7 +246,8 @@ TEST(ArquivoDeProjeto, IdaEVolta) {
     }
   }
   ASSERT_EQ(r.nao_posicionadas.size(), 1u);
-  EXPECT_EQ(r.nao_posicionadas[0].part, lido.parts[3]);
+  EXPECT_EQ(r.nao_posicionadas[0].part->nome, "Sobrou");
+  EXPECT_EQ(r.nao_posicionadas[0].part->geometry(), job.so_fora->geometry());
   EXPECT_EQ(r.nao_posicionadas[0].quantidade, 2);
   EXPECT_EQ(r.nao_posicionadas[0].motivo, "não coube");
   EXPECT_EQ((std::tuple(r.estrategia, r.tempo_s, r.iteracoes, r.avisos)),

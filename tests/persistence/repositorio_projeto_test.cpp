@@ -10,6 +10,7 @@
 #include "com_banco.h"
 #include "figuras_com_faixa.h"
 #include "core/exceptions.h"
+#include "persistence/padroes.h"
 #include "persistence/repositorios.h"
 
 namespace ravelin {
@@ -131,8 +132,11 @@ TEST_F(RepositorioDeProjeto, IdaEVoltaComResultado) {
   EXPECT_EQ(l.sheet->id, s->id);
   EXPECT_EQ(l.sheet->recuo_borda_mm, 2.0);
   EXPECT_EQ(*l.sheet->material, *aco);
-  // The placement of a part without identifier is not stored; manual tabs come back automatic.
-  ASSERT_EQ(l.placements.size(), 2u);
+  // The placement of a part outside the list comes back on a record of its own, out of the
+  // list; manual tabs come back automatic.
+  ASSERT_EQ(l.placements.size(), 3u);
+  EXPECT_EQ(l.placements[2].part->nome, "fora do projeto");
+  EXPECT_EQ(l.placements[2].x_mm, 500.0);
   EXPECT_EQ(l.placements[0].part, lido.parts[0]);
   EXPECT_EQ(l.placements[0].x_mm, 10.0);
   EXPECT_EQ(l.placements[0].y_mm, 20.0);
@@ -211,21 +215,29 @@ TEST_F(RepositorioDeProjeto, ChapasDistintasDosLayouts) {
   EXPECT_EQ(quantas("layout"), 0);
 }
 
-TEST_F(RepositorioDeProjeto, PecaRetiradaSaiComSuasPosicoes) {
+// A part taken out of the list while the plan still places it leaves the list; its placements
+// stay with the plan, on a row out of the list.
+TEST_F(RepositorioDeProjeto, PecaRetiradaDaListaFicaSoNoPlano) {
   Project p = guardado_com_a_e_b();
-  const auto id_a = a->id, id_b = b->id;
+  const auto id_a = a->id;
 
   a->quantidade = 7;
   p.parts = {a};
   p.result->layouts[0].placements = {Placement(a, 0, 0), Placement(b, 200, 0)};
   guardar(p);
   EXPECT_EQ(a->id, id_a);
-  EXPECT_EQ(consultar("SELECT id_peca, quantidade FROM peca"),
-            (std::vector<std::string>{std::to_string(*id_a) + "|7"}));
-  EXPECT_EQ(consultar("SELECT count(*) FROM layout_peca WHERE id_peca = " + std::to_string(*id_b)),
-            (std::vector<std::string>{"0"}));
-  EXPECT_EQ(quantas("layout_peca"), 1);
+  EXPECT_EQ(consultar("SELECT id_peca, quantidade, id_peca IN (SELECT id_peca FROM plano_peca) AS so_no_plano FROM peca "
+                      "ORDER BY so_no_plano"),
+            (std::vector<std::string>{std::to_string(*id_a) + "|7|0", std::to_string(*b->id) + "|1|1"}));
+  EXPECT_EQ(quantas("layout_peca"), 2);
   EXPECT_EQ(quantas("layout"), 1);
+  Project lido = ler(*p.id);
+  ASSERT_EQ(lido.parts.size(), 1u);
+  EXPECT_EQ(lido.parts[0]->nome, "A");
+  ASSERT_EQ(lido.result->layouts[0].placements.size(), 2u);
+  EXPECT_EQ(lido.result->layouts[0].placements[1].part->nome, b->nome);
+  EXPECT_EQ(lido.result->layouts[0].placements[1].part->geometry(), b->geometry());
+  EXPECT_TRUE(lido.plano_anterior_a_lista());
 
   // A part of another project is given a row of its own here.
   Project outro;
@@ -233,7 +245,40 @@ TEST_F(RepositorioDeProjeto, PecaRetiradaSaiComSuasPosicoes) {
   outro.parts = {a};
   guardar(outro);
   EXPECT_NE(a->id, id_a);
-  EXPECT_EQ(quantas("peca"), 2);
+  EXPECT_EQ(quantas("peca"), 3);
+}
+
+// The list's part replaced by an edited one on the same row, and a part never stored replaced
+// too: the plan keeps the outlines it was nested with, each placement on its own record.
+TEST_F(RepositorioDeProjeto, PlanoGuardaAsPecasComoEramQuandoFoiFeito) {
+  Project p = guardado_com_a_e_b();
+  PartPtr nova = Part::retangular("C", 60, 30);
+  p.result->layouts[0].placements.emplace_back(nova, 400, 0);
+  p.result->layouts[0].placements.emplace_back(nova, 500, 0, 0.0, 1);
+  p.result->confirmado_em = esquema::data_hora_de_texto("2026-03-05 14:07:00.000000");
+  PartPtr a_maior = a->copy([](PartCampos& c) { c.geometry = rectangle(300, 120); });
+  ASSERT_EQ(a_maior->id, a->id);
+  p.parts = {a_maior, b, nova->copy([](PartCampos& c) { c.geometry = rectangle(90, 45); })};
+  ASSERT_TRUE(p.plano_anterior_a_lista());
+  guardar(p);
+  guardar(p);  // again: the plan's own rows are not doubled
+
+  EXPECT_EQ(consultar("SELECT id_peca IN (SELECT id_peca FROM plano_peca) AS so_no_plano, count(*) FROM peca "
+                      "GROUP BY so_no_plano ORDER BY so_no_plano"),
+            (std::vector<std::string>{"0|3", "1|2"}));
+  Project lido = ler(*p.id);
+  ASSERT_EQ(lido.parts.size(), 3u);
+  EXPECT_EQ(lido.parts[0]->largura_mm(), 300);
+  EXPECT_EQ(lido.parts[2]->largura_mm(), 90);
+  const auto& lidas = lido.result->layouts[0].placements;
+  ASSERT_EQ(lidas.size(), 4u);
+  EXPECT_EQ(lidas[0].part->largura_mm(), 100);
+  EXPECT_EQ(lidas[1].part, lido.parts[1]);  // unchanged: the list's very record
+  EXPECT_EQ(lidas[2].part->largura_mm(), 60);
+  EXPECT_EQ(lidas[3].part, lidas[2].part);
+  EXPECT_EQ(lidas[3].x_mm, 500);
+  EXPECT_TRUE(lido.plano_anterior_a_lista());
+  EXPECT_EQ(lido.result->confirmado_em, p.result->confirmado_em);
 }
 
 TEST_F(RepositorioDeProjeto, FalhaDevolveOsIdentificadores) {

@@ -241,8 +241,10 @@ TEST_F(MainWindowJornada, DoNovoProjetoAoJobConfirmado) {
   EXPECT_EQ(fim.titulo(), u8("Job confirmado"));
   EXPECT_EQ(quantas("chapa", da_chapa + " AND quantidade_estoque = " + std::to_string(5 - folhas)), 1);
   const std::int64_t novas = quantas("chapa", "eh_sobra = 1") - sobras_antes;
-  EXPECT_EQ(fim.texto(), novas > 0 ? u8("Estoque atualizado. %1 sobra(s) cadastrada(s) para reuso.").arg(novas)
-                                   : u8("Estoque atualizado."));
+  EXPECT_TRUE(fim.texto().startsWith(u8("Estoque baixado: "))) << fim.texto().toStdString();
+  EXPECT_TRUE(fim.texto().endsWith(novas > 0 ? u8("\n\n%1 sobra(s) cadastrada(s) para reuso.").arg(novas)
+                                             : u8("\n\nNenhuma sobra cadastrada.")))
+      << fim.texto().toStdString();
 }
 
 }  // namespace

@@ -240,12 +240,14 @@ TEST_F(MainWindowSaidas, ConfirmarJob) {
     EXPECT_EQ(valor_estoque(), 5 - folhas);
     EXPECT_TRUE(j._sobras_guardadas);
     const std::int64_t novas = sobras_guardadas() - sobras_antes;
+    const QString baixadas = u8("Estoque baixado: 1000x800x15mm%1.\n\n")
+                                 .arg(folhas > 1 ? u8(" (x%1)").arg(folhas) : QString());
     if (c.ja_guardadas) {
       EXPECT_EQ(novas, 0);
-      EXPECT_EQ(fim.texto(), u8("Estoque atualizado."));
+      EXPECT_EQ(fim.texto(), baixadas + u8("Nenhuma sobra cadastrada.")) << fim.texto().toStdString();
     } else {
       EXPECT_GT(novas, 0);
-      EXPECT_EQ(fim.texto(), u8("Estoque atualizado. %1 sobra(s) cadastrada(s) para reuso.").arg(novas));
+      EXPECT_EQ(fim.texto(), baixadas + u8("%1 sobra(s) cadastrada(s) para reuso.").arg(novas)) << fim.texto().toStdString();
     }
   }
 }

@@ -14,5 +14,9 @@ inline const Logger& log_ui() { return obter_logger("ravelin.ui"); }
 QString nome_da_operacao(QString texto);
 
 inline constexpr char SEM_PLANO[] = "Disponível depois de otimizar";
+// The plan keeps the parts as they were when it was made.
+inline constexpr char PLANO_ANTERIOR_A_LISTA[] =
+    "O plano é anterior às mudanças na lista de peças: ele mostra e corta as peças como eram. Otimize de novo (F5) "
+    "para valer no plano.";
 
 }  // namespace ravelin::janela

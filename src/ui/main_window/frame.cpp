@@ -234,7 +234,7 @@ MainWindow::MainWindow(QWidget* pai)
   pilha_da_doca->addWidget(rolagem, 1);
   auto* acoes = new QVBoxLayout;
   acoes->setContentsMargins(8, 0, 8, 8);
-  for (QWidget* w : std::initializer_list<QWidget*>{corte, botao_otimizar, botao_aplicar, progresso})
+  for (QWidget* w : std::initializer_list<QWidget*>{corte, botao_otimizar, botao_aplicar, aviso_plano_anterior, progresso})
     acoes->addWidget(w);
   pilha_da_doca->addLayout(acoes);
   dock_projeto = new QDockWidget(u8("Projeto"), this);
@@ -337,6 +337,7 @@ std::size_t MainWindow::_assinatura_do_projeto() const {
   }
   for (const SheetPtr& c : projeto.sheets) juntar_chapa(s, *c);
   if (projeto.result) {
+    juntar(s, projeto.result->confirmado_em ? "confirmado" : "");
     for (const Layout& layout : projeto.result->layouts) {
       juntar(s, texto_plano(layout.numero));
       if (layout.sheet) juntar_chapa(s, *layout.sheet);

@@ -288,6 +288,7 @@ void MainWindow::_atualizar_resumo() {
                       .arg(projeto.sheets.size());
   if (fora > 0) texto += u8("  ·  %1 fora do plano").arg(fora);
   rotulo_resumo->setText(texto);
+  _atualizar_aviso_do_plano();
 }
 
 void MainWindow::_marcacao_alterada(QTableWidgetItem* item) {
@@ -326,9 +327,18 @@ void MainWindow::_editar_peca() {
   const int linha = linhas.front();
   PecaDialog dialogo(this, projeto.parts[linha]);
   if (dialogo.exec() != QDialog::Accepted) return;
-  projeto.parts[linha] = dialogo.peca();
+  _substituir_peca(projeto.parts[linha], dialogo.peca());
+}
+
+// The list takes the new record, on the stored row of the old one; the plan keeps the record
+// it was nested with until the next run, and the panel says so.
+void MainWindow::_substituir_peca(PartPtr& lugar, PartPtr nova) {
+  if (!nova->id) nova->id = lugar->id;
+  lugar = std::move(nova);
   projeto.touch();
   _atualizar_tabelas();
+  if (projeto.plano_anterior_a_lista())
+    _status(u8("'%1' alterada. Otimize de novo (F5) para valer no plano.").arg(qtexto(lugar->nome)), 6000);
 }
 
 void MainWindow::_peca_redesenhada(const PartPtr& antes, const PartPtr& nova) {
@@ -337,9 +347,7 @@ void MainWindow::_peca_redesenhada(const PartPtr& antes, const PartPtr& nova) {
   if (onde == lista.end() && antes)
     onde = std::find_if(lista.begin(), lista.end(), [&](const PartPtr& p) { return p->nome == antes->nome; });
   if (onde == lista.end() || !nova) return;
-  *onde = nova;
-  projeto.touch();
-  _atualizar_tabelas();
+  _substituir_peca(*onde, nova);
   _status(u8("'%1' redesenhada. Otimize de novo (F5) para valer no plano.").arg(qtexto(nova->nome)), 6000);
 }
 

@@ -99,6 +99,10 @@ QWidget* MainWindow::_grupo_corte() {
   botao_aplicar = new QPushButton(u8("Aplicar mudanças"));
   connect(botao_aplicar, &QPushButton::clicked, this,
           [this] { _guardar(u8("Aplicar mudanças"), [&] { _aplicar_mudancas(); }); });
+  aviso_plano_anterior = new QLabel(u8(janela::PLANO_ANTERIOR_A_LISTA));
+  aviso_plano_anterior->setObjectName(QStringLiteral("aviso_plano_anterior"));
+  aviso_plano_anterior->setWordWrap(true);
+  aviso_plano_anterior->hide();
   progresso = new QProgressBar;
   progresso->setTextVisible(true);
   progresso->setAlignment(Qt::AlignCenter);
@@ -337,7 +341,12 @@ std::pair<std::vector<std::string_view>, std::vector<std::string_view>> MainWind
   return {plano->campos_alterados(atual), plano->exige_recalculo(atual)};
 }
 
+void MainWindow::_atualizar_aviso_do_plano() {
+  if (aviso_plano_anterior) aviso_plano_anterior->setVisible(projeto.plano_anterior_a_lista());
+}
+
 void MainWindow::_atualizar_botao_aplicar() {
+  _atualizar_aviso_do_plano();
   _atualizar_aviso_de_kerf();
   if (!botao_aplicar) return;
   if (!_config_do_plano()) {

@@ -15,6 +15,7 @@
 #include "persistence/repositorios.h"
 #include "services/services.h"
 #include "ui/dialogs.h"
+#include "ui/layout_view.h"
 #include "ui/main_window.h"
 #include "ui/main_window/comum.h"
 #include "ui/main_window/montagem.h"
@@ -118,6 +119,7 @@ void MainWindow::_abrir_projeto() {
   std::vector<std::string> avisos;
   try {
     _adotar_projeto(projetos->abrir(*id, &avisos));
+    for (std::string& ressalva : _ressalvas_do_plano_aberto()) avisos.push_back(std::move(ressalva));
   } catch (const RavelinError& e) {
     _erro(u8("O projeto não abriu"), u8("O que está na tela continua como estava — nada foi trocado pela metade."),
           u8("Tente outro projeto da lista. Se este é o único, abra o .ravelin correspondente, caso você tenha um."),
@@ -188,9 +190,24 @@ bool MainWindow::abrir_arquivo_de_projeto(const std::filesystem::path& caminho) 
       return;
     }
     aberto = true;
+    for (std::string& ressalva : _ressalvas_do_plano_aberto()) lido.avisos.push_back(std::move(ressalva));
     mostrar_ressalvas(this, lido.avisos);
   });
   return aberto;
+}
+
+std::vector<std::string> MainWindow::_ressalvas_do_plano_aberto() {
+  std::vector<std::string> ressalvas;
+  for (std::size_t i = 0; i < cenas.size(); ++i) {
+    const std::vector<std::string> problemas = cenas[i]->destacar_problemas();
+    if (problemas.empty()) continue;
+    abas->setTabText(static_cast<int>(i), _rotulo_aba(*cenas[i], true));
+    std::string texto = "Chapa " + std::to_string(cenas[i]->layout_dados().numero) + ":";
+    for (const std::string& p : problemas) texto += " " + p;
+    ressalvas.push_back(std::move(texto));
+  }
+  if (projeto.plano_anterior_a_lista()) ressalvas.emplace_back(janela::PLANO_ANTERIOR_A_LISTA);
+  return ressalvas;
 }
 
 void MainWindow::_adotar_projeto(Project novo) {

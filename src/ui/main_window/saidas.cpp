@@ -1,8 +1,11 @@
 // Job confirmation and the outputs of a plan: machine files in any format, G-code with the
 // controller's extension, everything into one folder, the printed report and its text files.
+#include <QDateTime>
 #include <QFileInfo>
+#include <QTimeZone>
 #include <QMessageBox>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -15,6 +18,7 @@
 #include "exporters/base_exporter.h"
 #include "exporters/gcode/base_post_processor.h"
 #include "security/escrita_atomica.h"
+#include "services/estoque_apoio.h"
 #include "services/services.h"
 #include "ui/main_window.h"
 #include "ui/main_window/comum.h"
@@ -42,6 +46,28 @@ std::string com_fim_de_linha_local(std::string texto) {
 #endif
 }
 
+// "05/03/2026 14:07".
+QString dia_e_hora(DataHora quando) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(quando.time_since_epoch()).count();
+  return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+// "MDF 15 (x2), 1000 x 500 mm": each sheet once, in order of first appearance, with the layouts on it.
+QString chapas_contadas(const std::vector<SheetPtr>& lista) {
+  std::vector<std::pair<QString, int>> vistas;
+  for (const SheetPtr& c : lista) {
+    const QString nome = qtexto(c->nome.empty() ? c->descricao() : c->nome);
+    auto vista = std::find_if(vistas.begin(), vistas.end(), [&](const auto& v) { return v.first == nome; });
+    if (vista != vistas.end())
+      ++vista->second;
+    else
+      vistas.emplace_back(nome, 1);
+  }
+  QStringList nomes;
+  for (const auto& [nome, vezes] : vistas) nomes << (vezes > 1 ? u8("%1 (x%2)").arg(nome).arg(vezes) : nome);
+  return nomes.join(u8(", "));
+}
+
 }  // namespace
 
 void MainWindow::_confirmar_job() {
@@ -50,17 +76,23 @@ void MainWindow::_confirmar_job() {
       _sobras_guardadas
           ? u8("As sobras já foram guardadas no painel, então só o estoque das chapas será baixado.")
           : u8("Também serão guardadas %1 sobra(s) aproveitável(is) identificada(s).").arg(sobras_detectadas.size());
-  if (!_confirmar(this, u8("Confirmar job"),
-                  u8("Isto vai dar baixa no estoque das chapas usadas.\n\n%1\n\nConfirmar?").arg(complemento)))
-    return;
+  QString pergunta = u8("Isto vai dar baixa no estoque das chapas usadas.\n\n%1\n\nConfirmar?").arg(complemento);
+  // A second confirmation lowers the stock again and stores the remnants again.
+  if (const auto& confirmado = projeto.result->confirmado_em)
+    pergunta = u8("Este plano já foi confirmado em %1: confirmar de novo baixa o estoque outra vez e guarda as "
+                  "sobras de novo.\n\n")
+                   .arg(dia_e_hora(*confirmado)) +
+               pergunta;
+  if (!_confirmar(this, u8("Confirmar job"), pergunta)) return;
   std::size_t guardadas = 0;
+  estoque::Baixa<SheetPtr> baixa;
   try {
     if (_sobras_guardadas) {
       std::vector<SheetPtr> usadas;
       for (const Layout& l : projeto.result->layouts) usadas.push_back(l.sheet);
-      chapas->baixar_estoque(usadas);
+      baixa = chapas->baixar_estoque(usadas);
     } else {
-      guardadas = chapas->confirmar_job(projeto.result->layouts, projeto.config).size();
+      guardadas = chapas->confirmar_job(projeto.result->layouts, projeto.config, &baixa).size();
     }
   } catch (const RavelinError& e) {
     _erro(u8("O job não foi confirmado"),
@@ -70,12 +102,19 @@ void MainWindow::_confirmar_job() {
     return;
   }
   _sobras_guardadas = true;
+  if (!projeto.result->confirmado_em) projeto.result->confirmado_em = agora_local();
   _ler_estoque_das_chapas();
   _atualizar_tabelas();
-  QMessageBox::information(this, u8("Job confirmado"),
-                           guardadas > 0
-                               ? u8("Estoque atualizado. %1 sobra(s) cadastrada(s) para reuso.").arg(guardadas)
-                               : u8("Estoque atualizado."));
+  _atualizar_titulo();
+  QStringList linhas;
+  linhas << (baixa.baixados.empty() ? u8("Nenhuma chapa teve o estoque baixado.")
+                                    : u8("Estoque baixado: %1.").arg(chapas_contadas(baixa.baixados)));
+  if (!baixa.fora_do_estoque.empty())
+    linhas << u8("Sem baixa, por não estarem no estoque (vieram de um arquivo ou foram digitadas no projeto): %1.")
+                  .arg(chapas_contadas(baixa.fora_do_estoque));
+  linhas << (guardadas > 0 ? u8("%1 sobra(s) cadastrada(s) para reuso.").arg(guardadas)
+                           : u8("Nenhuma sobra cadastrada."));
+  QMessageBox::information(this, u8("Job confirmado"), linhas.join(u8("\n\n")));
 }
 
 void MainWindow::_ler_estoque_das_chapas() {
@@ -157,6 +196,7 @@ void MainWindow::_exportar(const std::string& formato) {
   }
   QStringList linhas{u8("%1 arquivo(s) gerado(s):").arg(arquivos.size()), QString()};
   for (const std::filesystem::path& a : arquivos) linhas << u8("• ") + qcaminho(a.filename());
+  if (projeto.plano_anterior_a_lista()) linhas << QString() << u8(janela::PLANO_ANTERIOR_A_LISTA);
   QMessageBox::information(this, u8("Exportação concluída"), linhas.join('\n'));
 }
 
@@ -185,6 +225,7 @@ void MainWindow::_exportar_tudo() {
       if (recusado == formato) linha += u8(" — ") + qtexto(motivo);
     linhas << linha;
   }
+  if (projeto.plano_anterior_a_lista()) linhas << QString() << u8(janela::PLANO_ANTERIOR_A_LISTA);
   QMessageBox::information(this, u8("Exportação concluída"), linhas.join('\n'));
 }
 
