@@ -148,6 +148,14 @@ int inteiro_ou(const Json* v, int padrao) {
   return static_cast<int>(std::trunc(*n));
 }
 
+// A stock: a stored 0 is none in stock, as the form and the store keep it; only a value that
+// is no number is missing.
+int estoque_ou(const Json* v, int padrao) {
+  auto n = numero(v);
+  if (n && *n == 0.0) return 0;
+  return inteiro_ou(v, padrao);
+}
+
 // Here only a value that is no number counts as missing: 0 stays 0.
 std::optional<double> opcional(const Json* v) {
   if (!v || v->is_boolean()) return std::nullopt;
@@ -225,7 +233,7 @@ SheetPtr chapa_de(const Json& j, std::size_t i, const std::vector<MaterialPtr>& 
                        .altura_mm = medida("altura_mm", 0.0),
                        .espessura_mm = medida("espessura_mm", 1.0),
                        .material = m ? materiais[*m] : nullptr,
-                       .quantidade = inteiro_ou(membro(j, "quantidade"), 1),
+                       .quantidade = estoque_ou(membro(j, "quantidade"), 1),
                        .margem_mm = de_formulario("margem_mm", FAIXA_MARGEM_MM),
                        .eh_sobra = !ausente(membro(j, "eh_sobra")),
                        .nome = texto_ou(membro(j, "nome"), ""),

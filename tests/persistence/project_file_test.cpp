@@ -695,7 +695,8 @@ TEST(ArquivoDeProjeto, LeituraTolerante) {
     Project p = abrir(projeto);
     ASSERT_EQ(p.sheets.size(), 2u) << lista;
     EXPECT_EQ(p.sheets[1]->largura_mm, 12.5);  // decimal comma
-    EXPECT_EQ(p.sheets[1]->quantidade, 1);     // a stored 0 reads as 1
+    EXPECT_EQ(p.sheets[1]->quantidade, 0);     // a stored 0: none in stock
+    EXPECT_EQ(p.sheets[0]->quantidade, 1);     // no quantity: one
     EXPECT_EQ(p.sheets[0]->espessura_mm, 1.0);
   }
   EXPECT_EQ(abrir({{"chapas", duas_chapas}, {"chapas_do_projeto", Json::parse("[1, 1.0, 7]")}}).sheets.size(), 1u);
