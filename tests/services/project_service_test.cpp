@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "../core/recusa.h"
@@ -91,6 +92,23 @@ TEST_F(ServicoDeProjeto, SalvarGuardaChapasUmaVezESemEstoqueFantasma) {
   p.nome = "  \t";
   EXPECT_EQ(mensagem_de_recusa([&] { servico.salvar(p); }), "Informe o nome do projeto.");
   EXPECT_EQ(servico.abrir(id).nome, "Mesa");
+}
+
+// Opening or listing what the store cannot read says it was reading, not writing.
+TEST_F(ServicoDeProjeto, LeituraQueFalhaDizQueLia) {
+  Project p = novo_projeto("Danificado");
+  p.parts = {a};
+  servico.salvar(p);
+  struct Caso {
+    const char* sql;
+    std::function<void()> ler;
+  };
+  for (const Caso& c : {Caso{"UPDATE peca SET geometria_wkb = x'0103'", [&] { servico.abrir(*p.id); }},
+                        Caso{"UPDATE projeto SET atualizado_em = 'ontem'", [&] { servico.listar(); }}}) {
+    executar(c.sql);
+    const std::string m = mensagem_de_recusa<PersistenceError>(c.ler);
+    EXPECT_TRUE(m.starts_with("Falha ao ler o banco de dados: ")) << m;
+  }
 }
 
 TEST_F(ServicoDeProjeto, SalvarQueFalhaDevolveOsIdentificadores) {
