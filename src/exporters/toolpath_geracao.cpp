@@ -259,18 +259,24 @@ std::vector<CutContour> em_ordem_de_vizinhanca(std::vector<std::vector<CutContou
 
 }  // namespace
 
+std::vector<std::string> avisos_de_pecas_recusadas(const std::vector<const Layout*>& layouts) {
+  std::set<const Part*> recusadas;
+  std::vector<std::string> avisos;
+  for (const Layout* layout : layouts)
+    for (const Placement& pl : layout->placements)
+      if (auto recusa = pl.part->recusa(); recusa && recusadas.insert(pl.part.get()).second)
+        avisos.push_back("A peça '" + citar(pl.part->nome) + "' não foi cortada: " + *recusa);
+  return avisos;
+}
+
 namespace {
 
-// The placements of parts kept as stored with an outline the kernel refuses are not cut: the
-// layout without them, each such part named once in the warnings.
+// The layout without the placements of parts kept as stored with an outline the kernel refuses.
 std::optional<Layout> sem_pecas_recusadas(const Layout& layout, std::vector<std::string>& avisos) {
-  std::set<const Part*> recusadas;
-  for (const Placement& pl : layout.placements)
-    if (auto recusa = pl.part->recusa(); recusa && recusadas.insert(pl.part.get()).second)
-      avisos.push_back("A peça '" + citar(pl.part->nome) + "' não foi cortada: " + *recusa);
-  if (recusadas.empty()) return std::nullopt;
+  avisos = avisos_de_pecas_recusadas({&layout});
+  if (avisos.empty()) return std::nullopt;
   Layout cortado = layout;
-  std::erase_if(cortado.placements, [&](const Placement& pl) { return recusadas.count(pl.part.get()) > 0; });
+  std::erase_if(cortado.placements, [](const Placement& pl) { return pl.part->recusa().has_value(); });
   return cortado;
 }
 

@@ -230,6 +230,10 @@ RelatorioJob ReportService::gerar(const NestingResult& resultado, const OpcoesDo
   const auto de_processo = avisos_de_processo(resultado.layouts, opcoes.machine, &config,
                                               opcoes.usinagem ? &*opcoes.usinagem : nullptr, tabela);
   job.avisos.insert(job.avisos.end(), de_processo.begin(), de_processo.end());
+  std::vector<const Layout*> layouts;
+  for (const auto& layout : resultado.layouts) layouts.push_back(&layout);
+  const auto recusadas = avisos_de_pecas_recusadas(layouts);
+  job.avisos.insert(job.avisos.end(), recusadas.begin(), recusadas.end());
   for (const auto& layout : resultado.layouts) job.chapas.push_back(chapa_do_relatorio(layout, opcoes, config, tabela));
   return job;
 }

@@ -702,6 +702,20 @@ TEST(ArquivoDeProjeto, RecusaOQueDescompactaDemais) {
   EXPECT_TRUE(abaixo.starts_with(corrompido + "a geometria 'geometria/0001.wkb'")) << abaixo;
 }
 
+// A sheet with no stock is saved and reopened with none: the run must not plan on it.
+TEST(ArquivoDeProjeto, ChapaSemEstoqueReabreSemEstoque) {
+  teste::PastaTemporaria pasta;
+  Project p;
+  p.nome = "Sem estoque";
+  p.parts = {Part::retangular("Tampa", 100, 50)};
+  p.sheets = {Sheet::criar({.largura_mm = 2000, .altura_mm = 1000, .quantidade = 0}),
+              Sheet::criar({.largura_mm = 1000, .altura_mm = 500, .quantidade = 3})};
+  const Project lido = ler(gravar(p, pasta / "sem_estoque.ravelin"));
+  ASSERT_EQ(lido.sheets.size(), 2u);
+  EXPECT_EQ(lido.sheets[0]->quantidade, 0);
+  EXPECT_EQ(lido.sheets[1]->quantidade, 3);
+}
+
 TEST(ArquivoDeProjeto, LeituraTolerante) {
   teste::PastaTemporaria pasta;
   const std::string contorno = wkb(rectangle(10, 5));
