@@ -95,10 +95,21 @@ struct Contexto {
   LimitesChapa chapa;
 };
 
-std::vector<CutContour> contornos_da_colocacao(const Placement& pl, int indice, const std::vector<Polygon>& poligonos,
-                                               const Contexto& ctx) {
+// A placement's contours: its holes in the order met, then its outer contours.
+struct GrupoDaColocacao {
+  std::vector<CutContour> furos;
+  std::vector<CutContour> externos;
+  std::vector<CutContour> juntos() && {
+    // Cutting the outer contour first frees the part: a later hole would come out of place.
+    for (CutContour& c : externos) furos.push_back(std::move(c));
+    return std::move(furos);
+  }
+};
+
+GrupoDaColocacao contornos_da_colocacao(const Placement& pl, int indice, const std::vector<Polygon>& poligonos,
+                                        const Contexto& ctx) {
   const bool gravacao = pl.eh_gravacao();
-  std::vector<CutContour> furos, externos;
+  GrupoDaColocacao g;
   for (const Polygon& poli : poligonos) {
     if (!poli || poli.empty()) continue;
     std::vector<const Contour*> aneis{&poli.exterior()};
@@ -111,12 +122,10 @@ std::vector<CutContour> contornos_da_colocacao(const Placement& pl, int indice, 
       c.instancia = pl.instancia;
       if (gravacao) c.profundidade_mm = pl.part->profundidade_mm;
       else aplicar_leads(c, ctx.leads, ctx.vizinhanca, ctx.chapa, indice);
-      (externo ? externos : furos).push_back(std::move(c));
+      (externo ? g.externos : g.furos).push_back(std::move(c));
     }
   }
-  // Cutting the outer contour first frees the part: a later hole would come out of place.
-  for (CutContour& c : externos) furos.push_back(std::move(c));
-  return furos;
+  return g;
 }
 
 double dist(Ponto a, Ponto b) { return std::hypot(b.x - a.x, b.y - a.y); }
@@ -237,8 +246,21 @@ std::vector<Polygon> crescidos_pelo_kerf(const Polygon& p, double kerf) {
   }
 }
 
-// Nearest neighbour from the origin; on equal distances the earlier group.
-std::vector<CutContour> em_ordem_de_vizinhanca(std::vector<std::vector<CutContour>> grupos) {
+// An outline grown by half the kerf, less the chord tolerance the controller's path is
+// allowed: where the path it runs beside a part meets that part's own offset, it only touches.
+std::vector<Polygon> crescidos_pela_metade(const Polygon& p, double kerf) {
+  const double distancia = kerf / 2 - tolerancia_de_arco(kerf);
+  if (distancia <= 0.0) return {p};
+  try {
+    return offset_de_corte(p, distancia, kerf);
+  } catch (const GeometryError&) {
+    return {};
+  }
+}
+
+// Nearest neighbour from `aqui`, which ends where the last group does; on equal distances
+// the earlier group.
+std::vector<CutContour> em_ordem_de_vizinhanca(std::vector<std::vector<CutContour>> grupos, Ponto& aqui) {
   std::erase_if(grupos, [](const std::vector<CutContour>& g) { return g.empty(); });
   std::vector<Ponto> inicios;
   inicios.reserve(grupos.size());
@@ -248,13 +270,148 @@ std::vector<CutContour> em_ordem_de_vizinhanca(std::vector<std::vector<CutContou
   std::size_t total = 0;
   for (const auto& g : grupos) total += g.size();
   ordem.reserve(total);
-  Ponto aqui{0.0, 0.0};
   for (std::size_t passo = 0; passo < grupos.size(); ++passo) {
     const std::size_t melhor = grade.tirar_mais_proximo(aqui);
     aqui = grupos[melhor].back().fim();
     for (CutContour& c : grupos[melhor]) ordem.push_back(std::move(c));
   }
   return ordem;
+}
+
+// A region that a contour frees when it is cut: a through-cut placement's outer ring, or
+// one of its holes (`furo`, its place among the placement's holes).
+struct Regiao {
+  int colocacao;
+  int furo;  // FORA_DOS_FUROS: the outer ring
+  double area;
+};
+
+constexpr int FORA_DOS_FUROS = -1;
+constexpr int SOLTA = -1;
+
+// Contours lying inside a region that another contour frees are cut before it, at any
+// depth: otherwise they would be cut on a loose slug. Within one part its engravings come
+// first, then each hole after what lies in it, then the outer contour. The nearest
+// neighbour orders what is free to go next; a sheet without containment keeps the plain
+// nearest-neighbour order of the placements.
+class OrdemDeCorte {
+ public:
+  OrdemDeCorte(const Layout& layout, const std::vector<std::vector<Polygon>>& contornos,
+               std::vector<GrupoDaColocacao> grupos)
+      : grupos_(std::move(grupos)), de_fora_(grupos_.size()), do_furo_(grupos_.size()), pai_(grupos_.size(), SOLTA) {
+    localizar(layout, contornos);
+  }
+
+  std::vector<CutContour> ordem() {
+    std::vector<std::vector<CutContour>> soltas;
+    for (std::size_t i = 0; i < grupos_.size(); ++i)
+      if (pai_[i] == SOLTA) soltas.push_back(sequencia(i));
+    Ponto aqui{0.0, 0.0};
+    return em_ordem_de_vizinhanca(std::move(soltas), aqui);
+  }
+
+ private:
+  // Each placement's region: the smallest region of another placement holding a point of
+  // it. A through-cut part can lie only in a hole (on another part's material it would
+  // overlap it); an engraving on a part too. A region is larger than what it holds, so a
+  // chain of regions never comes back on itself.
+  void localizar(const Layout& layout, const std::vector<std::vector<Polygon>>& contornos) {
+    std::vector<Polygon> aneis;
+    std::vector<int> donos;
+    bool ha_furos = false, ha_gravacoes = false;
+    for (std::size_t i = 0; i < grupos_.size(); ++i) {
+      if (layout.placements[i].eh_gravacao()) {
+        ha_gravacoes = true;
+        continue;
+      }
+      const auto juntar = [&](const Contour& anel, int furo) {
+        donos.push_back(static_cast<int>(regioes_.size()));
+        regioes_.push_back({static_cast<int>(i), furo, std::abs(signed_area(anel))});
+        aneis.push_back(raw_polygon(anel));
+        (furo == FORA_DOS_FUROS ? de_fora_[i] : do_furo_[i]).push_back(donos.back());
+      };
+      int furo = 0;
+      for (const Polygon& poli : contornos[i]) {
+        if (!poli || poli.empty()) continue;
+        juntar(poli.exterior(), FORA_DOS_FUROS);
+        for (const Contour& h : poli.holes()) juntar(h, furo++);
+        ha_furos = ha_furos || !poli.holes().empty();
+      }
+    }
+    if (!ha_furos && !ha_gravacoes) return;
+    filhos_.assign(regioes_.size(), {});
+    const Vizinhanca vizinhanca(aneis, donos);
+    for (std::size_t i = 0; i < grupos_.size(); ++i) {
+      const Placement& pl = layout.placements[i];
+      const bool gravacao = pl.eh_gravacao();
+      if (!gravacao && !ha_furos) continue;
+      const Polygon g = pl.geometry();
+      if (!g || g.empty()) continue;
+      const double area_propria = std::abs(signed_area(g.exterior()));
+      const auto pode_conter = [&](int r) {
+        const Regiao& reg = regioes_[static_cast<std::size_t>(r)];
+        return reg.colocacao != static_cast<int>(i) && reg.area > area_propria &&
+               (gravacao || reg.furo != FORA_DOS_FUROS);
+      };
+      const std::vector<int> cobrem = vizinhanca.donos_cobrindo(bounds(g));
+      if (std::none_of(cobrem.begin(), cobrem.end(), pode_conter)) continue;  // most parts: no point to look for
+      Point ponto;
+      try {
+        ponto = representative_point(g);
+      } catch (const GeometryError&) {
+        continue;  // an outline GEOS cannot place is cut where the neighbour order puts it
+      }
+      int melhor = SOLTA;
+      for (int r : vizinhanca.donos_contendo(ponto)) {
+        if (!pode_conter(r)) continue;
+        if (melhor == SOLTA || regioes_[static_cast<std::size_t>(r)].area < regioes_[static_cast<std::size_t>(melhor)].area)
+          melhor = r;
+      }
+      if (melhor == SOLTA) continue;
+      pai_[i] = melhor;
+      filhos_[static_cast<std::size_t>(melhor)].push_back(i);
+    }
+  }
+
+  bool tem_filhos(const std::vector<int>& regioes) const {
+    return std::any_of(regioes.begin(), regioes.end(),
+                       [&](int r) { return !filhos_.empty() && !filhos_[static_cast<std::size_t>(r)].empty(); });
+  }
+
+  // What lies in the regions, each placement with what it carries, nearest first.
+  void cortar_antes(const std::vector<int>& regioes, Ponto& aqui, std::vector<CutContour>& out) {
+    std::vector<std::vector<CutContour>> dentro;
+    for (int r : regioes)
+      for (std::size_t filho : filhos_[static_cast<std::size_t>(r)]) dentro.push_back(sequencia(filho));
+    if (dentro.empty()) return;
+    for (CutContour& c : em_ordem_de_vizinhanca(std::move(dentro), aqui)) out.push_back(std::move(c));
+  }
+
+  std::vector<CutContour> sequencia(std::size_t i) {
+    GrupoDaColocacao& g = grupos_[i];
+    if (!tem_filhos(de_fora_[i]) && !tem_filhos(do_furo_[i])) return std::move(g).juntos();
+    std::vector<CutContour> out;
+    Ponto aqui = !g.furos.empty() ? g.furos.front().inicio() : !g.externos.empty() ? g.externos.front().inicio() : Ponto{};
+    cortar_antes(de_fora_[i], aqui, out);
+    for (std::size_t h = 0; h < g.furos.size(); ++h) {
+      if (h < do_furo_[i].size()) cortar_antes({do_furo_[i][h]}, aqui, out);
+      out.push_back(std::move(g.furos[h]));
+      aqui = out.back().fim();
+    }
+    for (CutContour& c : g.externos) out.push_back(std::move(c));
+    return out;
+  }
+
+  std::vector<GrupoDaColocacao> grupos_;
+  std::vector<Regiao> regioes_;
+  std::vector<std::vector<int>> de_fora_, do_furo_;  // each placement's regions
+  std::vector<int> pai_;                              // the region each placement lies in
+  std::vector<std::vector<std::size_t>> filhos_;      // what each region holds, in layout order
+};
+
+std::vector<CutContour> em_ordem_de_corte(const Layout& layout, const std::vector<std::vector<Polygon>>& contornos,
+                                          std::vector<GrupoDaColocacao> grupos) {
+  return OrdemDeCorte(layout, contornos, std::move(grupos)).ordem();
 }
 
 }  // namespace
@@ -299,7 +456,7 @@ ToolPath gerar_toolpath(const Layout& layout_inteiro, const Machine* machine, co
   caminho.kerf_mm = kerf_efetivo(machine, cfg, caminho.consulta, opcoes.usinagem ? &*opcoes.usinagem : nullptr);
   caminho.compensacao = cfg.compensacao_kerf;
   const PerfilDeProcesso& perfil = perfil_da_maquina(machine);
-  const ParametrosLead leads = leads_da_maquina(machine, perfil, caminho.kerf_mm);
+  ParametrosLead leads = leads_da_maquina(machine, perfil, caminho.kerf_mm);
 
   caminho.largura_chapa_mm = sheet.largura_mm;
   caminho.altura_chapa_mm = sheet.altura_mm;
@@ -315,26 +472,35 @@ ToolPath gerar_toolpath(const Layout& layout_inteiro, const Machine* machine, co
       contornos_a_cortar(layout, caminho, machine && uses_z_axis(machine->tipo_processo));
   std::vector<Polygon> todos;
   std::vector<int> donos;
+  std::vector<bool> proprios;
   for (const auto& c : contornos) todos.insert(todos.end(), c.begin(), c.end());
   // The controller runs each lead half the kerf aside: it must keep clear of every other
-  // part by the whole kerf.
+  // part by the whole kerf, and of its own part by half of it (see aplicar_leads).
   if (caminho.compensacao == KerfCompensationMode::MAQUINA && caminho.kerf_mm > KERF_COMPENSADO_MM) {
+    leads.kerf_do_controlador_mm = caminho.kerf_mm;
     donos.assign(todos.size(), Vizinhanca::NENHUM);
+    proprios.assign(todos.size(), false);
+    const auto juntar = [&](std::vector<Polygon> crescidos, std::size_t dono, bool proprio) {
+      for (Polygon& crescido : crescidos) {
+        todos.push_back(std::move(crescido));
+        donos.push_back(static_cast<int>(dono));
+        proprios.push_back(proprio);
+      }
+    };
     for (std::size_t i = 0; i < contornos.size(); ++i)
-      for (const Polygon& p : contornos[i])
-        for (const Polygon& crescido : crescidos_pelo_kerf(p, caminho.kerf_mm)) {
-          todos.push_back(crescido);
-          donos.push_back(static_cast<int>(i));
-        }
+      for (const Polygon& p : contornos[i]) {
+        juntar(crescidos_pelo_kerf(p, caminho.kerf_mm), i, false);
+        if (!layout.placements[i].eh_gravacao()) juntar(crescidos_pela_metade(p, caminho.kerf_mm), i, true);
+      }
   }
-  const Vizinhanca vizinhanca(todos, donos);
+  const Vizinhanca vizinhanca(todos, donos, proprios);
   const Contexto ctx{leads, todos.empty() ? nullptr : &vizinhanca, {sheet.largura_mm, sheet.altura_mm}};
 
-  std::vector<std::vector<CutContour>> grupos;
+  std::vector<GrupoDaColocacao> grupos;
   grupos.reserve(layout.placements.size());
   for (std::size_t i = 0; i < layout.placements.size(); ++i)
     grupos.push_back(contornos_da_colocacao(layout.placements[i], static_cast<int>(i), contornos[i], ctx));
-  caminho.contornos = em_ordem_de_vizinhanca(std::move(grupos));
+  caminho.contornos = em_ordem_de_corte(layout, contornos, std::move(grupos));
 
   if (caminho.tabela && !caminho.tabela->vazia() && !material.empty())
     for (CutContour& c : caminho.contornos)

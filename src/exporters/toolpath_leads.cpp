@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <span>
+#include <utility>
 
 #include "exporters/knife.h"
 #include "exporters/toolpath_vizinhanca.h"
@@ -68,6 +70,50 @@ bool tres_pontos_distintos(const std::vector<Ponto>& v) {
   return std::any_of(segundo, v.end(), [&](Ponto p) { return !(p == v.front()) && !(p == *segundo); });
 }
 
+// Under the controller's compensation the beam runs a lead half the kerf to its left, from
+// where it pierces up to where that line meets the profile's own offset (the controller
+// joins them there). That stretch must keep half the kerf clear of the part's own outline:
+// it lies inside the outline grown by that half only where the beam enters the part. A
+// pierce behind the profile's offset would make the controller run back into the part.
+// `linha` is in travel order; `aresta` is the profile edge the lead joins, in travel order.
+bool faixa_livre(std::span<const Ponto> linha, bool chegando, Ponto a0, Ponto a1, double kerf, const Vizinhanca* viz,
+                 const Vizinhanca::Perto& perto, int dono) {
+  if (!viz || kerf <= 0.0 || linha.size() < 2) return true;
+  const auto e = unitario(menos(a1, a0));
+  if (!e) return true;
+  const Ponto ne{-e->y, e->x};
+  const Ponto vertice = chegando ? a0 : a1;
+  const double meio = kerf / 2;
+  const auto alem = [&](Ponto p) { return (p.x - vertice.x) * ne.x + (p.y - vertice.y) * ne.y - meio; };
+  std::vector<std::pair<Ponto, Ponto>> trechos;
+  for (std::size_t k = 0; k + 1 < linha.size(); ++k) {
+    const auto t = unitario(menos(linha[k + 1], linha[k]));
+    if (!t) continue;
+    const Ponto n{-t->y, t->x};
+    trechos.push_back({mais(linha[k], n, meio), mais(linha[k + 1], n, meio)});
+  }
+  if (trechos.empty()) return true;
+  if (!chegando) {
+    std::reverse(trechos.begin(), trechos.end());
+    for (auto& [a, b] : trechos) std::swap(a, b);
+  }
+  // From the far end towards the profile, up to the first place behind its offset.
+  const Ponto ponta = trechos.front().first;
+  if (alem(ponta) < 0.0 || viz->o_proprio_contem(ponta, dono)) return false;
+  for (const auto& [a, b] : trechos) {
+    const double sa = alem(a), sb = alem(b);
+    Ponto fim = b;
+    if (sb < 0.0) {
+      if (sa < 0.0) break;
+      fim = mais(a, menos(b, a), sa / (sa - sb));
+    }
+    const Ponto trecho[2]{a, fim};
+    if (viz->atravessa_o_proprio(trecho, perto, dono)) return false;
+    if (sb < 0.0) break;
+  }
+  return true;
+}
+
 struct Escolha {
   std::size_t vertice;
   Ponto direcao;
@@ -84,8 +130,74 @@ Vizinhanca::Perto vizinhos_do_contorno(const std::vector<Ponto>& v, double l, co
   return viz->perto_de({b.minx - folga, b.miny - folga, b.maxx + folga, b.maxy + folga});
 }
 
-std::optional<Escolha> escolher(const std::vector<Ponto>& v, double l, const Vizinhanca* viz,
-                                const Vizinhanca::Perto& perto, const LimitesChapa& chapa, int dono) {
+bool cabe(const std::vector<Ponto>& linha, const Vizinhanca* viz, const Vizinhanca::Perto& perto,
+          const LimitesChapa& chapa, int dono) {
+  for (const Ponto& p : linha)
+    if (!chapa.contem(p)) return false;
+  return !(viz && viz->atravessa_alguma_peca(linha, perto, dono));
+}
+
+// The arc where it stays on the sheet and out of every part, else the straight lead; under
+// the controller's compensation only one whose beam keeps out of its own part, if any.
+// `aresta` is the profile edge the lead joins, in travel order.
+std::optional<std::vector<Ponto>> lead_que_cabe(Ponto v, Ponto d, double comprimento, std::optional<Ponto> tangente,
+                                                bool arco, bool chegando, std::pair<Ponto, Ponto> aresta,
+                                                double kerf_do_controlador, const Vizinhanca* viz,
+                                                const Vizinhanca::Perto& perto, const LimitesChapa& chapa, int dono) {
+  if (arco) {
+    std::vector<Ponto> pts = pontos_do_lead(v, d, comprimento, tangente, true, chegando);
+    if (pts.size() > 1) {
+      std::vector<Ponto> linha = pts;
+      if (chegando) linha.push_back(v);
+      else linha.insert(linha.begin(), v);
+      if (cabe(linha, viz, perto, chapa, dono) &&
+          faixa_livre(linha, chegando, aresta.first, aresta.second, kerf_do_controlador, viz, perto, dono))
+        return pts;
+    }
+  }
+  std::vector<Ponto> reto = pontos_do_lead(v, d, comprimento, tangente, false, chegando);
+  if (kerf_do_controlador > 0.0 && !reto.empty()) {
+    const Ponto linha[2]{chegando ? reto.front() : v, chegando ? v : reto.front()};
+    if (!faixa_livre(linha, chegando, aresta.first, aresta.second, kerf_do_controlador, viz, perto, dono))
+      return std::nullopt;
+  }
+  return reto;
+}
+
+struct Leads {
+  std::vector<Ponto> entrada, saida;
+};
+
+// The lead-in and lead-out at the vertex i along d with the usable length; absent when one
+// of them has no shape that keeps out of the part (under the controller's compensation).
+std::optional<Leads> leads_do_candidato(const std::vector<Ponto>& v, std::size_t i, Ponto d, double usavel,
+                                        const ParametrosLead& parametros, const Vizinhanca* viz,
+                                        const Vizinhanca::Perto& perto, const LimitesChapa& chapa, int dono) {
+  const std::size_t n = v.size();
+  const Ponto vert = v[i], prox = v[(i + 1) % n], ant = v[(i + n - 1) % n];
+  const bool arco = parametros.forma == FormaLead::ARCO;
+  const double kerf = parametros.kerf_do_controlador_mm;
+  Leads out;
+  if (parametros.lead_in_mm > 0.0) {
+    auto e = lead_que_cabe(vert, d, std::min(parametros.lead_in_mm, usavel), unitario(menos(prox, vert)), arco, true,
+                           {vert, prox}, kerf, viz, perto, chapa, dono);
+    if (!e) return std::nullopt;
+    out.entrada = std::move(*e);
+  }
+  if (parametros.lead_out_mm > 0.0) {
+    auto s = lead_que_cabe(vert, d, std::min(parametros.lead_out_mm, usavel), unitario(menos(vert, ant)), arco, false,
+                           {ant, vert}, kerf, viz, perto, chapa, dono);
+    if (!s) return std::nullopt;
+    out.saida = std::move(*s);
+  }
+  return out;
+}
+
+
+
+std::optional<Escolha> escolher(const std::vector<Ponto>& v, double l, const ParametrosLead& parametros,
+                                const Vizinhanca* viz, const Vizinhanca::Perto& perto, const LimitesChapa& chapa,
+                                int dono) {
   std::vector<std::size_t> ordem(v.size());
   std::iota(ordem.begin(), ordem.end(), std::size_t{0});
   std::vector<double> agudezas(v.size());
@@ -98,32 +210,12 @@ std::optional<Escolha> escolher(const std::vector<Ponto>& v, double l, const Viz
         if (!chapa.contem(longe)) continue;
         const Ponto lead[2]{longe, v[i]};
         if (viz && viz->atravessa_alguma_peca(lead, perto, dono)) continue;
+        if (parametros.kerf_do_controlador_mm > 0.0 &&
+            !leads_do_candidato(v, i, d, l * fator, parametros, viz, perto, chapa, dono))
+          continue;
         return Escolha{i, d, l * fator};
       }
   return std::nullopt;
-}
-
-bool cabe(const std::vector<Ponto>& linha, const Vizinhanca* viz, const Vizinhanca::Perto& perto,
-          const LimitesChapa& chapa, int dono) {
-  for (const Ponto& p : linha)
-    if (!chapa.contem(p)) return false;
-  return !(viz && viz->atravessa_alguma_peca(linha, perto, dono));
-}
-
-// The arc where it stays on the sheet and out of every part, else the straight lead.
-std::vector<Ponto> lead_que_cabe(Ponto v, Ponto d, double comprimento, std::optional<Ponto> tangente, bool arco,
-                                 bool chegando, const Vizinhanca* viz, const Vizinhanca::Perto& perto,
-                                 const LimitesChapa& chapa, int dono) {
-  if (arco) {
-    std::vector<Ponto> pts = pontos_do_lead(v, d, comprimento, tangente, true, chegando);
-    if (pts.size() > 1) {
-      std::vector<Ponto> linha = pts;
-      if (chegando) linha.push_back(v);
-      else linha.insert(linha.begin(), v);
-      if (cabe(linha, viz, perto, chapa, dono)) return pts;
-    }
-  }
-  return pontos_do_lead(v, d, comprimento, tangente, false, chegando);
 }
 
 }  // namespace
@@ -165,23 +257,17 @@ void aplicar_leads(CutContour& contorno, const ParametrosLead& parametros, const
   if (!tres_pontos_distintos(v)) return;
   const double l = std::max(lin, lout);
   const Vizinhanca::Perto perto = vizinhos_do_contorno(v, l, viz);
-  const std::optional<Escolha> e = escolher(v, l, viz, perto, chapa, dono);
+  const std::optional<Escolha> e = escolher(v, l, parametros, viz, perto, chapa, dono);
   if (!e) return;  // piercing on the line spoils an edge, into a neighbour spoils a part
 
   const std::size_t n = v.size(), i = e->vertice;
   std::vector<Ponto> anel;
   anel.reserve(n + 1);
   for (std::size_t k = 0; k <= n; ++k) anel.push_back(v[(i + k) % n]);
-  const Ponto vert = v[i];
-  const bool arco = parametros.forma == FormaLead::ARCO;
-
-  std::vector<Ponto> entrada, saida;
-  if (lin > 0.0)
-    entrada = lead_que_cabe(vert, e->direcao, std::min(lin, e->comprimento), unitario(menos(v[(i + 1) % n], vert)),
-                            arco, true, viz, perto, chapa, dono);
-  if (lout > 0.0)
-    saida = lead_que_cabe(vert, e->direcao, std::min(lout, e->comprimento),
-                          unitario(menos(vert, v[(i + n - 1) % n])), arco, false, viz, perto, chapa, dono);
+  std::optional<Leads> leads = leads_do_candidato(v, i, e->direcao, e->comprimento, parametros, viz, perto, chapa, dono);
+  if (!leads) return;  // cannot happen: the choice asked the same
+  const std::vector<Ponto>& entrada = leads->entrada;
+  const std::vector<Ponto>& saida = leads->saida;
 
   std::vector<Ponto> pontos = entrada;
   pontos.insert(pontos.end(), anel.begin(), anel.end());

@@ -23,6 +23,9 @@ struct ParametrosLead {
   double lead_in_mm = 0.0;
   double lead_out_mm = 0.0;
   FormaLead forma = FormaLead::ARCO;
+  // Under the controller's compensation, the kerf it runs each lead aside by half of; the
+  // part's own outlines grown by that half are then in the neighbourhood as its own.
+  double kerf_do_controlador_mm = 0.0;
 };
 
 // The sheet rectangle from (0, 0); leads may reach its edge.

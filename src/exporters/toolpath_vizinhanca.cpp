@@ -105,6 +105,7 @@ struct Contorno {
   Polygon poligono;
   Bounds caixa;
   int dono;
+  bool proprio;
   std::vector<std::vector<Aresta>> aneis;  // the shell, then the holes
   mutable int simples = -1;                // unknown until a fast answer needs it
 
@@ -271,14 +272,15 @@ struct Vizinhanca::Dados {
   }
 };
 
-Vizinhanca::Vizinhanca(const std::vector<Polygon>& poligonos, const std::vector<int>& donos)
+Vizinhanca::Vizinhanca(const std::vector<Polygon>& poligonos, const std::vector<int>& donos,
+                       const std::vector<bool>& proprios)
     : d_(std::make_unique<Dados>()) {
   d_->contornos.reserve(poligonos.size());
   double soma_lados = 0.0;
   for (std::size_t i = 0; i < poligonos.size(); ++i) {
     const Polygon& p = poligonos[i];
     if (!p || p.empty()) continue;
-    Contorno c{p, bounds(p), i < donos.size() ? donos[i] : NENHUM, {}};
+    Contorno c{p, bounds(p), i < donos.size() ? donos[i] : NENHUM, i < proprios.size() && proprios[i], {}};
     c.aneis.push_back(arestas_do_anel(p.exterior()));
     for (const Contour& h : p.holes()) c.aneis.push_back(arestas_do_anel(h));
     soma_lados += std::max(c.caixa.width(), c.caixa.height());
@@ -307,6 +309,36 @@ Vizinhanca::~Vizinhanca() = default;
 
 Vizinhanca::Perto Vizinhanca::perto_de(const Bounds& caixa) const { return {caixa, d_->consultar(caixa)}; }
 
+std::vector<int> Vizinhanca::donos_contendo(Point p) const {
+  std::vector<int> out;
+  for (int k : d_->consultar({p.x, p.y, p.x, p.y})) {
+    const Contorno& c = d_->contornos[k];
+    if (!c.proprio && dentro_da_caixa({p.x, p.y, p.x, p.y}, c.caixa) && c.dentro(p)) out.push_back(c.dono);
+  }
+  return out;
+}
+
+std::vector<int> Vizinhanca::donos_cobrindo(const Bounds& caixa) const {
+  std::vector<int> out;
+  for (int k : d_->consultar(caixa)) {
+    const Contorno& c = d_->contornos[k];
+    if (!c.proprio && dentro_da_caixa(caixa, c.caixa)) out.push_back(c.dono);
+  }
+  return out;
+}
+
+bool Vizinhanca::o_proprio_contem(Point p, int dono) const {
+  for (int k : d_->consultar({p.x, p.y, p.x, p.y})) {
+    const Contorno& c = d_->contornos[k];
+    if (c.proprio && c.dono == dono && dentro_da_caixa({p.x, p.y, p.x, p.y}, c.caixa) && c.dentro(p)) return true;
+  }
+  return false;
+}
+
+bool Vizinhanca::atravessa_o_proprio(std::span<const Point> linha, const Perto& perto, int dono) const {
+  return atravessa(linha, perto, [dono](const Contorno& c) { return c.proprio && c.dono == dono; });
+}
+
 bool Vizinhanca::atravessa_alguma_peca(const std::vector<Point>& linha) const {
   if (linha.size() < 2) return false;
   Bounds caixa = caixa_de(linha.front(), linha.front());
@@ -316,6 +348,11 @@ bool Vizinhanca::atravessa_alguma_peca(const std::vector<Point>& linha) const {
 }
 
 bool Vizinhanca::atravessa_alguma_peca(std::span<const Point> linha, const Perto& perto, int exceto) const {
+  return atravessa(linha, perto, [exceto](const Contorno& c) { return !c.proprio && (exceto == NENHUM || c.dono != exceto); });
+}
+
+template <class Conta>
+bool Vizinhanca::atravessa(std::span<const Point> linha, const Perto& perto, Conta&& conta) const {
   if (d_->contornos.empty() || linha.size() < 2) return false;
   Bounds caixa = caixa_de(linha.front(), linha.front());
   for (const Point& p : linha)
@@ -329,7 +366,7 @@ bool Vizinhanca::atravessa_alguma_peca(std::span<const Point> linha, const Perto
   incertos.clear();
   for (int k : candidatos) {
     const Contorno& c = d_->contornos[k];
-    if (exceto != NENHUM && c.dono == exceto) continue;
+    if (!conta(c)) continue;
     if (!cruzam(c.caixa, caixa, 0.0)) continue;  // GEOS's own index would not offer it
     const Veredito v = c.classificar(linha);
     if (v == Veredito::ATRAVESSA) return true;

@@ -21,7 +21,10 @@ inline int indice_na_grade(double t, int n) {
 class Vizinhanca {
  public:
   // `donos`, when given, names the placement each outline belongs to (one per outline).
-  explicit Vizinhanca(const std::vector<Polygon>& contornos, const std::vector<int>& donos = {});
+  // `proprios` marks the outlines asked about only for their own placement's leads
+  // (atravessa_o_proprio, o_proprio_contem); every other question passes them over.
+  explicit Vizinhanca(const std::vector<Polygon>& contornos, const std::vector<int>& donos = {},
+                      const std::vector<bool>& proprios = {});
   ~Vizinhanca();
   Vizinhanca(const Vizinhanca&) = delete;
   Vizinhanca& operator=(const Vizinhanca&) = delete;
@@ -41,7 +44,18 @@ class Vizinhanca {
   bool atravessa_alguma_peca(const std::vector<Point>& linha) const;
   bool atravessa_alguma_peca(std::span<const Point> linha, const Perto& perto, int exceto = NENHUM) const;
 
+  // The owners of the outlines whose material holds the point, or whose box covers the
+  // box, in index order.
+  std::vector<int> donos_contendo(Point p) const;
+  std::vector<int> donos_cobrindo(const Bounds& caixa) const;
+
+  // The same questions about the outlines marked as the placement `dono`'s own.
+  bool atravessa_o_proprio(std::span<const Point> linha, const Perto& perto, int dono) const;
+  bool o_proprio_contem(Point p, int dono) const;
+
  private:
+  template <class Conta>
+  bool atravessa(std::span<const Point> linha, const Perto& perto, Conta&& conta) const;
   struct Dados;
   std::unique_ptr<Dados> d_;
 };

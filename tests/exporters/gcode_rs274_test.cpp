@@ -842,5 +842,37 @@ TEST_F(Rs274, CompensacaoDaMaquinaNaoLevaAEntradaParaOutraPeca) {
   }
 }
 
+// A plate with a 6 mm slot, a 40 x 30 hole and a 30 mm round hole, cut by a plasma's
+// compensation at a 4 mm kerf with 8 mm leads, straight and arced: the beam, as LinuxCNC runs
+// each lead half the kerf to its left, never enters its own plate (a lead across the slot
+// would reach the far wall; a straight one into the round hole would meet the bending
+// profile inside the plate), while the outer contour and the wide hole keep their leads.
+TEST_F(Rs274, CompensacaoDaMaquinaNaoLevaAEntradaParaDentroDaPropriaPeca) {
+  const double kerf = 4.0;
+  const PartPtr placa = Part::criar({.nome = "Placa",
+                                     .geometry = make_polygon({{0, 0}, {180, 0}, {180, 80}, {0, 80}},
+                                                              {{{20, 20}, {26, 20}, {26, 60}, {20, 60}},
+                                                               {{60, 25}, {100, 25}, {100, 55}, {60, 55}},
+                                                               circulo(140, 40, 15)})});
+  const Layout l = layout(chapa(300, 200, "", 6.0), {Placement(placa, 60, 60)});
+  for (const char* dialeto : {"MACH3", "FANUC"})
+    for (const std::string forma : {"reto", "arco"}) {
+      SCOPED_TRACE(std::string(dialeto) + " " + forma);
+      Machine m = maquina_do_processo(dialeto, ProcessType::PLASMA,
+                                      {{"lead_in_mm", 8.0}, {"lead_out_mm", 8.0}, {"lead_forma", forma}});
+      m.kerf_padrao_mm = kerf;
+      const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::MAQUINA});
+      const ToolPath caminho = gerar_toolpath(l, &m, &cfg);
+      ASSERT_EQ(caminho.contornos.size(), 4u);
+      EXPECT_TRUE(caminho.contornos[1].tem_lead_in());                 // the wide hole
+      EXPECT_TRUE(caminho.contornos[3].tem_lead_in());                 // the outer contour
+      const std::string programa = para_o_rs274(dialeto, get_post_processor(std::string_view(dialeto))->generate(l, m, &cfg));
+      const Saida s = rodar(programa, kerf);
+      ASSERT_EQ(s.status, 0) << programa << "\n" << s.texto;
+      const Entrada e = maior_entrada(avancos_do_rs274(s.texto), l.placements, kerf / 2.0, false);
+      EXPECT_LE(e.profundidade, tolerancia_de_arco(kerf) + 0.005) << e.onde << "\n" << programa;
+    }
+}
+
 }  // namespace
 }  // namespace ravelin

@@ -274,6 +274,34 @@ TEST(Plotters, FacaTangencialCortaSoNoContornoEAteCadaVertice) {
   }
 }
 
+// Each format cuts the contours in the tool path's order: a part lying in a hole of a part in
+// a frame's hole first, each hole after what it carries, the engraving before its door.
+TEST(Plotters, CadaFormatoCortaNaOrdemDoCaminho) {
+  const Layout l = pecas_aninhadas();
+  const Machine m = faca();
+  const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = KerfCompensationMode::NENHUMA});
+  const ToolPath tp = gerar_toolpath(l, &m, &cfg);
+  std::vector<std::string> papeis;
+  for (const CutContour& c : tp.contornos) papeis.push_back(c.peca + " " + std::string(valor(c.tipo)));
+  ASSERT_EQ(papeis, ordem_das_aninhadas());
+  HPGLExporter hpgl;
+  GPGLExporter gpgl;
+  DMPLExporter dmpl;
+  const std::vector<std::pair<std::string, std::vector<Ponto>>> formatos{
+      {"hpgl", pontos_cortados(gerar(hpgl, &m, l), "PU", "PD", 0.025, false)},
+      {"gpgl", pontos_cortados(gerar(gpgl, &m, l), "M", "D", 0.05, true)},
+      {"dmpl", pontos_cortados(gerar(dmpl, &m, l), "U", "D", 0.0254, false)},
+  };
+  for (const auto& [formato, pontos] : formatos) {
+    SCOPED_TRACE(formato);
+    std::size_t j = 0;
+    for (const CutContour& c : tp.contornos) {
+      while (j < pontos.size() && std::hypot(pontos[j].x - c.inicio().x, pontos[j].y - c.inicio().y) > 0.04) ++j;
+      EXPECT_LT(j++, pontos.size()) << c.peca << " " << valor(c.tipo);
+    }
+  }
+}
+
 TEST(Plotters, PreambuloDmplDaMaquinaSubstituiOPadrao) {
   DMPLExporter dmpl;
   const Machine m = faca({{"dmpl_preambulo", std::string("  ;:\r\n\nEC2  ")}});

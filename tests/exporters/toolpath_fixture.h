@@ -49,4 +49,25 @@ inline Layout layout(SheetPtr s, std::vector<Placement> pl, int numero = 1) {
   return l;
 }
 
+// A frame whose 200 x 200 hole carries a part whose hole carries a smaller one, and a door
+// with a hole and an engraving on it, the layout listing the outer parts first.
+inline Layout pecas_aninhadas(bool com_gravacao = true) {
+  std::vector<Placement> pl{Placement(com_furo("Moldura", 400, 400, 100, 100, 200, 200), 10, 10),
+                            Placement(com_furo("Porta", 300, 200, 200, 120, 50, 50), 450, 10),
+                            Placement(com_furo("Miolo", 150, 150, 45, 45, 60, 60), 135, 135),
+                            Placement(retangulo("Pino", 30, 30), 195, 195)};
+  if (com_gravacao)
+    pl.emplace_back(Part::retangular("Logo", 60, 20, {.tipo = PartType::GRAVACAO, .profundidade_mm = 1.0}), 470, 40);
+  return layout(chapa(1000, 600), std::move(pl));
+}
+
+// The order `pecas_aninhadas` is cut in: innermost first, each part before the hole that
+// frees it, the engraving before the door's hole and outer contour.
+inline std::vector<std::string> ordem_das_aninhadas(bool com_gravacao = true) {
+  std::vector<std::string> o{"Pino externo",  "Miolo furo",     "Miolo externo", "Moldura furo",
+                             "Moldura externo", "Logo marcacao", "Porta furo",    "Porta externo"};
+  if (!com_gravacao) o.erase(o.begin() + 5);
+  return o;
+}
+
 }  // namespace ravelin::teste
