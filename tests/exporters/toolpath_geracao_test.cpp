@@ -48,7 +48,8 @@ TEST(GeracaoRecusadas, PecaComoGravadaFicaForaComAviso) {
       layout(chapa(), {Placement(grade, 10, 10), Placement(retangulo("R", 100, 50), 450, 475), Placement(grade, 10, 200)}),
       &m, &cfg);
   ASSERT_EQ(tp.contornos.size(), 1u);
-  EXPECT_EQ(tp.contornos[0].pontos[static_cast<std::size_t>(tp.contornos[0].inicio_perfil)].y, 475);
+  EXPECT_NEAR(tp.contornos[0].comprimento_perfil_mm(), 300.0, 1e-9);
+  for (const Ponto& q : tp.contornos[0].perfil()) EXPECT_GE(q.x, 450.0);  // the rectangle R, not the grille
   EXPECT_EQ(std::count(tp.avisos.begin(), tp.avisos.end(), "A peça 'Grade' não foi cortada: " + *grade->recusa()), 1);
 }
 
