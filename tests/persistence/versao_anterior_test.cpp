@@ -1,6 +1,6 @@
 // The project file and the store that the previous version wrote with its own code (see
-// data/versao_anterior/gerar_com_a_versao_anterior.cc): a plate with a grille of 800 slanted
-// slots, a plain part, a sheet in stock, one without stock and a plan of three placements.
+// data/versao_anterior/gerar_com_a_versao_anterior.cc): a plate with a grille of 800 long
+// slanted slots, a plain part, a sheet in stock, one without stock and a plan of three placements.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,7 +27,7 @@ void conferir_projeto(const Project& p, const std::vector<std::string>& avisos) 
   ASSERT_EQ(p.parts.size(), 2u);
   EXPECT_EQ(p.parts[0]->nome, "Grade 800 rasgos");
   EXPECT_EQ(p.parts[0]->furos(), 800);
-  EXPECT_NEAR(p.parts[0]->area_mm2(), 1000.0 * 600 - 800 * 80.0, 1e-6);
+  EXPECT_NEAR(p.parts[0]->area_mm2(), 2000.0 * 1000 - 800 * 960.0, 1e-6);
   EXPECT_EQ(p.parts[1]->nome, "Tampa");
   EXPECT_EQ(p.parts[1]->quantidade, 2);
   std::vector<std::string> esperados;

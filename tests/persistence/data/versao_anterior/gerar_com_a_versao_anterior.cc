@@ -1,5 +1,5 @@
 // Writes grade.ravelin and ravelin.db with the previous version's own code (commit d5291d9), as
-// that version saved them: a plate with a grille of 800 slanted slots, a plain part, a sheet and
+// that version saved them: a plate with a grille of 800 long slanted slots, a plain part, a sheet and
 // a plan with both. Built against that version's sources and libraries, never by this tree:
 //   g++ -std=c++20 -I<anterior>/src gerar_com_a_versao_anterior.cc <its persistence, security and
 //   core libraries> -lgeos_c -lpolyclipping -lsqlite3 -lzip -lfmt -lcrypto -lutf8proc
@@ -20,14 +20,13 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   const std::filesystem::path saida = argv[1];
   definir_diretorio_migracoes(std::filesystem::path(argv[2]));
-  // 40 columns by 20 rows of slots 4 mm wide leaning 8 mm over their 20 mm height.
-  Contour placa{{0, 0}, {1000, 0}, {1000, 600}, {0, 600}};
+  // 800 parallel slots 1 mm wide, each leaning 1000 mm over its 960 mm height, 1.2 mm apart.
+  Contour placa{{0, 0}, {2000, 0}, {2000, 1000}, {0, 1000}};
   std::vector<Contour> rasgos;
-  for (int i = 0; i < 40; ++i)
-    for (int j = 0; j < 20; ++j) {
-      const double x = 20 + i * 24.0, y = 20 + j * 28.5;
-      rasgos.push_back({{x, y}, {x + 4, y}, {x + 12, y + 20}, {x + 8, y + 20}});
-    }
+  for (int i = 0; i < 800; ++i) {
+    const double x = 20 + i * 1.2;
+    rasgos.push_back({{x, 20}, {x + 1, 20}, {x + 1001, 980}, {x + 1000, 980}});
+  }
   PartPtr grade = Part::criar({.nome = "Grade 800 rasgos", .geometry = make_polygon(placa, rasgos), .quantidade = 1});
   PartPtr tampa = Part::retangular("Tampa", 300, 200, {.quantidade = 2});
   SheetPtr chapa = Sheet::criar({.largura_mm = 3000, .altura_mm = 1500, .espessura_mm = 2, .quantidade = 4, .nome = "Chapa 3000"});
@@ -38,7 +37,7 @@ int main(int argc, char** argv) {
   p.sheets = {chapa, sem_estoque};
   NestingResult r;
   r.layouts = {Layout{.sheet = chapa,
-                      .placements = {Placement(grade, 10, 10), Placement(tampa, 1020, 10), Placement(tampa, 1020, 220)},
+                      .placements = {Placement(grade, 10, 10), Placement(tampa, 2020, 10), Placement(tampa, 2020, 220)},
                       .numero = 1}};
   r.estrategia = "irregular";
   r.config = p.config;
