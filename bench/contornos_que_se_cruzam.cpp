@@ -11,9 +11,16 @@
 //    n and 2n points up to the project file's most points of one outline: the time to read
 //    or refuse each through the DXF reader, the SVG reader and the project file, with the
 //    ratio of 2n to n.
+// 4. drawings of real shops at n and 2n holes or points (a plate of parallel slanted slots, a
+//    screen of slots, a plate of round holes, a square turned 45° traced on a pixel grid, a
+//    slanted comb, a gear, a sunburst): the time to read each through the DXF reader, the holes
+//    read, the time to prepare the part for nesting and, side by side, GEOS's own
+//    simplification and mitred buffer and Clipper's offset of the same polygon as drawn, with
+//    the ratio of 2n to n.
 // Pin it to two cores: taskset -c 0,1 contornos_que_se_cruzam
 //
-// Usage: contornos_que_se_cruzam [pasta]   (default: a folder under the system's temporary one)
+// Usage: contornos_que_se_cruzam [pasta [reais]]   (default: a folder under the system's
+// temporary one; "reais": the fourth table alone)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -27,6 +34,7 @@
 #include <vector>
 
 #include "membros_zip.h"
+#include "../tests/core/chapas_furadas.h"
 #include "../tests/core/pente.h"
 #include "core/cruzamentos.h"
 #include "core/geos_polygon.h"
@@ -277,14 +285,122 @@ void ler_ou_recusar(const fs::path& pasta) {
     }
 }
 
+// `n` slots of 40 x 8 mm with round ends, in rows across a 3000 x 1500 screen.
+std::vector<Contour> tela_de_rasgos(std::size_t n) {
+  std::vector<Contour> aneis{{{0, 0}, {3000, 0}, {3000, 1500}, {0, 1500}}};
+  const auto colunas = static_cast<std::size_t>(std::ceil(std::sqrt(2.0 * static_cast<double>(n))));
+  const double dx = 2960.0 / static_cast<double>(colunas), dy = 1460.0 / std::ceil(static_cast<double>(n) / static_cast<double>(colunas));
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = 20 + dx * static_cast<double>(i % colunas), y = 20 + dy * static_cast<double>(i / colunas);
+    const double c = std::min(40.0, dx - 4) - 8;  // between the centres of the ends
+    Contour r;
+    for (int k = 0; k <= 8; ++k) {
+      const double a = -M_PI / 2 + M_PI * k / 8;
+      r.push_back({x + 4 + c + 4 * std::cos(a), y + 4 + 4 * std::sin(a)});
+    }
+    for (int k = 0; k <= 8; ++k) {
+      const double a = M_PI / 2 + M_PI * k / 8;
+      r.push_back({x + 4 + 4 * std::cos(a), y + 4 + 4 * std::sin(a)});
+    }
+    aneis.push_back(r);
+  }
+  return aneis;
+}
+
+// `n` round holes of 24 points on a square plate of 1500 mm, in rows.
+std::vector<Contour> chapa_de_furos_redondos(std::size_t n) {
+  std::vector<Contour> aneis{{{0, 0}, {1500, 0}, {1500, 1500}, {0, 1500}}};
+  const auto lado = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(n))));
+  const double passo = 1480.0 / static_cast<double>(lado), raio = passo / 3;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double cx = 10 + passo * (static_cast<double>(i % lado) + 0.5), cy = 10 + passo * (static_cast<double>(i / lado) + 0.5);
+    Contour c;
+    for (int k = 0; k < 24; ++k) c.push_back({cx + raio * std::cos(2 * M_PI * k / 24), cy + raio * std::sin(2 * M_PI * k / 24)});
+    aneis.push_back(c);
+  }
+  return aneis;
+}
+
+void gravar_dxf_aneis(const fs::path& caminho, const std::vector<Contour>& aneis) {
+  std::ofstream f(caminho, std::ios::binary);
+  f << "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (const Contour& anel : aneis) {
+    f << "0\nLWPOLYLINE\n8\n0\n90\n" << anel.size() << "\n70\n1\n";
+    for (const Point& p : anel) f << "10\n" << texto_plano(p.x) << "\n20\n" << texto_plano(p.y) << "\n";
+  }
+  f << "0\nENDSEC\n0\nEOF\n";
+}
+
+void desenhos_reais(const fs::path& pasta) {
+  std::cout << "\n4. Desenhos reais em n e 2n furos ou pontos: ler (DXF), preparar, e a simplificação do GEOS, o seu "
+               "buffer e o offset do Clipper do mesmo polígono (2n)\n"
+            << "forma                  n       ler_s(n)  ler_s(2n)  2n/n   preparar_s(n)  preparar_s(2n)  2n/n   "
+               "simplificar_geos_s  buffer_geos_s  offset_clipper_s  furos(2n)  desfecho(2n)\n";
+  struct Forma {
+    const char* nome;
+    std::function<std::vector<Contour>(std::size_t)> aneis;
+    std::size_t n;
+  };
+  const Forma formas[] = {
+      {"rasgos inclinados", [](std::size_t n) { return chapa_de_rasgos_inclinados(n); }, 1000},
+      {"tela de rasgos", tela_de_rasgos, 1119},
+      {"furos redondos", chapa_de_furos_redondos, 15000},
+      {"escada de pixels", [](std::size_t n) { return std::vector<Contour>{escada_de_pixels(n)}; }, 16000},
+      {"pente inclinado", [](std::size_t n) { return std::vector<Contour>{pente_inclinado(n)}; }, 5001},
+      {"engrenagem", [](std::size_t n) { return std::vector<Contour>{engrenagem(n)}; }, 25000},
+      {"sol de pétalas", [](std::size_t n) { return std::vector<Contour>{sol_de_petalas(n)}; }, 101},
+  };
+  const NestingConfig config;
+  for (const Forma& f : formas) {
+    double ler[2] = {0, 0}, preparar[2] = {0, 0}, simplificar = 0, buffer = 0, offset = 0;
+    std::size_t furos = 0;
+    std::string desfecho_2n;
+    for (int k = 0; k < 2; ++k) {
+      const std::vector<Contour> aneis = f.aneis(k == 0 ? f.n : 2 * f.n);
+      const fs::path dxf = pasta / "desenho.dxf";
+      gravar_dxf_aneis(dxf, aneis);
+      ImportResult r;
+      ler[k] = segundos([&] { r = importar_dxf(dxf); });
+      fs::remove(dxf);
+      if (!r.parts.empty()) preparar[k] = segundos([&] { inflar_para_nesting(*r.parts.front(), config); });
+      if (k == 0) continue;
+      desfecho_2n = resultado_da_importacao(r);
+      for (const std::string& a : r.avisos)
+        if (a.find("foi lida sem") != std::string::npos) desfecho_2n += ", sem furos";
+      if (!r.parts.empty()) furos = r.parts.front()->geometry().holes().size();
+      // The kernel's own work on the polygon as drawn, whether the reader took it or not.
+      const Polygon p = raw_polygon(aneis[0], std::vector<Contour>(aneis.begin() + 1, aneis.end()));
+      simplificar = segundos([&] {
+        GeosGeom g(GEOSTopologyPreserveSimplify_r(geos_context(), geos_de(p), config.simplificacao_mm));
+      });
+      buffer = segundos([&] {
+        GeosGeom g(GEOSBufferWithStyle_r(geos_context(), geos_de(p), config.inflacao_mm() + 0.05, 8,
+                                         GEOSBUF_CAP_FLAT, GEOSBUF_JOIN_MITRE, 2.0));
+      });
+      offset = segundos([&] { offset_single(p, config.inflacao_mm() + 0.05, "miter", 2.0); });
+    }
+    auto razao = [](const double (&t)[2]) { return texto_fixo(t[0] > 0 ? t[1] / t[0] : 0, 2); };
+    std::cout << coluna(f.nome, 23) << coluna(std::to_string(f.n), 8) << coluna(texto_fixo(ler[0], 3), 10)
+              << coluna(texto_fixo(ler[1], 3), 11) << coluna(razao(ler), 7) << coluna(texto_fixo(preparar[0], 3), 15)
+              << coluna(texto_fixo(preparar[1], 3), 16) << coluna(razao(preparar), 7)
+              << coluna(texto_fixo(simplificar, 3), 20) << coluna(texto_fixo(buffer, 3), 15)
+              << coluna(texto_fixo(offset, 3), 18) << coluna(std::to_string(furos), 11) << desfecho_2n << "\n";
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const fs::path pasta = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "ravelin_bench_cruzamentos";
   fs::create_directories(pasta);
   std::cout << std::unitbuf;  // each row as soon as it is measured
+  if (argc > 2 && std::string(argv[2]) == "reais") {  // the fourth table alone
+    desenhos_reais(pasta);
+    return 0;
+  }
   estrelas_no_limite();
   passos_no_limite();
   ler_ou_recusar(pasta);
+  desenhos_reais(pasta);
   return 0;
 }

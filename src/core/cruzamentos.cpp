@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <queue>
@@ -44,8 +45,14 @@ U256 produto(u128 a, u128 b) {
 u128 modulo(i128 v) { return v < 0 ? u128(0) - u128(v) : u128(v); }
 int sinal(i128 v) { return (v > 0) - (v < 0); }
 
-// The sign of a·b − c·d, exactly.
+// The sign of a·b − c·d, exactly. In doubles first: each product is within 3 units in the
+// last place of the true one (two conversions, one product, never overflowing below 2^256),
+// so a difference past 8 units of the larger is the true sign and only near ties go to 256 bits.
 int comparar_produtos(i128 a, i128 b, i128 c, i128 d) {
+  const double x = static_cast<double>(a) * static_cast<double>(b), y = static_cast<double>(c) * static_cast<double>(d);
+  const double folga = 8 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(x), std::fabs(y));
+  if (x - y > folga) return 1;
+  if (y - x > folga) return -1;
   const int s1 = sinal(a) * sinal(b), s2 = sinal(c) * sinal(d);
   if (s1 != s2) return s1 > s2 ? 1 : -1;
   if (s1 == 0) return 0;
@@ -328,25 +335,29 @@ class Ordem {
 
 class Varredura {
  public:
-  Varredura(const std::vector<Aresta>& arestas, std::size_t ja_contados, std::size_t teto)
-      : arestas_(arestas), teto_(teto), contagem_(ja_contados), ordem_(arestas.size()), marca_(arestas.size(), 0) {}
+  // `por_custo`: stops when the repair's cost, not the pairs, reaches `teto`.
+  Varredura(const std::vector<Aresta>& arestas, std::size_t ja_contados, std::size_t teto, bool por_custo)
+      : arestas_(arestas), teto_(teto), por_custo_(por_custo), contagem_(ja_contados), custo_(ja_contados),
+        ordem_(arestas.size()), marca_(arestas.size(), 0) {}
 
   std::size_t contar() {
     for (std::uint32_t i = 0; i < arestas_.size(); ++i) {
       eventos_[de(arestas_[i].a)].push_back(i);
       eventos_.try_emplace(de(arestas_[i].b));
     }
-    while (!eventos_.empty() && contagem_ < teto_) {
+    while (!eventos_.empty() && medida() < teto_) {
       auto it = eventos_.begin();
       const Q p = it->first;
       std::vector<std::uint32_t> comecam = std::move(it->second);
       eventos_.erase(it);
       tratar(p, comecam);
     }
-    return std::min(contagem_, teto_);
+    return std::min(medida(), teto_);
   }
 
  private:
+  std::size_t medida() const { return por_custo_ ? custo_ : contagem_; }
+
   // An event point p: the edges that start there, end there or pass through it.
   void tratar(const Q& p, std::vector<std::uint32_t>& comecam) {
     ++evento_;
@@ -413,6 +424,8 @@ class Varredura {
       if (!dobram) --pares;
     }
     contagem_ += pares;
+    // GEOS nodes every edge through the point once, however many pairs meet there.
+    custo_ += std::min(pares, todas.size());
   }
 
   // Two edges next to each other on the sweep line that cross past p make an event there.
@@ -436,7 +449,9 @@ class Varredura {
 
   const std::vector<Aresta>& arestas_;
   std::size_t teto_;
+  bool por_custo_;
   std::size_t contagem_;
+  std::size_t custo_;
   Ordem ordem_;
   std::map<Q, std::vector<std::uint32_t>, MenorQ> eventos_;
   std::vector<std::uint32_t> marca_;  // the event at which an edge was last put back
@@ -445,13 +460,25 @@ class Varredura {
 
 }  // namespace
 
-std::size_t contar_cruzamentos(const std::vector<const Contour*>& aneis, std::size_t teto) {
+namespace {
+
+std::size_t varrer(const std::vector<const Contour*>& aneis, std::size_t teto, bool por_custo) {
   if (teto == 0) return 0;
   const std::vector<Aresta> arestas = arestas_na_grade(aneis);
   if (arestas.size() >= NADA) return teto;  // beyond any limit of the readers
   const std::size_t na_reta = sobrepostas(arestas, teto);
   if (na_reta >= teto) return teto;
-  return Varredura(arestas, na_reta, teto).contar();
+  return Varredura(arestas, na_reta, teto, por_custo).contar();
+}
+
+}  // namespace
+
+std::size_t contar_cruzamentos(const std::vector<const Contour*>& aneis, std::size_t teto) {
+  return varrer(aneis, teto, false);
+}
+
+std::size_t custo_do_reparo(const std::vector<const Contour*>& aneis, std::size_t teto) {
+  return varrer(aneis, teto, true);
 }
 
 }  // namespace ravelin

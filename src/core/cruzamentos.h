@@ -8,9 +8,10 @@
 
 namespace ravelin {
 
-// Most crossings an outline may have for the kernel to repair it: about half a second of
-// repair at this count (bench/contornos_que_se_cruzam measures it); GEOS has no bounded
-// repair, and one of hundreds of thousands of crossings takes minutes and gigabytes.
+// Most crossings an outline may have, weighed by `custo_do_reparo`, for the kernel to repair
+// it: about half a second of repair at this count (bench/contornos_que_se_cruzam measures
+// it); GEOS has no bounded repair, and one of hundreds of thousands of crossings takes
+// minutes and gigabytes.
 inline constexpr std::size_t LIMITE_CRUZAMENTOS = 20000;
 
 // Pairs of edges of the rings (closed or not; repeated points are skipped) that cross or
@@ -20,5 +21,11 @@ inline constexpr std::size_t LIMITE_CRUZAMENTOS = 20000;
 // 2^40 steps across their box. The work grows with (edges + the count) × log(edges), never
 // with the square of the edges.
 std::size_t contar_cruzamentos(const std::vector<const Contour*>& aneis, std::size_t teto);
+
+// What repairing the rings costs GEOS, on the same sweep, up to `teto`: a pair that crosses
+// once or overlaps along a line weighs one, a point where k edges meet weighs at most k (GEOS
+// splits each of them there once, where the pairs are k²/2: a sunburst of 101 petals through
+// one centre has 20 200 pairs and costs about 200).
+std::size_t custo_do_reparo(const std::vector<const Contour*>& aneis, std::size_t teto);
 
 }  // namespace ravelin

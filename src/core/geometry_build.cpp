@@ -5,6 +5,7 @@
 
 #include "core/exceptions.h"
 #include "core/geos_polygon.h"
+#include "core/passos_do_contorno.h"
 #include "core/numeros.h"
 
 namespace ravelin {
@@ -88,10 +89,13 @@ Polygon sanitize(const Geometry& geometry) {
   GEOSContextHandle_t h = geos_context();
   const char v = GEOSisValid_r(h, g.get());
   if (v == 2) geos_fail("validação");
+  const Polygon original = pieces.size() == 1 ? pieces[0] : Polygon();
   if (v != 1) pieces = explode(repaired(pieces, g.get()));
   if (pieces.empty())
     throw InvalidPolygonError("Não foi possível construir um polígono válido do contorno.");
-  return pieces[largest(pieces)];
+  const Polygon& maior = pieces[largest(pieces)];
+  herdar_tratavel(original, maior);
+  return maior;
 }
 
 Polygon simplify(const Polygon& polygon, double tolerance_mm) {

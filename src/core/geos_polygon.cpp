@@ -222,7 +222,7 @@ Geometry repaired(const std::vector<Polygon>& poligonos, const GEOSGeometry* g) 
     aneis.push_back(&p.exterior());
     for (const Contour& furo : p.holes()) aneis.push_back(&furo);
   }
-  if (contar_cruzamentos(aneis, LIMITE_CRUZAMENTOS + 1) > LIMITE_CRUZAMENTOS)
+  if (custo_do_reparo(aneis, LIMITE_CRUZAMENTOS + 1) > LIMITE_CRUZAMENTOS)
     throw ExcessoDeCruzamentos(LIMITE_CRUZAMENTOS);
   return geometry_from_geos(geos_checked(GEOSBuffer_r(geos_context(), g, 0.0, 8), "reparo"));
 }

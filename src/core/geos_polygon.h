@@ -23,9 +23,9 @@ Polygon polygon_from_geos(GeosGeom g);
 Geometry geometry_from_geos(GeosGeom g);
 // A GEOS multipolygon (or the polygon itself) of the geometry's polygons; caller owns it.
 GeosGeom geos_of(const Geometry& geometry);
-// The polygons repaired by a GEOS buffer of distance 0; `g` is their GEOS form. Rings that
-// cross more than LIMITE_CRUZAMENTOS times are refused first with ExcessoDeCruzamentos: no
-// repair of GEOS is bounded, and its cost grows with the crossings.
+// The polygons repaired by a GEOS buffer of distance 0; `g` is their GEOS form. Rings whose
+// repair costs more than LIMITE_CRUZAMENTOS crossings are refused first with
+// ExcessoDeCruzamentos: no repair of GEOS is bounded, and its cost grows with the crossings.
 Geometry repaired(const std::vector<Polygon>& poligonos, const GEOSGeometry* g);
 
 // The cached forms, built on first use; the caller holds data.geos_mutex.

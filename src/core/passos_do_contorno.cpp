@@ -6,6 +6,7 @@
 #include "core/cruzamentos.h"
 #include "core/exceptions.h"
 #include "core/geometry_data.h"
+#include "core/nesting_config.h"
 
 namespace ravelin {
 
@@ -120,13 +121,15 @@ double distancia2_ao_segmento(Point p, Point a, Point b) {
   return ex * ex + ey * ey;
 }
 
-// The distances a Douglas-Peucker simplification of the closed ring computes when no
-// section is flattened before its points are all on the chord, up to `teto`: each section
-// is split at its farthest point (the first of equals), as GEOS splits it.
-std::uint64_t distancias_da_simplificacao(const std::vector<Point>& q, std::uint64_t teto) {
+// The distances a Douglas-Peucker simplification of the closed ring at `tolerancia` computes
+// when no section is flattened before its points are all within the tolerance of the chord,
+// up to `teto`: each section is split at its farthest point (the first of equals), as GEOS
+// splits it.
+std::uint64_t distancias_da_simplificacao(const std::vector<Point>& q, std::uint64_t teto, double tolerancia) {
   const std::size_t n = q.size();
   if (n < 3) return 0;
   auto ponto = [&](std::size_t i) { return q[i % n]; };
+  const double tolerancia2 = tolerancia * tolerancia;
   std::uint64_t total = 0;
   std::vector<std::pair<std::size_t, std::size_t>> secoes{{0, n}};
   while (!secoes.empty() && total < teto) {
@@ -143,7 +146,7 @@ std::uint64_t distancias_da_simplificacao(const std::vector<Point>& q, std::uint
         k = m;
       }
     }
-    if (k == i) continue;  // every point on the chord
+    if (k == i || mais_longe <= tolerancia2) continue;  // every point on the chord or near it
     secoes.push_back({k, j});
     secoes.push_back({i, k});
   }
@@ -152,7 +155,7 @@ std::uint64_t distancias_da_simplificacao(const std::vector<Point>& q, std::uint
 
 }  // namespace
 
-PassosDoContorno medir_passos(const std::vector<const Contour*>& aneis, std::uint64_t teto) {
+PassosDoContorno medir_passos(const std::vector<const Contour*>& aneis, std::uint64_t teto, double tolerancia_mm) {
   // Clipper's sweep walks its list of edges at every height of a vertex, and again from its
   // start for every local minimum it inserts.
   std::vector<Caixa> caixas;
@@ -174,12 +177,13 @@ PassosDoContorno medir_passos(const std::vector<const Contour*>& aneis, std::uin
   std::sort(alturas.begin() + static_cast<std::ptrdiff_t>(minimos), alturas.end());
   alturas.erase(std::unique(alturas.begin() + static_cast<std::ptrdiff_t>(minimos), alturas.end()), alturas.end());
   PassosDoContorno passos;
+  passos.aneis = aneis.size();
   passos.caixas = pares_de_caixas(caixas);
   if (passos.total() >= teto) return passos;
   passos.alturas = alturas_cobertas(caixas, alturas);
   for (const auto& q : pontos) {
     if (passos.total() >= teto) break;
-    passos.distancias += distancias_da_simplificacao(q, teto - passos.total());
+    passos.distancias += distancias_da_simplificacao(q, teto - passos.total(), tolerancia_mm);
   }
   return passos;
 }
@@ -188,9 +192,25 @@ namespace {
 
 enum Tratavel : signed char { DESCONHECIDO = -1, PASSOS_DEMAIS = 0, SIM = 1, CRUZAMENTOS_DEMAIS = 2 };
 
+// The most steps the rings can cost, from their sizes alone: every pair of edges, every edge
+// at every height and minimum, every section of every ring split one point at a time. Below
+// the limit (an outline of up to about 2 000 points) the sweep is not needed.
+std::uint64_t passos_no_maximo(const std::vector<const Contour*>& aneis) {
+  std::uint64_t arestas = 0, pontos = 0, distancias = 0;
+  for (const Contour* anel : aneis) {
+    std::uint64_t n = anel->size();
+    if (n > 1 && anel->back() == anel->front()) --n;
+    if (n > 1) arestas += n;
+    pontos += n;
+    distancias += n * (n + 1) / 2;
+  }
+  return PassosDoContorno{arestas * arestas / 2, arestas * (arestas + pontos), distancias, aneis.size()}.total();
+}
+
 Tratavel julgar(const std::vector<const Contour*>& aneis) {
-  if (passos_do_contorno(aneis, LIMITE_PASSOS + 1) <= LIMITE_PASSOS) return SIM;
-  return contar_cruzamentos(aneis, LIMITE_CRUZAMENTOS + 1) > LIMITE_CRUZAMENTOS ? CRUZAMENTOS_DEMAIS : PASSOS_DEMAIS;
+  if (passos_no_maximo(aneis) <= LIMITE_PASSOS) return SIM;
+  if (passos_do_contorno(aneis, LIMITE_PASSOS + 1, NestingConfig{}.simplificacao_mm) <= LIMITE_PASSOS) return SIM;
+  return custo_do_reparo(aneis, LIMITE_CRUZAMENTOS + 1) > LIMITE_CRUZAMENTOS ? CRUZAMENTOS_DEMAIS : PASSOS_DEMAIS;
 }
 
 void recusar(Tratavel t) {
@@ -222,6 +242,13 @@ void exigir_contorno_tratavel(const Geometry& geometria) {
     for (const Contour& furo : p.holes()) aneis.push_back(&furo);
   }
   recusar(julgar(aneis));
+}
+
+void herdar_tratavel(const Polygon& original, const Polygon& reparado) {
+  if (!original || !reparado || original.empty() || reparado.empty()) return;
+  if (original.data()->tratavel.load(std::memory_order_relaxed) != SIM) return;
+  signed char desconhecido = DESCONHECIDO;
+  reparado.data()->tratavel.compare_exchange_strong(desconhecido, SIM, std::memory_order_relaxed);
 }
 
 }  // namespace ravelin

@@ -315,9 +315,16 @@ PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_com
     std::vector<Contour> furos;
     for (std::size_t f : furos_de[c.ordem]) furos.push_back(candidatos[f].poligono.exterior());
     std::optional<Polygon> com_furos;
+    std::string motivo = "o Ravelin não conseguiu reparar o contorno com eles (furos que cruzam o contorno)";
     try {
       com_furos = reparado(c.poligono.exterior(), furos);
-    } catch (const ContornoIntratavel&) {  // holes that cross the outline: it stands alone
+    } catch (const ContornoIntratavel& e) {
+      motivo = e.mensagem("o contorno com eles");
+    }
+    const std::size_t ficaram = com_furos ? com_furos->holes().size() : 0;
+    if (ficaram < furos.size()) {
+      if (com_furos) motivo = "o reparo do contorno os juntou a ele ou a outros furos, com que se cruzam";
+      saida.furos_perdidos.push_back({saida.contornos.size(), furos.size() - ficaram, furos.size(), motivo});
     }
     saida.contornos.push_back(com_furos ? *com_furos : c.poligono);
   }
@@ -342,18 +349,27 @@ std::string numero_de_grupo(std::size_t n) {
 }  // namespace
 
 std::vector<std::shared_ptr<Part>> montar_pecas(std::vector<Polygon> contornos, const ImportOptions& opcoes,
-                                                const std::string& prefixo, const std::string& origem) {
+                                                const std::string& prefixo, const std::string& origem,
+                                                std::vector<FurosPerdidos> perdas, std::vector<std::string>* avisos) {
   struct Grupo {
     Polygon contorno;
     std::int64_t copias = 0;
   };
   std::vector<Grupo> grupos;
+  std::vector<std::size_t> grupo_de(contornos.size());
   std::map<Assinatura, std::size_t> por_assinatura;
-  for (auto& bruto : contornos) {
-    Polygon p = move_to_origin(bruto).first;
-    bruto = Polygon();  // copies dropped as they are grouped
-    if (opcoes.simplificacao_mm > 0) p = simplify(p, opcoes.simplificacao_mm);
+  for (std::size_t i = 0; i < contornos.size(); ++i) {
+    Polygon p = move_to_origin(contornos[i]).first;
+    contornos[i] = Polygon();  // copies dropped as they are grouped
+    if (opcoes.simplificacao_mm > 0) {
+      const std::size_t antes = p.holes().size();
+      p = simplify(p, opcoes.simplificacao_mm);
+      if (avisos && p.holes().size() < antes)
+        perdas.push_back({i, antes - p.holes().size(), antes,
+                          concatenar("a simplificação de ", texto_curto(opcoes.simplificacao_mm), " mm os apagou")});
+    }
     auto [it, novo] = por_assinatura.try_emplace(assinatura_de(p), grupos.size());
+    grupo_de[i] = it->second;
     if (novo) grupos.push_back({p, 1});
     else ++grupos[it->second].copias;
   }
@@ -367,6 +383,18 @@ std::vector<std::shared_ptr<Part>> montar_pecas(std::vector<Polygon> contornos, 
                                      grupos[i].copias * por_copia, std::numeric_limits<int>::max())),
                                  .rotacao_permitida = opcoes.rotacao_padrao,
                                  .origem = origem}));
+  }
+  if (avisos) {
+    std::stable_sort(perdas.begin(), perdas.end(),
+                     [&](const FurosPerdidos& a, const FurosPerdidos& b) { return grupo_de[a.contorno] < grupo_de[b.contorno]; });
+    std::vector<bool> avisado(grupos.size(), false);
+    for (const FurosPerdidos& f : perdas) {
+      if (f.contorno >= grupo_de.size() || avisado[grupo_de[f.contorno]]) continue;
+      avisado[grupo_de[f.contorno]] = true;  // its copies lost the same holes
+      avisos->push_back(concatenar("A peça '", parts[grupo_de[f.contorno]]->nome, "' foi lida sem ",
+                                   std::to_string(f.perdidos), " de seus ", std::to_string(f.furos),
+                                   " furo(s): ", f.motivo, f.motivo.ends_with('.') ? "" : "."));
+    }
   }
   return parts;
 }

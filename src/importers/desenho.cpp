@@ -35,14 +35,17 @@ void concluir_desenho(std::vector<Contour> caminhos, const ImportOptions& opcoes
   r.contornos_descartados = montados.descartados;
   avisar_recusados(montados, r.avisos);
   std::vector<Polygon> contornos = std::move(montados.contornos);
+  std::vector<FurosPerdidos> perdas = std::move(montados.furos_perdidos);
   if (opcoes.agrupamento == "arquivo" && contornos.size() > 1) {
     std::size_t maior = 0;
     for (std::size_t i = 1; i < contornos.size(); ++i)
       if (area(contornos[i]) > area(contornos[maior])) maior = i;
     contornos = {contornos[maior]};
+    std::erase_if(perdas, [&](const FurosPerdidos& f) { return f.contorno != maior; });
+    for (FurosPerdidos& f : perdas) f.contorno = 0;
     if (!textos.agrupamento_arquivo.empty()) r.avisos.push_back(textos.agrupamento_arquivo);
   }
-  r.parts = montar_pecas(std::move(contornos), opcoes, nome_sem_extensao(caminho), r.origem);
+  r.parts = montar_pecas(std::move(contornos), opcoes, nome_sem_extensao(caminho), r.origem, std::move(perdas), &r.avisos);
 }
 
 }  // namespace ravelin

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <tuple>
 
 #include "core/exceptions.h"
 #include "core/nesting_config.h"
@@ -24,14 +26,11 @@ double distancia_ao_segmento(Point p, Point a, Point b) {
 
 // Largest distance from the original ring's vertices to the chord that replaced them, the
 // simplified ring's vertices being a subsequence of the original's (Douglas–Peucker keeps
-// vertices). Absent when the simplified ring cannot be traced in the original.
-std::optional<double> desvio_do_anel(const Contour& original, const Contour& simplificado) {
+// vertices), traced from `inicio`, the first vertex of the original equal to the simplified
+// ring's first. Absent when the simplified ring cannot be traced in the original.
+std::optional<double> desvio_do_anel(const Contour& original, const Contour& simplificado, std::size_t inicio) {
   const std::size_t n = original.size(), m = simplificado.size();
   if (m == 0 || n == 0) return std::nullopt;
-  std::size_t inicio = n;
-  for (std::size_t k = 0; k < n && inicio == n; ++k)
-    if (original[k] == simplificado[0]) inicio = k;
-  if (inicio == n) return std::nullopt;
   double desvio = 0.0;
   std::size_t k = inicio;
   for (std::size_t s = 0; s < m; ++s) {
@@ -65,11 +64,30 @@ SimplificacaoMedida simplificar_medindo(const Polygon& polygon, double toleranci
   const Polygon s = simplify(polygon, tolerancia_mm);
   if (s.is(polygon) || s == polygon) return {polygon, 0.0};
   const std::vector<Contour> originais = contour_points(polygon, false);
+  // Every original vertex by position, then ring, then place in the ring: a simplified ring is
+  // traced in the rings that hold its first point, in ring order, from the first such vertex
+  // of each, so the match costs a search, never a walk over every ring.
+  struct Vertice {
+    Point p;
+    std::size_t anel, k;
+  };
+  auto antes = [](const Vertice& a, const Vertice& b) {
+    return std::tie(a.p.x, a.p.y, a.anel, a.k) < std::tie(b.p.x, b.p.y, b.anel, b.k);
+  };
+  std::vector<Vertice> indice;
+  for (std::size_t a = 0; a < originais.size(); ++a)
+    for (std::size_t k = 0; k < originais[a].size(); ++k) indice.push_back({originais[a][k], a, k});
+  std::sort(indice.begin(), indice.end(), antes);
   double desvio = 0.0;
   for (const Contour& anel : contour_points(s, false)) {
     std::optional<double> d;
-    for (const Contour& o : originais)
-      if (!d) d = desvio_do_anel(o, anel);
+    if (!anel.empty()) {
+      const Point p0 = anel[0];
+      auto it = std::lower_bound(indice.begin(), indice.end(), Vertice{p0, 0, 0}, antes);
+      for (; !d && it != indice.end() && it->p == p0; ++it)
+        if (it == indice.begin() || !(std::prev(it)->p == p0 && std::prev(it)->anel == it->anel))
+          d = desvio_do_anel(originais[it->anel], anel, it->k);
+    }
     if (!d) return {polygon, 0.0};
     desvio = std::max(desvio, *d);
   }

@@ -9,6 +9,7 @@
 #include "core/exceptions.h"
 #include "core/geometry.h"
 
+#include "chapas_furadas.h"
 #include "estrela.h"
 
 namespace ravelin {
@@ -154,6 +155,41 @@ TEST(Cruzamentos, IgualAForcaBrutaEmAneisDegenerados) {
     const std::size_t teto = 1 + gerador() % (esperado + 2);
     ASSERT_EQ(contar_cruzamentos(ponteiros, teto), std::min(esperado, teto)) << "caso " << caso << ", teto " << teto;
   }
+}
+
+// The repair's cost weighs a point where many edges meet by its edges, not by its pairs: a
+// sunburst of 101 petals through one centre (20 200 pairs there) is repaired, while crossings
+// apart from each other and edges along one line weigh one a pair, as counted.
+TEST(Cruzamentos, CustoDoReparoPesaOPontoComumPelasArestas) {
+  Contour vaivem;
+  for (int i = 0; i < 10; ++i) vaivem.push_back({i % 2 ? 10.0 + i : 0.0 - i, 0.0});
+  struct Caso {
+    const char* nome;
+    std::vector<Contour> aneis;
+    std::size_t pares, custo;
+  };
+  const Caso casos[] = {
+      {"gravata", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, 1, 1},
+      {"furo que toca a casca num ponto",
+       {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 5}, {3, 7}, {3, 3}}},
+       2,
+       2},
+      {"estrela de 101 pontas", {estrela(101)}, cruzamentos_da_estrela(101), cruzamentos_da_estrela(101)},
+      {"vaivém numa reta", {vaivem}, encontros_por_forca_bruta({vaivem}), encontros_por_forca_bruta({vaivem})},
+      {"sol de 101 pétalas", {sol_de_petalas(101)}, 20200, 202},
+  };
+  for (const Caso& c : casos) {
+    std::vector<const Contour*> aneis;
+    for (const Contour& a : c.aneis) aneis.push_back(&a);
+    EXPECT_EQ(contar_cruzamentos(aneis, 1u << 30), c.pares) << c.nome;
+    EXPECT_EQ(custo_do_reparo(aneis, 1u << 30), c.custo) << c.nome;
+    EXPECT_EQ(custo_do_reparo(aneis, 2), std::min<std::size_t>(c.custo, 2)) << c.nome;
+  }
+  const Polygon sol = make_polygon(sol_de_petalas(101));
+  EXPECT_TRUE(is_valid(sol));
+  EXPECT_GT(area(sol), 0.0);
+  const Contour grande = estrela(2001);
+  EXPECT_EQ(custo_do_reparo({&grande}, LIMITE_CRUZAMENTOS + 1), LIMITE_CRUZAMENTOS + 1);
 }
 
 // An outline that runs back and forth along one line overlaps itself at every edge: past the

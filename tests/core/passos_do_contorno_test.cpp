@@ -9,6 +9,7 @@
 #include "core/exceptions.h"
 #include "core/geometry.h"
 
+#include "chapas_furadas.h"
 #include "pente.h"
 
 namespace ravelin {
@@ -121,6 +122,22 @@ TEST(PassosDoContorno, SoOQueCustaOQuadradoDosPontosPassaDoLimite) {
     EXPECT_EQ(passos_do_contorno({&c.anel}, LIMITE_PASSOS + 1) <= LIMITE_PASSOS, c.cabe) << c.nome;
 }
 
+// The simplification is measured at the tolerance it runs at: teeth that grow one by one by
+// a few nanometres (an edge traced with noise) are peeled one at a time without a tolerance,
+// and flattened whole at 0.05 mm, where the outline is accepted; so is a square turned 45°
+// traced on a 0.05 mm pixel grid.
+TEST(PassosDoContorno, SimplificacaoMedidaNaToleranciaEmVigor) {
+  Contour ruido = dentes_crescentes(20000);
+  for (Point& p : ruido)
+    if (p.x > 0) p.x *= 4e-6;
+  EXPECT_GT(passos_do_contorno({&ruido}, LIMITE_PASSOS + 1), LIMITE_PASSOS);
+  EXPECT_LT(medir_passos({&ruido}, LIMITE_PASSOS + 1, 0.05).distancias, 1000000u);
+  EXPECT_NO_THROW(exigir_contorno_tratavel(raw_polygon(ruido)));
+  const Contour escada = escada_de_pixels(32000);
+  ASSERT_EQ(escada.size(), 32000u);
+  EXPECT_NO_THROW(exigir_contorno_tratavel(raw_polygon(escada)));
+}
+
 TEST(PassosDoContorno, RecusaDizOLimiteEValeParaOPoligonoDepois) {
   const Polygon pente = raw_polygon(pente_inclinado(20000));
   for (int vez = 0; vez < 2; ++vez) {
@@ -138,7 +155,7 @@ TEST(PassosDoContorno, RecusaDizOLimiteEValeParaOPoligonoDepois) {
   }
   EXPECT_NO_THROW(exigir_contorno_tratavel(rectangle(10, 10)));
   // Several polygons count together, as the rings of one outline.
-  const Polygon metade = raw_polygon(pente_inclinado(1800));
+  const Polygon metade = raw_polygon(pente_inclinado(2800));
   EXPECT_NO_THROW(exigir_contorno_tratavel(Geometry(metade)));
   EXPECT_THROW(exigir_contorno_tratavel(Geometry(std::vector<Polygon>{metade, translate(metade, 0, 2e6)})),
                ExcessoDePassos);

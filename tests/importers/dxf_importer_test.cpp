@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "../core/chapas_furadas.h"
 #include "../core/estrela.h"
 #include "../core/pente.h"
 #include "../core/recusa.h"
@@ -11,6 +12,7 @@
 #include "core/passos_do_contorno.h"
 #include "core/part.h"
 #include "desenho_dxf.h"
+#include "furos_avisados.h"
 #include "pasta_temporaria.h"
 
 namespace ravelin {
@@ -380,6 +382,61 @@ TEST_F(LeitorDXF, ContornoQueCustaDemaisIgnoradoComAviso) {
   ASSERT_EQ(varios.avisos.size(), 12u);
   EXPECT_EQ(varios.avisos[10], "Outro(s) 1 contorno(s) que se cruzam demais também foram ignorados.");
   EXPECT_EQ(varios.avisos[11], "Outro(s) 2 contorno(s) complexos demais também foram ignorados.");
+}
+
+// A plate keeps its holes, or a warning names it with the holes it lost and why, also when
+// the holes of the plate's copies are lost alike (one warning for the part), with the
+// "arquivo" grouping, and when the plate with its holes would cost the kernel too much (2000
+// slanted slots, each slot's box over every other's): it is kept bare.
+TEST_F(LeitorDXF, NenhumFuroSomeSemAviso) {
+  auto desenho = [](const std::vector<Contour>& aneis, double x) {
+    std::string t;
+    for (const Contour& c : aneis) {
+      std::vector<std::tuple<double, double, double>> v;
+      for (const Point& p : c) v.emplace_back(p.x + x, p.y, 0);
+      t += polilinha(v);
+    }
+    return t;
+  };
+  const std::vector<Contour> vaza{{{0, 0}, {100, 0}, {100, 100}, {0, 100}},
+                                  {{10, 10}, {20, 10}, {20, 20}, {10, 20}},
+                                  {{80, 40}, {105, 40}, {105, 65}, {80, 65}}};
+  const std::string aviso =
+      "A peça 'peca' foi lida sem 1 de seus 2 furo(s): o reparo do contorno os juntou a ele ou a outros furos, com que "
+      "se cruzam.";
+  struct Caso {
+    const char* nome;
+    std::string entidades;
+    ImportOptions opcoes;
+    std::size_t furos;
+    int quantidade;
+    std::vector<std::string> avisos;  // unchecked when empty
+  };
+  ImportOptions arquivo;
+  arquivo.agrupamento = "arquivo";
+  const Caso casos[] = {
+      {"um furo que vaza a borda", desenho(vaza, 0), {}, 2, 1, {aviso}},
+      {"três cópias da mesma placa", desenho(vaza, 0) + desenho(vaza, 200) + desenho(vaza, 400), {}, 2, 3, {aviso}},
+      {"agrupada por arquivo", desenho(vaza, 0) + retangulo(200, 0, 10, 10), arquivo, 2, 1, {}},
+      {"2000 rasgos inclinados",
+       desenho(chapa_de_rasgos_inclinados(2000), 0),
+       {},
+       2000,
+       1,
+       {"A peça 'peca' foi lida sem 2000 de seus 2000 furo(s): o contorno com eles pede mais de " +
+        std::to_string(LIMITE_PASSOS) +
+        " passos de cálculo para ser conferido e preparado, além do que o Ravelin consegue fazer sem travar. "
+        "Simplifique o desenho da peça: menos pontos, sem arestas longas que se estendam umas sobre as outras."}},
+  };
+  for (const Caso& c : casos) {
+    const auto r = ler(DXF().unidades("4").com(c.entidades).texto(), c.opcoes);
+    ASSERT_EQ(r.parts.size(), 1u) << c.nome;
+    EXPECT_EQ(r.parts[0]->quantidade, c.quantidade) << c.nome;
+    EXPECT_TRUE(furos_lidos_ou_avisados(r, *r.parts[0], c.furos)) << c.nome;
+    if (!c.avisos.empty()) {
+      EXPECT_EQ(r.avisos, c.avisos) << c.nome;
+    }
+  }
 }
 
 TEST_F(LeitorDXF, ContagensDoArquivoNaoReservamMemoria) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "../core/chapas_furadas.h"
 #include "../core/estrela.h"
 #include "../core/pente.h"
 #include "../core/recusa.h"
@@ -13,6 +14,7 @@
 #include "core/numeros.h"
 #include "core/units.h"
 #include "core/part.h"
+#include "furos_avisados.h"
 #include "pasta_temporaria.h"
 
 namespace ravelin {
@@ -282,6 +284,49 @@ TEST_F(LeitorSVG, ContornoQueCustaDemaisIgnoradoComAviso) {
     ASSERT_EQ(r.avisos.size(), 1u) << recusa;
     EXPECT_THAT(r.avisos[0], ::testing::StartsWith("O contorno ignorado com o canto em (200, "));
     EXPECT_THAT(r.avisos[0], ::testing::HasSubstr(recusa));
+  }
+}
+
+// A plate keeps its holes, or a warning names it with the holes it lost and why: a hole that
+// runs over the edge becomes a notch of it; a plate of 800 slanted slots, each slot's box
+// over every other's, is read with them all.
+TEST_F(LeitorSVG, NenhumFuroSomeSemAviso) {
+  auto desenho = [](const std::vector<Contour>& aneis) {
+    std::string corpo;
+    for (const Contour& c : aneis) {
+      corpo += "<polygon points=\"";
+      for (const Point& p : c) corpo += texto_plano(p.x) + "," + texto_plano(p.y) + " ";
+      corpo += "\"/>";
+    }
+    return svg(corpo);
+  };
+  const Contour placa{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  auto quadrado = [](double x, double y, double lado) {
+    return Contour{{x, y}, {x + lado, y}, {x + lado, y + lado}, {x, y + lado}};
+  };
+  struct Caso {
+    const char* nome;
+    std::vector<Contour> aneis;
+    std::size_t furos_lidos;
+    std::string aviso;
+  };
+  const Caso casos[] = {
+      {"três furos", {placa, quadrado(10, 10, 10), quadrado(40, 40, 10), quadrado(70, 10, 10)}, 3, ""},
+      {"um furo que vaza a borda",
+       {placa, quadrado(10, 10, 10), quadrado(80, 40, 25)},
+       1,
+       "A peça 'peca' foi lida sem 1 de seus 2 furo(s): o reparo do contorno os juntou a ele ou a outros furos, com "
+       "que se cruzam."},
+      {"800 rasgos inclinados", chapa_de_rasgos_inclinados(800), 800, ""},
+  };
+  ImportOptions mm;
+  mm.unidade = Unit::MM;
+  for (const Caso& c : casos) {
+    const auto r = ler(desenho(c.aneis), mm);
+    ASSERT_EQ(r.parts.size(), 1u) << c.nome;
+    EXPECT_TRUE(furos_lidos_ou_avisados(r, *r.parts[0], c.aneis.size() - 1)) << c.nome;
+    EXPECT_EQ(r.parts[0]->geometry().holes().size(), c.furos_lidos) << c.nome;
+    EXPECT_EQ(r.avisos, c.aviso.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.aviso}) << c.nome;
   }
 }
 

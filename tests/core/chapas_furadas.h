@@ -1,0 +1,56 @@
+#pragma once
+// Drawings of real shops that once lost their holes or were refused: a plate of parallel
+// slanted slots (every slot's box holds most others), a sunburst of petals that all meet at
+// one centre (every pair of its edges touches there), and a square turned 45° traced on a
+// pixel grid (a Douglas-Peucker simplification without tolerance peels it a point at a time).
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "core/geometry.h"
+
+namespace ravelin {
+
+// The plate first, then its `rasgos` slots 2 mm wide and 3 mm apart, slanted at 45° across
+// the whole row: every slot's box holds every other's.
+inline std::vector<Contour> chapa_de_rasgos_inclinados(std::size_t rasgos) {
+  const double n = static_cast<double>(rasgos), subida = 3 * n + 100;
+  const double largura = 20 + 3 * n + subida + 10, altura = subida + 20;
+  std::vector<Contour> aneis{{{0, 0}, {largura, 0}, {largura, altura}, {0, altura}}};
+  for (std::size_t i = 0; i < rasgos; ++i) {
+    const double x = 10 + 3 * static_cast<double>(i);
+    aneis.push_back({{x, 10}, {x + 2, 10}, {x + 2 + subida, 10 + subida}, {x + subida, 10 + subida}});
+  }
+  return aneis;
+}
+
+// `petalas` thin triangles from the centre (0, 0), one ring through the centre once per petal.
+inline Contour sol_de_petalas(std::size_t petalas, double raio = 100) {
+  Contour c;
+  const double passo = 2 * M_PI / static_cast<double>(petalas);
+  for (std::size_t i = 0; i < petalas; ++i) {
+    const double a = passo * static_cast<double>(i);
+    c.push_back({0, 0});
+    c.push_back({raio * std::cos(a), raio * std::sin(a)});
+    c.push_back({raio * std::cos(a + passo / 3), raio * std::sin(a + passo / 3)});
+  }
+  return c;
+}
+
+// A square turned 45° traced on a 0.05 mm pixel grid: `n` points of steps of one pixel.
+inline Contour escada_de_pixels(std::size_t n) {
+  const long degraus = static_cast<long>(n / 8);
+  Contour c;
+  long x = 0, y = -degraus;
+  const int dx[4] = {1, -1, -1, 1}, dy[4] = {1, 1, -1, -1};
+  for (int lado = 0; lado < 4; ++lado)
+    for (long k = 0; k < degraus; ++k) {
+      c.push_back({0.05 * static_cast<double>(x), 0.05 * static_cast<double>(y)});
+      (lado % 2 == 0 ? x : y) += lado % 2 == 0 ? dx[lado] : dy[lado];
+      c.push_back({0.05 * static_cast<double>(x), 0.05 * static_cast<double>(y)});
+      (lado % 2 == 0 ? y : x) += lado % 2 == 0 ? dy[lado] : dx[lado];
+    }
+  return c;
+}
+
+}  // namespace ravelin
