@@ -1,9 +1,11 @@
 // Plain runner: nests one instance with the engine and prints one line of figures.
 //   nest_instance FILE [--seconds S] [--quality rapida|equilibrada|alta] [--seed N] [--layout OUT.json]
-//                      [--evaluations N]
+//                      [--evaluations N] [--threads N]
 //   nest_instance --scaling
 // Kerf, gap, margin and edge distance are 0. --evaluations fixes the number of attempts or
 // evaluations, so that two builds can be compared at equal work (give a generous --seconds).
+// --threads sets the search's threads (default: the engine's, the cores less one); the line
+// then says how many attempts or children were committed per round handed out side by side.
 // --scaling prints one row per size: a single rectangular attempt over 1k, 2k, 4k and 10k
 // distinct parts of 1 to 3 mm on one 3000 x 1500 sheet, and the growth over the row before;
 // then the first irregular evaluation of 1,000 small parts (20 kinds) on a strip 1000 high.
@@ -112,17 +114,29 @@ std::string por_segundo(int avaliacoes, double segundos) {
   return segundos > 0.0 ? texto_fixo(avaliacoes / segundos, 1) : "inf";
 }
 
-// The engine's own run, with the attempt or evaluation budget replaced when one is given.
-NestingResult nest_com_orcamento(const std::vector<PartPtr>& parts, const std::vector<SheetPtr>& sheets,
-                                 const NestingConfig& config, std::optional<int> avaliacoes) {
-  if (!avaliacoes) return NestingEngine().nest(parts, sheets, config);
+struct Corrida {
+  NestingResult r;
+  NestingRequest::Rodadas rodadas;
+};
+
+// The engine's own run, with the attempt or evaluation budget and the threads replaced when
+// given.
+Corrida nest_com_orcamento(const std::vector<PartPtr>& parts, const std::vector<SheetPtr>& sheets,
+                           const NestingConfig& config, std::optional<int> avaliacoes, std::optional<int> threads) {
   std::vector<SheetPtr> carimbadas;
   for (const SheetPtr& s : sheets) carimbadas.push_back(config.com_recuo_de_borda(s));
+  validar_entrada(parts, carimbadas, config);
   NestingRequest request(parts, carimbadas, config);
   request.orcamento = avaliacoes;
-  NestingResult r = NestingEngine().escolher_estrategia(request)->nest(request);
-  sanear_resultado(r);
-  return r;
+  request.threads = threads.value_or(NestingEngine().threads());
+  Corrida c{NestingEngine().escolher_estrategia(request)->nest(request), request.rodadas};
+  sanear_resultado(c.r);
+  return c;
+}
+
+// Committed attempts or children per round handed out.
+std::string por_rodada(const NestingRequest::Rodadas& r) {
+  return r.rodadas > 0 ? texto_fixo(static_cast<double>(r.comprometidas) / r.rodadas, 2) : "-";
 }
 
 bool mesmas_orientacoes(const std::vector<double>& a, const std::vector<double>& b) {
@@ -133,7 +147,8 @@ bool mesmas_orientacoes(const std::vector<double>& a, const std::vector<double>&
 }
 
 void rodar_retangulos(const ordered_json& inst, const std::string& nome, const NestingConfig& config,
-                      const std::optional<std::filesystem::path>& saida, std::optional<int> avaliacoes) {
+                      const std::optional<std::filesystem::path>& saida, std::optional<int> avaliacoes,
+                      std::optional<int> threads) {
   std::vector<PartPtr> parts;
   int pedidas = 0;
   double soma_areas = 0.0;
@@ -153,7 +168,8 @@ void rodar_retangulos(const ordered_json& inst, const std::string& nome, const N
     sheets.push_back(Sheet::criar(
         {.largura_mm = numero_positivo(o, "Length"), .altura_mm = numero_positivo(o, "Height"), .quantidade = estoque}));
   }
-  const NestingResult r = nest_com_orcamento(parts, sheets, config, avaliacoes);
+  const Corrida c = nest_com_orcamento(parts, sheets, config, avaliacoes, threads);
+  const NestingResult& r = c.r;
 
   bool valido = true;
   for (const Layout& l : r.layouts) valido = valido && l.eh_valido();
@@ -161,15 +177,16 @@ void rodar_retangulos(const ordered_json& inst, const std::string& nome, const N
   const long long limite = limite_inferior(soma_areas, area_chapa);
   std::printf(
       "instance=%s placed=%d/%d sheets=%d lower_bound=%lld utilisation=%s evaluations=%d evaluations_per_s=%s "
-      "seconds=%s valid=%s\n",
+      "committed_per_round=%s seconds=%s valid=%s\n",
       nome.c_str(), r.total_pecas_posicionadas(), pedidas, r.chapas_usadas(), limite,
       texto_fixo(r.aproveitamento_global(), 4).c_str(), r.iteracoes, por_segundo(r.iteracoes, r.tempo_s).c_str(),
-      texto_fixo(r.tempo_s, 2).c_str(), valido ? "yes" : "no");
+      por_rodada(c.rodadas).c_str(), texto_fixo(r.tempo_s, 2).c_str(), valido ? "yes" : "no");
   gravar_plano(r, saida);
 }
 
 void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfigCampos cc,
-                 const std::optional<std::filesystem::path>& saida, std::optional<int> avaliacoes) {
+                 const std::optional<std::filesystem::path>& saida, std::optional<int> avaliacoes,
+                 std::optional<int> threads) {
   const double altura = numero_positivo(inst, "strip_height");
   double escala = 1.0;
   while (altura * escala < 1000.0) escala *= 10.0;
@@ -218,7 +235,8 @@ void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfi
   const std::vector<SheetPtr> sheets{
       Sheet::criar({.largura_mm = comprimento_mm, .altura_mm = altura_mm, .quantidade = 1})};
   cc.estrategia = "irregular";
-  const NestingResult r = nest_com_orcamento(parts, sheets, NestingConfig(cc), avaliacoes);
+  const Corrida c = nest_com_orcamento(parts, sheets, NestingConfig(cc), avaliacoes, threads);
+  const NestingResult& r = c.r;
 
   bool valido = true;
   double usado_mm = 0.0, area_pecas = 0.0;
@@ -228,10 +246,11 @@ void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfi
     area_pecas += l.area_utilizada_mm2();
   }
   const double densidade = usado_mm > 0.0 ? area_pecas / (altura_mm * usado_mm) : 0.0;
-  std::printf("instance=%s placed=%d/%d length=%s density=%s evaluations=%d evaluations_per_s=%s seconds=%s valid=%s%s\n",
+  std::printf("instance=%s placed=%d/%d length=%s density=%s evaluations=%d evaluations_per_s=%s "
+              "committed_per_round=%s seconds=%s valid=%s%s\n",
               nome.c_str(), r.total_pecas_posicionadas(), pedidas, texto_fixo(usado_mm / escala, 3).c_str(),
               texto_fixo(densidade, 4).c_str(), r.iteracoes, por_segundo(r.iteracoes, r.tempo_s).c_str(),
-              texto_fixo(r.tempo_s, 2).c_str(),
+              por_rodada(c.rodadas).c_str(), texto_fixo(r.tempo_s, 2).c_str(),
               valido ? "yes" : "no", aproximadas ? " orientations=approximated" : "");
   // Parts the engine took out of the plan show only as a lower placed count; say why.
   for (const std::string& aviso : r.avisos) std::fprintf(stderr, "aviso: %s\n", aviso.c_str());
@@ -283,7 +302,7 @@ void escalar_irregular() {
   const std::vector<PartPtr> parts = pecas_irregulares(20, 50);
   const std::vector<SheetPtr> sheets{Sheet::criar({.largura_mm = 15000, .altura_mm = 1000, .quantidade = 1})};
   const auto inicio = std::chrono::steady_clock::now();
-  const NestingResult r = nest_com_orcamento(parts, sheets, config, 1);
+  const NestingResult r = nest_com_orcamento(parts, sheets, config, 1, std::nullopt).r;
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
   bool valido = true;
   for (const Layout& l : r.layouts) valido = valido && l.eh_valido();
@@ -331,13 +350,14 @@ int main(int argc, char** argv) {
   }
   if (argc < 2)
     falhar("uso: nest_instance ARQUIVO [--seconds S] [--quality rapida|equilibrada|alta] [--seed N] [--layout SAIDA.json] "
-           "[--evaluations N] | nest_instance --scaling");
+           "[--evaluations N] [--threads N] | nest_instance --scaling");
   std::filesystem::path caminho = argv[1];
   NestingConfigCampos cc;
   cc.kerf_mm = 0.0;
   cc.separacao_mm = 0.0;
   std::optional<std::filesystem::path> saida;
   std::optional<int> avaliacoes;
+  std::optional<int> threads;
   for (int i = 2; i < argc; ++i) {
     const std::string opcao = argv[i];
     if (i + 1 >= argc) falhar("falta o valor de " + opcao);
@@ -361,6 +381,10 @@ int main(int argc, char** argv) {
       const auto n = ler_inteiro(valor);
       if (!n || *n < 1 || *n > 1000000) falhar("--evaluations precisa de um inteiro positivo");
       avaliacoes = static_cast<int>(*n);
+    } else if (opcao == "--threads") {
+      const auto n = ler_inteiro(valor);
+      if (!n || *n < 1 || *n > 256) falhar("--threads precisa de um inteiro de 1 a 256");
+      threads = static_cast<int>(*n);
     } else {
       falhar("opção desconhecida: " + opcao);
     }
@@ -395,8 +419,8 @@ int main(int argc, char** argv) {
                                : caminho.stem().string();
 
   try {
-    if (faixa) rodar_faixa(inst, nome, cc, saida, avaliacoes);
-    else rodar_retangulos(inst, nome, NestingConfig(cc), saida, avaliacoes);
+    if (faixa) rodar_faixa(inst, nome, cc, saida, avaliacoes, threads);
+    else rodar_retangulos(inst, nome, NestingConfig(cc), saida, avaliacoes, threads);
   } catch (const RavelinError& e) {
     falhar(e.what());
   } catch (const nlohmann::json::exception& e) {

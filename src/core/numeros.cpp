@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -103,7 +105,36 @@ std::string texto_agrupado(double v, int casas, char milhar, char decimal) {
   return out;
 }
 
+namespace {
+
+constexpr double POTENCIAS_DE_DEZ[CASAS_MAXIMAS + 1] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,
+                                                        1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+
+// The text path's value by arithmetic. v × 10^casas is one rounding away from the exact
+// product, so its nearest integer is the exact one unless a half lies within that error;
+// that integer and the power are exact doubles, and their quotient is rounded to nearest as
+// the text is read. None where a half is that near or the integer would not be exact.
+std::optional<double> arredondado_por_conta(double v, int casas) {
+  const double escala = POTENCIAS_DE_DEZ[casas];
+  const double p = v * escala;
+  const double a = std::abs(p);
+  if (!(a < 0x1p52)) return std::nullopt;
+  const double fracao = a - std::floor(a);
+  const double ulp = std::nextafter(a, std::numeric_limits<double>::infinity()) - a;
+  if (std::abs(fracao - 0.5) <= 4.0 * ulp) return std::nullopt;
+  return std::round(p) / escala;
+}
+
+}  // namespace
+
 double arredondar(double v, int casas) {
+  if (!std::isfinite(v)) return v;
+  if (casas >= 0 && casas <= CASAS_MAXIMAS)
+    if (const std::optional<double> r = arredondado_por_conta(v, casas)) return *r;
+  return arredondar_pelo_texto(v, casas);
+}
+
+double arredondar_pelo_texto(double v, int casas) {
   if (!std::isfinite(v)) return v;
   std::string t = texto_fixo(v, casas);
   double out = 0.0;

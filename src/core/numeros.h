@@ -31,6 +31,9 @@ std::string texto_agrupado(double v, int casas, char milhar = ',', char decimal 
 
 // Rounding to `casas` decimals of the exact binary value, ties to even (2.5 → 2).
 double arredondar(double v, int casas = 0);
+// The same by printing the fixed text and reading it back: arredondar's reference, which it
+// falls back to where arithmetic could land on the other side of a half.
+double arredondar_pelo_texto(double v, int casas = 0);
 
 // Floored modulo, result in [0, b) for b > 0 (−90 mod 360 → 270; std::fmod truncates).
 double mod_piso(double a, double b);

@@ -177,6 +177,7 @@ NestingResult NestingEngine::nest(const std::vector<PartPtr>& parts, const std::
   validar_entrada(parts, carimbadas, config);
 
   NestingRequest request(parts, std::move(carimbadas), config, std::move(progress), std::move(relogio));
+  request.threads = threads_;
   const std::shared_ptr<BaseNestingStrategy> estrategia = escolher_estrategia(request);
   NestingResult resultado = estrategia->nest(request);
   if (auto aviso = aviso_de_distancia_da_borda(config)) resultado.avisos.push_back(std::move(*aviso));

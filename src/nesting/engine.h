@@ -37,6 +37,10 @@ class NestingEngine {
   // job, else irregular.
   std::shared_ptr<BaseNestingStrategy> escolher_estrategia(const NestingRequest& request) const;
 
+  // Threads of the search: by default the machine's cores less one, at least one.
+  int threads() const { return threads_; }
+  void definir_threads(int n) { threads_ = n < 1 ? 1 : n; }
+
   // `relogio` times the strategy's search; tests inject one so time limits cost no time.
   NestingResult nest(const std::vector<PartPtr>& parts, const std::vector<SheetPtr>& sheets,
                      const std::optional<NestingConfig>& config = std::nullopt,
@@ -44,6 +48,7 @@ class NestingEngine {
 
  private:
   std::shared_ptr<BaseNestingStrategy> fixa_;
+  int threads_ = threads_padrao();
 };
 
 // Input checks of a run, in order; the first failure raises (ValidationError or

@@ -1,8 +1,10 @@
 #pragma once
 // No-fit polygons of one strategy run, remembered per pair of parts and angles: every copy
 // of a part shares one nesting outline, so 200 units of 6 parts at 4 angles need at most
-// 576 polygons. An absent polygon is remembered too.
+// 576 polygons. An absent polygon is remembered too. The evaluations running side by side
+// share one memo: a polygon is the same whichever thread works it out first.
 #include <optional>
+#include <shared_mutex>
 #include <tuple>
 #include <unordered_map>
 
@@ -16,15 +18,16 @@ class NFPCache {
   // The no-fit polygon (outer ring only) in the fixed shape's own frame, or none.
   std::optional<Polygon> obter(const PartInstance& fixa, double angulo_fixa, const PartInstance& movel,
                                double angulo_movel);
-  void renovar() { memo_.clear(); }
-  std::size_t tamanho() const { return memo_.size(); }
+  void renovar();
+  std::size_t tamanho() const;
 
  private:
   using Chave = std::tuple<const Part*, double, const Part*, double>;
   struct Hash {
     std::size_t operator()(const Chave& c) const;
   };
-  std::unordered_map<Chave, std::optional<Polygon>, Hash> memo_;
+  mutable std::shared_mutex mutex_;
+  std::unordered_map<Chave, std::optional<Polygon>, Hash> memo_;  // guarded by mutex_
 };
 
 }  // namespace ravelin

@@ -136,9 +136,27 @@ bool dentro_de_algum(Point p, const std::vector<Polygon>& nfps) {
   return false;
 }
 
-std::optional<Point> melhor_posicao(const PartInstance& instancia, double angulo, const Sheet& sheet,
-                                    const std::vector<Colocada>& colocadas, const NestingConfig& config,
-                                    int regra, NFPCache& memo) {
+namespace {
+
+// The no-fit polygons of one placed instance already moved to its place, by moving part and
+// angle. A fill keeps them while the instance stays, so each keeps its GEOS form and the
+// inside test prepares it once instead of once per instance placed after it.
+struct NfpMovido {
+  const Part* part;
+  double angulo;
+  std::optional<Polygon> nfp;
+};
+using NfpsMovidos = std::vector<NfpMovido>;
+
+std::optional<Polygon> nfp_movido(const Colocada& c, const PartInstance& instancia, double angulo, NFPCache& memo) {
+  std::optional<Polygon> n = memo.obter(c.instancia, c.angulo, instancia, angulo);
+  if (n) n = translate(*n, c.x, c.y);
+  return n;
+}
+
+std::optional<Point> melhor_posicao_com(const PartInstance& instancia, double angulo, const Sheet& sheet,
+                                        const std::vector<Colocada>& colocadas, const NestingConfig& config,
+                                        int regra, NFPCache& memo, std::vector<NfpsMovidos>* movidos) {
   const Polygon forma = instancia.rotated(angulo);
   const auto [w, h] = size(forma);
   struct NfpDono {
@@ -148,8 +166,18 @@ std::optional<Point> melhor_posicao(const PartInstance& instancia, double angulo
   std::vector<NfpDono> nfps;
   for (std::size_t i = 0; i < colocadas.size(); ++i) {
     const Colocada& c = colocadas[i];
-    if (auto n = memo.obter(c.instancia, c.angulo, instancia, angulo))
-      nfps.push_back({translate(*n, c.x, c.y), static_cast<int>(i)});
+    std::optional<Polygon> n;
+    if (movidos) {
+      NfpsMovidos& lista = (*movidos)[i];
+      auto it = std::find_if(lista.begin(), lista.end(), [&](const NfpMovido& m) {
+        return m.part == instancia.part.get() && m.angulo == angulo;
+      });
+      if (it == lista.end()) it = lista.insert(lista.end(), {instancia.part.get(), angulo, nfp_movido(c, instancia, angulo, memo)});
+      n = it->nfp;
+    } else {
+      n = nfp_movido(c, instancia, angulo, memo);
+    }
+    if (n) nfps.push_back({std::move(*n), static_cast<int>(i)});
   }
   const std::vector<RegiaoDeEncaixe> regioes = regioes_de_encaixe(forma, sheet, colocadas);
   if (regioes.empty()) return std::nullopt;
@@ -182,6 +210,14 @@ std::optional<Point> melhor_posicao(const PartInstance& instancia, double angulo
   return escolher_por_encaixe(pontuados, forma, colocadas, config, criterio);
 }
 
+}  // namespace
+
+std::optional<Point> melhor_posicao(const PartInstance& instancia, double angulo, const Sheet& sheet,
+                                    const std::vector<Colocada>& colocadas, const NestingConfig& config,
+                                    int regra, NFPCache& memo) {
+  return melhor_posicao_com(instancia, angulo, sheet, colocadas, config, regra, memo, nullptr);
+}
+
 Preenchimento posicionar(const std::vector<int>& ordem, const std::vector<double>& angulos, int regra,
                          const std::vector<PartInstance>& instancias, const NestingRequest& request,
                          NFPCache& memo, VigiaDeTentativa* vigia) {
@@ -191,6 +227,7 @@ Preenchimento posicionar(const std::vector<int>& ordem, const std::vector<double
   while (!pendentes.empty() && estoque.tem_disponivel()) {
     const SheetPtr chapa = estoque.proxima();
     std::vector<Colocada> colocadas;
+    std::vector<NfpsMovidos> movidos;
     std::vector<int> restantes;
     for (int n : pendentes) {
       if (vigia && vigia->parar()) {
@@ -199,9 +236,10 @@ Preenchimento posicionar(const std::vector<int>& ordem, const std::vector<double
       }
       const PartInstance& inst = instancias[static_cast<std::size_t>(n)];
       const double a = angulos[static_cast<std::size_t>(n)];
-      if (auto p = melhor_posicao(inst, a, *chapa, colocadas, request.config, regra, memo))
+      if (auto p = melhor_posicao_com(inst, a, *chapa, colocadas, request.config, regra, memo, &movidos)) {
         colocadas.push_back({inst, a, p->x, p->y, translate(inst.rotated(a), p->x, p->y)});
-      else
+        movidos.emplace_back();
+      } else
         restantes.push_back(n);
     }
     if (colocadas.empty()) {

@@ -21,6 +21,9 @@ struct PecaEfetiva {
 // The forced rotation of the configuration when set, else the part's own policy.
 RotationPolicy rotacao_efetiva(const Part& part, const NestingConfig& config);
 
+// The default thread count of the engine: the machine's cores less one, at least one.
+int threads_padrao();
+
 class NestingRequest {
  public:
   NestingRequest(std::vector<PartPtr> parts, std::vector<SheetPtr> sheets,
@@ -35,6 +38,16 @@ class NestingRequest {
   std::optional<double> fracao_busca;
   // Replaces the quality's attempt budget (tests and benchmarks that want a few attempts).
   std::optional<int> orcamento;
+  // Threads the search may use besides the calling thread's watch; 1 runs it on the calling
+  // thread alone. Every count gives the same plan while no time limit ends the search.
+  int threads = 1;
+
+  // What the search did, for the benchmarks: rounds of work handed out side by side and the
+  // attempts or children committed from them.
+  struct Rodadas {
+    int rodadas = 0;
+    int comprometidas = 0;
+  } rodadas;
 
   void iniciar_cronometro() { cronometro_.iniciar(); }
   double decorrido_s() const { return cronometro_.decorrido_s(); }

@@ -3,6 +3,7 @@
 // between them: one large attempt can take far longer than the second a user waits.
 #include <string>
 
+#include "nesting/equipe.h"
 #include "nesting/request.h"
 
 namespace ravelin {
@@ -12,6 +13,10 @@ class VigiaDeTentativa {
   // Looks every `passo` steps of one attempt. The attempts of a small job never reach that
   // many, so its clock readings and reports stay those of the attempts alone.
   explicit VigiaDeTentativa(const NestingRequest& request, int passo = 256) : request_(request), passo_(passo) {}
+  // The watch of a worker thread: it never reads the clock nor reports, it reads the flags
+  // the calling thread sets (a cancel, the window or the limit used up).
+  VigiaDeTentativa(const NestingRequest& request, const Sinais& sinais, int passo)
+      : request_(request), sinais_(&sinais), passo_(passo) {}
 
   // A new attempt: the report it repeats while it runs, and whether a complete plan exists
   // already (only then may the time limit drop the attempt). It is dropped once the search
@@ -38,6 +43,10 @@ class VigiaDeTentativa {
   static constexpr double INTERVALO_S = 0.25;
 
   bool olhar() {
+    if (sinais_) {
+      if (sinais_->cancelar.load()) return true;
+      return ha_plano_ && (ate_o_limite_ ? sinais_->limite_atingido.load() : sinais_->janela_fechada.load());
+    }
     const double agora = request_.decorrido_s();
     if (agora - ultimo_relato_ >= INTERVALO_S) {
       ultimo_relato_ = agora;
@@ -48,6 +57,7 @@ class VigiaDeTentativa {
   }
 
   const NestingRequest& request_;
+  const Sinais* sinais_ = nullptr;
   const int passo_;
   int passos_ = 0;
   double ultimo_relato_ = 0.0;
@@ -56,5 +66,19 @@ class VigiaDeTentativa {
   bool ha_plano_ = false;
   bool ate_o_limite_ = false;
 };
+
+// The calling thread's look while workers run: the flags from the clock, then the last
+// report repeated; a cancel raised by the hook is first passed on to the workers.
+inline void vigiar_pela_equipe(const NestingRequest& request, Sinais& sinais, const std::string& texto,
+                               double fracao) {
+  if (request.tempo_de_busca_esgotado()) sinais.janela_fechada = true;
+  if (request.tempo_esgotado()) sinais.limite_atingido = true;
+  try {
+    request.reportar(texto, fracao);
+  } catch (...) {
+    sinais.cancelar = true;
+    throw;
+  }
+}
 
 }  // namespace ravelin

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "core/random.h"
 
 namespace ravelin {
 namespace {
@@ -86,6 +91,31 @@ TEST(NumerosTexto, FixoNosExtremosERecusaCasasForaDoIntervalo) {
   }
   for (int casas : {-1, 13, 100}) EXPECT_THROW(texto_fixo(1e308, casas), std::invalid_argument) << casas;
   EXPECT_EQ(texto_fixo(std::nan(""), 3), "nan");
+}
+
+// Rounding by arithmetic gives the text's value to the bit (sign of zero included), on values
+// of every size and on those a few ulps from a half, where it has to fall back to the text.
+TEST(NumerosTexto, ArredondarPorContaDaOMesmoQueOTexto) {
+  std::vector<std::pair<double, int>> casos{{-0.0, 0},   {-0.0000004, 6}, {0.0000005, 6}, {-2.5, 0},
+                                            {0.5, 0},    {1.5, 0},        {2.675, 2},     {4503599627370495.5, 0},
+                                            {1e15, 6},   {123456.7890125, 6}, {0.1 + 0.2, 1}, {1e-300, 12}};
+  GeradorAleatorio g(20260807);
+  for (int i = 0; i < 20000; ++i) {
+    const int casas = static_cast<int>(g.inteiro_abaixo(CASAS_MAXIMAS + 1));
+    const double v = (g.uniforme() < 0.5 ? -1.0 : 1.0) * std::pow(10.0, g.uniforme(-9.0, 10.0));
+    casos.emplace_back(v, casas);
+    // A half of the last kept decimal, and its neighbours a few ulps away.
+    double meio = (std::floor(v * std::pow(10.0, casas)) + 0.5) / std::pow(10.0, casas);
+    for (int k = 0; k < 6; ++k) {
+      casos.emplace_back(meio, casas);
+      meio = std::nextafter(meio, k % 2 ? -INFINITY : INFINITY);
+    }
+  }
+  for (const auto& [v, casas] : casos)
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(arredondar(v, casas)),
+              std::bit_cast<std::uint64_t>(arredondar_pelo_texto(v, casas)))
+        << texto_plano(v) << " a " << casas << " casas";
+  EXPECT_THROW(arredondar(1.0, CASAS_MAXIMAS + 1), std::invalid_argument);
 }
 
 TEST(NumerosTexto, AgrupadoEmMilharesComOsDoisPares) {

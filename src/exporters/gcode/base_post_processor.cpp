@@ -83,7 +83,8 @@ bool comentario_cortado(const BasePostProcessor& pp, const std::string& texto) {
 std::string titulo_do_contorno(const BasePostProcessor& pp, const CutContour& c) {
   std::string sufixo = " #" + std::to_string(c.instancia + 1) + " \u2014 " + std::string(valor(c.tipo));
   if (c.profundidade_mm) sufixo += " " + texto_curto(*c.profundidade_mm) + " mm";
-  if (!comentario_cortado(pp, c.peca + sufixo)) return pp.comentario(c.peca + sufixo);
+  std::string inteiro = pp.comentario(c.peca + sufixo);
+  if (inteiro != pp.comentario(c.peca + sufixo + "x")) return inteiro;
   const std::u32string nome = para_u32(c.peca);
   const auto com_nome_de = [&](std::size_t tamanho) { return para_utf8(nome.substr(0, tamanho)) + "..." + sufixo; };
   // The longest start of the name that lets the whole title stand.

@@ -8,6 +8,7 @@
 #include "core/numeros.h"
 #include "core/random.h"
 #include "nesting/compacidade.h"
+#include "nesting/equipe.h"
 #include "nesting/sheet_supply.h"
 #include "nesting/strategies/rectangular.h"
 #include "nesting/vigia.h"
@@ -246,15 +247,37 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
     ultimo_texto = std::move(texto);
     ultima_fracao = fracao;
   };
-  auto avaliar = [&](Individuo& ind, bool ha_plano) {
-    vigia.iniciar(ultimo_texto, ultima_fracao, ha_plano);
-    Preenchimento p = posicionar(ind.ordem, ind.angulos, ind.regra, instancias, request, memo_, &vigia);
+  auto avaliar_com = [&](Individuo& ind, bool ha_plano, VigiaDeTentativa& v, NFPCache& memo) {
+    v.iniciar(ultimo_texto, ultima_fracao, ha_plano);
+    Preenchimento p = posicionar(ind.ordem, ind.angulos, ind.regra, instancias, request, memo, &v);
     if (p.interrompido) return false;
     ind.layouts = std::move(p.layouts);
     ind.sobrando = std::move(p.sobrando);
     ind.colocadas_por_chapa = std::move(p.colocadas_por_chapa);
     ind.fitness = notar(ind.layouts, ind.sobrando.size(), config);
     return true;
+  };
+  auto avaliar = [&](Individuo& ind, bool ha_plano) { return avaliar_com(ind, ha_plano, vigia, memo_); };
+
+  // With several threads, evaluations run side by side, each thread with its own watch and
+  // all with the run's memo; the calling thread commits them in order.
+  const int k_threads = std::max(1, request.threads);
+  std::optional<Equipe> equipe;
+  Sinais sinais;
+  std::vector<VigiaDeTentativa> vigias;
+  if (k_threads > 1 && std::max(1, request.orcamento_iteracoes()) > 1) {
+    equipe.emplace(k_threads);
+    vigias.reserve(static_cast<std::size_t>(k_threads));
+    for (int w = 0; w < k_threads; ++w) vigias.emplace_back(request, sinais, PASSOS_DA_VIGIA);
+  }
+  // One flag per individual: false when its evaluation was dropped for time.
+  auto avaliar_lado_a_lado = [&](const std::vector<Individuo*>& lote, const std::vector<char>& com_plano) {
+    std::vector<char> feitos(lote.size(), 0);
+    equipe->executar(
+        lote.size(),
+        [&](std::size_t j, std::size_t w) { feitos[j] = avaliar_com(*lote[j], com_plano[j], vigias[w], memo_); },
+        [&] { vigiar_pela_equipe(request, sinais, ultimo_texto, ultima_fracao); });
+    return feitos;
   };
   const double janela = config.tempo_limite_s * request.fracao_tempo_busca();
   auto progresso_busca = [&] {
@@ -266,30 +289,97 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
   int avaliacoes = 0, estagnacao = 0;
   std::optional<Individuo> melhor;
   std::vector<Individuo> pool;
-  for (Individuo& ind : populacao) {
+  std::vector<char> iniciais;
+  if (equipe) {
+    const std::size_t m = std::min(populacao.size(), static_cast<std::size_t>(B));
+    std::vector<Individuo*> lote;
+    std::vector<char> com_plano;
+    for (std::size_t k = 0; k < m; ++k) {
+      lote.push_back(&populacao[k]);
+      com_plano.push_back(k > 0);
+    }
+    iniciais = avaliar_lado_a_lado(lote, com_plano);
+  }
+  for (std::size_t k = 0; k < populacao.size(); ++k) {
+    Individuo& ind = populacao[k];
     if (avaliacoes >= B || (avaliacoes >= 1 && request.tempo_de_busca_esgotado())) break;
-    if (!avaliar(ind, avaliacoes >= 1)) break;
+    if (equipe ? !iniciais[k] : !avaliar(ind, avaliacoes >= 1)) break;
     ++avaliacoes;
     if (!melhor || *ind.fitness < *melhor->fitness) melhor = ind;
     pool.push_back(ind);
     relatar("Testando arranjo " + std::to_string(avaliacoes) + sufixo_melhor(&*melhor), progresso_busca());
   }
-  while (avaliacoes < B && estagnacao < P && !request.tempo_de_busca_esgotado() && pool.size() >= 2) {
-    const Individuo& pai = torneio(pool, rng);
-    const Individuo& mae = torneio(pool, rng);
-    Individuo filho = cruzar(pai, mae, rng);
-    mutar(filho, 0.15, genes, rng);
-    if (!avaliar(filho, true)) break;
+
+  // Commits one child: true when the kept pool differs from the one it was bred from.
+  auto comprometer = [&](Individuo filho) {
     ++avaliacoes;
+    ++request.rodadas.comprometidas;
     const bool melhorou = *filho.fitness < *melhor->fitness;
     if (melhorou) melhor = filho;
     pool.push_back(std::move(filho));
-    std::stable_sort(pool.begin(), pool.end(),
-                     [](const Individuo& a, const Individuo& b) { return *a.fitness < *b.fitness; });
-    if (pool.size() > tamanho) pool.resize(tamanho);
+    std::vector<std::size_t> ordem(pool.size());
+    std::iota(ordem.begin(), ordem.end(), std::size_t{0});
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [&](std::size_t a, std::size_t b) { return *pool[a].fitness < *pool[b].fitness; });
+    if (ordem.size() > tamanho) ordem.resize(tamanho);
+    bool mudou = ordem.size() != pool.size() - 1;
+    for (std::size_t k = 0; k < ordem.size() && !mudou; ++k) mudou = ordem[k] != k;
+    if (mudou) {
+      std::vector<Individuo> novo;
+      novo.reserve(ordem.size());
+      for (std::size_t k : ordem) novo.push_back(std::move(pool[k]));
+      pool = std::move(novo);
+    } else {
+      pool.pop_back();
+    }
     estagnacao = melhorou ? 0 : estagnacao + 1;
     relatar("Melhorando o arranjo (" + std::to_string(avaliacoes) + " testados)" + sufixo_melhor(&*melhor),
             progresso_busca());
+    return mudou;
+  };
+  // Children are bred from the pool as it stands, the generator's state kept after each;
+  // every child draws as often whatever the pool holds, so those bred after one that
+  // changed the pool are dropped and bred again from the state after its draws, exactly
+  // as the sequential search would. While the pool is not full every child changes it.
+  bool fim = false;
+  while (!fim && avaliacoes < B && estagnacao < P && !request.tempo_de_busca_esgotado() && pool.size() >= 2) {
+    const std::size_t k = !equipe || pool.size() < tamanho
+                              ? 1
+                              : std::min(static_cast<std::size_t>(k_threads), static_cast<std::size_t>(B - avaliacoes));
+    std::vector<Individuo> filhos;
+    std::vector<GeradorAleatorio> depois;
+    for (std::size_t c = 0; c < k; ++c) {
+      const Individuo& pai = torneio(pool, rng);
+      const Individuo& mae = torneio(pool, rng);
+      filhos.push_back(cruzar(pai, mae, rng));
+      mutar(filhos.back(), 0.15, genes, rng);
+      if (k > 1) depois.push_back(rng);
+    }
+    ++request.rodadas.rodadas;
+    std::vector<char> feitos;
+    if (k == 1) {
+      feitos.push_back(avaliar(filhos.front(), true));
+    } else {
+      std::vector<Individuo*> lote;
+      for (Individuo& f : filhos) lote.push_back(&f);
+      feitos = avaliar_lado_a_lado(lote, std::vector<char>(k, 1));
+    }
+    for (std::size_t c = 0; c < k; ++c) {
+      // The checks of the sequential loop's head, in commit order.
+      if (c > 0 && (estagnacao >= P || request.tempo_de_busca_esgotado())) {
+        fim = true;
+        break;
+      }
+      // A child dropped for time stops the search at its place.
+      if (!feitos[c]) {
+        fim = true;
+        break;
+      }
+      if (comprometer(std::move(filhos[c]))) {
+        if (k > 1) rng = depois[c];
+        break;
+      }
+    }
   }
   if (request.tempo_esgotado())
     resultado.avisos.push_back("Tempo limite de " +

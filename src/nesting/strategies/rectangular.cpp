@@ -10,6 +10,7 @@
 #include "core/numeros.h"
 #include "core/random.h"
 #include "nesting/compacidade.h"
+#include "nesting/equipe.h"
 #include "nesting/guillotine.h"
 #include "nesting/maxrects.h"
 #include "nesting/sheet_supply.h"
@@ -309,6 +310,28 @@ NestingResult RectangularBinPackingStrategy::nest(NestingRequest& request) {
                                texto_plano(static_cast<std::int64_t>(arredondar(config.tempo_limite_s))) +
                                "s atingido após " + std::to_string(feitas) + " tentativa(s).");
   };
+  // Attempts are independent: with several threads a batch of them is packed side by side and
+  // committed in attempt order, with the window check and the early stop in that order.
+  const std::size_t k_threads = static_cast<std::size_t>(std::max(1, request.threads));
+  std::optional<Equipe> equipe;
+  if (k_threads > 1 && tentativas.size() > 1) equipe.emplace(static_cast<int>(k_threads));
+  Sinais sinais;
+  std::vector<VigiaDeTentativa> vigias;
+  for (std::size_t w = 0; equipe && w < k_threads; ++w) vigias.emplace_back(request, sinais, 256);
+  std::vector<std::optional<Desfecho>> lote;
+  std::size_t inicio_do_lote = 0;
+  auto empacotar_lote = [&](std::size_t i, const std::string& texto, double fracao) {
+    inicio_do_lote = i;
+    lote.assign(std::min(k_threads, tentativas.size() - i), std::nullopt);
+    equipe->executar(
+        lote.size(),
+        [&](std::size_t j, std::size_t w) {
+          vigias[w].iniciar({}, 0.0, i + j > 0);
+          lote[j] = empacotar(request, caixas, tentativas[i + j], vigias[w]);
+        },
+        [&] { vigiar_pela_equipe(request, sinais, texto, fracao); });
+    ++request.rodadas.rodadas;
+  };
   for (std::size_t i = 0; i < tentativas.size(); ++i) {
     if (i > 0 && request.tempo_de_busca_esgotado()) {
       aviso_de_tempo();
@@ -317,15 +340,23 @@ NestingResult RectangularBinPackingStrategy::nest(NestingRequest& request) {
     const std::string texto = texto_de_progresso(i, tentativas.size(), melhor);
     const double fracao = static_cast<double>(i + 1) / static_cast<double>(tentativas.size());
     request.reportar(texto, fracao);
-    // The first attempt always ends: it is the plan every later one has to beat.
-    vigia.iniciar(texto, fracao, i > 0);
-    std::optional<Desfecho> talvez = empacotar(request, caixas, tentativas[i], vigia);
+    std::optional<Desfecho> talvez;
+    if (equipe) {
+      if (i >= inicio_do_lote + lote.size()) empacotar_lote(i, texto, fracao);
+      talvez = std::move(lote[i - inicio_do_lote]);
+    } else {
+      // The first attempt always ends: it is the plan every later one has to beat.
+      vigia.iniciar(texto, fracao, i > 0);
+      talvez = empacotar(request, caixas, tentativas[i], vigia);
+      ++request.rodadas.rodadas;
+    }
     if (!talvez) {
       aviso_de_tempo();
       break;
     }
     Desfecho d = std::move(*talvez);
     ++feitas;
+    ++request.rodadas.comprometidas;
     const Pontuacao p = pontuar(d);
     if (!melhor || p < *melhor) melhor = p;
     const bool cheio = d.sobras.empty() && d.layouts.size() == 1 && d.layouts.front().aproveitamento_util() > 0.995;

@@ -1,0 +1,191 @@
+// Both searches with several threads give the plan of one thread: the same layouts,
+// evaluation counts, warnings and reports. The clocks are injected, so no time limit ends a
+// search unless a case moves the clock itself.
+#include <dirent.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/concatenar.h"
+#include "core/exceptions.h"
+#include "core/random.h"
+#include "nesting/engine.h"
+#include "nesting/equipe.h"
+#include "nesting/request.h"
+#include "nesting/strategies/irregular.h"
+#include "nesting/strategies/rectangular.h"
+#include "pedidos.h"
+
+namespace ravelin {
+namespace {
+
+using teste::chapa;
+using teste::config;
+
+// Triangles and L shapes that tile in several ways, so children often tie or differ.
+std::vector<PartPtr> irregulares(int por_tipo) {
+  return {Part::criar({.nome = "T", .geometry = make_polygon(Contour{{0, 0}, {60, 0}, {0, 40}}), .quantidade = por_tipo}),
+          Part::criar({.nome = "L",
+                       .geometry = make_polygon(Contour{{0, 0}, {50, 0}, {50, 20}, {20, 20}, {20, 45}, {0, 45}}),
+                       .quantidade = por_tipo}),
+          Part::retangular("R", 35, 25, {.quantidade = por_tipo})};
+}
+
+std::vector<PartPtr> retangulos() {
+  GeradorAleatorio g(7);
+  std::vector<PartPtr> parts;
+  for (int i = 0; i < 12; ++i)
+    parts.push_back(teste::peca(concatenar("P", std::to_string(i)), static_cast<double>(g.inteiro_entre(80, 700)),
+                                static_cast<double>(g.inteiro_entre(60, 500)), static_cast<int>(g.inteiro_entre(1, 3))));
+  return parts;
+}
+
+struct Corrida {
+  NestingResult r;
+  std::vector<std::string> relatos;  // repeats of the last report while work runs collapsed
+  NestingRequest::Rodadas rodadas;
+};
+
+enum class Estrategia { IRREGULAR, RETANGULAR };
+
+struct Caso {
+  const char* nome;
+  Estrategia estrategia;
+  int orcamento;
+  // The report (its start) after which the clock jumps past the whole limit; empty: it
+  // stands still.
+  std::string salto;
+};
+
+Corrida rodar(const Caso& caso, int threads) {
+  Corrida c;
+  double agora = 0.0;
+  const bool irregular = caso.estrategia == Estrategia::IRREGULAR;
+  NestingRequest request(irregular ? irregulares(5) : retangulos(),
+                         {irregular ? chapa(220, 160, 3) : chapa(1200, 900, 10)},
+                         config([](auto& cc) { cc.qualidade = NestingQuality::EQUILIBRADA; }),
+                         [&](const std::string& m, double) {
+                           // The watch's text while the first evaluation runs, repeated
+                           // only while work runs: a long first evaluation shows it on one
+                           // thread too.
+                           if (m != "Testando arranjo 1" && (c.relatos.empty() || c.relatos.back() != m))
+                             c.relatos.push_back(m);
+                           if (!caso.salto.empty() && m.rfind(caso.salto, 0) == 0) agora = 1000.0;
+                         },
+                         [&] { return agora; });
+  request.orcamento = caso.orcamento;
+  request.threads = threads;
+  if (irregular) c.r = IrregularNFPStrategy().nest(request);
+  else c.r = RectangularBinPackingStrategy().nest(request);
+  c.rodadas = request.rodadas;
+  return c;
+}
+
+class BuscaParalela : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(BuscaParalela, QuatroThreadsDaoOPlanoDeUma) {
+  const Corrida uma = rodar(GetParam(), 1);
+  const Corrida quatro = rodar(GetParam(), 4);
+  EXPECT_EQ(quatro.r.iteracoes, uma.r.iteracoes);
+  EXPECT_EQ(quatro.r.avisos, uma.r.avisos);
+  EXPECT_EQ(quatro.relatos, uma.relatos);
+  ASSERT_EQ(quatro.r.layouts.size(), uma.r.layouts.size());
+  for (std::size_t k = 0; k < uma.r.layouts.size(); ++k)
+    EXPECT_EQ(quatro.r.layouts[k].placements, uma.r.layouts[k].placements) << "chapa " << k + 1;
+  EXPECT_EQ(quatro.r.total_pecas_nao_posicionadas(), uma.r.total_pecas_nao_posicionadas());
+  // Work really went side by side: more than one attempt or child committed per round.
+  EXPECT_EQ(uma.rodadas.comprometidas, uma.rodadas.rodadas);
+  EXPECT_GT(quatro.rodadas.comprometidas, quatro.rodadas.rodadas);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, BuscaParalela,
+    ::testing::Values(Caso{"genetica_ate_o_orcamento", Estrategia::IRREGULAR, 120, ""},
+                      // The window is checked before each commit, in order: the search ends
+                      // right after that child on any thread count, with the time warning.
+                      Caso{"genetica_tempo_apos_um_filho", Estrategia::IRREGULAR, 120, "Melhorando o arranjo (37 testados)"},
+                      Caso{"retangular_ate_o_orcamento", Estrategia::RETANGULAR, 40, ""},
+                      Caso{"retangular_tempo_apos_uma_tentativa", Estrategia::RETANGULAR, 40, "Testando encaixe 11 de 40 "}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(BuscaParalela, OTempoQueEncerraABuscaEntraNoAviso) {
+  const Corrida c = rodar(Caso{"", Estrategia::IRREGULAR, 120, "Melhorando o arranjo (37 testados)"}, 4);
+  EXPECT_EQ(c.r.iteracoes, 37);
+  EXPECT_EQ(c.r.avisos, std::vector<std::string>{
+                            "Tempo limite de 30s atingido após 37 avaliação(ões); devolvido o melhor arranjo encontrado."});
+}
+
+std::size_t threads_do_processo() {
+  std::size_t n = 0;
+  DIR* d = opendir("/proc/self/task");
+  if (!d) return 0;
+  while (const dirent* e = readdir(d))
+    if (e->d_name[0] != '.') ++n;
+  closedir(d);
+  return n;
+}
+
+// The hook cancels from a report repeated while one round is evaluated side by side: the
+// cancel reaches the workers, the run ends with the cancel and no thread of it is left.
+TEST(BuscaParalela, CancelarDuranteUmaRodadaNaoDeixaThread) {
+  const std::size_t antes = threads_do_processo();
+  ASSERT_GT(antes, 0u);
+  std::string anterior;
+  bool cancelou = false;
+  NestingRequest request(irregulares(30), {chapa(600, 400, 3)}, config(), [&](const std::string& m, double) {
+    cancelou = cancelou || (m == anterior && m.rfind("Melhorando", 0) == 0);
+    anterior = m;
+    return !cancelou;
+  });
+  request.threads = 4;
+  EXPECT_THROW(IrregularNFPStrategy().nest(request), NestingCancelledError);
+  EXPECT_TRUE(cancelou);
+  EXPECT_EQ(threads_do_processo(), antes);
+}
+
+// No task of a round outlives it: a failing look waits for the running tasks, skips the rest,
+// and the first failure reaches the caller.
+TEST(Equipe, FalhaDaVigiaEsperaAsTarefasEmCurso) {
+  Equipe equipe(3);
+  std::atomic<int> em_curso{0};
+  std::atomic<bool> parar{false};
+  const auto tarefa = [&](std::size_t, std::size_t w) {
+    ASSERT_LT(w, 3u);
+    ++em_curso;
+    while (!parar) std::this_thread::yield();
+    --em_curso;
+  };
+  EXPECT_THROW(equipe.executar(100, tarefa, [&] {
+    parar = true;
+    throw std::runtime_error("cancelado");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(em_curso, 0);
+
+  // A task's failure, after which the team still runs the next batch whole.
+  std::atomic<int> feitas{0};
+  EXPECT_THROW(equipe.executar(
+                   10, [&](std::size_t i, std::size_t) { if (i == 0) throw std::logic_error("x"); ++feitas; }, [] {}),
+               std::logic_error);
+  feitas = 0;
+  equipe.executar(50, [&](std::size_t, std::size_t) { ++feitas; }, [] {});
+  EXPECT_EQ(feitas, 50);
+}
+
+TEST(Equipe, ContagemPadraoDeThreads) {
+  EXPECT_EQ(threads_padrao(), std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1));
+  NestingEngine motor;
+  EXPECT_EQ(motor.threads(), threads_padrao());
+  motor.definir_threads(0);
+  EXPECT_EQ(motor.threads(), 1);
+}
+
+}  // namespace
+}  // namespace ravelin
