@@ -122,14 +122,19 @@ std::vector<std::string> aviso_de_micro_juncoes(const Machine& m, const PerfilDe
           "as peças de outro jeito."};
 }
 
-std::vector<std::string> avisos_de_kerf(const Machine& m, const PerfilDeProcesso& perfil, double kerf) {
+// On the kerfs the sheets' tool paths cut with: a knife is warned of the largest, any other
+// process of a sheet cut with none.
+std::vector<std::string> avisos_de_kerf(const Machine& m, const PerfilDeProcesso& perfil,
+                                        const std::vector<double>& kerfs) {
+  const double kerf = kerfs.empty() ? 0.0 : *std::max_element(kerfs.begin(), kerfs.end());
+  const double menor = kerfs.empty() ? 0.0 : *std::min_element(kerfs.begin(), kerfs.end());
   if (perfil.kerf_fixo_zero) {
     if (kerf <= KERF_NULO_MM) return {};
     return {"Kerf de " + texto_curto(kerf) +
             " mm num processo de faca. A lâmina não remove material: o corte sai com a peça maior que o desenho e "
             "as peças ficam afastadas à toa na chapa. Zere o kerf no cadastro da máquina."};
   }
-  if (kerf > KERF_NULO_MM) return {};
+  if (menor > KERF_NULO_MM) return {};
   return {"Kerf não informado no cadastro de " + m.nome +
           ". Sem ele o contorno sai em cima da linha do desenho, e a peça fica menor que a medida em meia largura "
           "de corte por lado. O valor vem da tabela do consumível (laser, plasma, jato) ou é o diâmetro da fresa."};
@@ -270,7 +275,6 @@ std::vector<std::string> avisos_de_processo(const std::vector<Layout>& layouts, 
   if (!machine) return {};
   const Machine& m = *machine;
   const PerfilDeProcesso& perfil = perfil_da_maquina(machine);
-  const double kerf = config && config->kerf_mm > 0 ? config->kerf_mm : m.kerf_padrao_mm;
   // Without a configuration the job gives no kerf, and the machine's holds.
   const NestingConfig job = config ? *config : NestingConfig({.kerf_mm = 0.0});
   // The kerf each sheet's tool path compensates; with no sheet, one the chart does not know.
@@ -282,7 +286,8 @@ std::vector<std::string> avisos_de_processo(const std::vector<Layout>& layouts, 
       layouts.empty() ? std::vector{kerf_efetivo(&m, job, std::nullopt, usinagem)} : kerfs_dos_caminhos;
   std::vector<std::string> out;
   for (auto&& bloco : {aviso_de_dialeto(m, consulta), aviso_de_compensacao(m, job, kerfs_da_compensacao, consulta),
-                       aviso_de_micro_juncoes(m, perfil, usinagem, consulta), avisos_de_kerf(m, perfil, kerf),
+                       aviso_de_micro_juncoes(m, perfil, usinagem, consulta),
+                       avisos_de_kerf(m, perfil, kerfs_da_compensacao),
                        avisos_de_lead(m, perfil), avisos_de_geometria(layouts, m, perfil, usinagem && usinagem->abas.ativas),
                        avisos_de_alcance(layouts, m, job, kerfs_dos_caminhos), avisos_de_gravacao(layouts, m)})
     out.insert(out.end(), bloco.begin(), bloco.end());

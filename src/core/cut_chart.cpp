@@ -75,13 +75,13 @@ bool LinhaDeCorte::serve(double espessura_mm, std::optional<double> area_mm2) co
   return *area_mm2 >= c_.area_minima_mm2;
 }
 
-std::string LinhaDeCorte::resumo() const {
+std::string LinhaDeCorte::resumo(bool com_kerf) const {
   std::vector<std::string> partes;
   auto numero = [&](const std::optional<double>& v, std::string_view antes, std::string_view depois) {
     if (v) partes.push_back(std::string(antes) + texto_curto(*v) + std::string(depois));
   };
   numero(c_.avanco_mm_min, "avanço ", " mm/min");
-  numero(c_.kerf_mm, "kerf ", " mm");
+  if (com_kerf) numero(c_.kerf_mm, "kerf ", " mm");
   numero(c_.pierce_delay_s, "perfuração ", " s");
   numero(c_.potencia, "potência/corrente ", "");
   numero(c_.altura_corte_mm, "altura de corte ", " mm");

@@ -73,8 +73,9 @@ class LinhaDeCorte {
   const std::string& chave_material() const { return chave_; }
   // Same thickness within the tolerance, and the area (when given) reaches the floor.
   bool serve(double espessura_mm, std::optional<double> area_mm2 = std::nullopt) const;
-  // One line for the program header and the report: the registered values only.
-  std::string resumo() const;
+  // One line for the program header and the report: the registered values only; without
+  // the kerf where the kerf cut with is another one.
+  std::string resumo(bool com_kerf = true) const;
 
   bool operator==(const LinhaDeCorte& o) const { return c_ == o.c_; }
 

@@ -11,6 +11,7 @@
 #include "core/project.h"
 #include "core/texto.h"
 #include "exporters/exporters.h"
+#include "exporters/faixa_de_corte.h"
 #include "exporters/gcode/base_post_processor.h"
 #include "exporters/gcode/registro.h"
 #include "importers/arquivos.h"
@@ -51,24 +52,42 @@ std::vector<std::string_view> linhas_de(std::string_view texto) {
   return linhas;
 }
 
-std::string kerf_e_modo(const NestingConfig& c) {
-  return concatenar(texto_curto(c.kerf_mm), " mm (", valor(c.compensacao_kerf), ")");
+std::string mm(double v) { return texto_curto(arredondar(v, 2)) + " mm"; }
+
+// The plan is checked against the cut, not the configurations: a plan nested with a smaller
+// kerf than the one the path cuts with (a tool chosen after the run, a chart's kerf, a file
+// of an earlier version) has the tool run into its neighbours.
+void conferir_faixas_de_corte(std::string_view formato, const std::vector<Layout>& layouts,
+                              const ExportContext& contexto) {
+  const bool gcode = formato == "gcode";
+  OpcoesToolpath opcoes{.nome_projeto = contexto.nome_projeto};
+  bool controlador_compensa = false;
+  if (gcode) {
+    opcoes.usinagem = contexto.usinagem;
+    opcoes.tabela = contexto.tabela_de_corte;
+    opcoes.qualidade = contexto.qualidade_de_corte;
+    if (contexto.machine)
+      controlador_compensa =
+          get_post_processor(std::string_view(contexto.machine->dialeto_controlador))->compensacao_pelo_controlador;
+  }
+  const auto invasoes =
+      invasoes_do_corte(layouts, contexto.machine.get(), &contexto.config, opcoes, controlador_compensa);
+  if (invasoes.empty()) return;
+  std::vector<std::string> chapas;
+  for (const InvasaoDoCorte& i : invasoes) {
+    std::string texto = concatenar("Chapa ", std::to_string(i.chapa), ": '", i.peca, "' e '", i.vizinha,
+                                   "' estão a ", mm(i.folga_mm), " uma da outra, e o kerf que as corta é de ",
+                                   mm(i.kerf_mm), " (compensação ", valor(i.compensacao), ")");
+    if (i.outros_pares > 0)
+      texto += concatenar(", e há mais ", std::to_string(i.outros_pares), " par(es) assim nesta chapa");
+    chapas.push_back(texto + ".");
+  }
+  throw KerfDiferenteDoPlano(concatenar(
+      "O programa não foi gerado: o corte entraria nas peças vizinhas. ", juntar(chapas, " "),
+      " O plano foi otimizado com um kerf menor que o do corte — otimize de novo antes de gerar o programa."));
 }
 
-// A program cut along a path compensated for another kerf than the parts were nested with
-// cuts into the neighbours; pending changes that reach no path (time, strategy, remnant
-// rules) do not matter here.
-void conferir_kerf_do_plano(const ExportContext& contexto) {
-  if (!contexto.resultado || !contexto.resultado->config) return;
-  const NestingConfig& plano = *contexto.resultado->config;
-  const NestingConfig& atual = contexto.config;
-  if (plano.kerf_mm == atual.kerf_mm && plano.compensacao_kerf == atual.compensacao_kerf) return;
-  throw KerfDiferenteDoPlano(concatenar("O plano foi otimizado com kerf ", kerf_e_modo(plano), "; o painel está com ",
-                                        kerf_e_modo(atual),
-                                        ". Use \"Aplicar mudanças\" ou otimize de novo antes de gerar o programa."));
-}
-
-void validar(std::string_view formato, ExportContext& contexto) {
+void validar(std::string_view formato, const std::vector<Layout>& layouts, ExportContext& contexto) {
   const bool programa = get_exporter(formato)->programa_de_maquina;
   if (formato == "gcode") {
     if (!contexto.machine)
@@ -78,7 +97,7 @@ void validar(std::string_view formato, ExportContext& contexto) {
     get_post_processor(std::string_view(contexto.machine->dialeto_controlador));
   }
   if (programa)
-    conferir_kerf_do_plano(contexto);
+    conferir_faixas_de_corte(formato, layouts, contexto);
   else if (contexto.resultado && contexto.resultado->config)
     contexto.config = *contexto.resultado->config;
 }
@@ -138,7 +157,7 @@ std::vector<fs::path> ExportService::exportar_layouts(const std::vector<Layout>&
   if (!ctx.usinagem) ctx.usinagem = usinagem_;
   if (!ctx.tabela_de_corte) ctx.tabela_de_corte = tabela_de_corte(ctx.machine);
   if (!ctx.qualidade_de_corte) ctx.qualidade_de_corte = qualidade_;
-  validar(formato, ctx);
+  validar(formato, layouts, ctx);
 
   std::vector<fs::path> escritos;
   try {

@@ -29,14 +29,15 @@ inline constexpr std::size_t LIMITE_NOME_ARQUIVO = 40;
 std::string nome_arquivo_seguro(std::string_view nome);
 
 // Format name and the paths written for it (empty for a format that did not apply). Beside
-// them, the text of each machine program or plotter file that the plan's kerf held back, by
-// format: the person must read why no program was written.
+// them, the text of each machine program or plotter file held back because its cut would
+// enter other parts, by format: the person must read why no program was written.
 struct ArquivosPorFormato : std::vector<std::pair<std::string, std::vector<std::filesystem::path>>> {
   std::vector<std::pair<std::string, std::string>> recusas;
 };
 
-// A machine program or plotter file refused because the configuration in force cuts with
-// another kerf, or another compensation, than the plan was nested with.
+// A machine program or plotter file refused because, on some sheet, the band a contour's
+// path removes (the kerf it really cuts with) would enter another part: the plan was nested
+// with less.
 class KerfDiferenteDoPlano : public ExportError {
  public:
   using ExportError::ExportError;
@@ -69,9 +70,11 @@ class ExportService {
                                                       const OpcoesDeExportacao& opcoes = {}) const;
   // UnsupportedFormatError for an unknown format; for G-code ValidationError without a
   // machine and UnknownDialectError for its dialect, all before anything is written. A machine
-  // program or plotter file whose context carries a plan nested with another kerf or
-  // compensation than the context's is refused with KerfDiferenteDoPlano before anything is
-  // written; drawings and reports describe the plan and take its configuration. The
+  // program or plotter file whose cut would enter another part on some sheet (the path as
+  // the controller runs it, grown by half that sheet's effective kerf, by more than the
+  // kerf's chord tolerance) is refused with KerfDiferenteDoPlano naming the parts, the sheet,
+  // their gap and the kerf, before anything is written; drawings and reports describe the
+  // plan and take its configuration. The
   // exporters' ExportError passes through; anything else becomes an ExportError naming the
   // format, with the cause nested and logged.
   std::vector<std::filesystem::path> exportar_layouts(const std::vector<Layout>& layouts, std::string_view formato,

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/exceptions.h"
+#include "core/kerf_efetivo.h"
 #include "core/numeros.h"
 #include "core/texto.h"
 #include "nesting/inicializacao.h"
@@ -21,6 +22,17 @@ NestingConfig config_de(const std::optional<NestingConfig>& dada, const NestingR
 
 }  // namespace
 
+double kerf_de_nesting(const NestingConfig& config, const Machine* machine, const std::vector<SheetPtr>& sheets,
+                       const CorteDoJob& corte) {
+  double kerf = std::max(config.kerf_mm, 0.0);
+  const MachiningConfig* usinagem = corte.usinagem ? &*corte.usinagem : nullptr;
+  for (const SheetPtr& s : sheets)
+    if (s)
+      kerf = std::max(kerf,
+                      kerf_efetivo(machine, config, consulta_da_chapa(*s, corte.tabela, corte.qualidade), usinagem));
+  return kerf;
+}
+
 NestingService::NestingService(NestingEngine engine) : engine_(std::move(engine)) {
   // Validation then knows which part fits no sheet in stock.
   iniciar_nesting();
@@ -32,7 +44,8 @@ NestingResult NestingService::otimizar(const std::vector<PartPtr>& parts, const 
 }
 
 NestingResult NestingService::otimizar_projeto(Project& projeto, ProgressCallback progress,
-                                               const std::vector<SheetPtr>& sobras_disponiveis) const {
+                                               const std::vector<SheetPtr>& sobras_disponiveis,
+                                               const CorteDoJob& corte) const {
   std::vector<std::string> bloqueios;
   for (const auto& p : projeto.validar())
     if (p.bloqueia) bloqueios.push_back(p.texto);
@@ -43,7 +56,9 @@ NestingResult NestingService::otimizar_projeto(Project& projeto, ProgressCallbac
     estoque = filtrar_sobras_compativeis(sobras_disponiveis, projeto);
   estoque.insert(estoque.end(), projeto.sheets.begin(), projeto.sheets.end());
 
-  NestingResult resultado = engine_.nest(projeto.parts_incluidas(), estoque, projeto.config, std::move(progress));
+  NestingConfig config = projeto.config;
+  config.kerf_mm = kerf_de_nesting(projeto.config, projeto.machine.get(), estoque, corte);
+  NestingResult resultado = engine_.nest(projeto.parts_incluidas(), estoque, config, std::move(progress));
   projeto.result = resultado;
   projeto.touch();
   return resultado;

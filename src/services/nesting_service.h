@@ -5,12 +5,27 @@
 #include <optional>
 #include <vector>
 
+#include "core/cut_chart.h"
+#include "core/machining.h"
 #include "core/nesting_result.h"
 #include "core/progress.h"
 #include "core/project.h"
 #include "nesting/engine.h"
 
 namespace ravelin {
+
+// What the job's paths will cut with besides the typed kerf: the tool, the cut chart (with
+// the quality asked of it) and the project's machine.
+struct CorteDoJob {
+  std::optional<MachiningConfig> usinagem{};
+  std::optional<TabelaDeCorte> tabela{};
+  std::optional<QualidadeDeCorte> qualidade{};
+};
+
+// The kerf the parts are spaced by: the larger of the typed kerf and the effective kerf of
+// each sheet (tool, chart, machine), so no path cuts wider than the plan left room for.
+double kerf_de_nesting(const NestingConfig& config, const Machine* machine, const std::vector<SheetPtr>& sheets,
+                       const CorteDoJob& corte = {});
 
 class NestingService {
  public:
@@ -23,10 +38,13 @@ class NestingService {
                          ProgressCallback progress = {}) const;
 
   // ValidationError with the blocking problems joined by a blank; engine failures unchanged.
+  // The engine spaces the parts by `kerf_de_nesting` over the stock it is given, and the
+  // plan's configuration keeps that kerf; the project's own configuration is left as typed.
   // On success the result becomes the project's and the project is marked updated; on any
   // failure the project keeps what it had.
   NestingResult otimizar_projeto(Project& projeto, ProgressCallback progress = {},
-                                 const std::vector<SheetPtr>& sobras_disponiveis = {}) const;
+                                 const std::vector<SheetPtr>& sobras_disponiveis = {},
+                                 const CorteDoJob& corte = {}) const;
 
   // The reusable remnants of every layout, in layout order; nothing is stored.
   std::vector<SheetPtr> sobras_do_resultado(const NestingResult& resultado,

@@ -21,6 +21,7 @@
 #include "core/project.h"
 #include "core/tooling.h"
 #include "nesting/sobra.h"
+#include "services/nesting_service.h"
 #include "ui/preferences.h"
 
 class QAction;
@@ -263,6 +264,7 @@ class MainWindow : public QMainWindow {
   QWidget* linha_ferramenta = nullptr;
   QLabel* rotulo_ferramenta = nullptr;
   QDoubleSpinBox* spin_kerf = nullptr;
+  QLabel* aviso_kerf = nullptr;  // the typed kerf is narrower than the chosen cutter
   QPushButton* botao_otimizar = nullptr;
   QPushButton* botao_aplicar = nullptr;
   QProgressBar* progresso = nullptr;
@@ -283,6 +285,11 @@ class MainWindow : public QMainWindow {
   std::optional<MachiningConfig> _usinagem_atual() const;
   std::optional<MachiningConfig> _usinagem_para(const Machine* maquina, const Preferencias& p) const;
   NestingConfig _config_atual() const;
+  // What the paths will cut with besides the typed kerf, and the configuration a new plan
+  // would be nested with (its kerf the larger of the typed one and the sheets' effective one).
+  CorteDoJob _corte_atual() const;
+  NestingConfig _config_do_corte() const;
+  void _atualizar_aviso_de_kerf();
   std::optional<TabelaDeCorte> _tabela_de_corte_atual() const;
   Preferencias _preferencias_do_projeto(const NestingConfig& config) const;
   void _configuracoes();

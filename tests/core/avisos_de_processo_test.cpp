@@ -88,12 +88,21 @@ TEST(AvisosDeProcesso, DialetoInexistenteOuDeOutroProcesso) {
     EXPECT_EQ(avisos({}, maquina(c.tipo, 1.0, {{"lead_in_mm", 10.0}}, c.dialeto)), c.esperado) << c.dialeto;
 }
 
+MachiningConfig fresa_de(double diametro) {
+  MachiningConfigCampos u;
+  u.tool = Tool(ToolCampos{.nome = "Fresa", .diametro_mm = diametro});
+  return MachiningConfig(u);
+}
+
+// The kerf warned about is the one the tool path cuts with: a router's cutter stands in for a
+// machine kerf that was never typed.
 TEST(AvisosDeProcesso, KerfDeFacaEKerfQueFalta) {
   struct Caso {
     ProcessType tipo;
     double kerf_maquina;
     std::optional<NestingConfig> config;
     std::vector<std::string> esperado;
+    std::optional<MachiningConfig> usinagem = std::nullopt;
   };
   const std::string faltando =
       "Kerf não informado no cadastro de Mesa 1. Sem ele o contorno sai em cima da linha do desenho, e a peça fica "
@@ -107,8 +116,17 @@ TEST(AvisosDeProcesso, KerfDeFacaEKerfQueFalta) {
       {ProcessType::ROUTER_CNC, 0.0, std::nullopt, {faltando}},
       {ProcessType::ROUTER_CNC, 0.0, NestingConfig({.kerf_mm = 6.0}), {}},
       {ProcessType::LASER, 0.0, SEM_KERF, {faltando}},
+      {ProcessType::ROUTER_CNC, 0.0, SEM_KERF, {}, fresa_de(10.0)},
+      {ProcessType::ROUTER_CNC, 0.0, std::nullopt, {}, fresa_de(6.0)},
+      {ProcessType::ROUTER_CNC, 0.0, SEM_KERF, {faltando}, MachiningConfig()},
   };
-  for (const auto& c : casos) EXPECT_EQ(avisos({}, maquina(c.tipo, c.kerf_maquina), c.config), c.esperado);
+  for (const auto& c : casos)
+    EXPECT_EQ(avisos({}, maquina(c.tipo, c.kerf_maquina), c.config, c.usinagem), c.esperado);
+  // With sheets, each sheet's path: one that has a tool cuts with it.
+  const std::vector<Layout> chapas{chapa_de(18, {Placement(Part::retangular("P", 100, 100), 0, 0)})};
+  EXPECT_EQ(avisos(chapas, maquina(ProcessType::ROUTER_CNC, 0.0), SEM_KERF, fresa_de(10.0)),
+            std::vector<std::string>{});
+  EXPECT_EQ(avisos(chapas, maquina(ProcessType::ROUTER_CNC, 0.0), SEM_KERF), std::vector<std::string>{faltando});
 }
 
 TEST(AvisosDeProcesso, EntradaESaidaCurtas) {
@@ -238,12 +256,6 @@ TEST(AvisosDeProcesso, AsSeisVerificacoesNestaOrdem) {
   EXPECT_EQ(a[2].rfind("A entrada de corte", 0), 0u);
   EXPECT_EQ(a[3].rfind("A peça 'F' tem furo", 0), 0u);
   EXPECT_EQ(a[4].rfind("Plasma corta num passe só", 0), 0u);
-}
-
-MachiningConfig fresa_de(double diametro) {
-  MachiningConfigCampos u;
-  u.tool = Tool(ToolCampos{.nome = "Fresa", .diametro_mm = diametro});
-  return MachiningConfig(u);
 }
 
 // The half kerf is the tool path's: the job's, else the machine's, and a router's cutter over both.

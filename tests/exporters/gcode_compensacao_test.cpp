@@ -221,6 +221,52 @@ TEST(CompensacaoEmTodoDialeto, AvisosComOKerfDaTabelaDeCorte) {
   EXPECT_EQ(do_trabalho, dos_cabecalhos);
 }
 
+// The header names the kerf the program cuts with; a chart row's kerf that a typed kerf or
+// the router's tool overrides is not written as though it cut.
+TEST(CompensacaoEmTodoDialeto, CabecalhoDizOKerfQueCortaENaoODaTabelaQueNaoVale) {
+  registrar_exportadores();
+  const OpcoesToolpath opcoes{.tabela = TabelaDeCorte({LinhaDeCorte(
+                                  {.material = "Aço", .espessura_mm = 3.0, .avanco_mm_min = 2000.0, .kerf_mm = 1.5})}),
+                              .qualidade = QualidadeDeCorte::MEDIA};
+  const Layout l = layout(chapa(300, 200, "Aço", 3.0), {Placement(retangulo("Tampa", 100, 50), 50, 50)});
+  struct Caso {
+    const char* dialeto;
+    ProcessType processo;
+    double kerf_digitado;
+    std::optional<MachiningConfig> usinagem;
+    std::vector<std::string> esperado;  // in this order, and nothing saying the row's kerf cuts
+    bool kerf_da_linha;
+  };
+  const Caso casos[] = {
+      {"PLASMA_GENERICO", ProcessType::PLASMA, 0.0, std::nullopt,
+       {"kerf: 1.5 mm - compensacao software", "avanco 2000 mm/min, kerf 1.5 mm"}, true},
+      {"PLASMA_GENERICO", ProcessType::PLASMA, 2.0, std::nullopt,
+       {"kerf: 2 mm - compensacao software", "avanco 2000 mm/min",
+        "kerf da tabela 1.5 mm nao aplicado: o corte usa 2 mm."},
+       false},
+      {"MACH3", ProcessType::ROUTER_CNC, 0.0, fresa(6.0),
+       {"kerf: 6 mm - compensacao software", "avanco 2000 mm/min",
+        "kerf da tabela 1.5 mm nao aplicado: o corte usa 6 mm."},
+       false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.dialeto) + " kerf " + texto_curto(c.kerf_digitado));
+    const Machine m = maquina_do_processo(c.dialeto, c.processo);
+    const NestingConfig cfg({.kerf_mm = c.kerf_digitado});
+    OpcoesToolpath desta = opcoes;
+    desta.usinagem = c.usinagem;
+    const std::string programa = get_post_processor(std::string_view(c.dialeto))->generate(l, m, &cfg, desta);
+    const std::string texto = comparavel(comentarios(programa));
+    std::size_t depois = 0;
+    for (const std::string& e : c.esperado) {
+      const std::size_t onde = texto.find(e, depois);
+      ASSERT_NE(onde, std::string::npos) << e << "\n" << programa;
+      depois = onde + e.size();
+    }
+    EXPECT_EQ(texto.find("kerf 1.5 mm") != std::string::npos, c.kerf_da_linha) << programa;
+  }
+}
+
 // The heights of every rapid that carries a Z, machine-frame and home moves left out.
 std::set<double> alturas_de_deslocamento(const std::string& programa) {
   const std::regex rapido(R"(^(?:N\d+ )?(?:G0|G00|G43 H\d+)\b.*\bZ([-0-9.]+))");

@@ -264,6 +264,9 @@ TEST_F(Modelo, FormaDoComentarioEPreenchimentoQueSoltamOTextoRecusados) {
   const std::string depois =
       " (depois do \")\" que fecha o comentário só pode vir outro comentário: o resto seria escrito como uma linha "
       "do programa).";
+  const std::string aberto =
+      " (o \"(\" que abre o comentário não se fecha: cada comentário sairia sem \")\" e a controladora leria o "
+      "resto do programa como comentário).";
   const std::string chaves = ". Chaves literais precisam ser escritas como {{ e }}.";
   const Caso casos[] = {
       {"[dialeto]\ncomentario = '\u00AB{texto}\u00BB'",
@@ -280,6 +283,11 @@ TEST_F(Modelo, FormaDoComentarioEPreenchimentoQueSoltamOTextoRecusados) {
       {"[dialeto]\ncomentario = 'M0'", "Linha inválida em 'dialeto.comentario': \"M0\"" + falta},
       {"[dialeto]\ncomentario = '(Nota) {texto}'", "Linha inválida em 'dialeto.comentario': \"(Nota) {texto}\"" + depois},
       {"[dialeto]\ncomentario = '({texto}) M0'", "Linha inválida em 'dialeto.comentario': \"({texto}) M0\"" + depois},
+      {"[dialeto]\ncomentario = '({texto}'", "Linha inválida em 'dialeto.comentario': \"({texto}\"" + aberto},
+      {"[dialeto]\ncomentario = '(Nota) ({texto} ;'",
+       "Linha inválida em 'dialeto.comentario': \"(Nota) ({texto} ;\"" + aberto},
+      {"[dialeto]\ncomentario = '({texto})'", ""},
+      {"[dialeto]\ncomentario = '; {texto}'", ""},
       {"[corte]\niniciar = ['(Peca {peca:)>30})']",
        "Linha inválida em 'corte.iniciar': \"(Peca {peca:)>30})\" (caractere de preenchimento ')' abre ou fecha o "
        "comentário)" + chaves},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "core/exceptions.h"
 #include "core/passos_do_contorno.h"
@@ -363,6 +364,49 @@ TEST(GeracaoAbas, DistribuidasEManuais) {
   EXPECT_TRUE(distribuir_abas(0, 2, 8).empty());
   EXPECT_TRUE(abas_em(400, {1}, 0).empty());
   EXPECT_TRUE(abas_em(0, {1}, 8).empty());
+}
+
+// A tab is the span the tool skips: the bridge asked for plus one kerf, centred on it, so the
+// tool's radius at each end leaves the whole bridge; a hand-placed start names the bridge and
+// its span may begin back across the closing point; automatic spans keep to half an interval.
+TEST(GeracaoAbas, CadaAbaPulaAPontePedidaMaisUmKerf) {
+  struct Caso {
+    const char* nome;
+    double kerf;
+    std::optional<std::vector<double>> manuais;
+    std::vector<Aba> vaos;
+  };
+  const Caso casos[] = {
+      {"sem kerf", 0.0, std::nullopt, {Aba(96, 8), Aba(296, 8)}},
+      {"fresa de 6 mm", 6.0, std::nullopt, {Aba(93, 14), Aba(293, 14)}},
+      {"fresa de 1/2 pol", 12.7, std::nullopt, {Aba(89.65, 20.7), Aba(289.65, 20.7)}},
+      {"manuais com fresa de 6 mm", 6.0, std::vector<double>{0, 145}, {Aba(397, 14), Aba(142, 14)}},
+      {"kerf maior que meio intervalo", 190.0, std::nullopt, {Aba(50, 100), Aba(250, 100)}},
+  };
+  const MachiningConfig usinagem(
+      {.abas = TabConfig({.ativas = true, .automatico = false, .quantidade = 2, .comprimento_mm = 8})});
+  for (const Caso& c : casos) {
+    Placement pl(retangulo("P", 100, 100), 0, 0);
+    if (c.manuais) pl = pl.com_abas(*c.manuais);
+    const Layout l = layout(chapa(), {pl});
+    ToolPath tp;
+    tp.kerf_mm = c.kerf;
+    tp.contornos.push_back(CutContour{.pontos = {{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}}, .peca = "P"});
+    aplicar_abas(tp, usinagem, &l);
+    const std::vector<Aba>& abas = tp.contornos[0].abas;
+    ASSERT_EQ(abas.size(), c.vaos.size()) << c.nome;
+    for (std::size_t i = 0; i < abas.size(); ++i) {
+      EXPECT_NEAR(abas[i].inicio_mm, c.vaos[i].inicio_mm, 1e-9) << c.nome << " " << i;
+      EXPECT_NEAR(abas[i].comprimento_mm, c.vaos[i].comprimento_mm, 1e-9) << c.nome << " " << i;
+    }
+  }
+  // The bridge of a span: half a kerf in from each end on straight runs, wrapped; none when
+  // the kerf eats it.
+  const std::vector<Ponto> quadrado{{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}};
+  EXPECT_EQ(ponte_da_aba(quadrado, Aba(397, 14), 6), Aba(0, 8));
+  EXPECT_EQ(ponte_da_aba(quadrado, Aba(93, 14), 6), Aba(96, 8));
+  EXPECT_EQ(ponte_da_aba(quadrado, Aba(50, 100), 190).comprimento_mm, 0);
+  EXPECT_EQ(ponte_da_aba(quadrado, Aba(40, 8), -1), Aba(40, 8));
 }
 
 TEST(GeracaoAbas, ListaManualVaziaTiraAsAbasDoContornoMasNaoDosFuros) {

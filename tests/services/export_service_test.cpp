@@ -84,7 +84,7 @@ TEST_F(ExportServiceTest, ExportarTudoSemMaquinaEscreveDesenhosEPulaGcode) {
   EXPECT_EQ(escritos[1].first, "svg");
   EXPECT_EQ(nomes(escritos[1].second), (std::vector<std::string>{"Cozinha_Itau_chapa01.svg", "Cozinha_Itau_chapa02.svg"}));
   EXPECT_EQ(escritos[2], (std::pair<std::string, std::vector<fs::path>>{"gcode", {}}));
-  EXPECT_TRUE(escritos.recusas.empty());  // only the plan's kerf is a refusal to explain
+  EXPECT_TRUE(escritos.recusas.empty());  // only a cut into other parts is a refusal to explain
   for (const auto& f : escritos[0].second) EXPECT_TRUE(fs::is_regular_file(f)) << f;
 
   EXPECT_EQ(avisos(log), 1);
@@ -131,38 +131,48 @@ TEST_F(ExportServiceTest, ConfereOPedidoAntesDeEscrever) {
             "O projeto ainda não foi otimizado — rode a otimização antes de exportar.");
 }
 
-// The plan nested with 0.2 mm in software; the service runs with what is in force.
-TEST_F(ExportServiceTest, ProgramaSoSaiComOKerfDoPlano) {
+// The plan is checked against the kerf the program cuts with: Base and Tampa `folga` apart on
+// the first sheet, the configuration in force and the tool as the panel has them.
+TEST_F(ExportServiceTest, ProgramaSoSaiQuandoOCorteNaoEntraNasVizinhas) {
   iniciar_relatorios();
-  const NestingConfig plano;
+  const MachinePtr router = maquina("GRBL", ProcessType::ROUTER_CNC);
+  const MachinePtr laser = maquina("GRBL");
+  MachineService catalogo(banco);
+  catalogo.salvar(laser);
+  catalogo.salvar_tabela_de_corte(laser->id,
+                                  {LinhaDeCorte({.material = "aço carbono", .espessura_mm = 3, .kerf_mm = 1.5})});
+  const MachiningConfig fresa(MachiningConfigCampos{.tool = Tool(ToolCampos{.nome = "Reta 6", .diametro_mm = 6})});
+  const auto recusa = [](const std::string& folga, const std::string& kerf) {
+    return "O programa não foi gerado: o corte entraria nas peças vizinhas. Chapa 1: 'Base#1' e 'Tampa#1' estão a " +
+           folga + " mm uma da outra, e o kerf que as corta é de " + kerf +
+           " mm (compensação software). O plano foi otimizado com um kerf menor que o do corte — otimize de novo "
+           "antes de gerar o programa.";
+  };
   struct Caso {
     const char* nome;
     std::string formato;
-    std::optional<NestingConfig> em_vigor;
+    MachinePtr machine;
+    double folga;
+    std::optional<MachiningConfig> usinagem;
+    double kerf_em_vigor;
     std::string recusa;  // empty: written
   };
-  const std::string doze =
-      "O plano foi otimizado com kerf 0.2 mm (software); o painel está com 12 mm (software). Use \"Aplicar "
-      "mudanças\" ou otimize de novo antes de gerar o programa.";
   const Caso casos[] = {
-      {"G-code com outro kerf", "gcode", NestingConfig({.kerf_mm = 12}), doze},
-      {"HPGL com outro kerf", "hpgl", NestingConfig({.kerf_mm = 12}), doze},
-      {"GP-GL com outro kerf", "gpgl", NestingConfig({.kerf_mm = 12}), doze},
-      {"outra compensação", "gcode", NestingConfig({.compensacao_kerf = KerfCompensationMode::MAQUINA}),
-       "O plano foi otimizado com kerf 0.2 mm (software); o painel está com 0.2 mm (maquina). Use \"Aplicar "
-       "mudanças\" ou otimize de novo antes de gerar o programa."},
-      {"só o tempo limite mudou", "gcode", NestingConfig({.tempo_limite_s = 5}), ""},
-      {"só as regras de sobra mudaram", "hpgl", NestingConfig({.maximo_sobras_por_chapa = 1}), ""},
-      {"sem configuração em vigor: a do projeto", "gcode", std::nullopt, ""},
-      {"desenho com outro kerf", "dxf", NestingConfig({.kerf_mm = 12}), ""},
-      {"relatório com outro kerf", "pdf", NestingConfig({.kerf_mm = 12}), ""},
+      {"plano de 3 mm cortado pela fresa de 6", "gcode", router, 3, fresa, 3, recusa("3", "6")},
+      {"kerf 0 e a tabela de 1.5", "gcode", laser, 0, std::nullopt, 0, recusa("0", "1.5")},
+      {"plotter com 12 mm e as peças a 0.2", "hpgl", laser, 0.2, std::nullopt, 12, recusa("0.2", "12")},
+      {"afastadas pelo kerf da fresa", "gcode", router, 6, fresa, 3, ""},
+      {"outro kerf no painel, folga de sobra", "gcode", laser, 40, std::nullopt, 12, ""},
+      {"desenho", "dxf", router, 3, fresa, 3, ""},
+      {"relatório", "pdf", router, 3, fresa, 3, ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    Project p = projeto("Mesa", maquina("GRBL"));
-    p.result->config = plano;
+    Project p = projeto("Mesa", c.machine);
+    auto& colocadas = p.result->layouts[0].placements;
+    colocadas[1] = Placement(colocadas[1].part, 210 + c.folga, 10);
     const fs::path pasta_do_caso = pasta / c.nome;
-    const ExportService em_vigor(std::nullopt, std::nullopt, c.em_vigor);
+    const ExportService em_vigor(c.usinagem, std::nullopt, NestingConfig({.kerf_mm = c.kerf_em_vigor}));
     if (!c.recusa.empty()) {
       EXPECT_EQ(mensagem_de_recusa<KerfDiferenteDoPlano>(
                     [&] { em_vigor.exportar_projeto(p, c.formato, pasta_do_caso / "Mesa"); }),
@@ -173,9 +183,28 @@ TEST_F(ExportServiceTest, ProgramaSoSaiComOKerfDoPlano) {
     EXPECT_EQ(em_vigor.exportar_projeto(p, c.formato, pasta_do_caso / "Mesa").size(), c.formato == "pdf" ? 1u : 2u);
   }
 
-  // A drawing describes the plan: its note gives the kerf the parts were nested with.
+  // Everything at once: the drawings are written, the program is left out with the reason
+  // logged and returned for the person to read.
+  Project p = projeto("Mesa", router);
+  auto& colocadas = p.result->layouts[0].placements;
+  colocadas[1] = Placement(colocadas[1].part, 213, 10);
+  const ExportService com_fresa(fresa, std::nullopt, NestingConfig({.kerf_mm = 3}));
+  CapturaDeLog log;
+  const auto tudo = com_fresa.exportar_tudo(p, pasta / "tudo");
+  ASSERT_EQ(tudo.size(), 3u);
+  EXPECT_EQ(tudo[0].second.size(), 2u);
+  EXPECT_EQ(tudo[1].second.size(), 2u);
+  EXPECT_TRUE(tudo[2].second.empty());
+  EXPECT_EQ(tudo.recusas, (std::vector<std::pair<std::string, std::string>>{{"gcode", recusa("3", "6")}}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(pasta / "tudo"), fs::directory_iterator()), 4);
+  EXPECT_TRUE(log.contem("Formato gcode ignorado: " + recusa("3", "6")));
+}
+
+// A drawing describes the plan: its note gives the kerf the parts were nested with.
+TEST_F(ExportServiceTest, DesenhoDizOKerfDoPlano) {
+  iniciar_relatorios();
   Project p = projeto("Mesa", maquina("GRBL"));
-  p.result->config = plano;
+  p.result->config = NestingConfig();
   const ExportService doze_mm(std::nullopt, std::nullopt, NestingConfig({.kerf_mm = 12}));
   const auto dxf = doze_mm.exportar_projeto(p, "dxf", pasta / "nota" / "Mesa", {.arquivo_por_chapa = false});
   ASSERT_EQ(dxf.size(), 1u);
@@ -187,18 +216,6 @@ TEST_F(ExportServiceTest, ProgramaSoSaiComOKerfDoPlano) {
       teste::rodar_programa({"pdftotext", "-enc", "UTF-8", pdf.at(0).string(), "-"}, pasta / "nota" / "pdf.txt").texto;
   EXPECT_NE(relatorio.find("Kerf 0,20 mm"), std::string::npos) << relatorio;
   EXPECT_EQ(relatorio.find("Kerf 12"), std::string::npos);
-
-  // Everything at once: the drawings are written, the program is left out with the reason
-  // logged and returned for the person to read.
-  CapturaDeLog log;
-  const auto tudo = doze_mm.exportar_tudo(p, pasta / "tudo");
-  ASSERT_EQ(tudo.size(), 3u);
-  EXPECT_EQ(tudo[0].second.size(), 2u);
-  EXPECT_EQ(tudo[1].second.size(), 2u);
-  EXPECT_TRUE(tudo[2].second.empty());
-  EXPECT_EQ(tudo.recusas, (std::vector<std::pair<std::string, std::string>>{{"gcode", doze}}));
-  EXPECT_EQ(std::distance(fs::directory_iterator(pasta / "tudo"), fs::directory_iterator()), 4);
-  EXPECT_TRUE(log.contem("Formato gcode ignorado: " + doze));
 }
 
 TEST_F(ExportServiceTest, FalhasDoExportadorPassamOuViramExportError) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../core/recusa.h"
+#include "core/machine.h"
+#include "exporters/faixa_de_corte.h"
 
 namespace ravelin {
 namespace {
@@ -46,6 +50,100 @@ Project projeto(std::vector<PartPtr> pecas, std::vector<SheetPtr> chapas, Nestin
   p.sheets = std::move(chapas);
   p.config = config;
   return p;
+}
+
+MachiningConfig com_ferramenta(ToolCampos t) { return MachiningConfig(MachiningConfigCampos{.tool = Tool(t)}); }
+
+// The parts are spaced by what the paths will cut with, not only by what was typed.
+TEST(ServicoDeNesting, KerfDoNestingEOMaiorEntreODigitadoEODeCadaChapa) {
+  Machine router;
+  router.tipo_processo = ProcessType::ROUTER_CNC;
+  Machine laser;
+  laser.kerf_padrao_mm = 0.2;
+  const TabelaDeCorte tabela({LinhaDeCorte({.material = "Aço", .espessura_mm = 3, .kerf_mm = 1.5}),
+                              LinhaDeCorte({.material = "Aço", .espessura_mm = 6, .kerf_mm = 2.5})});
+  const MachiningConfig fresa = com_ferramenta({.nome = "Reta 6", .diametro_mm = 6});
+  const MachiningConfig v =
+      com_ferramenta({.nome = "V 90", .tipo = ToolType::V_BIT, .diametro_mm = 12, .angulo_v_graus = 90.0});
+  const auto kerf = [](double k) { return NestingConfig({.kerf_mm = k}); };
+  const std::vector<SheetPtr> aco3{chapa(3, material("Aço"))};
+  struct Caso {
+    const char* nome;
+    double digitado;
+    const Machine* machine;
+    std::vector<SheetPtr> chapas;
+    CorteDoJob corte;
+    double esperado;
+  };
+  const Caso casos[] = {
+      {"fresa de 6 sobre 3 digitados", 3, &router, aco3, {.usinagem = fresa}, 6},
+      {"digitado acima da fresa", 8, &router, aco3, {.usinagem = fresa}, 8},
+      {"ponta em V não é kerf", 3, &router, aco3, {.usinagem = v}, 3},
+      {"kerf 0: o da tabela", 0, &laser, aco3, {.tabela = tabela}, 1.5},
+      {"kerf 0: a maior tabela entre as chapas", 0, &laser, {chapa(3, material("Aço")), chapa(6, material("Aço"))},
+       {.tabela = tabela}, 2.5},
+      {"kerf 0 sem tabela: o da máquina", 0, &laser, aco3, {}, 0.2},
+      {"digitado vale sobre tabela e máquina", 0.1, &laser, aco3, {.tabela = tabela}, 0.1},
+      {"sem máquina nem nada", 0, nullptr, aco3, {}, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_DOUBLE_EQ(kerf_de_nesting(kerf(c.digitado), c.machine, c.chapas, c.corte), c.esperado);
+  }
+}
+
+// A new plan for a 6 mm cutter typed as 3 mm: the plan keeps 6, the project what was typed,
+// and no band of the program enters another part.
+TEST(ServicoDeNesting, PlanoNovoAfastaPeloKerfDaFresa) {
+  auto router = std::make_shared<Machine>();
+  router->tipo_processo = ProcessType::ROUTER_CNC;
+  router->dialeto_controlador = "GRBL";
+  const MachiningConfig fresa = com_ferramenta({.nome = "Reta 6", .diametro_mm = 6});
+  NestingConfig tres = rapida(false);
+  tres.kerf_mm = 3;
+  Project p =
+      projeto({Part::retangular("Porta", 100, 50, {.quantidade = 6})}, {chapa(18, nullptr, false, 400, 200)}, tres);
+  p.machine = router;
+  const NestingResult r = NestingService().otimizar_projeto(p, {}, {}, {.usinagem = fresa});
+  ASSERT_TRUE(r.config);
+  EXPECT_DOUBLE_EQ(r.config->kerf_mm, 6);
+  EXPECT_DOUBLE_EQ(p.config.kerf_mm, 3);
+  ASSERT_EQ(r.total_pecas_posicionadas(), 6);
+  for (const Layout& l : r.layouts)
+    for (std::size_t i = 0; i < l.placements.size(); ++i)
+      for (std::size_t j = i + 1; j < l.placements.size(); ++j)
+        EXPECT_GE(distance_between(l.placements[i].geometry(), l.placements[j].geometry()), 6 - 1e-6);
+  EXPECT_TRUE(invasoes_do_corte(r.layouts, router.get(), &p.config, {.usinagem = fresa}, false).empty());
+}
+
+// Outlines of every kind, nested by the irregular search with the chart's kerf and turned
+// freely: the plan is accepted by the export's check.
+TEST(ServicoDeNesting, PlanoIrregularPassaPelaConferenciaDoCorte) {
+  auto laser = std::make_shared<Machine>();
+  laser->dialeto_controlador = "GRBL";
+  const TabelaDeCorte tabela({LinhaDeCorte({.material = "Aço", .espessura_mm = 3, .kerf_mm = 1.5})});
+  Contour disco, furo;
+  for (int i = 0; i < 48; ++i) {
+    const double a = 2 * 3.14159265358979 * i / 48;
+    disco.push_back({40 + 40 * std::cos(a), 40 + 40 * std::sin(a)});
+    furo.push_back({40 + 15 * std::cos(a), 40 + 15 * std::sin(a)});
+  }
+  const auto peca = [](std::string nome, Polygon g) {
+    return Part::criar(
+        {.nome = std::move(nome), .geometry = std::move(g), .quantidade = 3, .rotacao_permitida = RotationPolicy::FREE});
+  };
+  NestingConfig cfg = rapida(false);
+  cfg.estrategia = "irregular";
+  Project p = projeto({peca("Disco", make_polygon(disco, {furo})),
+                       peca("Esquadro", make_polygon({{0, 0}, {90, 0}, {90, 25}, {25, 25}, {25, 70}, {0, 70}})),
+                       peca("Cunha", make_polygon({{0, 0}, {120, 0}, {0, 45}}))},
+                      {chapa(3, material("Aço"), false, 600, 400)}, cfg);
+  p.machine = laser;
+  const NestingResult r = NestingService().otimizar_projeto(p, {}, {}, {.tabela = tabela});
+  ASSERT_TRUE(r.config);
+  EXPECT_DOUBLE_EQ(r.config->kerf_mm, 1.5);
+  ASSERT_EQ(r.total_pecas_posicionadas(), 9);
+  EXPECT_TRUE(invasoes_do_corte(r.layouts, laser.get(), &p.config, {.tabela = tabela}, false).empty());
 }
 
 TEST(ServicoDeNesting, ProblemasQueImpedemARodada) {

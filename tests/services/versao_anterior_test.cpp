@@ -67,6 +67,25 @@ TEST_F(VersaoAnterior, ArquivoAbreEExportaComoAntes) {
   exporta_como_antes(p, "do_arquivo");
 }
 
+// The same file saved with 12 mm typed after the plan was nested at 0.2: it kept no kerf of
+// its own plan, so only the geometry tells that the parts stand 0.2 mm apart.
+TEST_F(VersaoAnterior, ArquivoAninhadoA02ESalvoA12NaoGeraPrograma) {
+  loja("vazia");
+  const Project p = ProjectService().abrir_arquivo(ANTERIOR / "oficina_antiga_salva_a_12.ravelin").projeto;
+  ASSERT_TRUE(p.result && p.result->config);
+  EXPECT_DOUBLE_EQ(p.result->config->kerf_mm, 12);
+  const std::string recusa =
+      "O programa não foi gerado: o corte entraria nas peças vizinhas. Chapa 1: 'Tampo#1' e 'Tampo#2' estão a 0.2 mm "
+      "uma da outra, e o kerf que as corta é de 12 mm (compensação software), e há mais 1 par(es) assim nesta chapa. O "
+      "plano foi otimizado com um kerf menor que o do corte — otimize de novo antes de gerar o programa.";
+  const ExportService servico;
+  const auto tudo = servico.exportar_tudo(p, pasta / "saida", {"dxf", "gcode", "hpgl"});
+  ASSERT_EQ(tudo.size(), 3u);
+  EXPECT_EQ(tudo[0].second.size(), 1u);
+  EXPECT_TRUE(tudo[1].second.empty() && tudo[2].second.empty());
+  EXPECT_EQ(tudo.recusas, (std::vector<std::pair<std::string, std::string>>{{"gcode", recusa}, {"hpgl", recusa}}));
+}
+
 TEST_F(VersaoAnterior, LojaAbreEExportaComoAntesEGuardaOPlanoDaliEmDiante) {
   loja("anterior", ler(ANTERIOR / "ravelin.sql"));
   {

@@ -227,18 +227,24 @@ TEST_F(PlanoEmVigor, KerfDigitadoDepoisDoPlanoSoSaiDepoisDeOtimizarDeNovo) {
   digitar_kerf(j, "12");
   ASSERT_DOUBLE_EQ(j.spin_kerf->value(), 12);
 
-  const QString recusa =
-      u8("O plano foi otimizado com kerf 0.2 mm (software); o painel está com 12 mm (software). Use \"Aplicar "
-         "mudanças\" ou otimize de novo antes de gerar o programa.");
+  // Which two parts stand 0.2 mm apart is the engine's choice; the rest is fixed.
+  const auto eh_a_recusa = [](const QString& texto) {
+    return texto.startsWith(u8("O programa não foi gerado: o corte entraria nas peças vizinhas. Chapa 1: '")) &&
+           texto.contains(u8(" estão a 0.2 mm uma da outra, e o kerf que as corta é de 12 mm (compensação software)")) &&
+           texto.endsWith(u8("O plano foi otimizado com um kerf menor que o do corte — otimize de novo antes de gerar o "
+                             "programa."));
+  };
   const auto recusado = [&](const char* como) {
     SCOPED_TRACE(como);
     EXPECT_TRUE(j.botao_aplicar->isEnabled());
     EXPECT_TRUE(j.botao_aplicar->toolTip().startsWith(u8("Mudou: Kerf."))) << j.botao_aplicar->toolTip().toStdString();
+    QString recusa;
     for (const char* formato : {"gcode", "hpgl"}) {
       const Exportacao e = exportar(j, formato);
       EXPECT_EQ(e.titulo, u8("A exportação em %1 não terminou").arg(u8(formato).toUpper())) << formato;
-      EXPECT_EQ(e.texto, recusa) << formato;
+      EXPECT_TRUE(eh_a_recusa(e.texto)) << formato << " " << e.texto.toStdString();
       EXPECT_TRUE(e.arquivos.empty()) << formato;
+      recusa = e.texto;
     }
     // Everything at once: the drawings are written, and the box says why the program is not.
     const Exportacao tudo = exportar_tudo(j);
@@ -291,8 +297,9 @@ TEST_F(PlanoEmVigor, KerfDigitadoDepoisDoPlanoSoSaiDepoisDeOtimizarDeNovo) {
   EXPECT_EQ(exportar(j, "gcode").titulo, u8("Exportação concluída"));
 }
 
-// A router plan, then a laser chosen in the panel: the laser's program waits for a plan nested
-// with its own kerf, and is then compensated for it.
+// A router plan, then a laser chosen in the panel: the parts stand farther apart than the
+// laser needs, so its program is written at once, compensated for its own kerf; the plan
+// may still be nested again for it.
 TEST_F(PlanoEmVigor, LaserEscolhidoDepoisDoPlanoDoRouter) {
   MainWindow& j = com_pecas();
   escolher_maquina(j, "Router CNC 1325 (Mach3, PC dedicado)");
@@ -302,13 +309,40 @@ TEST_F(PlanoEmVigor, LaserEscolhidoDepoisDoPlanoDoRouter) {
 
   escolher_maquina(j, "Laser CO2 1390 (placa GRBL)");
   EXPECT_DOUBLE_EQ(j.spin_kerf->value(), 0.15);
-  const Exportacao recusada = exportar(j, "gcode");
-  EXPECT_EQ(recusada.texto, u8("O plano foi otimizado com kerf 6.35 mm (software); o painel está com 0.15 mm "
-                               "(software). Use \"Aplicar mudanças\" ou otimize de novo antes de gerar o programa."));
-  EXPECT_TRUE(recusada.arquivos.empty());
+  programa_compensado_para(j, 0.15);
 
   aplicar_otimizando_de_novo(j);
   programa_compensado_para(j, 0.15);
+}
+
+// A 1/4" cutter with 3 mm typed: the panel says so before the run, the plan is nested 6.35 mm
+// apart and keeps that kerf, nothing is pending, and the program is written.
+TEST_F(PlanoEmVigor, KerfDigitadoAbaixoDaFresa) {
+  MainWindow& j = com_pecas();
+  escolher_maquina(j, "Router CNC 1325 (Mach3, PC dedicado)");
+  escolher_ferramenta(j, u8("Fresa topo reto 1/4\""));
+  ASSERT_DOUBLE_EQ(j.spin_kerf->value(), 6.35);
+  EXPECT_TRUE(j.aviso_kerf->isHidden());
+  digitar_kerf(j, "3");
+  ASSERT_DOUBLE_EQ(j.spin_kerf->value(), 3);
+  EXPECT_TRUE(j.aviso_kerf->isVisible());
+  EXPECT_EQ(j.aviso_kerf->text().toStdString(),
+            u8("O kerf digitado (3 mm) é menor que o diâmetro da fresa 'Fresa topo reto 1/4\" · 2 cortes' (6.35 mm): a "
+               "fresa corta 6.35 mm, e é por essa largura que a otimização vai afastar as peças.")
+                .toStdString());
+  otimizar(j);
+  ASSERT_TRUE(j.projeto.result->config);
+  EXPECT_DOUBLE_EQ(j.projeto.result->config->kerf_mm, 6.35);
+  EXPECT_DOUBLE_EQ(j.projeto.config.kerf_mm, 3);
+  EXPECT_FALSE(j.botao_aplicar->isEnabled());
+  const auto& colocadas = j.projeto.result->layouts[0].placements;
+  for (std::size_t a = 0; a < colocadas.size(); ++a)
+    for (std::size_t b = a + 1; b < colocadas.size(); ++b)
+      EXPECT_GE(distance_between(colocadas[a].geometry(), colocadas[b].geometry()), 6.35 - 1e-6);
+  programa_compensado_para(j, 6.35);
+
+  digitar_kerf(j, "7");
+  EXPECT_TRUE(j.aviso_kerf->isHidden());
 }
 
 // Holding tabs switched on in the settings are drawn at once, as the program holds them; a

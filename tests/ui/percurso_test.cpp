@@ -18,6 +18,7 @@
 #include "core/nesting_config.h"
 #include "core/numeros.h"
 #include "core/part.h"
+#include "exporters/toolpath_abas.h"
 #include "exporters/toolpath_geracao.h"
 #include "layout_apoio.h"
 #include "ui/canvas_theme.h"
@@ -185,8 +186,13 @@ std::map<double, Pedacos> esperado(const ToolPath& caminho, double seta) {
     if (c.tem_lead_in()) juntar(k[1.9], {c.pontos.begin(), c.pontos.begin() + c.inicio_perfil + 1});
     if (c.tem_lead_out()) juntar(k[1.9], {c.pontos.end() - c.pontos_lead_out - 1, c.pontos.end()});
     const bool moveis = c.tipo == TipoContorno::EXTERNO && !c.abas.empty();
+    // The cut stops where the beam does; the tab stroke is the bridge the span leaves.
+    std::vector<Aba> pontes;
+    for (const Aba& a : c.abas) pontes.push_back(ponte_da_aba(c.perfil(), a, caminho.kerf_mm));
     for (const TrechoDoPerfil& t : _trechos_do_perfil(c.perfil(), c.abas))
-      if (t.corta || !moveis) juntar(k[t.corta ? 1.7 : 1.8], t.pontos);
+      if (t.corta) juntar(k[1.7], t.pontos);
+    for (const TrechoDoPerfil& t : _trechos_do_perfil(c.perfil(), pontes))
+      if (!t.corta && !moveis) juntar(k[1.8], t.pontos);
     const auto [p, u] = *_ponto_ao_longo(c.perfil(), seta);
     for (double graus : {150.0, -150.0}) {
       const double a = graus * M_PI / 180;
@@ -279,7 +285,8 @@ TEST_F(PercursoCena, StrokesByKindWithLeadsPiercesAndMovableTabs) {
   EXPECT_DOUBLE_EQ(abas[0]->zValue(), Z_PERCURSO + 0.3);
   EXPECT_GT(abas[0]->zValue(), pintura[0]->zValue());
   EXPECT_EQ(abas[1]->toolTip().toStdString(),
-            "Aba de sustentação 2 de 'tampa#1'\n8.0 mm, a " + texto_fixo(caminho.contornos[0].abas[1].inicio_mm, 1) +
+            "Aba de sustentação 2 de 'tampa#1'\n8.0 mm, a " +
+                texto_fixo(caminho.contornos[0].abas[1].inicio_mm + caminho.kerf_mm / 2, 1) +
                 " mm do início do corte\nArraste ao longo do contorno para mudar de lugar.");
   // The grip is 10 mm wide whatever the zoom.
   const QRectF pega = abas[0]->shape().boundingRect();
@@ -489,7 +496,8 @@ TEST_F(PercursoCena, MovingOneOfFourAutomaticTabsStoresAllFourInOneStep) {
   montar({Placement(placa("tampa", 200, 100), 100, 100)}, plasma.fonte());
   const ToolPath caminho = gerar_toolpath(layout, &plasma.maquina, &plasma.config, plasma.opcoes);
   std::vector<double> automaticas;
-  for (const Aba& a : caminho.contornos.at(0).abas) automaticas.push_back(a.inicio_mm);
+  // The stored starts are the bridges', half the 1.5 mm kerf after the beam goes off.
+  for (const Aba& a : caminho.contornos.at(0).abas) automaticas.push_back(a.inicio_mm + 0.75);
   ASSERT_EQ(automaticas.size(), 4u);
 
   ASSERT_TRUE(cena->mover_aba("tampa", 0, 1, automaticas[1] + 20));
@@ -568,7 +576,7 @@ TEST_F(PercursoCena, HoleTabsAreFixedStrokesAndAreNeverStored) {
   for (const CutContour& c : caminho.contornos) {
     if (c.tipo == TipoContorno::FURO) abas_do_furo += static_cast<int>(c.abas.size());
     if (c.tipo == TipoContorno::EXTERNO)
-      for (const Aba& a : c.abas) externas.push_back(a.inicio_mm);
+      for (const Aba& a : c.abas) externas.push_back(a.inicio_mm + caminho.kerf_mm / 2);
   }
   ASSERT_GT(abas_do_furo, 0);
   ASSERT_EQ(externas.size(), 4u);

@@ -665,9 +665,15 @@ Linhas BasePostProcessor::resumo_da_tabela_de_corte(const ToolPath& caminho) con
     return {comentario("Tabela de corte NAO aplicada a este programa:"), comentario("  " + consulta.motivo + "."),
             comentario("  Os valores abaixo vem do cadastro da maquina.")};
   const LinhaDeCorte& linha = *consulta.linha;
+  // A typed kerf or the router's tool wins over the row's: the row's is then not what cuts.
+  const std::optional<double> kerf_da_linha = linha.kerf_mm();
+  const bool kerf_aplicado = !kerf_da_linha || std::abs(*kerf_da_linha - caminho.kerf_mm) <= 1e-9;
   Linhas out{comentario("Tabela de corte: " + linha.material() + " " + texto_curto(linha.espessura_mm()) + " mm - " +
                         std::string(label(linha.qualidade()))),
-             comentario("  " + linha.resumo())};
+             comentario("  " + linha.resumo(kerf_aplicado))};
+  if (!kerf_aplicado)
+    out.push_back(comentario("  Kerf da tabela (" + texto_curto(*kerf_da_linha) + " mm) NAO aplicado: o corte usa " +
+                             texto_curto(caminho.kerf_mm) + " mm."));
   if (consulta.rebaixada) out.push_back(comentario("  " + consulta.motivo + "."));
   if (!linha.observacao().empty()) out.push_back(comentario("  " + linha.observacao()));
   return out;

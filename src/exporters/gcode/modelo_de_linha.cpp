@@ -161,6 +161,10 @@ std::string forma_de_comentario(std::string_view forma, std::string_view origem)
                     "como uma linha do programa");
     }
   }
+  if (dentro)
+    recusar_linha(forma, origem,
+                  "o \"(\" que abre o comentário não se fecha: cada comentário sairia sem \")\" e a controladora "
+                  "leria o resto do programa como comentário");
   return dobrada;
 }
 

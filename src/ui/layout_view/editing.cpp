@@ -12,6 +12,7 @@
 #include <set>
 
 #include "core/numeros.h"
+#include "exporters/toolpath_abas.h"
 #include "ui/canvas_theme.h"
 #include "ui/guarda.h"
 #include "ui/layout_view.h"
@@ -363,7 +364,7 @@ bool LayoutScene::mover_aba(const std::string& peca, int instancia, int indice, 
     // Automatic tabs are where a fresh program puts them; a hole's tabs are never stored.
     for (const CutContour& c : caminho->contornos)
       if (c.tipo == TipoContorno::EXTERNO && c.peca == peca && c.instancia == instancia) {
-        for (const Aba& aba : c.abas) inicios.push_back(aba.inicio_mm);
+        for (const Aba& aba : c.abas) inicios.push_back(ponte_da_aba(c.perfil(), aba, caminho->kerf_mm).inicio_mm);
         break;
       }
   }

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "core/numeros.h"
+#include "exporters/toolpath_abas.h"
 #include "ui/canvas_theme.h"
 #include "ui/layout_view.h"
 #include "ui/layout_view/comum.h"
@@ -478,13 +479,18 @@ void LayoutScene::desenhar_percurso() {
 
     const std::vector<Point> perfil = c.perfil();
     const bool moveis = c.tipo == TipoContorno::EXTERNO && !c.abas.empty();
-    for (const TrechoDoPerfil& t : _trechos_do_perfil(perfil, c.abas)) {
+    // The cut stroke stops where the tool rises; the tab shows the bridge of material left,
+    // half a kerf inside each end of that span.
+    for (const TrechoDoPerfil& t : _trechos_do_perfil(perfil, c.abas))
       if (t.corta) polilinha(caminhos[CORTE], t.pontos);
-      else if (!moveis) polilinha(caminhos[ABA], t.pontos);
-    }
+    std::vector<Aba> pontes;
+    for (const Aba& vao : c.abas) pontes.push_back(ponte_da_aba(perfil, vao, caminho->kerf_mm));
+    if (!moveis)
+      for (const TrechoDoPerfil& t : _trechos_do_perfil(perfil, pontes))
+        if (!t.corta) polilinha(caminhos[ABA], t.pontos);
     if (moveis)
-      for (std::size_t k = 0; k < c.abas.size(); ++k) {
-        auto* aba = new AbaItem(perfil, static_cast<int>(k), c.abas[k].inicio_mm, c.abas[k].comprimento_mm, c.peca,
+      for (std::size_t k = 0; k < pontes.size(); ++k) {
+        auto* aba = new AbaItem(perfil, static_cast<int>(k), pontes[k].inicio_mm, pontes[k].comprimento_mm, c.peca,
                                 c.instancia);
         aba->setVisible(mostrar_percurso_);
         aba->setParentItem(camada_percurso_);

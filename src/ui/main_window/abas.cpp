@@ -340,7 +340,7 @@ void MainWindow::_aplicar_mudancas() {
     return;
   }
   projeto.config = _config_atual();
-  projeto.result->config = projeto.config;
+  projeto.result->config = _config_do_corte();
   _layout_editado();
   _atualizar_botao_aplicar();
   QStringList nomes;

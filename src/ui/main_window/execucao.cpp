@@ -38,7 +38,7 @@ void NestingWorker::run() {
   try {
     NestingService servico;
     NestingResult resultado = servico.otimizar_projeto(
-        projeto, [this](const std::string& m, double f) { return _relatar(m, f); }, sobras);
+        projeto, [this](const std::string& m, double f) { return _relatar(m, f); }, sobras, corte);
     emit concluido(std::move(resultado));
     return;
   } catch (const RavelinError& e) {
@@ -132,6 +132,7 @@ void MainWindow::_otimizar() {
   _cronometro_otimizacao = _agora_ms();
 
   auto* novo = new NestingWorker(std::move(da_execucao), std::move(sobras), this);
+  novo->corte = _corte_atual();
   soltar(worker.data());
   worker = novo;
   // Only the window's current run reaches it: one it let go of is heard no more.

@@ -9,6 +9,7 @@
 
 #include "core/nesting_result.h"
 #include "core/project.h"
+#include "services/nesting_service.h"
 #include "ui/background.h"
 
 namespace ravelin {
@@ -24,6 +25,7 @@ class NestingWorker : public QThread, public background::Cancelavel {
 
   Project projeto;
   std::vector<SheetPtr> sobras;
+  CorteDoJob corte;  // what the paths will cut with: the plan spaces the parts by it
 
  signals:
   void progresso(QString mensagem, double fracao);

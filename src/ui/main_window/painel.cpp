@@ -14,6 +14,7 @@
 
 #include "core/exceptions.h"
 #include "core/faixas.h"
+#include "core/numeros.h"
 #include "core/process_profiles.h"
 #include "services/services.h"
 #include "ui/caixas.h"
@@ -86,6 +87,10 @@ QWidget* MainWindow::_grupo_corte() {
   spin_kerf = caixas::spin(FAIXA_KERF_MM.minimo, FAIXA_KERF_MM.maximo, 0.2, u8(" mm"), 2, caixas::passo_de_formulario(2));
   form->addRow(u8("Kerf:"), widgets::com_ajuda(spin_kerf, u8(AJUDA_KERF)));
   connect(spin_kerf, &QDoubleSpinBox::valueChanged, this, [this] { _guardar(u8("Kerf"), [&] { _kerf_alterado(); }); });
+  aviso_kerf = new QLabel;
+  aviso_kerf->setWordWrap(true);
+  aviso_kerf->hide();
+  form->addRow(aviso_kerf);
 
   botao_otimizar = new QPushButton(u8("Otimizar"));
   botao_otimizar->setObjectName(tema::BOTAO_PRIMARIO);
@@ -248,6 +253,30 @@ std::optional<MachiningConfig> MainWindow::_usinagem_para(const Machine* m, cons
 
 NestingConfig MainWindow::_config_atual() const { return preferencias.config_nesting(spin_kerf->value()); }
 
+CorteDoJob MainWindow::_corte_atual() const {
+  return {.usinagem = _usinagem_atual(), .tabela = _tabela_de_corte_atual()};
+}
+
+NestingConfig MainWindow::_config_do_corte() const {
+  NestingConfig config = _config_atual();
+  config.kerf_mm = kerf_de_nesting(config, maquina_atual().get(), projeto.sheets, _corte_atual());
+  return config;
+}
+
+void MainWindow::_atualizar_aviso_de_kerf() {
+  if (!aviso_kerf) return;
+  const std::optional<Tool> t = ferramenta_atual();
+  const double kerf = spin_kerf->value();
+  if (!t || usa_angulo(t->tipo) || !(kerf < t->diametro_mm - 1e-9)) {
+    aviso_kerf->hide();
+    return;
+  }
+  aviso_kerf->setText(u8("O kerf digitado (%1 mm) é menor que o diâmetro da fresa '%2' (%3 mm): a fresa corta %3 mm, "
+                         "e é por essa largura que a otimização vai afastar as peças.")
+                          .arg(qtexto(texto_curto(kerf)), qtexto(t->nome), qtexto(texto_curto(t->diametro_mm))));
+  aviso_kerf->show();
+}
+
 std::optional<TabelaDeCorte> MainWindow::_tabela_de_corte_atual() const {
   const MachinePtr m = maquina_atual();
   if (!m || !m->id) return std::nullopt;
@@ -302,11 +331,14 @@ std::optional<NestingConfig> MainWindow::_config_do_plano() const {
 std::pair<std::vector<std::string_view>, std::vector<std::string_view>> MainWindow::_mudancas_pendentes() const {
   const std::optional<NestingConfig> plano = _config_do_plano();
   if (!plano) return {};
-  const NestingConfig atual = _config_atual();
+  // The plan keeps the kerf it was nested with, which a tool or a chart may make wider than
+  // the typed one.
+  const NestingConfig atual = _config_do_corte();
   return {plano->campos_alterados(atual), plano->exige_recalculo(atual)};
 }
 
 void MainWindow::_atualizar_botao_aplicar() {
+  _atualizar_aviso_de_kerf();
   if (!botao_aplicar) return;
   if (!_config_do_plano()) {
     botao_aplicar->setEnabled(false);

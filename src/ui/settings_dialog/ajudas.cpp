@@ -111,9 +111,10 @@ const char* const AJUDA_ABAS_QUANTIDADE =
     "por lado.";
 
 const char* const AJUDA_ABAS_COMPRIMENTO =
-    "O quanto de contorno cada aba ocupa.\n\n"
-    "Curta demais não segura; longa demais dá trabalho para quebrar e marca a borda. De 5 a 10 mm resolve a "
-    "maioria dos casos.";
+    "O comprimento da ponte de material que fica sem cortar, medido ao longo do contorno da peça.\n\n"
+    "A ferramenta sobe (ou o feixe apaga) meio kerf antes da ponte e volta meio kerf depois dela, para que a "
+    "largura do corte não coma a ponte. Curta demais não segura; longa demais dá trabalho para quebrar e marca a "
+    "borda. Pontes de 5 a 10 mm resolvem a maioria dos casos.";
 
 const char* const AJUDA_ABAS_ESPESSURA =
     "Quanto de material fica **por baixo** da aba, medido do fundo da chapa para cima.\n\n"

@@ -1,0 +1,280 @@
+// The bridges the holding tabs and micro-joints leave, measured on the material: the union of
+// the tool's discs along every feed that cuts the tab layer (below the tab's top on a router,
+// with the beam on elsewhere), read back from the program by LinuxCNC's interpreter where it
+// reads the dialect, else by our own reader of the program's words.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <set>
+
+#include "../core/programa_externo.h"
+#include "compensacao_fixture.h"
+#include "core/machining.h"
+#include "core/numeros.h"
+#include "core/tool_catalogue.h"
+#include "exporters/exporters.h"
+#include "exporters/gcode/registro.h"
+#include "exporters/toolpath_geracao.h"
+#include "gcode_fixture.h"
+
+namespace ravelin {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace teste;
+
+// The straight feeds of rs274's trace, read without a regular expression (slow in a sanitized
+// build, and the trace of a router job runs to thousands of lines).
+std::vector<Trecho> retas_do_rs274(const std::string& saida) {
+  std::vector<Trecho> out;
+  Ponto em{0, 0};
+  double z = 0.0;
+  for (const std::string& linha : linhas_de(saida)) {
+    const bool avanco = linha.find("STRAIGHT_FEED(") != std::string::npos;
+    if (!avanco && linha.find("STRAIGHT_TRAVERSE(") == std::string::npos) continue;
+    std::size_t i = linha.find('(') + 1;
+    double v[3];
+    for (double& x : v) {
+      const std::size_t fim = linha.find_first_of(",)", i);
+      x = ler_numero(linha.substr(i, fim - i)).value_or(NAN);
+      i = fim + 2;
+    }
+    if (avanco) out.push_back({em, {v[0], v[1]}, z, v[2]});
+    em = {v[0], v[1]};
+    z = v[2];
+  }
+  return out;
+}
+
+// The moves the controller makes of a program: rs274's trace when it reads the whole program,
+// else our own reading of its G0/G1 words.
+class Pontes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registrar_exportadores();
+    pasta = fs::temp_directory_path() / ("ravelin_pontes_" + std::to_string(getpid()));
+    fs::remove_all(pasta);
+    fs::create_directories(pasta);
+  }
+  void TearDown() override { fs::remove_all(pasta); }
+
+  std::vector<Trecho> avancos(const std::string& dialeto, const std::string& programa, double diametro_mm) {
+    std::string lido = programa;
+    // The words LinuxCNC does not read of the two industrial dialects.
+    if (dialeto == "FANUC" || dialeto == "SIEMENS_840D") lido = sem_palavras_industriais(dialeto, programa);
+    const std::string base = "p" + std::to_string(arquivos++);
+    std::ofstream(pasta / (base + ".ngc"), std::ios::binary) << lido;
+    std::ofstream(pasta / (base + ".tbl"), std::ios::binary)
+        << "T1 P1 D" << texto_fixo(diametro_mm / 25.4, 8) << " Z0 ;\n";
+    const SaidaDoPrograma s =
+        rodar_programa({"env", "HOME=" + pasta.string(), "rs274", "-g", "-t", (pasta / (base + ".tbl")).string(),
+                        (pasta / (base + ".ngc")).string()},
+                       pasta / (base + ".txt"), true);
+    if (s.status == 0 && s.texto.find("PROGRAM_END()") != std::string::npos) {
+      ++lidos_pelo_rs274;
+      return s.texto.find("ARC_FEED(") == std::string::npos ? retas_do_rs274(s.texto) : avancos_do_rs274(s.texto);
+    }
+    return avancos_do_programa(programa);
+  }
+
+  // Fanuc's tape marks, program number, block numbers and length offset (its Z move kept as the
+  // rapid a Fanuc control makes of it); Siemens's G710 and messages.
+  static std::string sem_palavras_industriais(const std::string& dialeto, const std::string& programa) {
+    std::string out;
+    for (std::string linha : linhas_de(programa)) {
+      if (dialeto == "FANUC") {
+        if (linha == "%" || std::regex_match(linha, std::regex(R"(O\d+)"))) continue;
+        linha = std::regex_replace(linha, std::regex(R"(^N\d+ )"), "");
+        linha = std::regex_replace(linha, std::regex(R"(^G43 H\d+ Z)"), "G0 Z");
+      } else if (linha.rfind("G710", 0) == 0 || linha.rfind("MSG(", 0) == 0) {
+        continue;
+      }
+      out += linha + "\n";
+    }
+    return out;
+  }
+
+  fs::path pasta;
+  int arquivos = 0;
+  int lidos_pelo_rs274 = 0;
+};
+
+// The point at a distance along a closed profile, the distance taken modulo its length.
+Ponto no_perfil(const std::vector<Ponto>& perfil, double perimetro, double d) {
+  d = mod_piso(d, perimetro);
+  for (std::size_t i = 1; i < perfil.size(); ++i) {
+    const double l = std::hypot(perfil[i].x - perfil[i - 1].x, perfil[i].y - perfil[i - 1].y);
+    if (d <= l && l > 0) return {perfil[i - 1].x + (perfil[i].x - perfil[i - 1].x) * d / l,
+                                 perfil[i - 1].y + (perfil[i].y - perfil[i - 1].y) * d / l};
+    d -= l;
+  }
+  return perfil.back();
+}
+
+// The bridge around a distance along the tool-centre profile (the middle of the kerf, where the
+// cut leaves the least of it): how far material stays uncut on each side of it, in steps of
+// 0.01 mm, a point being cut where some disc of the cutting feeds covers it.
+double ponte_em(const std::vector<Ponto>& perfil, double perimetro, double centro, const std::vector<Trecho>& todos,
+                double raio) {
+  // Only the feeds that come near the bridge: it is shorter than 30 mm here.
+  const Ponto c = no_perfil(perfil, perimetro, centro);
+  std::vector<Trecho> cortes;
+  for (const Trecho& t : todos)
+    if (distancia_ponto_trecho(c, t.a, t.b) < raio + 30.0) cortes.push_back(t);
+  auto cortado = [&](double d) {
+    const Ponto q = no_perfil(perfil, perimetro, d);
+    return std::any_of(cortes.begin(), cortes.end(),
+                       [&](const Trecho& t) { return distancia_ponto_trecho(q, t.a, t.b) < raio - 1e-4; });
+  };
+  constexpr double PASSO = 0.01;
+  if (cortado(centro)) return 0.0;
+  double antes = 0.0, depois = 0.0;
+  while (antes < 30.0 && !cortado(centro - antes - PASSO)) antes += PASSO;
+  while (depois < 30.0 && !cortado(centro + depois + PASSO)) depois += PASSO;
+  return antes + depois;
+}
+
+// The dialects registered for a process, the template one with its built-in profile.
+std::vector<std::pair<std::string, Parametros>> dialetos_de(ProcessType tipo) {
+  std::vector<std::pair<std::string, Parametros>> out;
+  for (const ClasseDePostProcessor& d : dialetos_registrados()) {
+    const auto& p = d.processos;
+    if (!p.empty() && std::find(p.begin(), p.end(), tipo) == p.end()) continue;
+    Parametros parametros;
+    if (d.dialeto == "NC_TEMPLATE") {
+      if (tipo != ProcessType::ROUTER_CNC && tipo != ProcessType::PLASMA) continue;
+      parametros.definir("arquivo_template",
+                         std::string(tipo == ProcessType::ROUTER_CNC ? "linuxcnc_router" : "plasma_basico"));
+    }
+    if (tipo == ProcessType::PLASMA) parametros.definir("usar_thc", false);
+    out.emplace_back(d.dialeto, std::move(parametros));
+  }
+  return out;
+}
+
+// The kerfs of the factory cutters that cut with their diameter, each once.
+std::vector<double> fresas_de_fabrica() {
+  std::set<double> kerfs;
+  for (const Tool& t : catalogo_padrao())
+    if (MachiningConfig(MachiningConfigCampos{.tool = t}).kerf_efetivo(std::nullopt) == t.kerf_mm())
+      kerfs.insert(t.kerf_mm());
+  return {kerfs.begin(), kerfs.end()};
+}
+
+// The panel with automatic tabs, or with bridges placed by hand: 0 starts on the closing
+// corner, 145 and 596 lie on two edges, -4 runs across the closing corner.
+struct Painel {
+  const char* nome;
+  std::optional<std::vector<double>> manuais;
+  Layout layout() const {
+    Placement p(retangulo("Painel", 300, 200), 50, 50);
+    if (manuais) p = p.com_abas(*manuais);
+    return teste::layout(chapa(600, 400, "", 18.0), {p});
+  }
+};
+const Painel PAINEIS[] = {{"automatica", std::nullopt},
+                          {"manuais", std::vector<double>{0.0, 145.0, 596.0}},
+                          {"sobre o canto", std::vector<double>{-4.0}}};
+
+struct Medida {
+  int pontes = 0;
+  double menor = INFINITY, maior = 0.0;
+};
+
+// Every bridge of the panel's outer contour, by where it was asked for: centred in each of the
+// automatic intervals, or from each hand-placed start.
+Medida medir(const ToolPath& caminho, const std::vector<Trecho>& cortes, double comprimento, const Painel& painel) {
+  Medida m;
+  for (const CutContour& c : caminho.contornos) {
+    if (c.tipo != TipoContorno::EXTERNO) continue;
+    const std::vector<Ponto> perfil = c.perfil();
+    const double p = c.comprimento_perfil_mm();
+    const std::size_t n = painel.manuais ? painel.manuais->size() : c.abas.size();
+    EXPECT_EQ(c.abas.size(), n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const double centro =
+          painel.manuais ? (*painel.manuais)[i] + comprimento / 2 : (i + 0.5) * p / static_cast<double>(n);
+      const double ponte = ponte_em(perfil, p, centro, cortes, caminho.kerf_mm / 2);
+      m.menor = std::min(m.menor, ponte);
+      m.maior = std::max(m.maior, ponte);
+      ++m.pontes;
+    }
+  }
+  return m;
+}
+
+// Every factory cutter in every router dialect: each 8 mm tab leaves 8 mm of material in the
+// layer below its top, automatic or by hand, over the closing corner included; the tab's span
+// is no longer than that bridge needs.
+TEST_F(Pontes, AbasDoRouterDeixamAPontePedidaComQualquerFresa) {
+  MachiningConfigCampos u;
+  u.abas = TabConfig(TabConfigCampos{.ativas = true, .comprimento_mm = 8.0, .espessura_mm = 1.0});
+  const NestingConfig cfg({.kerf_mm = 0.0});
+  for (const double diametro : fresas_de_fabrica()) {
+    u.tool = Tool(ToolCampos{.nome = "Fresa", .diametro_mm = diametro});
+    const OpcoesToolpath opcoes{.usinagem = MachiningConfig(u)};
+    const double topo = opcoes.usinagem->z_topo_da_aba(18.0);
+    for (const auto& [dialeto, parametros] : dialetos_de(ProcessType::ROUTER_CNC))
+      for (const Painel& painel : PAINEIS) {
+        SCOPED_TRACE(dialeto + " fresa " + texto_curto(diametro) + " " + painel.nome);
+        const Machine m = maquina_de(dialeto, ProcessType::ROUTER_CNC, parametros);
+        const Layout l = painel.layout();
+        const ToolPath caminho = gerar_toolpath(l, &m, &cfg, opcoes);
+        ASSERT_DOUBLE_EQ(caminho.kerf_mm, diametro);
+        const std::string programa = get_post_processor(std::string_view(dialeto))->generate(l, m, &cfg, opcoes);
+        std::vector<Trecho> cortes;
+        for (const Trecho& t : avancos(dialeto, programa, diametro))
+          if (std::min(t.za, t.zb) < topo - 1e-6) cortes.push_back(t);
+        ASSERT_FALSE(cortes.empty()) << programa;
+        const Medida medida = medir(caminho, cortes, 8.0, painel);
+        ASSERT_GT(medida.pontes, 0);
+        EXPECT_GE(medida.menor, 8.0 - 0.05) << programa;
+        EXPECT_LE(medida.maior, 8.0 + 0.05) << programa;
+      }
+  }
+  EXPECT_GT(lidos_pelo_rs274, 0);
+}
+
+// The thermal dialects that switch the beam off over a micro-joint leave the joint asked for,
+// under a plasma's kerf and a laser's.
+TEST_F(Pontes, MicroJuncoesDeixamAJuncaoPedida) {
+  struct Caso {
+    ProcessType tipo;
+    double kerf;
+  };
+  for (const Caso& c : {Caso{ProcessType::PLASMA, 1.5}, Caso{ProcessType::LASER, 0.3}})
+    for (const double comprimento : {1.0, 2.0, 8.0}) {
+      MachiningConfigCampos u;
+      u.apenas_abas = true;
+      u.abas = TabConfig(TabConfigCampos{.ativas = true, .comprimento_mm = comprimento});
+      const OpcoesToolpath opcoes{.usinagem = MachiningConfig(u)};
+      const NestingConfig cfg({.kerf_mm = c.kerf});
+      int dialetos = 0;
+      for (const auto& [dialeto, parametros] : dialetos_de(c.tipo)) {
+        SCOPED_TRACE(dialeto + " " + std::string(valor(c.tipo)) + " " + texto_curto(comprimento) + " mm");
+        Machine m = maquina_de(dialeto, c.tipo, parametros);
+        m.kerf_padrao_mm = c.kerf;
+        const auto pp = get_post_processor(std::string_view(dialeto));
+        if (!pp->mantem_micro_juncoes(m)) continue;
+        ++dialetos;
+        const Layout l = PAINEIS[0].layout();
+        const ToolPath caminho = gerar_toolpath(l, &m, &cfg, opcoes);
+        ASSERT_DOUBLE_EQ(caminho.kerf_mm, c.kerf);
+        const std::string programa = pp->generate(l, m, &cfg, opcoes);
+        const Medida medida = medir(caminho, avancos(dialeto, programa, c.kerf), comprimento, PAINEIS[0]);
+        ASSERT_GT(medida.pontes, 0);
+        EXPECT_GE(medida.menor, comprimento - 0.05) << programa;
+        EXPECT_LE(medida.maior, comprimento + 0.05) << programa;
+      }
+      EXPECT_GT(dialetos, 0);
+    }
+}
+
+}  // namespace
+}  // namespace ravelin
