@@ -5,10 +5,29 @@
 #include "core/exceptions.h"
 #include "core/numeros.h"
 #include "core/passos_do_contorno.h"
+#include "core/texto.h"
 
 namespace ravelin {
 
 Part::Part(PartCampos campos) : PartCampos(std::move(campos)) {
+  validar_campos();
+  Polygon& g = PartCampos::geometry;
+  exigir_contorno_tratavel(g);
+  if (!is_valid(g)) g = sanitize(g);
+  normalizar();
+}
+
+Part::Part(PartCampos campos, std::exception_ptr recusa, ComoGravada)
+    : PartCampos(std::move(campos)), recusa_(std::move(recusa)) {
+  validar_campos();
+  normalizar();
+}
+
+PartPtr Part::como_gravada(PartCampos campos, std::exception_ptr recusa) {
+  return std::shared_ptr<Part>(new Part(std::move(campos), std::move(recusa), ComoGravada{}));
+}
+
+void Part::validar_campos() const {
   const std::string& n = nome;
   if (quantidade < 0) throw ValidationError("Quantidade negativa na peça '" + n + "'.");
   if (profundidade_mm < 0) throw ValidationError("Profundidade negativa na peça '" + n + "'.");
@@ -19,14 +38,27 @@ Part::Part(PartCampos campos) : PartCampos(std::move(campos)) {
   if (tipo == PartType::CORTE && profundidade_mm > 0)
     throw ValidationError("A peça '" + n +
                           "' é de corte: a profundidade vem da espessura da chapa, não do cadastro da peça.");
-  Polygon& g = PartCampos::geometry;
+  const Polygon& g = PartCampos::geometry;
   if (!g || g.empty()) throw ValidationError("Peça '" + n + "' sem geometria.");
-  exigir_contorno_tratavel(g);
-  if (!is_valid(g)) g = sanitize(g);
+}
+
+void Part::normalizar() {
+  Polygon& g = PartCampos::geometry;
   Bounds b = bounds(g);
   // A placement's coordinates are the part's lower-left corner only for a normalised outline.
   if (std::abs(b.minx) > TOL || std::abs(b.miny) > TOL) g = translate(g, -b.minx, -b.miny);
   eh_retangular_ = is_rectangle(g);
+}
+
+std::optional<std::string> Part::recusa() const {
+  if (!recusa_) return std::nullopt;
+  try {
+    std::rethrow_exception(recusa_);
+  } catch (const ContornoIntratavel& e) {
+    return e.mensagem("O contorno da peça '" + citar(nome) + "'");
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
 }
 
 PartPtr Part::retangular(std::string nome, double largura_mm, double altura_mm, PartCampos outros) {
@@ -41,6 +73,8 @@ PartPtr Part::retangular(std::string nome, double largura_mm, double altura_mm, 
 PartPtr Part::copy(const std::function<void(PartCampos&)>& mudar) const {
   PartCampos c = campos();
   if (mudar) mudar(c);
+  // The same refused outline stays as it was stored.
+  if (recusa_ && c.geometry.data() == PartCampos::geometry.data()) return como_gravada(std::move(c), recusa_);
   return criar(std::move(c));
 }
 

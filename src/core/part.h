@@ -3,6 +3,7 @@
 // placements of a result and the unplaced entries all refer to the same object, and the
 // engines group by that identity.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +44,10 @@ class Part : private PartCampos {
   // through cut with one, or no outline; an invalid outline is repaired.
   explicit Part(PartCampos campos);
   static PartPtr criar(PartCampos campos) { return std::make_shared<Part>(std::move(campos)); }
+  // A part kept as it was stored although the kernel's bounds refuse its outline (`recusa`, a
+  // ContornoIntratavel): an earlier version opened it, so it opens, is listed and drawn, and is
+  // neither repaired, nested nor cut. The other fields are checked as always.
+  static PartPtr como_gravada(PartCampos campos, std::exception_ptr recusa);
   // A rectangle of the given size; `outros` gives the other fields (name and outline
   // are taken from the arguments).
   static PartPtr retangular(std::string nome, double largura_mm, double altura_mm, PartCampos outros = {});
@@ -86,6 +91,10 @@ class Part : private PartCampos {
     return allowed_angles(rotacao_permitida, free_steps);
   }
 
+  // Why the part is neither nested nor cut, naming it ("O contorno da peça 'Grade' pede mais de
+  // ..."); none for a part the kernel takes.
+  std::optional<std::string> recusa() const;
+
   // "Part('<nome>', <w>x<h>mm, qtd=<n>, <tipo_geometria>)", for logs.
   std::string texto() const;
 
@@ -93,6 +102,12 @@ class Part : private PartCampos {
   bool operator==(const Part& outra) const;
 
  private:
+  struct ComoGravada {};
+  Part(PartCampos campos, std::exception_ptr recusa, ComoGravada);
+  void validar_campos() const;
+  void normalizar();
+
+  std::exception_ptr recusa_;
   bool eh_retangular_ = false;
   mutable MemoDeRotacao memo_;
 };

@@ -127,11 +127,19 @@ std::vector<Problema> Project::validar(const VerificadorDeEncaixe& verificador) 
   else if (std::all_of(sheets.begin(), sheets.end(), [](const SheetPtr& s) { return s->quantidade <= 0; }))
     problemas.push_back({"Todas as chapas estão com estoque zero."});
 
+  // A part kept as stored, whose outline the kernel refuses, is refused where it would be nested.
+  std::vector<PartPtr> aceitas;
+  for (const auto& p : incluidas)
+    if (auto recusa = p->recusa()) {
+      if (p->quantidade > 0) problemas.push_back({*recusa});
+    } else {
+      aceitas.push_back(p);
+    }
   std::vector<SheetPtr> em_estoque;
   for (const auto& s : sheets)
     if (s->quantidade > 0) em_estoque.push_back(config.com_recuo_de_borda(s));
-  if (verificador && !incluidas.empty() && !em_estoque.empty())
-    if (auto grande = verificador(incluidas, em_estoque, config))
+  if (verificador && !aceitas.empty() && !em_estoque.empty())
+    if (auto grande = verificador(aceitas, em_estoque, config))
       problemas.push_back({"A peça '" + grande->first->nome + "' não cabe em nenhuma chapa disponível: " +
                            grande->second + ". Corrija a medida da peça ou cadastre uma chapa maior."});
   return problemas;

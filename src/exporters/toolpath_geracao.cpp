@@ -424,8 +424,34 @@ std::vector<CutContour> em_ordem_de_corte(const Layout& layout, const std::vecto
 
 }  // namespace
 
-ToolPath gerar_toolpath(const Layout& layout, const Machine* machine, const NestingConfig* config,
+std::vector<std::string> avisos_de_pecas_recusadas(const std::vector<const Layout*>& layouts) {
+  std::set<const Part*> recusadas;
+  std::vector<std::string> avisos;
+  for (const Layout* layout : layouts)
+    for (const Placement& pl : layout->placements)
+      if (auto recusa = pl.part->recusa(); recusa && recusadas.insert(pl.part.get()).second)
+        avisos.push_back("A peça '" + citar(pl.part->nome) + "' não foi cortada: " + *recusa);
+  return avisos;
+}
+
+namespace {
+
+// The layout without the placements of parts kept as stored with an outline the kernel refuses.
+std::optional<Layout> sem_pecas_recusadas(const Layout& layout, std::vector<std::string>& avisos) {
+  avisos = avisos_de_pecas_recusadas({&layout});
+  if (avisos.empty()) return std::nullopt;
+  Layout cortado = layout;
+  std::erase_if(cortado.placements, [](const Placement& pl) { return pl.part->recusa().has_value(); });
+  return cortado;
+}
+
+}  // namespace
+
+ToolPath gerar_toolpath(const Layout& layout_inteiro, const Machine* machine, const NestingConfig* config,
                         const OpcoesToolpath& opcoes) {
+  std::vector<std::string> recusas;
+  const std::optional<Layout> cortado = sem_pecas_recusadas(layout_inteiro, recusas);
+  const Layout& layout = cortado ? *cortado : layout_inteiro;
   const NestingConfig padrao;
   const NestingConfig& cfg = config ? *config : padrao;
   if (!layout.sheet) throw ValidationError("O layout não tem chapa: não há caminho de corte a gerar.");
@@ -433,6 +459,7 @@ ToolPath gerar_toolpath(const Layout& layout, const Machine* machine, const Nest
   const std::string material = sheet.material ? sheet.material->nome : std::string();
 
   ToolPath caminho;
+  caminho.avisos = std::move(recusas);
   caminho.consulta = consulta_da_chapa(sheet, opcoes.tabela, opcoes.qualidade);
   caminho.kerf_mm = kerf_efetivo(machine, cfg, caminho.consulta, opcoes.usinagem ? &*opcoes.usinagem : nullptr);
   caminho.compensacao = cfg.compensacao_kerf;

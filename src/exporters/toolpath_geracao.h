@@ -25,6 +25,10 @@ struct OpcoesToolpath {
 // defaults. ValidationError for a lead parameter of the machine that cannot be read.
 ToolPath gerar_toolpath(const Layout& layout, const Machine* machine = nullptr, const NestingConfig* config = nullptr,
                         const OpcoesToolpath& opcoes = {});
+// A part kept as stored with an outline the kernel refuses is never cut: one warning per such
+// part of the layouts, "A peça '<nome>' não foi cortada: <recusa>", in order of first placement.
+// gerar_toolpath leaves such placements out with these warnings.
+std::vector<std::string> avisos_de_pecas_recusadas(const std::vector<const Layout*>& layouts);
 std::vector<ToolPath> gerar_toolpaths(const std::vector<Layout>& layouts, const Machine* machine = nullptr,
                                       const NestingConfig* config = nullptr, const OpcoesToolpath& opcoes = {});
 

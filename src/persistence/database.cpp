@@ -183,7 +183,7 @@ void Database::apagar_schema() {
   c.executar("PRAGMA foreign_keys = ON");
 }
 
-void Database::executar_transacao(const std::function<void(Sessao&)>& corpo) {
+void Database::executar_transacao(const std::function<void(Sessao&)>& corpo, std::string_view prefixo) {
   Sessao s = sessao();
   try {
     corpo(s);
@@ -201,11 +201,11 @@ void Database::executar_transacao(const std::function<void(Sessao&)>& corpo) {
     } catch (const PersistenceError&) {
       throw;
     } catch (const sqlite::Erro& e) {
-      std::throw_with_nested(PersistenceError(std::string(PREFIXO_FALHA_BANCO) + texto_da_falha(e, motor_->arquivo)));
+      std::throw_with_nested(PersistenceError(std::string(prefixo) + texto_da_falha(e, motor_->arquivo)));
     } catch (const std::exception& e) {
-      std::throw_with_nested(PersistenceError(std::string(PREFIXO_FALHA_BANCO) + e.what()));
+      std::throw_with_nested(PersistenceError(std::string(prefixo) + e.what()));
     } catch (...) {
-      throw PersistenceError(std::string(PREFIXO_FALHA_BANCO) + "erro desconhecido");
+      throw PersistenceError(std::string(prefixo) + "erro desconhecido");
     }
   }
 }

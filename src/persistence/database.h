@@ -22,6 +22,7 @@ struct Motor;
 }
 
 inline constexpr std::string_view PREFIXO_FALHA_BANCO = "Falha ao gravar no banco de dados: ";
+inline constexpr std::string_view PREFIXO_FALHA_LEITURA = "Falha ao ler o banco de dados: ";
 
 using Identificador = std::optional<std::int64_t>;
 
@@ -91,14 +92,12 @@ class Database {
   // else "Falha ao gravar no banco de dados: " + the cause, nested).
   template <class F>
   auto transacao(F&& corpo) -> std::invoke_result_t<F&, Sessao&> {
-    using R = std::invoke_result_t<F&, Sessao&>;
-    if constexpr (std::is_void_v<R>) {
-      executar_transacao([&](Sessao& s) { corpo(s); });
-    } else {
-      std::optional<R> resultado;
-      executar_transacao([&](Sessao& s) { resultado.emplace(corpo(s)); });
-      return std::move(*resultado);
-    }
+    return unidade(PREFIXO_FALHA_BANCO, corpo);
+  }
+  // The same for a unit that only reads: its failure says "Falha ao ler o banco de dados: ".
+  template <class F>
+  auto leitura(F&& corpo) -> std::invoke_result_t<F&, Sessao&> {
+    return unidade(PREFIXO_FALHA_LEITURA, corpo);
   }
 
   // Closes every pooled connection.
@@ -108,7 +107,18 @@ class Database {
   std::string texto() const;
 
  private:
-  void executar_transacao(const std::function<void(Sessao&)>& corpo);
+  template <class F>
+  auto unidade(std::string_view prefixo, F& corpo) -> std::invoke_result_t<F&, Sessao&> {
+    using R = std::invoke_result_t<F&, Sessao&>;
+    if constexpr (std::is_void_v<R>) {
+      executar_transacao([&](Sessao& s) { corpo(s); }, prefixo);
+    } else {
+      std::optional<R> resultado;
+      executar_transacao([&](Sessao& s) { resultado.emplace(corpo(s)); }, prefixo);
+      return std::move(*resultado);
+    }
+  }
+  void executar_transacao(const std::function<void(Sessao&)>& corpo, std::string_view prefixo);
 
   std::string url_;
   std::shared_ptr<detalhe::Motor> motor_;

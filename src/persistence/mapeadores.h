@@ -54,11 +54,17 @@ Tool ferramenta_de_orm(const LinhaDoBanco& linha);
 // A part's outline from its WKB (either byte order, holes kept): one polygon as it is, several
 // through the repair, which keeps the largest; GeometryError for bytes that are no WKB.
 Polygon contorno_de_wkb(const std::vector<std::uint8_t>& wkb);
+// The outline as it was stored, neither measured nor repaired: for a part whose outline the
+// kernel's bounds refuse, kept as an earlier version wrote it (Part::como_gravada).
+Polygon contorno_como_gravado(const std::vector<std::uint8_t>& wkb);
+// "A peça '<nome>' foi aberta como estava gravada, mas fica fora do plano e do corte: <recusa>".
+std::string aviso_de_peca_como_gravada(const Part& peca);
 
 // The outline as WKB; import warnings are not stored. Without a stored outline the reader
 // builds a rectangle of the stored sizes (1.0 for a size that is NULL or zero).
 LinhaDoBanco peca_para_orm(const Part& peca, std::int64_t id_projeto, LinhaDoBanco linha = LinhaDoBanco("peca"));
-PartPtr peca_de_orm(const LinhaDoBanco& linha);
+// A part whose outline the kernel's bounds refuse opens as stored, with a warning in `avisos`.
+PartPtr peca_de_orm(const LinhaDoBanco& linha, std::vector<std::string>* avisos = nullptr);
 
 // The times are left to the store. The reader reads the parts in the order given and takes
 // `chapas` as the sheet list (none: empty); result and file path stay unset. A figure of the

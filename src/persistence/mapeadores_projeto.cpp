@@ -41,11 +41,10 @@ std::optional<double> de_formulario(const LinhaDoBanco& l, std::string_view colu
   return v;
 }
 
-Polygon contorno_lido(const LinhaDoBanco& l, const std::string& peca) {
-  sqlite::Blob wkb = l.bytes("geometria_wkb");
+Polygon contorno_lido(const LinhaDoBanco& l, const std::string& peca, const sqlite::Blob& wkb, bool como_gravado) {
   if (wkb.empty()) return rectangle(medida(l, "largura_mm").value_or(1.0), medida(l, "altura_mm").value_or(1.0));
   try {
-    return contorno_de_wkb(wkb);
+    return como_gravado ? contorno_como_gravado(wkb) : contorno_de_wkb(wkb);
   } catch (const ContornoIntratavel&) {
     throw;
   } catch (const GeometryError& e) {
@@ -57,18 +56,31 @@ void ler_data_hora(const LinhaDoBanco& l, std::string_view coluna, DataHora& des
   if (auto t = l.texto(coluna)) destino = esquema::data_hora_de_texto(*t);
 }
 
-PartPtr peca_lida(const LinhaDoBanco& l, const std::string& nome, const std::string& peca, const std::string& tipo) {
-  return Part::criar({.nome = nome,
-                      .geometry = contorno_lido(l, peca),
-                      .quantidade = l.inteiro_int("quantidade").value_or(0),
-                      .rotacao_permitida = de_texto<RotationPolicy>(texto_ou_vazio(l, "rotacao_permitida")),
-                      .prioridade = l.inteiro_int("prioridade").value_or(0),
-                      .observacoes = texto_ou_vazio(l, "observacoes"),
-                      .tipo = tipo.empty() ? PartType::CORTE : de_texto<PartType>(tipo),
-                      .profundidade_mm = medida_da_linha(l, "profundidade_mm", real_ou_zero(l, "profundidade_mm")),
-                      .origem = texto_ou_vazio(l, "origem"),
-                      .incluida = l.verdade("incluida"),
-                      .id = l.id()});
+// A part whose outline the kernel's bounds refuse is kept as stored, with a warning.
+PartPtr peca_lida(const LinhaDoBanco& l, const std::string& nome, const std::string& peca, const std::string& tipo,
+                  std::vector<std::string>* avisos) {
+  PartCampos campos{.nome = nome,
+                    .quantidade = l.inteiro_int("quantidade").value_or(0),
+                    .rotacao_permitida = de_texto<RotationPolicy>(texto_ou_vazio(l, "rotacao_permitida")),
+                    .prioridade = l.inteiro_int("prioridade").value_or(0),
+                    .observacoes = texto_ou_vazio(l, "observacoes"),
+                    .tipo = tipo.empty() ? PartType::CORTE : de_texto<PartType>(tipo),
+                    .profundidade_mm = medida_da_linha(l, "profundidade_mm", real_ou_zero(l, "profundidade_mm")),
+                    .origem = texto_ou_vazio(l, "origem"),
+                    .incluida = l.verdade("incluida"),
+                    .id = l.id()};
+  const sqlite::Blob wkb = l.bytes("geometria_wkb");
+  std::exception_ptr recusa;
+  try {
+    campos.geometry = contorno_lido(l, peca, wkb, false);
+    return Part::criar(campos);
+  } catch (const ContornoIntratavel&) {
+    recusa = std::current_exception();
+  }
+  campos.geometry = contorno_lido(l, peca, wkb, true);
+  PartPtr gravada = Part::como_gravada(std::move(campos), recusa);
+  if (avisos) avisos->push_back(aviso_de_peca_como_gravada(*gravada));
+  return gravada;
 }
 
 }  // namespace
@@ -78,6 +90,17 @@ Polygon contorno_de_wkb(const std::vector<std::uint8_t>& wkb) {
   exigir_contorno_tratavel(g);
   if (g.polygons().size() == 1) return g.polygons().front();
   return sanitize(g);
+}
+
+Polygon contorno_como_gravado(const std::vector<std::uint8_t>& wkb) {
+  Geometry g = geometry_from_wkb(wkb);
+  if (g.polygons().empty()) throw GeometryError("o WKB não tem polígono");
+  return g.polygons().front();
+}
+
+std::string aviso_de_peca_como_gravada(const Part& peca) {
+  return concatenar("A peça '", citar(peca.nome), "' foi aberta como estava gravada, mas fica fora do plano e do corte: ",
+                    peca.recusa().value_or(""));
 }
 
 LinhaDoBanco peca_para_orm(const Part& p, std::int64_t id_projeto, LinhaDoBanco l) {
@@ -101,13 +124,13 @@ LinhaDoBanco peca_para_orm(const Part& p, std::int64_t id_projeto, LinhaDoBanco 
   return l;
 }
 
-PartPtr peca_de_orm(const LinhaDoBanco& l) {
+PartPtr peca_de_orm(const LinhaDoBanco& l, std::vector<std::string>* avisos) {
   exigir_tabela(l, "peca");
   std::string tipo = texto_ou_vazio(l, "tipo");
   const std::string nome = texto_ou_vazio(l, "nome");
   const std::string peca = concatenar("peça '", citar(nome), "'");
   try {
-    return peca_lida(l, nome, peca, tipo);
+    return peca_lida(l, nome, peca, tipo, avisos);
   } catch (const ContornoIntratavel& e) {
     throw InvalidPolygonError(e.mensagem(concatenar("O contorno da ", peca)));
   }
@@ -153,7 +176,7 @@ Project projeto_de_orm(const LinhaDoBanco& l, std::optional<std::vector<SheetPtr
   p.observacoes = texto_ou_vazio(l, "observacoes");
   ler_data_hora(l, "criado_em", p.criado_em);
   ler_data_hora(l, "atualizado_em", p.atualizado_em);
-  for (const auto& peca : l.filhas("peca")) p.parts.push_back(peca_de_orm(peca));
+  for (const auto& peca : l.filhas("peca")) p.parts.push_back(peca_de_orm(peca, avisos));
   p.sheets = chapas.value_or(std::vector<SheetPtr>{});
   p.id = l.id();
   return p;

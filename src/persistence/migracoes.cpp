@@ -1,10 +1,15 @@
 #include "persistence/migracoes.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "core/assets.h"
 #include "core/log.h"
@@ -46,6 +51,41 @@ void gravar_revisao(sqlite::Conexao& conexao, std::string_view revisao) {
   conexao.executar("DELETE FROM " + std::string(migracoes::TABELA_REVISAO));
   auto c = conexao.preparar("INSERT INTO " + std::string(migracoes::TABELA_REVISAO) + " (revisao) VALUES (?)");
   c.ligar(1, revisao).executar();
+}
+
+// "ravelin.db" at 0002 is copied to "ravelin-revisao-0002.db", or to "ravelin-revisao-0002-2.db"
+// and on when that name is taken: an older copy is never overwritten. The copy is the user's
+// alone, as the store is.
+fs::path copia_livre(const fs::path& arquivo, std::string_view revisao, int& fd) {
+  const std::string base = arquivo.stem().string() + "-revisao-" + std::string(revisao);
+  for (int n = 1;; ++n) {
+    fs::path nome = arquivo.parent_path() / (base + (n == 1 ? std::string() : "-" + std::to_string(n)) +
+                                             arquivo.extension().string());
+    fd = ::open(nome.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return nome;
+    if (errno != EEXIST)
+      throw std::system_error(errno, std::generic_category(), "nao foi possivel criar " + nome.string());
+  }
+}
+
+// The store as it is at `revisao`, copied beside its file before any script changes it, so
+// that the version that wrote it can still open it; none for a database in memory.
+std::optional<fs::path> copiar_antes_de_migrar(sqlite::Conexao& conexao, std::string_view revisao) {
+  const auto arquivo = conexao.arquivo();
+  if (!arquivo) return std::nullopt;
+  int fd = -1;
+  const fs::path copia = copia_livre(fs::path(*arquivo), revisao, fd);
+  ::close(fd);
+  try {
+    auto destino = sqlite::Conexao::abrir(copia.string(), {.acesso = sqlite::Acesso::GRAVAR});
+    conexao.copiar_para(*destino);
+    destino->executar("PRAGMA journal_mode = DELETE");  // one file, whole without its log
+  } catch (...) {
+    std::error_code ec;
+    fs::remove(copia, ec);
+    throw;
+  }
+  return copia;
 }
 
 }  // namespace
@@ -110,6 +150,9 @@ void atualizar(sqlite::Conexao& conexao, const fs::path& pasta) {
     ++proximo;
   }
   const auto& log = obter_logger("ravelin.migracoes");
+  if (atual && proximo != lista.end())
+    if (auto copia = copiar_antes_de_migrar(conexao, *atual))
+      log.info("Copia do banco na revisao " + *atual + " gravada em " + copia->string() + " antes da migracao.");
   for (; proximo != lista.end(); ++proximo) {
     log.info("Aplicando a migracao " + proximo->revisao + " (" + proximo->arquivo.filename().string() + ").");
     std::string sql = ler_script(proximo->arquivo);

@@ -40,6 +40,9 @@ std::optional<std::string> revisao_do_banco(sqlite::Conexao& conexao);
 // Records `revisao` without running any script, in one transaction.
 void marcar(sqlite::Conexao& conexao, std::string_view revisao);
 // Runs every script after the database's revision, each with its stamp in one transaction.
+// Before the first, a store file at a revision is copied beside itself through SQLite's backup
+// API, named with that revision ("ravelin-revisao-0002.db"), and the log says where; when the
+// copy fails, no script runs.
 void atualizar(sqlite::Conexao& conexao, const std::filesystem::path& pasta);
 
 }  // namespace migracoes

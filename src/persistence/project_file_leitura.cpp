@@ -148,6 +148,14 @@ int inteiro_ou(const Json* v, int padrao) {
   return static_cast<int>(std::trunc(*n));
 }
 
+// A stock: a stored 0 is none in stock, as the form and the store keep it; only a value that
+// is no number is missing.
+int estoque_ou(const Json* v, int padrao) {
+  auto n = numero(v);
+  if (n && *n == 0.0) return 0;
+  return inteiro_ou(v, padrao);
+}
+
 // Here only a value that is no number counts as missing: 0 stays 0.
 std::optional<double> opcional(const Json* v) {
   if (!v || v->is_boolean()) return std::nullopt;
@@ -225,7 +233,7 @@ SheetPtr chapa_de(const Json& j, std::size_t i, const std::vector<MaterialPtr>& 
                        .altura_mm = medida("altura_mm", 0.0),
                        .espessura_mm = medida("espessura_mm", 1.0),
                        .material = m ? materiais[*m] : nullptr,
-                       .quantidade = inteiro_ou(membro(j, "quantidade"), 1),
+                       .quantidade = estoque_ou(membro(j, "quantidade"), 1),
                        .margem_mm = de_formulario("margem_mm", FAIXA_MARGEM_MM),
                        .eh_sobra = !ausente(membro(j, "eh_sobra")),
                        .nome = texto_ou(membro(j, "nome"), ""),
@@ -255,6 +263,7 @@ struct Leitura {
   Arquivo& arquivo;
   const std::string& nome;
   const LimitesDoArquivo& limites;
+  std::vector<std::string>& avisos;
   std::size_t pontos = 0;
 };
 
@@ -283,32 +292,44 @@ PartPtr peca_de(const Json& j, std::size_t i, Leitura& leitura) {
     throw ProjectFileError(concatenar("A geometria da peça '", citar(texto_ou(nome, std::to_string(i + 1))),
                                       "' não está no arquivo — ele foi truncado ou remontado."));
   const Json* incluida = membro(j, "incluida");
+  PartCampos campos{.nome = nome_da_peca,
+                    .quantidade = inteiro_ou(membro(j, "quantidade"), 0),
+                    .rotacao_permitida = enumeracao<RotationPolicy>(membro(j, "rotacao_permitida"),
+                                                                    "rotacao_permitida", "90_graus"),
+                    .prioridade = inteiro_ou(membro(j, "prioridade"), 0),
+                    .observacoes = texto_ou(membro(j, "observacoes"), ""),
+                    .tipo = enumeracao<PartType>(membro(j, "tipo"), "tipo", "corte"),
+                    .profundidade_mm = profundidade_de(j, peca),
+                    .origem = texto_ou(membro(j, "origem"), ""),
+                    .incluida = incluida ? verdadeiro(*incluida) : true};
+  const auto invalida = [&](const std::exception& e) {
+    return Corrompido(concatenar("a geometria '", citar(geometria), "' não é um contorno válido: ", e.what()));
+  };
+  std::vector<std::uint8_t> bytes;
+  std::exception_ptr recusa;
   try {
-    Polygon contorno;
-    try {
-      verificar_pontos(pontos_do_wkb(*wkb), leitura.pontos, nome_da_peca, leitura.nome, leitura.limites);
-      contorno = contorno_de_wkb(std::vector<std::uint8_t>(wkb->begin(), wkb->end()));
-    } catch (const WkbInvalido& e) {
-      throw Corrompido(concatenar("a geometria '", citar(geometria), "' não é um contorno válido: ", e.what()));
-    } catch (const ContornoIntratavel&) {
-      throw;
-    } catch (const GeometryError& e) {
-      throw Corrompido(concatenar("a geometria '", citar(geometria), "' não é um contorno válido: ", e.what()));
-    }
-    return Part::criar({.nome = nome_da_peca,
-                        .geometry = contorno,
-                        .quantidade = inteiro_ou(membro(j, "quantidade"), 0),
-                        .rotacao_permitida = enumeracao<RotationPolicy>(membro(j, "rotacao_permitida"),
-                                                                        "rotacao_permitida", "90_graus"),
-                        .prioridade = inteiro_ou(membro(j, "prioridade"), 0),
-                        .observacoes = texto_ou(membro(j, "observacoes"), ""),
-                        .tipo = enumeracao<PartType>(membro(j, "tipo"), "tipo", "corte"),
-                        .profundidade_mm = profundidade_de(j, peca),
-                        .origem = texto_ou(membro(j, "origem"), ""),
-                        .incluida = incluida ? verdadeiro(*incluida) : true});
-  } catch (const ContornoIntratavel& e) {
-    throw ProjectFileError(e.mensagem(concatenar("O contorno da ", peca)));
+    verificar_pontos(pontos_do_wkb(*wkb), leitura.pontos, nome_da_peca, leitura.nome, leitura.limites);
+    bytes.assign(wkb->begin(), wkb->end());
+    wkb.reset();
+    campos.geometry = contorno_de_wkb(bytes);
+    return Part::criar(campos);
+  } catch (const WkbInvalido& e) {
+    throw invalida(e);
+  } catch (const ContornoIntratavel&) {
+    // An earlier version wrote and opened it: it opens as stored, and goes neither into a
+    // plan nor under the tool.
+    recusa = std::current_exception();
+  } catch (const GeometryError& e) {
+    throw invalida(e);
   }
+  try {
+    campos.geometry = contorno_como_gravado(bytes);
+  } catch (const GeometryError& e) {
+    throw invalida(e);
+  }
+  PartPtr gravada = Part::como_gravada(std::move(campos), recusa);
+  leitura.avisos.push_back(aviso_de_peca_como_gravada(*gravada));
+  return gravada;
 }
 
 std::optional<std::vector<double>> abas_de(const Json* v, const std::string& qual) {
@@ -457,7 +478,7 @@ Project projeto_de(const fs::path& caminho, const std::string& nome, const Limit
   const Json* lido = membro(j, "projeto");
   const Json& projeto = lido && lido->is_object() ? *lido : vazio;
   Listas listas;
-  Leitura leitura{arquivo, nome, limites};
+  Leitura leitura{arquivo, nome, limites, avisos};
   const auto& pecas = lista(projeto, "pecas");
   for (std::size_t i = 0; i < pecas.size(); ++i) listas.pecas.push_back(peca_de(pecas[i], i, leitura));
   for (const auto& m : lista(projeto, "materiais")) listas.materiais.push_back(material_de(m));

@@ -34,11 +34,11 @@ BarPtr BarService::salvar(const BarPtr& barra) {
 }
 
 std::vector<BarPtr> BarService::listar(bool apenas_disponiveis) {
-  return db_->transacao([&](Sessao& s) { return BarRepository(s).listar({.apenas_disponiveis = apenas_disponiveis}); });
+  return db_->leitura([&](Sessao& s) { return BarRepository(s).listar({.apenas_disponiveis = apenas_disponiveis}); });
 }
 
 std::vector<BarPtr> BarService::listar_sobras(double comprimento_minimo_mm, const std::optional<std::string>& perfil) {
-  return db_->transacao([&](Sessao& s) { return BarRepository(s).listar_sobras(comprimento_minimo_mm, perfil); });
+  return db_->leitura([&](Sessao& s) { return BarRepository(s).listar_sobras(comprimento_minimo_mm, perfil); });
 }
 
 void BarService::excluir(std::int64_t id_barra) {

@@ -137,11 +137,11 @@ MachinePtr MachineService::salvar(const MachinePtr& machine) {
 }
 
 std::vector<MachinePtr> MachineService::listar() {
-  return db_->transacao([](Sessao& s) { return MachineRepository(s).listar(); });
+  return db_->leitura([](Sessao& s) { return MachineRepository(s).listar(); });
 }
 
 MachinePtr MachineService::obter(std::int64_t id_maquina) {
-  return db_->transacao([&](Sessao& s) { return MachineRepository(s).obter(id_maquina); });
+  return db_->leitura([&](Sessao& s) { return MachineRepository(s).obter(id_maquina); });
 }
 
 void MachineService::excluir(std::int64_t id_maquina) {
@@ -155,7 +155,7 @@ std::vector<std::pair<std::string, std::string>> MachineService::dialetos_dispon
 
 TabelaDeCorte MachineService::tabela_de_corte(std::optional<std::int64_t> id_maquina) {
   if (!id_maquina) return TabelaDeCorte();
-  return db_->transacao([&](Sessao& s) { return CutChartRepository(s).tabela(*id_maquina); });
+  return db_->leitura([&](Sessao& s) { return CutChartRepository(s).tabela(*id_maquina); });
 }
 
 void MachineService::conferir_duplicatas(const std::vector<LinhaDeCorte>& linhas) {

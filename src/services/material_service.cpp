@@ -52,11 +52,11 @@ MaterialPtr MaterialService::salvar(const MaterialPtr& material) {
 }
 
 std::vector<MaterialPtr> MaterialService::listar() {
-  return db_->transacao([](Sessao& s) { return MaterialRepository(s).listar(); });
+  return db_->leitura([](Sessao& s) { return MaterialRepository(s).listar(); });
 }
 
 MaterialPtr MaterialService::obter(std::int64_t id_material) {
-  return db_->transacao([&](Sessao& s) { return MaterialRepository(s).obter(id_material); });
+  return db_->leitura([&](Sessao& s) { return MaterialRepository(s).obter(id_material); });
 }
 
 void MaterialService::excluir(std::int64_t id_material) {

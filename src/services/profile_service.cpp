@@ -17,11 +17,11 @@ ProfilePtr ProfileService::salvar(const ProfilePtr& perfil) {
 }
 
 std::vector<ProfilePtr> ProfileService::listar() {
-  return db_->transacao([](Sessao& s) { return ProfileRepository(s).listar(); });
+  return db_->leitura([](Sessao& s) { return ProfileRepository(s).listar(); });
 }
 
 ProfilePtr ProfileService::obter(std::int64_t id_perfil) {
-  return db_->transacao([&](Sessao& s) { return ProfileRepository(s).obter(id_perfil); });
+  return db_->leitura([&](Sessao& s) { return ProfileRepository(s).obter(id_perfil); });
 }
 
 ProfilePtr ProfileService::obter_ou_criar(std::string_view nome) {

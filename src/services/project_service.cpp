@@ -81,7 +81,7 @@ Project& ProjectService::salvar(Project& projeto) {
 
 Project ProjectService::abrir(std::int64_t id_projeto, std::vector<std::string>* avisos) {
   std::vector<std::string> lidos;
-  Project p = db_->transacao([&](Sessao& s) { return ProjectRepository(s).obter(id_projeto, &lidos); });
+  Project p = db_->leitura([&](Sessao& s) { return ProjectRepository(s).obter(id_projeto, &lidos); });
   for (const std::string& aviso : lidos)
     log_projeto().warning("Projeto '" + p.nome + "' (id=" + std::to_string(id_projeto) + "): " + aviso);
   if (avisos) avisos->insert(avisos->end(), lidos.begin(), lidos.end());
@@ -89,7 +89,7 @@ Project ProjectService::abrir(std::int64_t id_projeto, std::vector<std::string>*
 }
 
 std::vector<ResumoDeProjeto> ProjectService::listar() {
-  return db_->transacao([](Sessao& s) { return ProjectRepository(s).listar(); });
+  return db_->leitura([](Sessao& s) { return ProjectRepository(s).listar(); });
 }
 
 fs::path ProjectService::salvar_como(Project& projeto, const fs::path& caminho) {
@@ -104,7 +104,7 @@ ArquivoDeProjeto ProjectService::abrir_arquivo(const fs::path& caminho) {
   ArquivoDeProjeto arquivo;
   arquivo.projeto = arquivo_projeto::ler(caminho, {}, &arquivo.avisos);
   Project& p = arquivo.projeto;
-  db_->transacao([&](Sessao& s) {
+  db_->leitura([&](Sessao& s) {
     if (p.machine) {
       const std::string chave = chave_de_nome(p.machine->nome);
       MachinePtr local;

@@ -53,12 +53,12 @@ SheetPtr SheetService::salvar(const SheetPtr& chapa) {
 }
 
 std::vector<SheetPtr> SheetService::listar(bool apenas_disponiveis) {
-  return db_->transacao(
+  return db_->leitura(
       [&](Sessao& s) { return SheetRepository(s).listar({.apenas_disponiveis = apenas_disponiveis}); });
 }
 
 std::vector<SheetPtr> SheetService::listar_sobras(double area_minima_mm2) {
-  return db_->transacao([&](Sessao& s) { return SheetRepository(s).listar_sobras(area_minima_mm2); });
+  return db_->leitura([&](Sessao& s) { return SheetRepository(s).listar_sobras(area_minima_mm2); });
 }
 
 void SheetService::excluir(std::int64_t id_chapa) {

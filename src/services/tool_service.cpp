@@ -25,17 +25,17 @@ Tool& ToolService::salvar(Tool& ferramenta) {
 }
 
 std::vector<Tool> ToolService::listar() {
-  return db_->transacao([](Sessao& s) { return ToolRepository(s).listar(); });
+  return db_->leitura([](Sessao& s) { return ToolRepository(s).listar(); });
 }
 
 ToolLibrary ToolService::biblioteca() { return ToolLibrary(listar()); }
 
 Tool ToolService::obter(std::int64_t id_ferramenta) {
-  return db_->transacao([&](Sessao& s) { return ToolRepository(s).obter(id_ferramenta); });
+  return db_->leitura([&](Sessao& s) { return ToolRepository(s).obter(id_ferramenta); });
 }
 
 std::optional<Tool> ToolService::buscar_por_nome(std::string_view nome) {
-  return db_->transacao([&](Sessao& s) { return ToolRepository(s).buscar_por_nome(nome); });
+  return db_->leitura([&](Sessao& s) { return ToolRepository(s).buscar_por_nome(nome); });
 }
 
 void ToolService::excluir(std::int64_t id_ferramenta) {

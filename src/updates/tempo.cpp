@@ -29,9 +29,10 @@ bool consumir(std::string_view t, std::size_t& i, char c) {
   return false;
 }
 
-// The local wall-clock time of a UTC instant, in the system's zone at that instant.
+// The local wall-clock time of a UTC instant, in the system's zone at that instant. The
+// seconds are taken as they are: the system clock's nanoseconds span only 1678 to 2261.
 DataHora local_de(sys_seconds utc) {
-  std::time_t t = system_clock::to_time_t(utc);
+  const std::time_t t = static_cast<std::time_t>(utc.time_since_epoch().count());
   std::tm local{};
   localtime_r(&t, &local);
   return DataHora(duration_cast<microseconds>(utc.time_since_epoch() + seconds(local.tm_gmtoff)));

@@ -7,6 +7,7 @@
 
 #include "core/exceptions.h"
 #include "core/part_instance.h"
+#include "core/passos_do_contorno.h"
 #include "recusa.h"
 
 namespace ravelin {
@@ -77,6 +78,30 @@ TEST(Peca, ContornoInvalidoReparado) {
   EXPECT_TRUE(is_valid(p->geometry()));
   EXPECT_DOUBLE_EQ(p->area_mm2(), 25.0);
   EXPECT_EQ(bounds(p->geometry()).minx, 0.0);
+}
+
+// A part an earlier version stored, whose outline the kernel's bounds refuse: opened as it
+// was stored, not repaired, and carrying its refusal, named after the part, through copies
+// that keep its outline.
+TEST(Peca, ComoGravadaGuardaARecusaSemRepararOContorno) {
+  const Contour gravata{{10, 10}, {20, 20}, {20, 10}, {10, 14}};  // crosses itself
+  const auto recusa = std::make_exception_ptr(ExcessoDePassos(LIMITE_PASSOS));
+  PartPtr p = Part::como_gravada({.nome = "Grade", .geometry = raw_polygon(gravata), .quantidade = 2}, recusa);
+  EXPECT_EQ(p->geometry().exterior().size(), raw_polygon(gravata).exterior().size());
+  EXPECT_FALSE(is_valid(p->geometry()));
+  EXPECT_EQ(bounds(p->geometry()).minx, 0.0);
+  ASSERT_TRUE(p->recusa());
+  EXPECT_TRUE(p->recusa()->starts_with("O contorno da peça 'Grade' pede mais de ")) << *p->recusa();
+
+  PartPtr renomeada = p->copy([](PartCampos& c) { c.nome = "Grade 2"; });
+  ASSERT_TRUE(renomeada->recusa());
+  EXPECT_TRUE(renomeada->recusa()->starts_with("O contorno da peça 'Grade 2'")) << *renomeada->recusa();
+  EXPECT_FALSE(p->copy([](PartCampos& c) { c.geometry = rectangle(10, 10); })->recusa());
+  EXPECT_FALSE(Part::retangular("Tampa", 10, 10)->recusa());
+  // Its other fields are checked as always.
+  EXPECT_EQ(mensagem_de_recusa<ValidationError>(
+                [&] { Part::como_gravada({.nome = "G", .geometry = raw_polygon(gravata), .quantidade = -1}, recusa); }),
+            "Quantidade negativa na peça 'G'.");
 }
 
 TEST(Peca, Retangular) {

@@ -82,6 +82,27 @@ TEST(Projeto, ProblemasNaOrdem) {
   }
 }
 
+// A part kept as stored with an outline the kernel refuses blocks the run while it would be
+// nested, with its refusal, and is never handed to the fit check.
+TEST(Projeto, PecaComoGravadaRecusadaSoQuandoEntraNoPlano) {
+  auto recusada = [](int quantidade, bool incluida) {
+    PartPtr p = Part::como_gravada({.nome = "Grade", .geometry = rectangle(5000, 10), .quantidade = quantidade},
+                                   std::make_exception_ptr(ExcessoDePassos(20)));
+    p->incluida = incluida;
+    return p;
+  };
+  const std::string motivo = *recusada(1, true)->recusa();
+  struct Caso {
+    PartPtr grade;
+    Textos esperados;
+  };
+  for (const Caso& c : {Caso{recusada(3, true), {motivo}}, Caso{recusada(0, true), {}}, Caso{recusada(3, false), {}}}) {
+    std::vector<SheetPtr> vistas;
+    Project p{.parts = {peca("Ok", 10, 10), c.grade}, .sheets = {chapa()}};
+    EXPECT_EQ(textos(p.validar(VerificadorFalso{&vistas})), c.esperados) << c.grade->quantidade;
+  }
+}
+
 TEST(Projeto, VerificacaoRecebeChapasComEstoqueERecuo) {
   std::vector<SheetPtr> vistas;
   auto com_estoque = chapa(2);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
 
 #include "core/exceptions.h"
+#include "core/passos_do_contorno.h"
 #include "exporters/toolpath_abas.h"
 #include "exporters/toolpath_leads.h"
 #include "exporters/toolpath_vizinhanca.h"
@@ -34,6 +36,22 @@ ToolPath um_retangulo(const Machine& m, double x = 450, double y = 475) {
 
 bool eh_canto(Ponto p, double x, double y) {
   return (p.x == x || p.x == x + 100) && (p.y == y || p.y == y + 50);
+}
+
+// A part kept as stored with an outline the kernel refuses is left off the tool path, named
+// once in its warnings, while the other parts of the sheet are cut.
+TEST(GeracaoRecusadas, PecaComoGravadaFicaForaComAviso) {
+  const Machine m = maquina(ProcessType::LASER, 0.2);
+  const NestingConfig cfg = sem_compensacao();
+  PartPtr grade = Part::como_gravada({.nome = "Grade", .geometry = rectangle(100, 50)},
+                                     std::make_exception_ptr(ExcessoDePassos(20)));
+  const ToolPath tp = gerar_toolpath(
+      layout(chapa(), {Placement(grade, 10, 10), Placement(retangulo("R", 100, 50), 450, 475), Placement(grade, 10, 200)}),
+      &m, &cfg);
+  ASSERT_EQ(tp.contornos.size(), 1u);
+  EXPECT_NEAR(tp.contornos[0].comprimento_perfil_mm(), 300.0, 1e-9);
+  for (const Ponto& q : tp.contornos[0].perfil()) EXPECT_GE(q.x, 450.0);  // the rectangle R, not the grille
+  EXPECT_EQ(std::count(tp.avisos.begin(), tp.avisos.end(), "A peça 'Grade' não foi cortada: " + *grade->recusa()), 1);
 }
 
 TEST(GeracaoLeads, RetanguloNoLaserRetoSaiPelaBissetrizDeUmCanto) {

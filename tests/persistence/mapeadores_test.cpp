@@ -349,15 +349,21 @@ TEST_F(MapeadorDeLayout, NumerosForaDoAlcanceRecusadosNomeandoAColuna) {
   estrela_.definir("nome", "Estrela");
   const auto bytes = to_wkb(raw_polygon(estrela(2001)));
   estrela_.definir("geometria_wkb", sqlite::Blob(bytes.begin(), bytes.end()));
-  EXPECT_EQ(mensagem_de_recusa<InvalidPolygonError>([&] { peca_de_orm(estrela_); }),
-            "O contorno da peça 'Estrela' se cruza mais de 20000 vezes, além do que o Ravelin consegue corrigir sem "
-            "travar. Redesenhe a peça sem laços que se cruzam.");
+  // An outline past the kernel's bounds opens as stored, with a warning naming the part.
+  auto como_gravada = [&](const std::string& motivo) {
+    std::vector<std::string> avisos;
+    PartPtr p = peca_de_orm(estrela_, &avisos);
+    EXPECT_EQ(p->recusa(), motivo);
+    EXPECT_EQ(avisos, std::vector<std::string>{
+                          "A peça 'Estrela' foi aberta como estava gravada, mas fica fora do plano e do corte: " + motivo});
+  };
+  como_gravada("O contorno da peça 'Estrela' se cruza mais de 20000 vezes, além do que o Ravelin consegue corrigir sem "
+               "travar. Redesenhe a peça sem laços que se cruzam.");
   const auto pente = to_wkb(raw_polygon(pente_inclinado(20000)));
   estrela_.definir("geometria_wkb", sqlite::Blob(pente.begin(), pente.end()));
-  EXPECT_EQ(mensagem_de_recusa<InvalidPolygonError>([&] { peca_de_orm(estrela_); }),
-            "O contorno da peça 'Estrela' pede mais de " + std::to_string(LIMITE_PASSOS) +
-                " passos de cálculo para ser conferido e preparado, além do que o Ravelin consegue fazer sem travar. "
-                "Simplifique o desenho da peça: menos pontos, sem arestas longas que se estendam umas sobre as outras.");
+  como_gravada("O contorno da peça 'Estrela' pede mais de " + std::to_string(LIMITE_PASSOS) +
+               " passos de cálculo para ser conferido e preparado, além do que o Ravelin consegue fazer sem travar. "
+               "Simplifique o desenho da peça: menos pontos, sem arestas longas que se estendam umas sobre as outras.");
   // At the ends of every range, a row reads.
   LinhaDoBanco no_limite = chapa_para_orm(*Sheet::criar({.largura_mm = 1e7, .altura_mm = LIMITE_COORDENADA_MM, .margem_mm = 1000}));
   EXPECT_EQ(chapa_de_orm(no_limite)->altura_mm, LIMITE_COORDENADA_MM);

@@ -89,6 +89,42 @@ TEST_F(MigracaoPendente, RevisaoMaisNovaEhAplicadaNaAbertura) {
   EXPECT_TRUE(abrir().empty());
 }
 
+// Before a script changes the store, a copy at its old revision is made beside it, with every
+// record, and the log says where; an older copy of that name is never overwritten.
+TEST_F(MigracaoPendente, CopiaNaRevisaoAntigaAntesDeMigrar) {
+  const std::string antiga = migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES());
+  conexao()->executar("INSERT INTO material (nome) VALUES ('Aço'), ('MDF')");
+  const fs::path ocupada = pasta / ("ravelin-revisao-" + antiga + ".db");
+  std::ofstream(ocupada) << "de antes";
+  acrescentar("9000_sem_materiais.sql", "DELETE FROM material;");
+
+  CapturaDeLog log;
+  abrir();
+  const fs::path copia = pasta / ("ravelin-revisao-" + antiga + "-2.db");
+  EXPECT_TRUE(log.contem("Copia do banco na revisao " + antiga + " gravada em " + copia.string() +
+                         " antes da migracao."));
+  EXPECT_EQ(teste::ler(ocupada), "de antes");
+  EXPECT_EQ(fs::status(copia).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  {
+    auto velha = sqlite::Conexao::abrir(copia.string(), {.acesso = sqlite::Acesso::LER});
+    EXPECT_EQ(migracoes::revisao_do_banco(*velha), antiga);
+    EXPECT_EQ(teste::coluna_de_texto(*velha, "SELECT nome FROM material ORDER BY nome"),
+              (std::vector<std::string>{"Aço", "MDF"}));
+  }
+  auto c = conexao();
+  EXPECT_EQ(migracoes::revisao_do_banco(*c), "9000");
+  EXPECT_TRUE(teste::coluna_de_texto(*c, "SELECT nome FROM material").empty());
+
+  // Each later migration copies the revision it starts from; an opening with nothing to apply copies nothing.
+  abrir();
+  acrescentar("9001_nada.sql", "SELECT 1;");
+  abrir();
+  EXPECT_TRUE(fs::exists(pasta / "ravelin-revisao-9000.db"));
+  std::size_t copias = 0;
+  for (const auto& e : fs::directory_iterator(pasta.caminho())) copias += e.path().filename().string().starts_with("ravelin-revisao-");
+  EXPECT_EQ(copias, 3u);
+}
+
 TEST_F(MigracaoPendente, FalhaDeMigracaoFicaNoLogEAAberturaContinua) {
   const std::string antiga = migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES());
   acrescentar("9000_quebrada.sql", "CREATE TABLE anotacao (id INTEGER); ALTER TABLE nao_existe ADD COLUMN x TEXT;");

@@ -634,31 +634,55 @@ TEST(ArquivoDeProjeto, ConfiguracaoForaDaFaixaAbreNoLimiteComAviso) {
 
 // A part whose outline crosses itself more than the kernel repairs is refused with its name
 // before the repair starts; a bow-tie is repaired as ever.
-TEST(ArquivoDeProjeto, ContornoQueSeCruzaDemaisRecusado) {
+// An outline past the kernel's bounds (an earlier version wrote and opened such files) opens
+// as stored, unrepaired, with a warning naming the part; it is refused only where it would be
+// nested or cut. Saved again, it reopens the same.
+TEST(ArquivoDeProjeto, ContornoAlemDosLimitesAbreComoGravado) {
   teste::PastaTemporaria pasta;
   const fs::path arquivo = pasta / "estrela.ravelin";
+  std::vector<std::string> avisos;
   auto abrir = [&](const Contour& anel) {
     teste::escrever_zip(arquivo, {{"projeto.json", manifesto_minimo({{"pecas", Json::parse(R"([{"nome": "Estrela"}])")}})},
                                   {"geometria/0001.wkb", wkb(raw_polygon(anel))}});
-    return ler(arquivo);
+    avisos.clear();
+    return ler(arquivo, {}, &avisos);
   };
   const std::string recusa =
       "O contorno da peça 'Estrela' se cruza mais de 20000 vezes, além do que o Ravelin consegue corrigir sem "
       "travar. Redesenhe a peça sem laços que se cruzam.";
-  EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { abrir(estrela(2001)); }), recusa);
   const std::string custa =
       "O contorno da peça 'Estrela' pede mais de " + std::to_string(LIMITE_PASSOS) +
       " passos de cálculo para ser conferido e preparado, além do que o Ravelin consegue fazer sem travar. "
       "Simplifique o desenho da peça: menos pontos, sem arestas longas que se estendam umas sobre as outras.";
-  for (std::size_t n : {2001u, 4001u}) {  // back and forth along one line
-    Contour zigue;
-    for (std::size_t i = 0; i < n; ++i) zigue.push_back({i % 2 ? 100.0 : 0.0, 0.0});
-    EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { abrir(zigue); }), recusa) << n;
+  auto zigue = [](std::size_t n) {  // back and forth along one line
+    Contour z;
+    for (std::size_t i = 0; i < n; ++i) z.push_back({i % 2 ? 100.0 : 0.0, 0.0});
+    return z;
+  };
+  struct Caso {
+    Contour anel;
+    std::string motivo;
+  };
+  // No crossing in the comb, but GEOS would compare every pair of its edges to check it.
+  for (const Caso& c : {Caso{estrela(2001), recusa}, Caso{zigue(2001), recusa}, Caso{zigue(4001), recusa},
+                        Caso{pente_inclinado(20000), custa}}) {
+    const Project p = abrir(c.anel);
+    ASSERT_EQ(p.parts.size(), 1u) << c.anel.size();
+    EXPECT_EQ(p.parts[0]->recusa(), c.motivo) << c.anel.size();
+    EXPECT_EQ(p.parts[0]->geometry().exterior().size(), raw_polygon(c.anel).exterior().size());
+    EXPECT_EQ(avisos, std::vector<std::string>{"A peça 'Estrela' foi aberta como estava gravada, mas fica fora do "
+                                               "plano e do corte: " + c.motivo});
   }
-  // No crossing, but GEOS would compare every pair of its edges to check it.
-  EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { abrir(pente_inclinado(20000)); }), custa);
+  Project p = abrir(estrela(2001));
+  const fs::path de_novo = gravar(p, pasta / "de_novo.ravelin");
+  avisos.clear();
+  EXPECT_EQ(ler(de_novo, {}, &avisos).parts[0]->recusa(), recusa);
+  EXPECT_EQ(avisos.size(), 1u);
+
   const Project gravata = abrir({{0, 0}, {10, 10}, {10, 0}, {0, 4}});
   EXPECT_NEAR(gravata.parts[0]->area_mm2(), 250.0 / 7.0, 1e-9);
+  EXPECT_FALSE(gravata.parts[0]->recusa());
+  EXPECT_TRUE(avisos.empty());
 }
 
 // A damaged file quotes what it could not read in a line, not whole.
@@ -700,6 +724,20 @@ TEST(ArquivoDeProjeto, RecusaOQueDescompactaDemais) {
   EXPECT_TRUE(abaixo.starts_with(corrompido + "a geometria 'geometria/0001.wkb'")) << abaixo;
 }
 
+// A sheet with no stock is saved and reopened with none: the run must not plan on it.
+TEST(ArquivoDeProjeto, ChapaSemEstoqueReabreSemEstoque) {
+  teste::PastaTemporaria pasta;
+  Project p;
+  p.nome = "Sem estoque";
+  p.parts = {Part::retangular("Tampa", 100, 50)};
+  p.sheets = {Sheet::criar({.largura_mm = 2000, .altura_mm = 1000, .quantidade = 0}),
+              Sheet::criar({.largura_mm = 1000, .altura_mm = 500, .quantidade = 3})};
+  const Project lido = ler(gravar(p, pasta / "sem_estoque.ravelin"));
+  ASSERT_EQ(lido.sheets.size(), 2u);
+  EXPECT_EQ(lido.sheets[0]->quantidade, 0);
+  EXPECT_EQ(lido.sheets[1]->quantidade, 3);
+}
+
 TEST(ArquivoDeProjeto, LeituraTolerante) {
   teste::PastaTemporaria pasta;
   const std::string contorno = wkb(rectangle(10, 5));
@@ -717,7 +755,8 @@ TEST(ArquivoDeProjeto, LeituraTolerante) {
     Project p = abrir(projeto);
     ASSERT_EQ(p.sheets.size(), 2u) << lista;
     EXPECT_EQ(p.sheets[1]->largura_mm, 12.5);  // decimal comma
-    EXPECT_EQ(p.sheets[1]->quantidade, 1);     // a stored 0 reads as 1
+    EXPECT_EQ(p.sheets[1]->quantidade, 0);     // a stored 0: none in stock
+    EXPECT_EQ(p.sheets[0]->quantidade, 1);     // no quantity: one
     EXPECT_EQ(p.sheets[0]->espessura_mm, 1.0);
   }
   EXPECT_EQ(abrir({{"chapas", duas_chapas}, {"chapas_do_projeto", Json::parse("[1, 1.0, 7]")}}).sheets.size(), 1u);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 
+#include "../core/estrela.h"
 #include "../core/recusa.h"
+#include "core/cruzamentos.h"
+#include "core/exceptions.h"
 #include "../security/pasta_temporaria.h"
 #include "core/log.h"
 #include "persistence/dados.h"
@@ -91,6 +95,50 @@ TEST_F(ServicoDeProjeto, SalvarGuardaChapasUmaVezESemEstoqueFantasma) {
   p.nome = "  \t";
   EXPECT_EQ(mensagem_de_recusa([&] { servico.salvar(p); }), "Informe o nome do projeto.");
   EXPECT_EQ(servico.abrir(id).nome, "Mesa");
+}
+
+// A part whose outline the kernel's bounds refuse is saved and reopened as it was stored, named
+// in the opening's warnings, and blocks a run only while it is in the plan.
+TEST_F(ServicoDeProjeto, PecaAlemDosLimitesReabreComoGravada) {
+  Project p = novo_projeto("Estrela");
+  p.parts = {a, Part::como_gravada({.nome = "Estrela", .geometry = raw_polygon(estrela(2001))},
+                                   std::make_exception_ptr(ExcessoDeCruzamentos(LIMITE_CRUZAMENTOS)))};
+  p.sheets = {chapa(1000, 500)};
+  servico.salvar(p);
+  std::vector<std::string> avisos;
+  Project lido = servico.abrir(*p.id, &avisos);
+  ASSERT_EQ(lido.parts.size(), 2u);
+  const auto recusa = lido.parts[1]->recusa();
+  ASSERT_TRUE(recusa);
+  EXPECT_TRUE(recusa->starts_with("O contorno da peça 'Estrela' se cruza mais de ")) << *recusa;
+  EXPECT_EQ(lido.parts[1]->geometry().exterior().size(), p.parts[1]->geometry().exterior().size());
+  EXPECT_EQ(avisos, std::vector<std::string>{"A peça 'Estrela' foi aberta como estava gravada, mas fica fora do plano "
+                                             "e do corte: " + *recusa});
+  auto textos = [](const std::vector<Problema>& problemas) {
+    std::vector<std::string> t;
+    for (const auto& x : problemas) t.push_back(x.texto);
+    return t;
+  };
+  EXPECT_EQ(textos(lido.validar(nullptr)), std::vector<std::string>{*recusa});
+  lido.parts[1]->incluida = false;
+  EXPECT_TRUE(lido.validar(nullptr).empty());
+}
+
+// Opening or listing what the store cannot read says it was reading, not writing.
+TEST_F(ServicoDeProjeto, LeituraQueFalhaDizQueLia) {
+  Project p = novo_projeto("Danificado");
+  p.parts = {a};
+  servico.salvar(p);
+  struct Caso {
+    const char* sql;
+    std::function<void()> ler;
+  };
+  for (const Caso& c : {Caso{"UPDATE peca SET geometria_wkb = x'0103'", [&] { servico.abrir(*p.id); }},
+                        Caso{"UPDATE projeto SET atualizado_em = 'ontem'", [&] { servico.listar(); }}}) {
+    executar(c.sql);
+    const std::string m = mensagem_de_recusa<PersistenceError>(c.ler);
+    EXPECT_TRUE(m.starts_with("Falha ao ler o banco de dados: ")) << m;
+  }
 }
 
 TEST_F(ServicoDeProjeto, SalvarQueFalhaDevolveOsIdentificadores) {

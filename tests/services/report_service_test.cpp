@@ -9,6 +9,7 @@
 #include "../reporting/chapas_de_teste.h"
 #include "banco_em_pasta.h"
 #include "core/csv.h"
+#include "core/exceptions.h"
 #include "core/nesting_config.h"
 #include "core/texto.h"
 #include "exporters/exporters.h"
@@ -162,6 +163,25 @@ TEST(ReportServiceGerar, FigurasDasChapasSemMaquina) {
   EXPECT_NE(j.texto().find("\n  Tempo de máquina estimado .... 0.0 min\n"), std::string::npos);
   EXPECT_EQ(j.texto().find("Tempo de corte"), std::string::npos);
   EXPECT_FALSE(j.completo());
+}
+
+// A part kept as stored with an outline the kernel refuses is left out of the cut figures,
+// and the report says so once, however many sheets it lies on.
+TEST(ReportServiceGerar, PecaComoGravadaForaDoCorteComAviso) {
+  PartPtr grade = Part::como_gravada({.nome = "Grade", .geometry = rectangle(100, 50)},
+                                     std::make_exception_ptr(ExcessoDePassos(20)));
+  PartPtr porta = retangulo("Porta", 100, 50);
+  NestingResult r;
+  r.layouts = {layout(chapa(1000, 500), {Placement(porta, 0, 0), Placement(grade, 200, 0)}),
+               layout(chapa(1000, 500), {Placement(grade, 0, 0)})};
+  const RelatorioJob j = ReportService().gerar(r);
+  EXPECT_EQ(j.avisos, std::vector<std::string>{"A peça 'Grade' não foi cortada: " + *grade->recusa()});
+  ASSERT_EQ(j.chapas.size(), 2u);
+  NestingResult so_porta;
+  so_porta.layouts = {layout(chapa(1000, 500), {Placement(porta, 0, 0)})};
+  EXPECT_EQ(j.chapas[0].comprimento_corte_mm, ReportService().gerar(so_porta).chapas[0].comprimento_corte_mm);
+  EXPECT_GT(j.chapas[0].comprimento_corte_mm, 0.0);
+  EXPECT_EQ(j.chapas[1].comprimento_corte_mm, 0.0);
 }
 
 TEST(ReportServiceGerar, SobrasAteQuatroOuDesligadas) {

@@ -51,6 +51,7 @@ inline std::string lista_assinada(const Json& lancamentos, std::string publicado
 }  // namespace ravelin::teste
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 
@@ -91,6 +92,29 @@ class DadosIsolados {
 
  private:
   PastaTemporaria raiz_;
+  std::string antes_;
+  bool tinha_ = false;
+};
+
+// The process's time zone set to `fuso` (a POSIX zone text) while alive.
+class FusoFixo {
+ public:
+  explicit FusoFixo(const char* fuso) {
+    const char* antes = std::getenv("TZ");
+    if (antes) antes_ = antes;
+    tinha_ = antes != nullptr;
+    ::setenv("TZ", fuso, 1);
+    ::tzset();
+  }
+  ~FusoFixo() {
+    if (tinha_)
+      ::setenv("TZ", antes_.c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+
+ private:
   std::string antes_;
   bool tinha_ = false;
 };

@@ -242,6 +242,27 @@ TEST(Manifesto, DataComFusoViraHoraLocal) {
     EXPECT_FALSE(ler_data_iso(ruim)) << ruim;
 }
 
+// Every four-digit year reads, with a zone or without, also past what a nanosecond clock spans.
+TEST(Manifesto, DataDeQualquerAnoDeQuatroDigitos) {
+  const teste::FusoFixo fuso("BRT3");
+  struct Caso {
+    const char* publicado_em;
+    const char* local;
+  };
+  for (const Caso& c : {Caso{"1013-06-15T10:00:00", "1013-06-15T10:00:00"},
+                        Caso{"1013-01-01T00:00:00Z", "1012-12-31T21:00:00"},
+                        Caso{"1677-09-21T00:12:43+02:00", "1677-09-20T19:12:43"},
+                        Caso{"1677-01-01", "1677-01-01T00:00:00"}, Caso{"2262-04-11T23:47:16", "2262-04-11T23:47:16"},
+                        Caso{"2262-04-12T02:47:17Z", "2262-04-11T23:47:17"},
+                        Caso{"9999-12-31T23:59:59", "9999-12-31T23:59:59"},
+                        Caso{"9999-12-31T23:59:59+02:00", "9999-12-31T18:59:59"}}) {
+    auto m = ler(teste::lista_assinada(lista_boa(), c.publicado_em));
+    ASSERT_TRUE(m) << c.publicado_em;
+    EXPECT_EQ(texto_iso(m->publicado_em), c.local) << c.publicado_em;
+    EXPECT_EQ(m->lancamentos.size(), 1u) << c.publicado_em;
+  }
+}
+
 struct CasoDeOferta {
   const char* nome;
   Json lancamentos;

@@ -1,5 +1,6 @@
 #include "updates/state.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -132,6 +133,27 @@ TEST_F(EstadoDeAtualizacao, MarcaDePublicacaoNuncaVoltaAtras) {
   EXPECT_FALSE(e.manifesto_regrediu(marca));
   e.registrar_publicacao(marca);
   EXPECT_EQ(e.ultima_publicacao, "2026-12-01T10:00:00");
+}
+
+// A hand-edited file may hold any four-digit year, with a zone or without; the far past is
+// long ago and the far future holds checks off and makes every list older than the mark.
+TEST_F(EstadoDeAtualizacao, DatasDeQualquerAnoNoArquivo) {
+  const teste::FusoFixo fuso("BRT3");
+  struct Caso {
+    const char* data;
+    bool no_futuro;
+  };
+  for (const Caso& c : {Caso{"1013-06-15T10:00:00", false}, Caso{"1013-06-15T10:00:00Z", false},
+                        Caso{"1677-09-21T00:12:43", false}, Caso{"1677-09-21T00:12:43-03:00", false},
+                        Caso{"2262-04-11T23:47:17", true}, Caso{"2262-04-11T23:47:17+02:00", true},
+                        Caso{"9999-12-31T23:59:59", true}, Caso{"9999-12-31T23:59:59Z", true}}) {
+    Estado e = carregar(fmt::format(R"({{"ultima_verificacao": "{0}", "ultima_publicacao": "{0}"}})", c.data));
+    EXPECT_EQ(e.ultima_verificacao, c.data);
+    EXPECT_EQ(e.deve_verificar(), !c.no_futuro) << c.data;
+    EXPECT_EQ(e.manifesto_regrediu(agora), c.no_futuro) << c.data;
+    e.registrar_publicacao(agora);
+    EXPECT_EQ(e.ultima_publicacao, c.no_futuro ? std::string(c.data) : texto_iso(agora)) << c.data;
+  }
 }
 
 TEST_F(EstadoDeAtualizacao, VerificacaoEContatoComOMesmoTexto) {

@@ -118,6 +118,25 @@ std::unique_ptr<Conexao> Conexao::abrir(const std::string& nome, const Abertura&
 
 Conexao::~Conexao() { sqlite3_close_v2(banco_); }
 
+std::optional<std::string> Conexao::arquivo() const {
+  sqlite3_vfs* vfs = nullptr;
+  if (sqlite3_file_control(banco_, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) == SQLITE_OK && vfs && vfs->zName &&
+      std::string_view(vfs->zName) == "memdb")
+    return std::nullopt;
+  const char* nome = sqlite3_db_filename(banco_, "main");
+  if (!nome || !*nome) return std::nullopt;
+  return std::string(nome);
+}
+
+void Conexao::copiar_para(Conexao& destino) {
+  sqlite3_backup* copia = sqlite3_backup_init(destino.banco_, "main", banco_, "main");
+  if (!copia) falhar(destino.banco_, sqlite3_errcode(destino.banco_));
+  const int passo = sqlite3_backup_step(copia, -1);
+  const int fim = sqlite3_backup_finish(copia);
+  if (passo != SQLITE_DONE) falhar(destino.banco_, passo);
+  conferir(destino.banco_, fim);
+}
+
 void Conexao::executar(std::string_view sql) {
   std::string texto(sql);
   char* erro = nullptr;

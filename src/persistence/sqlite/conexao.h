@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -107,6 +108,12 @@ class Conexao {
   int alteracoes() const;
   bool em_transacao() const;
   bool tabela_existe(std::string_view nome);
+
+  // The file of the main database; none for a database in memory.
+  std::optional<std::string> arquivo() const;
+  // The whole database, as one consistent snapshot, written into the database file `destino`
+  // through SQLite's backup API.
+  void copiar_para(Conexao& destino);
 
   // Every statement run, as the database expanded it (for echo).
   void rastrear(std::function<void(std::string_view)> observador);

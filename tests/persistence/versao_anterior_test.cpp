@@ -1,0 +1,91 @@
+// The project file and the store that the previous version wrote with its own code (see
+// data/versao_anterior/gerar_com_a_versao_anterior.cc): a plate with a grille of 800 long
+// slanted slots, a plain part, a sheet in stock, one without stock and a plan of three placements.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "apoio.h"
+#include "core/log.h"
+#include "persistence/dados.h"
+#include "persistence/database.h"
+#include "persistence/mapeadores.h"
+#include "persistence/migracoes.h"
+#include "persistence/project_file.h"
+#include "persistence/repositorios.h"
+
+namespace ravelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path DADOS = fs::path(RAVELIN_TEST_DATA) / "versao_anterior";
+
+// Every part with its holes, both sheets with their stock, the plan on the very records of the
+// lists; a part the kernel's bounds refuse is named in a warning.
+void conferir_projeto(const Project& p, const std::vector<std::string>& avisos) {
+  ASSERT_EQ(p.parts.size(), 2u);
+  EXPECT_EQ(p.parts[0]->nome, "Grade 800 rasgos");
+  EXPECT_EQ(p.parts[0]->furos(), 800);
+  EXPECT_NEAR(p.parts[0]->area_mm2(), 2000.0 * 1000 - 800 * 960.0, 1e-6);
+  EXPECT_EQ(p.parts[1]->nome, "Tampa");
+  EXPECT_EQ(p.parts[1]->quantidade, 2);
+  std::vector<std::string> esperados;
+  for (const PartPtr& peca : p.parts)
+    if (peca->recusa()) esperados.push_back(aviso_de_peca_como_gravada(*peca));
+  EXPECT_EQ(avisos, esperados);
+  ASSERT_EQ(p.sheets.size(), 2u);
+  EXPECT_EQ(p.sheets[0]->quantidade, 4);
+  EXPECT_EQ(p.sheets[1]->quantidade, 0);
+  ASSERT_TRUE(p.result);
+  ASSERT_EQ(p.result->layouts.size(), 1u);
+  const Layout& l = p.result->layouts[0];
+  EXPECT_EQ(l.sheet->largura_mm, 3000);
+  ASSERT_EQ(l.placements.size(), 3u);
+  EXPECT_EQ(l.placements[0].part, p.parts[0]);
+  EXPECT_EQ(l.placements[2].part, p.parts[1]);
+  EXPECT_EQ(l.placements[2].y_mm, 220);
+}
+
+TEST(VersaoAnterior, ArquivoDeProjetoAbreComTodasAsPecas) {
+  std::vector<std::string> avisos;
+  const Project p = arquivo_projeto::ler(DADOS / "grade.ravelin", {}, &avisos);
+  conferir_projeto(p, avisos);
+}
+
+// The store at the previous version's revision is migrated on opening, after a copy at that
+// revision was made beside it; the copy holds every record as it was.
+TEST(VersaoAnterior, BancoMigradoAbreEACopiaFicaNaRevisaoAntiga) {
+  teste::PastaTemporaria pasta;
+  const fs::path banco = pasta / "ravelin.db";
+  fs::copy_file(DADOS / "ravelin.db", banco);
+  CapturaDeLog log;
+  Database db(url_sqlite(banco));
+  db.criar_schema();
+  const fs::path copia = pasta / "ravelin-revisao-0002.db";
+  EXPECT_TRUE(log.contem("Copia do banco na revisao 0002 gravada em " + copia.string() + " antes da migracao."));
+
+  std::vector<std::string> avisos;
+  const Project p = db.leitura([&](Sessao& s) {
+    const auto projetos = ProjectRepository(s).listar();
+    EXPECT_EQ(projetos.size(), 1u);
+    return ProjectRepository(s).obter(projetos.at(0).id, &avisos);
+  });
+  conferir_projeto(p, avisos);
+  db.fechar();
+
+  auto original = sqlite::Conexao::abrir((DADOS / "ravelin.db").string(), {.acesso = sqlite::Acesso::LER});
+  auto velha = sqlite::Conexao::abrir(copia.string(), {.acesso = sqlite::Acesso::LER});
+  EXPECT_EQ(migracoes::revisao_do_banco(*velha), "0002");
+  const auto tabelas = teste::tabelas_do_usuario(*original);
+  EXPECT_EQ(teste::tabelas_do_usuario(*velha), tabelas);
+  for (const auto& t : tabelas) {
+    EXPECT_EQ(teste::linhas(*velha, "SELECT * FROM " + t + " ORDER BY 1"),
+              teste::linhas(*original, "SELECT * FROM " + t + " ORDER BY 1"))
+        << t;
+  }
+  EXPECT_GT(teste::contar(*velha, "peca"), 1);
+}
+
+}  // namespace
+}  // namespace ravelin
