@@ -209,14 +209,24 @@ Medida medir(const ToolPath& caminho, const std::vector<Trecho>& cortes, double 
   return m;
 }
 
+// One case per factory cutter, so that each stays short: every cutter is one of these.
+constexpr std::size_t FRESAS_DE_FABRICA = 8;
+
+TEST(PontesCatalogo, CadaFresaDeFabricaTemSeuCaso) { EXPECT_EQ(fresas_de_fabrica().size(), FRESAS_DE_FABRICA); }
+
+class PontesPorFresa : public Pontes, public ::testing::WithParamInterface<std::size_t> {};
+
 // Every factory cutter in every router dialect: each 8 mm tab leaves 8 mm of material in the
 // layer below its top, automatic or by hand, over the closing corner included; the tab's span
 // is no longer than that bridge needs.
-TEST_F(Pontes, AbasDoRouterDeixamAPontePedidaComQualquerFresa) {
+TEST_P(PontesPorFresa, AbasDoRouterDeixamAPontePedida) {
   MachiningConfigCampos u;
   u.abas = TabConfig(TabConfigCampos{.ativas = true, .comprimento_mm = 8.0, .espessura_mm = 1.0});
   const NestingConfig cfg({.kerf_mm = 0.0});
-  for (const double diametro : fresas_de_fabrica()) {
+  const std::vector<double> fresas = fresas_de_fabrica();
+  ASSERT_LT(GetParam(), fresas.size());
+  {
+    const double diametro = fresas[GetParam()];
     u.tool = Tool(ToolCampos{.nome = "Fresa", .diametro_mm = diametro});
     const OpcoesToolpath opcoes{.usinagem = MachiningConfig(u)};
     const double topo = opcoes.usinagem->z_topo_da_aba(18.0);
@@ -240,6 +250,8 @@ TEST_F(Pontes, AbasDoRouterDeixamAPontePedidaComQualquerFresa) {
   }
   EXPECT_GT(lidos_pelo_rs274, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fresas, PontesPorFresa, ::testing::Range<std::size_t>(0, FRESAS_DE_FABRICA));
 
 // The thermal dialects that switch the beam off over a micro-joint leave the joint asked for,
 // under a plasma's kerf and a laser's.
