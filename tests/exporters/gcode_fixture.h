@@ -1,7 +1,9 @@
 #pragma once
 // Programs of small jobs, split into lines, for the dialect tests.
 #include <algorithm>
+#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exporters/gcode/base_post_processor.h"
@@ -54,6 +56,28 @@ inline const std::vector<std::string>& NOMES_DE_COMENTARIO_ATIVO() {
       "PRINT,#1", "DEBUG,x", "PROBEOPEN x", "PROBEOPEN/x", "probeclose/x", "PROBEOPENx", "py,x",
       std::string(10000, 'x')};
   return nomes;
+}
+
+// The words of the industrial dialects that LinuxCNC does not read, taken out: Fanuc's tape
+// marks, program number, block numbers and the length offset (its Z move kept as the rapid a
+// Fanuc control makes of it), Siemens's G710, messages and the tool edge of the tool call;
+// Siemens's compensation given the register LinuxCNC asks for. Every other line as written.
+inline std::string para_o_rs274(std::string_view dialeto, const std::string& programa) {
+  if (dialeto != "FANUC" && dialeto != "SIEMENS_840D") return programa;
+  std::string out;
+  for (std::string linha : linhas_de(programa)) {
+    if (dialeto == "FANUC") {
+      if (linha == "%" || std::regex_match(linha, std::regex(R"(O\d+)"))) continue;
+      linha = std::regex_replace(linha, std::regex(R"(^N\d+ )"), "");
+      linha = std::regex_replace(linha, std::regex(R"(^G43 H\d+ Z)"), "G0 Z");
+    } else {
+      if (linha.rfind("G710", 0) == 0 || linha.rfind("MSG(", 0) == 0) continue;
+      linha = std::regex_replace(linha, std::regex(R"(^G41 ;)"), "G41 D1 ;");
+      linha = std::regex_replace(linha, std::regex(R"(^(T\d+) D\d+)"), "$1");
+    }
+    out += linha + "\n";
+  }
+  return out;
 }
 
 }  // namespace ravelin::teste

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <set>
 
 #include "../core/programa_externo.h"
@@ -65,9 +64,7 @@ class Pontes : public ::testing::Test {
   void TearDown() override { fs::remove_all(pasta); }
 
   std::vector<Trecho> avancos(const std::string& dialeto, const std::string& programa, double diametro_mm) {
-    std::string lido = programa;
-    // The words LinuxCNC does not read of the two industrial dialects.
-    if (dialeto == "FANUC" || dialeto == "SIEMENS_840D") lido = sem_palavras_industriais(dialeto, programa);
+    const std::string lido = para_o_rs274(dialeto, programa);
     const std::string base = "p" + std::to_string(arquivos++);
     std::ofstream(pasta / (base + ".ngc"), std::ios::binary) << lido;
     std::ofstream(pasta / (base + ".tbl"), std::ios::binary)
@@ -81,23 +78,6 @@ class Pontes : public ::testing::Test {
       return s.texto.find("ARC_FEED(") == std::string::npos ? retas_do_rs274(s.texto) : avancos_do_rs274(s.texto);
     }
     return avancos_do_programa(programa);
-  }
-
-  // Fanuc's tape marks, program number, block numbers and length offset (its Z move kept as the
-  // rapid a Fanuc control makes of it); Siemens's G710 and messages.
-  static std::string sem_palavras_industriais(const std::string& dialeto, const std::string& programa) {
-    std::string out;
-    for (std::string linha : linhas_de(programa)) {
-      if (dialeto == "FANUC") {
-        if (linha == "%" || std::regex_match(linha, std::regex(R"(O\d+)"))) continue;
-        linha = std::regex_replace(linha, std::regex(R"(^N\d+ )"), "");
-        linha = std::regex_replace(linha, std::regex(R"(^G43 H\d+ Z)"), "G0 Z");
-      } else if (linha.rfind("G710", 0) == 0 || linha.rfind("MSG(", 0) == 0) {
-        continue;
-      }
-      out += linha + "\n";
-    }
-    return out;
   }
 
   fs::path pasta;

@@ -279,28 +279,6 @@ TEST_F(Rs274, NomesComParentesesLargosFicamNoComentario) {
     }
 }
 
-// The words of the industrial dialects that LinuxCNC does not read, taken out: Fanuc's tape
-// marks, program number, block numbers and the length offset (its Z move kept as the rapid a
-// Fanuc control makes of it), Siemens's G710, messages and the tool edge of the tool call;
-// Siemens's compensation given the register LinuxCNC asks for. Every other line as written.
-std::string para_o_rs274(std::string_view dialeto, const std::string& programa) {
-  if (dialeto != "FANUC" && dialeto != "SIEMENS_840D") return programa;
-  std::string out;
-  for (std::string linha : linhas_de(programa)) {
-    if (dialeto == "FANUC") {
-      if (linha == "%" || std::regex_match(linha, std::regex(R"(O\d+)"))) continue;
-      linha = std::regex_replace(linha, std::regex(R"(^N\d+ )"), "");
-      linha = std::regex_replace(linha, std::regex(R"(^G43 H\d+ Z)"), "G0 Z");
-    } else {
-      if (linha.rfind("G710", 0) == 0 || linha.rfind("MSG(", 0) == 0) continue;
-      linha = std::regex_replace(linha, std::regex(R"(^G41 ;)"), "G41 D1 ;");
-      linha = std::regex_replace(linha, std::regex(R"(^(T\d+) D\d+)"), "$1");
-    }
-    out += linha + "\n";
-  }
-  return out;
-}
-
 // A machine profile whose lines carry every text field, in parenthesised lines and in ";"
 // lines, some of them first in their comment.
 const std::string PERFIL_COM_CAMPOS_DE_TEXTO = R"toml(
