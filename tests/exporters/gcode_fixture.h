@@ -6,7 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "exporters/gcode/base_post_processor.h"
+#include "exporters/gcode/gcode.h"
+#include "exporters/gcode/registro.h"
 #include "toolpath_fixture.h"
 
 namespace ravelin::teste {
@@ -79,5 +83,20 @@ inline std::string para_o_rs274(std::string_view dialeto, const std::string& pro
   }
   return out;
 }
+
+// Only the built-in dialects registered while a test runs, the list restored after it.
+class SoDialetosEmbutidos : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The program's registration first: a test that reaches it (through the exporters) would
+    // otherwise run it here and leave nothing registered once the list is restored.
+    registrar_dialetos();
+    antes = dialetos_registrados();
+    substituir_dialetos({});
+    registrar_dialetos_embutidos();
+  }
+  void TearDown() override { substituir_dialetos(antes); }
+  std::vector<ClasseDePostProcessor> antes;
+};
 
 }  // namespace ravelin::teste

@@ -92,19 +92,7 @@ void nenhuma_linha_do_nome(const std::string& programa) {
   }
 }
 
-class NomesHostis : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // The program's registration first: a test below that reaches it (through the exporters)
-    // would otherwise run it here and leave nothing registered once the list is restored.
-    registrar_dialetos();
-    antes = dialetos_registrados();
-    substituir_dialetos({});
-    registrar_dialetos_embutidos();
-  }
-  void TearDown() override { substituir_dialetos(antes); }
-  std::vector<ClasseDePostProcessor> antes;
-};
+using NomesHostis = SoDialetosEmbutidos;
 
 TEST_F(NomesHostis, TodoDialetoEmTodoProcessoEscreveSoAsciiImprimivel) {
   int programas = 0;

@@ -130,17 +130,7 @@ std::vector<std::string> titulos(const std::string& programa) {
   return o;
 }
 
-class OrdemNosDialetos : public ::testing::Test {
- protected:
-  void SetUp() override {
-    registrar_dialetos();
-    antes = dialetos_registrados();
-    substituir_dialetos({});
-    registrar_dialetos_embutidos();
-  }
-  void TearDown() override { substituir_dialetos(antes); }
-  std::vector<ClasseDePostProcessor> antes;
-};
+using OrdemNosDialetos = SoDialetosEmbutidos;
 
 TEST_F(OrdemNosDialetos, TodoDialetoEmTodoProcessoCortaNaOrdemDaContencao) {
   int programas = 0;
