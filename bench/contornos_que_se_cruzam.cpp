@@ -335,7 +335,7 @@ void desenhos_reais(const fs::path& pasta) {
   std::cout << "\n4. Desenhos reais em n e 2n furos ou pontos: ler (DXF), preparar, e a simplificação do GEOS, o seu "
                "buffer e o offset do Clipper do mesmo polígono (2n)\n"
             << "forma                  n       ler_s(n)  ler_s(2n)  2n/n   preparar_s(n)  preparar_s(2n)  2n/n   "
-               "simplificar_geos_s  buffer_geos_s  offset_clipper_s  furos(2n)  desfecho(2n)\n";
+               "simplificar_geos_s  buffer_geos_s  offset_clipper_s  passos(n)    passos(2n)   furos(2n)  desfecho(2n)\n";
   struct Forma {
     const char* nome;
     std::function<std::vector<Contour>(std::size_t)> aneis;
@@ -353,10 +353,14 @@ void desenhos_reais(const fs::path& pasta) {
   const NestingConfig config;
   for (const Forma& f : formas) {
     double ler[2] = {0, 0}, preparar[2] = {0, 0}, simplificar = 0, buffer = 0, offset = 0;
+    std::uint64_t passos[2] = {0, 0};
     std::size_t furos = 0;
     std::string desfecho_2n;
     for (int k = 0; k < 2; ++k) {
       const std::vector<Contour> aneis = f.aneis(k == 0 ? f.n : 2 * f.n);
+      std::vector<const Contour*> ponteiros;
+      for (const Contour& a : aneis) ponteiros.push_back(&a);
+      passos[k] = passos_do_contorno(ponteiros, std::uint64_t{1} << 60, config.simplificacao_mm);
       const fs::path dxf = pasta / "desenho.dxf";
       gravar_dxf_aneis(dxf, aneis);
       ImportResult r;
@@ -384,7 +388,67 @@ void desenhos_reais(const fs::path& pasta) {
               << coluna(texto_fixo(ler[1], 3), 11) << coluna(razao(ler), 7) << coluna(texto_fixo(preparar[0], 3), 15)
               << coluna(texto_fixo(preparar[1], 3), 16) << coluna(razao(preparar), 7)
               << coluna(texto_fixo(simplificar, 3), 20) << coluna(texto_fixo(buffer, 3), 15)
-              << coluna(texto_fixo(offset, 3), 18) << coluna(std::to_string(furos), 11) << desfecho_2n << "\n";
+              << coluna(texto_fixo(offset, 3), 18) << coluna(std::to_string(passos[0]), 13)
+              << coluna(std::to_string(passos[1]), 13) << coluna(std::to_string(furos), 11) << desfecho_2n << "\n";
+  }
+}
+
+
+// One run each, the measure's terms beside what each kernel step really takes: the figures
+// the weights of the steps and their limit come from.
+void calibrar(const std::vector<std::string>& so) {
+  std::cout << "\n5. Calibração: os termos da medida e o tempo real de cada passo do núcleo (uma vez)\n"
+            << "forma                  n       pontos   caixas       alturas      distancias  aneis   passos       "
+               "medir_s  validar_s  reparar_s  simplificar_s  crescer_s  simplificar2_s  preparar_s\n";
+  struct Forma {
+    const char* nome;
+    std::function<std::vector<Contour>(std::size_t)> aneis;
+    std::vector<std::size_t> ns;
+  };
+  const Forma formas[] = {
+      {"rasgos inclinados", [](std::size_t n) { return chapa_de_rasgos_inclinados(n); }, {250, 500, 1000, 2000, 4000}},
+      {"tela de rasgos", tela_de_rasgos, {1119, 2238}},
+      {"furos redondos", chapa_de_furos_redondos, {7500, 15000, 30000}},
+      {"escada de pixels", [](std::size_t n) { return std::vector<Contour>{escada_de_pixels(n)}; }, {32000, 64000}},
+      {"pente inclinado", [](std::size_t n) { return std::vector<Contour>{pente_inclinado(n)}; }, {2500, 5001, 10002, 20000}},
+      {"engrenagem", [](std::size_t n) { return std::vector<Contour>{engrenagem(n)}; }, {25000, 50000, 100000}},
+      {"sol de pétalas", [](std::size_t n) { return std::vector<Contour>{sol_de_petalas(n)}; }, {101, 202}},
+      {"dentes crescentes", [](std::size_t n) { return std::vector<Contour>{dentes_crescentes(n)}; }, {4000, 8000, 20000}},
+      {"horizonte", [](std::size_t n) { return std::vector<Contour>{horizonte(n)}; }, {3000, 6000, 12000}},
+      {"círculo", [](std::size_t n) { return std::vector<Contour>{circulo(n)}; }, {100000, 250000}},
+  };
+  const NestingConfig config;
+  auto uma_vez = [](const std::function<void()>& f) {
+    const auto inicio = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  };
+  for (const Forma& f : formas) {
+    if (!so.empty() && std::find(so.begin(), so.end(), f.nome) == so.end()) continue;
+    for (std::size_t n : f.ns) {
+      const std::vector<Contour> aneis = f.aneis(n);
+      std::vector<const Contour*> ponteiros;
+      std::size_t pontos = 0;
+      for (const Contour& a : aneis) ponteiros.push_back(&a), pontos += a.size();
+      PassosDoContorno passos;
+      const double medir = uma_vez([&] { passos = medir_passos(ponteiros, std::uint64_t{1} << 60, config.simplificacao_mm); });
+      const Polygon p = raw_polygon(aneis[0], std::vector<Contour>(aneis.begin() + 1, aneis.end()));
+      const double validar = uma_vez([&] { GEOSisValid_r(geos_context(), geos_de(p)); });
+      const double reparar = uma_vez([&] { GeosGeom g(GEOSBuffer_r(geos_context(), geos_de(p), 0.0, 8)); });
+      SimplificacaoMedida base{p, 0}, final{p, 0};
+      Polygon inflado;
+      const double simplificar = uma_vez([&] { base = simplificar_medindo(p, config.simplificacao_mm); });
+      const double crescer =
+          uma_vez([&] { inflado = offset_single(base.polygon, config.inflacao_mm() + base.desvio_mm, "miter", 2.0); });
+      const double simplificar2 = uma_vez([&] { final = simplificar_medindo(inflado, config.simplificacao_mm / 2); });
+      std::cout << coluna(f.nome, 23) << coluna(std::to_string(n), 8) << coluna(std::to_string(pontos), 9)
+                << coluna(std::to_string(passos.caixas), 13) << coluna(std::to_string(passos.alturas), 13)
+                << coluna(std::to_string(passos.distancias), 12) << coluna(std::to_string(passos.aneis), 8)
+                << coluna(std::to_string(passos.total()), 13) << coluna(texto_fixo(medir, 3), 9)
+                << coluna(texto_fixo(validar, 3), 11) << coluna(texto_fixo(reparar, 3), 11)
+                << coluna(texto_fixo(simplificar, 3), 15) << coluna(texto_fixo(crescer, 3), 11)
+                << coluna(texto_fixo(simplificar2, 3), 16) << texto_fixo(simplificar + crescer + simplificar2, 3) << "\n";
+    }
   }
 }
 
@@ -394,6 +458,10 @@ int main(int argc, char** argv) {
   const fs::path pasta = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "ravelin_bench_cruzamentos";
   fs::create_directories(pasta);
   std::cout << std::unitbuf;  // each row as soon as it is measured
+  if (argc > 2 && std::string(argv[2]) == "calibrar") {  // the fifth table alone, of the shapes named after it
+    calibrar(std::vector<std::string>(argv + 3, argv + argc));
+    return 0;
+  }
   if (argc > 2 && std::string(argv[2]) == "reais") {  // the fourth table alone
     desenhos_reais(pasta);
     return 0;
