@@ -307,20 +307,6 @@ std::vector<Contour> tela_de_rasgos(std::size_t n) {
   return aneis;
 }
 
-// `n` round holes of 24 points on a square plate of 1500 mm, in rows.
-std::vector<Contour> chapa_de_furos_redondos(std::size_t n) {
-  std::vector<Contour> aneis{{{0, 0}, {1500, 0}, {1500, 1500}, {0, 1500}}};
-  const auto lado = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(n))));
-  const double passo = 1480.0 / static_cast<double>(lado), raio = passo / 3;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double cx = 10 + passo * (static_cast<double>(i % lado) + 0.5), cy = 10 + passo * (static_cast<double>(i / lado) + 0.5);
-    Contour c;
-    for (int k = 0; k < 24; ++k) c.push_back({cx + raio * std::cos(2 * M_PI * k / 24), cy + raio * std::sin(2 * M_PI * k / 24)});
-    aneis.push_back(c);
-  }
-  return aneis;
-}
-
 void gravar_dxf_aneis(const fs::path& caminho, const std::vector<Contour>& aneis) {
   std::ofstream f(caminho, std::ios::binary);
   f << "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
