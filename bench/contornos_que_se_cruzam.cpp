@@ -16,11 +16,16 @@
 //    slanted comb, a gear, a sunburst): the time to read each through the DXF reader, the holes
 //    read, the time to prepare the part for nesting and, side by side, GEOS's own
 //    simplification and mitred buffer and Clipper's offset of the same polygon as drawn, with
-//    the ratio of 2n to n.
+//    the ratio of 2n to n, and the steps the measure counts at n and 2n;
+// 5. the same kinds and the costliest outlines without crossings, once each: the measure's
+//    terms beside the real time of each kernel step the check and the preparation run (GEOS's
+//    validity check and repair, the nesting's first simplification, Clipper's offset and the
+//    second simplification), the figures each term's weight comes from.
 // Pin it to two cores: taskset -c 0,1 contornos_que_se_cruzam
 //
-// Usage: contornos_que_se_cruzam [pasta [reais]]   (default: a folder under the system's
-// temporary one; "reais": the fourth table alone)
+// Usage: contornos_que_se_cruzam [pasta [reais | calibrar [forma...]]]   (default: a folder
+// under the system's temporary one; "reais": the fourth table alone; "calibrar": the fifth
+// alone, of the shapes named)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -392,11 +397,11 @@ void calibrar(const std::vector<std::string>& so) {
     std::vector<std::size_t> ns;
   };
   const Forma formas[] = {
-      {"rasgos inclinados", [](std::size_t n) { return chapa_de_rasgos_inclinados(n); }, {250, 500, 1000, 2000, 4000}},
+      {"rasgos inclinados", [](std::size_t n) { return chapa_de_rasgos_inclinados(n); }, {250, 500, 1000, 2000}},
       {"tela de rasgos", tela_de_rasgos, {1119, 2238}},
       {"furos redondos", chapa_de_furos_redondos, {7500, 15000, 30000}},
       {"escada de pixels", [](std::size_t n) { return std::vector<Contour>{escada_de_pixels(n)}; }, {32000, 64000}},
-      {"pente inclinado", [](std::size_t n) { return std::vector<Contour>{pente_inclinado(n)}; }, {2500, 5001, 10002, 20000}},
+      {"pente inclinado", [](std::size_t n) { return std::vector<Contour>{pente_inclinado(n)}; }, {2500, 5001, 10002}},
       {"engrenagem", [](std::size_t n) { return std::vector<Contour>{engrenagem(n)}; }, {25000, 50000, 100000}},
       {"sol de pétalas", [](std::size_t n) { return std::vector<Contour>{sol_de_petalas(n)}; }, {101, 202}},
       {"dentes crescentes", [](std::size_t n) { return std::vector<Contour>{dentes_crescentes(n)}; }, {4000, 8000, 20000}},
@@ -456,5 +461,6 @@ int main(int argc, char** argv) {
   passos_no_limite();
   ler_ou_recusar(pasta);
   desenhos_reais(pasta);
+  calibrar({});
   return 0;
 }
