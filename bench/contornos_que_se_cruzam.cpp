@@ -290,28 +290,6 @@ void ler_ou_recusar(const fs::path& pasta) {
     }
 }
 
-// `n` slots of 40 x 8 mm with round ends, in rows across a 3000 x 1500 screen.
-std::vector<Contour> tela_de_rasgos(std::size_t n) {
-  std::vector<Contour> aneis{{{0, 0}, {3000, 0}, {3000, 1500}, {0, 1500}}};
-  const auto colunas = static_cast<std::size_t>(std::ceil(std::sqrt(2.0 * static_cast<double>(n))));
-  const double dx = 2960.0 / static_cast<double>(colunas), dy = 1460.0 / std::ceil(static_cast<double>(n) / static_cast<double>(colunas));
-  for (std::size_t i = 0; i < n; ++i) {
-    const double x = 20 + dx * static_cast<double>(i % colunas), y = 20 + dy * static_cast<double>(i / colunas);
-    const double c = std::min(40.0, dx - 4) - 8;  // between the centres of the ends
-    Contour r;
-    for (int k = 0; k <= 8; ++k) {
-      const double a = -M_PI / 2 + M_PI * k / 8;
-      r.push_back({x + 4 + c + 4 * std::cos(a), y + 4 + 4 * std::sin(a)});
-    }
-    for (int k = 0; k <= 8; ++k) {
-      const double a = M_PI / 2 + M_PI * k / 8;
-      r.push_back({x + 4 + 4 * std::cos(a), y + 4 + 4 * std::sin(a)});
-    }
-    aneis.push_back(r);
-  }
-  return aneis;
-}
-
 void gravar_dxf_aneis(const fs::path& caminho, const std::vector<Contour>& aneis) {
   std::ofstream f(caminho, std::ios::binary);
   f << "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";

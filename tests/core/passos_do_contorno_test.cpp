@@ -125,6 +125,7 @@ TEST(PassosDoContorno, SoOQueCustaOQuadradoDosPontosPassaDoLimite) {
       {"dentes crescentes de 20000 pontos", {dentes_crescentes(20000)}, false},
       {"800 rasgos inclinados", chapa_de_rasgos_inclinados(800), true},     // 1.7 s
       {"1000 rasgos inclinados", chapa_de_rasgos_inclinados(1000), false},  // 2.6 s
+      {"tela de 2238 rasgos", tela_de_rasgos(2238), true},
       {"30000 furos redondos", chapa_de_furos_redondos(30000), true},
   };
   for (const Caso& c : casos) {
