@@ -23,9 +23,9 @@
 //    second simplification), the figures each term's weight comes from.
 // Pin it to two cores: taskset -c 0,1 contornos_que_se_cruzam
 //
-// Usage: contornos_que_se_cruzam [pasta [reais | calibrar [forma...]]]   (default: a folder
-// under the system's temporary one; "reais": the fourth table alone; "calibrar": the fifth
-// alone, of the shapes named)
+// Usage: contornos_que_se_cruzam [pasta [ler | reais | calibrar [forma...]]]   (default: a
+// folder under the system's temporary one; "ler": the third table alone, "reais": the fourth;
+// "calibrar": the fifth, of the shapes named)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -429,6 +429,10 @@ int main(int argc, char** argv) {
   std::cout << std::unitbuf;  // each row as soon as it is measured
   if (argc > 2 && std::string(argv[2]) == "calibrar") {  // the fifth table alone, of the shapes named after it
     calibrar(std::vector<std::string>(argv + 3, argv + argc));
+    return 0;
+  }
+  if (argc > 2 && std::string(argv[2]) == "ler") {  // the third table alone
+    ler_ou_recusar(pasta);
     return 0;
   }
   if (argc > 2 && std::string(argv[2]) == "reais") {  // the fourth table alone
