@@ -275,7 +275,8 @@ void ler_ou_recusar(const fs::path& pasta) {
             return std::string("aberto");
           });
         });
-        if (k == 1 && aberto && !aberto->parts.empty())
+        // A part kept as stored, refused, is never prepared.
+        if (k == 1 && aberto && !aberto->parts.empty() && !aberto->parts.front()->recusa())
           preparar = segundos([&] { inflar_para_nesting(*aberto->parts.front(), config); });
         fs::remove(dxf);
         fs::remove(svg);
