@@ -4,7 +4,6 @@
 // and every point of either path against the other, so that a program written again by a
 // newer version is held to the one an earlier version wrote, within the chord tolerance.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -47,9 +46,9 @@ inline void fechar(ProgramaPorContornos& p, const std::vector<std::string>& coma
 
 }  // namespace por_contornos
 
-// G0 and G1 modal, X, Y and Z absolute, comments after ";", as the laser program of these
-// files is written; a line holding only a comment names the contour whose rapid follows. An
-// arc word fails the test: these programs cut arcs in chords.
+// G0 and G1 modal, X, Y and Z absolute, as the laser program of these files is written; a
+// line holding only a comment names the contour whose rapid follows. An arc word fails the
+// test: these programs cut arcs in chords.
 inline ProgramaPorContornos contornos_do_gcode(const std::string& programa) {
   std::vector<std::string> linhas = linhas_de(programa);
   ProgramaPorContornos out;
@@ -61,8 +60,8 @@ inline ProgramaPorContornos contornos_do_gcode(const std::string& programa) {
   int modo = -1;
   for (std::size_t n = 0; n < linhas.size(); ++n) {
     const std::string& linha = linhas[n];
-    const std::string palavras = linha.substr(0, linha.find(';'));
-    if (palavras.find_first_not_of(' ') == std::string::npos) {
+    const auto palavras = palavras_de_gcode(linha);
+    if (palavras.empty()) {
       nome.reset();
       if (linha.find(';') != std::string::npos)
         nome = linha.substr(std::min(linha.find_first_not_of("; "), linha.size()));
@@ -71,23 +70,15 @@ inline ProgramaPorContornos contornos_do_gcode(const std::string& programa) {
     }
     std::optional<double> x, y, z, f;
     std::vector<std::string> outras;
-    for (std::size_t i = 0; i < palavras.size();) {
-      const char letra = palavras[i];
-      std::size_t j = i + 1;
-      while (j < palavras.size() && (std::isdigit(static_cast<unsigned char>(palavras[j])) || palavras[j] == '.' ||
-                                     palavras[j] == '-' || palavras[j] == '+'))
-        ++j;
-      const std::string palavra = palavras.substr(i, j - i);
-      i = j;
-      if (palavra == " ") continue;
-      const std::optional<double> v = palavra.size() > 1 ? ler_numero(palavra.substr(1)) : std::nullopt;
+    for (const auto& [letra, numero] : palavras) {
+      const std::optional<double> v = ler_numero(numero);
       if (letra == 'G' && v && (*v == 0 || *v == 1)) modo = static_cast<int>(*v);
       else if (letra == 'G' && v && (*v == 2 || *v == 3)) ADD_FAILURE() << "arco não lido: " << linha;
       else if (letra == 'X') x = v;
       else if (letra == 'Y') y = v;
       else if (letra == 'Z') z = v;
       else if (letra == 'F') f = v;
-      else outras.push_back(palavra);
+      else outras.push_back(letra + numero);
     }
     if ((x || y) && modo == 0) {
       const Ponto antes = out.contornos.empty() ? Ponto{0, 0} : out.contornos.back().pontos.back();
@@ -235,13 +226,10 @@ enum class Conhecida {
   // The leads join the ring elsewhere on the same rounded corner (within kerf / 2 of where
   // they joined) and may take another shape, as long as before.
   LEADS_NO_MESMO_CANTO,
-  // A header line that starts with `linha` may read otherwise.
-  LINHA_DO_CABECALHO,
 };
 
 struct DiferencaConhecida {
   Conhecida tipo;
-  std::string linha;  // LINHA_DO_CABECALHO: the start of the line
   std::string porque;
 };
 
@@ -284,11 +272,9 @@ inline Comparacao comparar_por_contornos(const ProgramaPorContornos& anterior, c
                                          const Tolerancias& tol, const std::vector<DiferencaConhecida>& conhecidas) {
   using namespace por_contornos;
   Comparacao out{.usadas = std::vector<bool>(conhecidas.size(), false)};
-  const auto conhecida = [&](Conhecida tipo, const std::string& linha = "") -> std::optional<std::size_t> {
+  const auto conhecida = [&](Conhecida tipo) -> std::optional<std::size_t> {
     for (std::size_t k = 0; k < conhecidas.size(); ++k)
-      if (conhecidas[k].tipo == tipo && (tipo != Conhecida::LINHA_DO_CABECALHO ||
-                                         (!conhecidas[k].linha.empty() && linha.rfind(conhecidas[k].linha, 0) == 0)))
-        return k;
+      if (conhecidas[k].tipo == tipo) return k;
     return std::nullopt;
   };
   const auto diferenca = [&](const std::string& texto) { out.diferencas.push_back(texto); };
@@ -299,13 +285,9 @@ inline Comparacao comparar_por_contornos(const ProgramaPorContornos& anterior, c
   if (anterior.cabecalho.size() != atual.cabecalho.size())
     diferenca(concatenar("cabeçalho de ", std::to_string(atual.cabecalho.size()), " linhas, antes ",
                          std::to_string(anterior.cabecalho.size())));
-  for (std::size_t i = 0; i < std::min(anterior.cabecalho.size(), atual.cabecalho.size()); ++i) {
-    const std::string &antes = anterior.cabecalho[i], &agora = atual.cabecalho[i];
-    if (antes == agora) continue;
-    const auto k = conhecida(Conhecida::LINHA_DO_CABECALHO, antes);
-    if (k && agora.rfind(conhecidas[*k].linha, 0) == 0) out.usadas[*k] = true;
-    else diferenca(concatenar("cabeçalho: '", agora, "', antes '", antes, "'"));
-  }
+  for (std::size_t i = 0; i < std::min(anterior.cabecalho.size(), atual.cabecalho.size()); ++i)
+    if (anterior.cabecalho[i] != atual.cabecalho[i])
+      diferenca(concatenar("cabeçalho: '", atual.cabecalho[i], "', antes '", anterior.cabecalho[i], "'"));
   if (anterior.fim != atual.fim) diferenca(concatenar("fim: ", lista(atual.fim), ", antes ", lista(anterior.fim)));
   if (anterior.contornos.size() != atual.contornos.size())
     diferenca(concatenar(std::to_string(atual.contornos.size()), " contornos, antes ",

@@ -6,73 +6,33 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
 #include "../security/pasta_temporaria.h"
 #include "core/concatenar.h"
-#include "core/offset_de_corte.h"
 #include "core/project.h"
-#include "core/units.h"
 #include "persistence/dados.h"
 #include "persistence/database.h"
 #include "persistence/migracoes.h"
 #include "persistence/sqlite/conexao.h"
 #include "services/export_service.h"
 #include "services/project_service.h"
-#include "programa_por_contornos.h"
+#include "versao_anterior.h"
 
 namespace ravelin {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace teste;
+using namespace teste::versao_anterior;
 
-const fs::path ANTERIOR = fs::path(RAVELIN_TEST_DATA) / "versao_anterior";
+const fs::path ANTERIOR = PASTA();
 
 std::string ler(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), {}};
-}
-
-// Where this version's programs of the plan may differ from the previous version's, and why.
-const std::vector<DiferencaConhecida>& CONHECIDAS() {
-  static const std::vector<DiferencaConhecida> lista{
-      {Conhecida::CANTOS_EM_ARCO, "",
-       "the compensated outline's rounded corners are held to tolerancia_de_arco: the previous version cut each "
-       "with one chord that strays kerf/2 * (1 - cos 45) = 0.029 mm from its arc at kerf 0.2"},
-      {Conhecida::LEADS_NO_MESMO_CANTO, "",
-       "the leads start at the sharpest vertex, now the middle one of the rounded corner; from there the arc "
-       "lead-in of 'Tampo #2' would reach 0.02 mm into 'Lateral #1', so it is the straight lead of the same length"},
-  };
-  return lista;
-}
-
-struct Formato {
-  std::string nome;
-  const char* extensao;
-  std::function<ProgramaPorContornos(const std::string&)> ler;
-  double folga_mm;  // beyond the chord tolerance, for the step its coordinates are written in
-};
-
-// Each file rounds a point by up to half its step in each axis: in the plotter's 0.025 mm,
-// coarser than the chord tolerance, the same point of both files may stand a step's diagonal
-// apart; the G-code's micrometre is left inside the tolerance.
-const std::vector<Formato>& FORMATOS() {
-  static const std::vector<Formato> f{
-      {"gcode", ".nc", contornos_do_gcode, 0.0},
-      {"hpgl", ".plt", contornos_do_hpgl, std::sqrt(2.0) * factor_to_mm(Unit::PLOTTER_UNIT)}};
-  return f;
-}
-
-const Formato& formato(const std::string& nome) {
-  return *std::find_if(FORMATOS().begin(), FORMATOS().end(), [&](const Formato& f) { return f.nome == nome; });
-}
-
-Tolerancias tolerancias(const Formato& f, double kerf) {
-  return {.pontos_mm = tolerancia_de_arco(kerf) + f.folga_mm, .raio_dos_cantos_mm = kerf / 2};
 }
 
 class VersaoAnterior : public ::testing::Test {
@@ -91,7 +51,7 @@ class VersaoAnterior : public ::testing::Test {
                                                                   const std::string& onde) {
     const auto escritos = ExportService().exportar_projeto(p, f.nome, pasta / onde / "oficina_antiga");
     EXPECT_EQ(escritos.size(), 1u);
-    ProgramaPorContornos anterior = f.ler(ler(ANTERIOR / concatenar("oficina_antiga", f.extensao)));
+    ProgramaPorContornos anterior = programa_anterior(f);
     // Read as three contours, or the comparison would hold nothing.
     EXPECT_EQ(anterior.contornos.size(), 3u);
     EXPECT_FALSE(anterior.cabecalho.empty() || anterior.fim.empty());

@@ -12,8 +12,8 @@
 //     $L/security/libravelin_security.a $L/core/libravelin_core.a -Wl,--end-group
 //     -lgeos_c -lpolyclipping -lsqlite3 -lzip -lfmt -lcrypto -lssl -lcurl -lutf8proc -lpugixml
 //     -ltomlplusplus -ldl -o gerar
-//   XDG_DATA_HOME=<pasta> ./gerar . <pasta de saída> $A/src/persistence/migrations
-//   cmp <pasta de saída>/oficina_antiga.nc <pasta de saída>/da_loja/oficina_antiga.nc (and .plt)
+//   XDG_DATA_HOME=<pasta> ./gerar <esta pasta> <pasta de saída> $A/src/persistence/migrations
+//   cp <pasta de saída>/oficina_antiga.{nc,plt} .   (da_loja/ holds the same bytes: cmp them)
 #include <filesystem>
 #include <fstream>
 #include <iostream>
