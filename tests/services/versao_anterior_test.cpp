@@ -136,7 +136,7 @@ TEST_F(VersaoAnterior, LojaAbreEExportaComoAntesEGuardaOPlanoDaliEmDiante) {
 TEST_F(VersaoAnterior, ComparacaoPorContornosVeCadaMudanca) {
   loja("vazia");
   const Project p = ProjectService().abrir_arquivo(ANTERIOR / "oficina_antiga.ravelin").projeto;
-  const double kerf = 0.2, tol = tolerancia_de_arco(kerf);
+  const double kerf = 0.2, tol = tolerancia_de_arco(kerf), tol_hpgl = tolerancias(formato("hpgl"), kerf).pontos_mm;
   using Mudar = std::function<void(ProgramaPorContornos&)>;
   const auto mover = [](std::size_t i, double dx) -> Mudar {
     return [=](ProgramaPorContornos& q) {
@@ -185,7 +185,7 @@ TEST_F(VersaoAnterior, ComparacaoPorContornosVeCadaMudanca) {
        [](ProgramaPorContornos& q) { std::replace(q.cabecalho.begin(), q.cabecalho.end(),
                                                   std::string("G17 ; plano XY"), std::string("G18 ; plano XY")); },
        "cabeçalho: 'G18 ; plano XY', antes 'G17 ; plano XY'"},
-      {"hpgl", "contorno movido além da tolerância", mover(2, 3 * tol), "contorno 3 '': ponto"},
+      {"hpgl", "contorno movido além da tolerância", mover(2, 1.5 * tol_hpgl), "contorno 3 '': ponto"},
       {"hpgl", "ordem trocada", [](ProgramaPorContornos& q) { std::swap(q.contornos[1], q.contornos[2]); },
        "contorno 2 '': ponto"},
       {"hpgl", "velocidade mudada",
