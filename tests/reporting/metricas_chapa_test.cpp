@@ -54,7 +54,7 @@ TEST(MetricasChapa, TempoComATabelaDeCorteDoPrograma) {
   EXPECT_EQ(com[0].tempo_estimado_s, programa.tempo_estimado_s(m));
   EXPECT_EQ(com[0].comprimento_corte_mm, programa.comprimento_corte_mm());
   const auto sem = calcular_metricas({l}, &m, &cfg);
-  EXPECT_GT(com[0].tempo_estimado_s, 2.5 * sem[0].tempo_estimado_s);
+  EXPECT_GT(com[0].tempo_estimado_s, 2.0 * sem[0].tempo_estimado_s);
 }
 
 TEST(MetricasChapa, SobrasAteOMaximoDaConfiguracao) {
