@@ -347,9 +347,8 @@ std::uint64_t passos_no_maximo(const std::vector<const Contour*>& aneis) {
   return PassosDoContorno{arestas * arestas / 2, arestas * (arestas + pontos), distancias, aneis.size()}.total();
 }
 
-Tratavel julgar(const std::vector<const Contour*>& aneis) {
+Tratavel julgar(const std::vector<const Contour*>& aneis, double tolerancia) {
   if (passos_no_maximo(aneis) <= LIMITE_PASSOS) return SIM;
-  const double tolerancia = NestingConfig{}.simplificacao_mm;
   if (const auto cota = passos_por_cadeias(aneis, LIMITE_PASSOS + 1, tolerancia); cota && cota->total() <= LIMITE_PASSOS)
     return SIM;
   if (passos_do_contorno(aneis, LIMITE_PASSOS + 1, tolerancia) <= LIMITE_PASSOS) return SIM;
@@ -370,7 +369,7 @@ void exigir_contorno_tratavel(const Polygon& poligono) {
   if (t == DESCONHECIDO) {
     std::vector<const Contour*> aneis{&poligono.exterior()};
     for (const Contour& furo : poligono.holes()) aneis.push_back(&furo);
-    t = julgar(aneis);
+    t = julgar(aneis, NestingConfig{}.simplificacao_mm);
     d.tratavel.store(t, std::memory_order_relaxed);
   }
   recusar(t);
@@ -384,7 +383,16 @@ void exigir_contorno_tratavel(const Geometry& geometria) {
     aneis.push_back(&p.exterior());
     for (const Contour& furo : p.holes()) aneis.push_back(&furo);
   }
-  recusar(julgar(aneis));
+  recusar(julgar(aneis, NestingConfig{}.simplificacao_mm));
+}
+
+void exigir_contorno_tratavel(const Polygon& poligono, double tolerancia_mm) {
+  exigir_contorno_tratavel(poligono);
+  // A finer simplification splits more; none, or a coarser one, costs no more than the default.
+  if (!(tolerancia_mm > 0.0 && tolerancia_mm < NestingConfig{}.simplificacao_mm)) return;
+  std::vector<const Contour*> aneis{&poligono.exterior()};
+  for (const Contour& furo : poligono.holes()) aneis.push_back(&furo);
+  recusar(julgar(aneis, tolerancia_mm));
 }
 
 void herdar_tratavel(const Polygon& original, const Polygon& reparado) {

@@ -60,6 +60,10 @@ inline std::uint64_t passos_do_contorno(const std::vector<const Contour*>& aneis
 void exigir_contorno_tratavel(const Polygon& poligono);
 void exigir_contorno_tratavel(const Geometry& geometria);
 
+// The same at a run's own simplification: a finer one than the default the kept answer was
+// found at is measured anew.
+void exigir_contorno_tratavel(const Polygon& poligono, double tolerancia_mm);
+
 // The repair by a buffer of 0 only splits the rings where they cross, which the measure has
 // already weighed: the repaired outline of an accepted one is accepted without a new sweep.
 void herdar_tratavel(const Polygon& original, const Polygon& reparado);

@@ -5,6 +5,10 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "core/exceptions.h"
+#include "core/numeros.h"
+#include "core/passos_do_contorno.h"
+
 namespace ravelin {
 
 namespace {
@@ -127,14 +131,25 @@ std::vector<Problema> Project::validar(const VerificadorDeEncaixe& verificador) 
   else if (std::all_of(sheets.begin(), sheets.end(), [](const SheetPtr& s) { return s->quantidade <= 0; }))
     problemas.push_back({"Todas as chapas estão com estoque zero."});
 
-  // A part kept as stored, whose outline the kernel refuses, is refused where it would be nested.
+  // A part kept as stored, whose outline the kernel refuses, is refused where it would be nested;
+  // so is one that this run's simplification, finer than the one it was measured at when read,
+  // would stall on. Either is left out of the fit check, which prepares every part.
   std::vector<PartPtr> aceitas;
-  for (const auto& p : incluidas)
+  for (const auto& p : incluidas) {
     if (auto recusa = p->recusa()) {
       if (p->quantidade > 0) problemas.push_back({*recusa});
-    } else {
-      aceitas.push_back(p);
+      continue;
     }
+    try {
+      exigir_contorno_tratavel(p->geometry(), config.simplificacao_mm);
+    } catch (const ContornoIntratavel& e) {
+      if (p->quantidade > 0)
+        problemas.push_back({e.mensagem("O contorno da peça '" + p->nome + "', simplificado a " +
+                                        texto_curto(config.simplificacao_mm) + " mm,")});
+      continue;
+    }
+    aceitas.push_back(p);
+  }
   std::vector<SheetPtr> em_estoque;
   for (const auto& s : sheets)
     if (s->quantidade > 0) em_estoque.push_back(config.com_recuo_de_borda(s));

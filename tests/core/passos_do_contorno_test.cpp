@@ -226,6 +226,10 @@ TEST(PassosDoContorno, SimplificacaoMedidaNaToleranciaEmVigor) {
   EXPECT_GT(passos_do_contorno({&ruido}, LIMITE_PASSOS + 1), LIMITE_PASSOS);
   EXPECT_LT(medir_passos({&ruido}, LIMITE_PASSOS + 1, 0.05).distancias, 1000000u);
   EXPECT_NO_THROW(exigir_contorno_tratavel(raw_polygon(ruido)));
+  // A run that simplifies finer splits it one tooth at a time again; none or coarser is cheaper.
+  EXPECT_THROW(exigir_contorno_tratavel(raw_polygon(ruido), 0.001), ExcessoDePassos);
+  EXPECT_NO_THROW(exigir_contorno_tratavel(raw_polygon(ruido), 0.0));
+  EXPECT_NO_THROW(exigir_contorno_tratavel(raw_polygon(ruido), 0.5));
   const Contour escada = escada_de_pixels(32000);
   ASSERT_EQ(escada.size(), 32000u);
   EXPECT_NO_THROW(exigir_contorno_tratavel(raw_polygon(escada)));

@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "../core/pente.h"
 #include "../core/recusa.h"
 #include "core/machine.h"
+#include "core/passos_do_contorno.h"
 #include "exporters/faixa_de_corte.h"
 
 namespace ravelin {
@@ -170,6 +172,24 @@ TEST(ServicoDeNesting, ProblemasQueImpedemARodada) {
       EXPECT_EQ(m, c.mensagem) << c.nome;
     EXPECT_EQ(c.p.result->estrategia, "anterior") << c.nome;
   }
+  EXPECT_EQ(s.gravadora->chamadas, 0);
+}
+
+// An outline read at the default simplification may cost more at a run's finer one: the run
+// is refused naming the part, before the engine starts.
+TEST(ServicoDeNesting, SimplificacaoMaisFinaMedidaNaRodada) {
+  Contour ruido = dentes_crescentes(20000);
+  for (Point& q : ruido)
+    if (q.x > 0) q.x *= 4e-6;
+  const PartPtr dentes = Part::criar({.nome = "Dentes", .geometry = raw_polygon(ruido)});
+  Servico s;
+  NestingConfig fina = rapida();
+  fina.simplificacao_mm = 0.001;
+  Project p = projeto({dentes}, {Sheet::criar({.largura_mm = 2000, .altura_mm = 50000})}, fina);
+  const std::string m = mensagem_de_recusa([&] { s.servico.otimizar_projeto(p); });
+  EXPECT_TRUE(m.starts_with("O contorno da peça 'Dentes', simplificado a 0.001 mm, pede mais de " +
+                            std::to_string(LIMITE_PASSOS) + " passos de cálculo"))
+      << m;
   EXPECT_EQ(s.gravadora->chamadas, 0);
 }
 
