@@ -388,7 +388,9 @@ TEST_F(PlanoEmVigor, DesenhoListasERelatorioSeguemOQueVale) {
 
   // Saved under a new name, the report names it.
   salvar_no_banco(j, "Estante da sala");
-  EXPECT_TRUE(j.texto_relatorio->toPlainText().contains(u8("RELATÓRIO DE APROVEITAMENTO — Estante da sala")))
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return j.texto_relatorio->toPlainText().contains(u8("RELATÓRIO DE APROVEITAMENTO — Estante da sala")); },
+      10000))
       << j.texto_relatorio->toPlainText().toStdString();
 }
 
