@@ -1,9 +1,12 @@
 // Opening a project file at each of the reader's limits alone (and at the counts of JSON
 // values and object members the writer cannot reach, built by hand), each in a process of its
-// own so that its peak memory is its own; three runs each, the median printed. Pin it to two
-// cores: taskset -c 0,1 abrir_projeto_nos_limites
+// own so that its peak memory is its own; three runs each, the median printed; and a workshop's
+// project of 2 000 drawn parts with holes. Given an earlier version's build of this program,
+// each file is also opened by it, side by side. Pin it to two cores:
+// taskset -c 0,1 abrir_projeto_nos_limites
 //
-// Usage: abrir_projeto_nos_limites [pasta]   (default: a folder under the system's temporary one)
+// Usage: abrir_projeto_nos_limites [pasta] [--anterior PROGRAMA]
+//        (default folder: one under the system's temporary one)
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -55,6 +58,35 @@ PartPtr circulo(const std::string& nome, std::size_t pontos) {
     c.push_back({500 + 500 * std::cos(a), 500 + 500 * std::sin(a)});
   }
   return Part::criar({.nome = nome, .geometry = make_polygon(c), .quantidade = 1});
+}
+
+// A drawn part: a rounded outline of 128 points with four round holes of 32.
+PartPtr desenhada(std::size_t i) {
+  const auto anel = [](double cx, double cy, double rx, double ry, std::size_t n) {
+    Contour c;
+    for (std::size_t k = 0; k < n; ++k) {
+      const double a = 2 * M_PI * static_cast<double>(k) / static_cast<double>(n);
+      // a squircle: flat sides, round corners
+      const double co = std::cos(a), si = std::sin(a);
+      c.push_back({cx + rx * std::copysign(std::pow(std::abs(co), 0.5), co),
+                   cy + ry * std::copysign(std::pow(std::abs(si), 0.5), si)});
+    }
+    return c;
+  };
+  const double w = 120 + static_cast<double>(i % 13), h = 80;
+  std::vector<Contour> furos;
+  for (const auto& [fx, fy] : {std::pair{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}})
+    furos.push_back(anel(w * fx, h * fy, 6, 6, 32));
+  return Part::criar(
+      {.nome = "Peça " + std::to_string(i + 1), .geometry = make_polygon(anel(w / 2, h / 2, w / 2, h / 2, 128), furos),
+       .quantidade = 1});
+}
+
+Project com_pecas_desenhadas() {
+  Project p = vazio();
+  p.parts.clear();
+  for (std::size_t i = 0; i < 2000; ++i) p.parts.push_back(desenhada(i));
+  return p;
 }
 
 Project com_pecas() {
@@ -285,11 +317,19 @@ int main(int argc, char** argv) {
     std::cout << "0\n0\n" << texto_fixo(pico_kib(), 0) << "\nnada\n";
     return 0;
   }
-  const fs::path pasta = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "ravelin_bench_projetos";
+  fs::path pasta = fs::temp_directory_path() / "ravelin_bench_projetos";
+  std::string anterior;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--anterior") == 0 && i + 1 < argc)
+      anterior = argv[++i];
+    else
+      pasta = argv[i];
+  }
   fs::create_directories(pasta);
   const std::string eu = fs::canonical("/proc/self/exe").string();
   const std::vector<Caso> casos = {
       {"peças", limites.pecas, pelo_gravador(com_pecas)},
+      {"peças desenhadas com furos", 2000, pelo_gravador(com_pecas_desenhadas)},
       {"materiais", limites.materiais, pelo_gravador([] { return com_chapas(true); })},
       {"chapas", limites.chapas, pelo_gravador([] { return com_chapas(false); })},
       {"chapas na lista do projeto", limites.chapas, pelo_gravador(com_lista_do_projeto)},
@@ -313,7 +353,8 @@ int main(int argc, char** argv) {
   };
 
   std::cout << "Abrir um arquivo de projeto em cada limite (mediana de 3 processos)\n"
-            << "limite                                   valor    arquivo_KB  segundos  cpu_s  pico_MB\n";
+            << "limite                                   valor    arquivo_KB  segundos  cpu_s  pico_MB"
+            << (anterior.empty() ? "" : "  anterior_s  razao") << "\n";
   for (std::size_t i = 0; i < casos.size(); ++i) {
     const Caso& c = casos[i];
     const fs::path arquivo = pasta / ("limite_" + std::to_string(i) + ".ravelin");
@@ -330,8 +371,21 @@ int main(int argc, char** argv) {
     std::cout << coluna(c.nome, 40) << coluna(std::to_string(c.limite), 9)
               << coluna(texto_fixo(static_cast<double>(fs::file_size(arquivo)) / 1024, 0), 12)
               << coluna(texto_fixo(mediana(segundos), 3), 10) << coluna(texto_fixo(mediana(cpu), 3), 7)
-              << texto_fixo(mediana(picos), 1) << "\n"
-              << "    lido: " << (lido.empty() ? "FALHOU" : lido) << std::endl;
+              << coluna(texto_fixo(mediana(picos), 1), 8);
+    std::string lido_antes;
+    if (!anterior.empty()) {
+      std::vector<double> antes;
+      for (int vez = 0; vez < 3; ++vez) {
+        const Medida m = medir({anterior, "--abrir", arquivo.string()});
+        antes.push_back(m.segundos);
+        lido_antes = m.lido;
+      }
+      const double a = mediana(antes);
+      std::cout << coluna(texto_fixo(a, 3), 11) << (a > 0 ? texto_fixo(mediana(segundos) / a, 2) : "-");
+    }
+    std::cout << "\n    lido: " << (lido.empty() ? "FALHOU" : lido)
+              << (anterior.empty() ? "" : "   (anterior: " + (lido_antes.empty() ? "FALHOU" : lido_antes) + ")")
+              << std::endl;
     if (!std::getenv("RAVELIN_BENCH_MANTER")) fs::remove(arquivo);
   }
   std::cout << "processo sem leitura: " << texto_fixo(medir({eu, "--base"}).pico_mb, 1) << " MB de pico" << std::endl;

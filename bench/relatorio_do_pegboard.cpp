@@ -1,14 +1,18 @@
 // The job report of a router pegboard beside the tool paths of its sheet alone, at 1 152 and
 // 4 608 holes of 5 mm that a 6 mm cutter cannot enter: what the tool cannot reach is decided
 // once, in the tool path, so the report should cost little more than the tool paths it reads
-// and grow linearly with the holes.
-// Usage: relatorio_do_pegboard [--repeticoes N]
+// and grow linearly with the holes. Given the same program built from an earlier version's
+// tree, it runs it beside and prints that version's report time in the same table.
+// Usage: relatorio_do_pegboard [--repeticoes N] [--anterior PROGRAMA] [--so-relatorio]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <numbers>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "core/sheet.h"
 #include "exporters/exporters.h"
 #include "exporters/toolpath_geracao.h"
+#include "processo_filho.h"
 #include "services/report_service.h"
 
 namespace ravelin {
@@ -64,7 +69,25 @@ double segundos(int repeticoes, F&& f) {
   return melhor;
 }
 
-int rodar(int repeticoes) {
+constexpr std::pair<int, int> TAMANHOS[] = {{48, 24}, {96, 48}};
+
+// Each size's report time, as "furos segundos" lines when only the report is asked for (what
+// an earlier version's build prints for the side-by-side table).
+std::map<int, double> do_anterior(const std::string& programa, int repeticoes) {
+  std::map<int, double> tempos;
+  const auto saida = bench::saida_de({programa, "--repeticoes", std::to_string(repeticoes), "--so-relatorio"});
+  if (!saida) {
+    std::fprintf(stderr, "a versão anterior (%s) não rodou\n", programa.c_str());
+    return tempos;
+  }
+  std::istringstream linhas(*saida);
+  int furos = 0;
+  double s = 0.0;
+  while (linhas >> furos >> s) tempos[furos] = s;
+  return tempos;
+}
+
+int rodar(int repeticoes, const std::optional<std::string>& anterior, bool so_relatorio) {
   registrar_exportadores();
   Machine router;
   router.nome = "Router";
@@ -72,22 +95,42 @@ int rodar(int repeticoes) {
   router.kerf_padrao_mm = 6.0;
   const NestingConfig cfg({.kerf_mm = 0.0});
   const ReportService relatorios;
-  std::printf("%-8s %14s %14s %8s\n", "furos", "relatorio_s", "caminhos_s", "razao");
-  for (const auto& [colunas, linhas] : {std::pair{48, 24}, std::pair{96, 48}}) {
+  const std::map<int, double> tempos_anteriores = anterior ? do_anterior(*anterior, repeticoes) : std::map<int, double>{};
+  if (!so_relatorio)
+    std::printf("%-8s %12s %12s %10s %12s %10s\n", "furos", "relatorio_s", "caminhos_s", "rel/cam", "anterior_s",
+                "rel/ant");
+  std::map<int, double> tempos;
+  for (const auto& [colunas, linhas] : TAMANHOS) {
+    const int furos = colunas * linhas;
     const NestingResult r = pegboard(colunas, linhas);
-    std::size_t avisos = 0;
-    const double caminhos = segundos(repeticoes, [&] {
-      for (const Layout& l : r.layouts) avisos += gerar_toolpath(l, &router, &cfg).avisos.size();
-    });
+    std::size_t avisos = 0, contornos = 0;
     const double relatorio = segundos(repeticoes, [&] {
       avisos += relatorios.gerar(r, {.machine = &router, .config = cfg, .calcular_sobras = false}).avisos.size();
     });
+    tempos[furos] = relatorio;
+    if (so_relatorio) {  // an earlier version may not warn of the holes at all
+      std::printf("%d %s\n", furos, texto_plano(relatorio).c_str());
+      continue;
+    }
     if (avisos == 0) {
       std::fprintf(stderr, "o pegboard não perdeu furo nenhum\n");
       return 1;
     }
-    std::printf("%-8d %14s %14s %8s\n", colunas * linhas, texto_fixo(relatorio, 3).c_str(),
-                texto_fixo(caminhos, 3).c_str(), texto_fixo(relatorio / caminhos, 2).c_str());
+    const double caminhos = segundos(repeticoes, [&] {
+      for (const Layout& l : r.layouts) contornos += gerar_toolpath(l, &router, &cfg).contornos.size();
+    });
+    const auto ant = tempos_anteriores.find(furos);
+    std::printf("%-8d %12s %12s %10s %12s %10s\n", furos, texto_fixo(relatorio, 3).c_str(),
+                texto_fixo(caminhos, 3).c_str(), texto_fixo(relatorio / caminhos, 2).c_str(),
+                ant == tempos_anteriores.end() ? "-" : texto_fixo(ant->second, 3).c_str(),
+                ant == tempos_anteriores.end() ? "-" : texto_fixo(relatorio / ant->second, 2).c_str());
+  }
+  if (!so_relatorio) {
+    const auto [c0, l0] = TAMANHOS[0];
+    const auto [c1, l1] = TAMANHOS[1];
+    const double holes = static_cast<double>(c1 * l1) / (c0 * l0);
+    std::printf("crescimento do relatorio de %d a %d furos: x%s (linear: x%s)\n", c0 * l0, c1 * l1,
+                texto_fixo(tempos[c1 * l1] / tempos[c0 * l0], 2).c_str(), texto_fixo(holes, 0).c_str());
   }
   return 0;
 }
@@ -97,6 +140,20 @@ int rodar(int repeticoes) {
 
 int main(int argc, char** argv) {
   int repeticoes = 3;
-  if (argc == 3 && std::string(argv[1]) == "--repeticoes") repeticoes = std::max(1, std::atoi(argv[2]));
-  return ravelin::rodar(repeticoes);
+  std::optional<std::string> anterior;
+  bool so_relatorio = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--repeticoes" && i + 1 < argc) {
+      repeticoes = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--anterior" && i + 1 < argc) {
+      anterior = argv[++i];
+    } else if (a == "--so-relatorio") {
+      so_relatorio = true;
+    } else {
+      std::fprintf(stderr, "uso: relatorio_do_pegboard [--repeticoes N] [--anterior PROGRAMA] [--so-relatorio]\n");
+      return 2;
+    }
+  }
+  return ravelin::rodar(repeticoes, anterior, so_relatorio);
 }

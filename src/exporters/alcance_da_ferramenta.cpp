@@ -308,7 +308,11 @@ Analise analisar(const Polygon& contorno, const Medidas& m) {
     const Anel& anel = a.furos.back();
     if (anel.n() < 3) continue;
     const Polygon regiao = regiao_do_anel(furos[k]);
-    const std::vector<Polygon> miolo = deslocado(regiao, -m.raio, m.tol);
+    // A hole narrower than the tool, by more than the offset's chords may stray, cannot hold
+    // it: no offset is needed to say so (a pegboard's thousands of holes are mostly these).
+    const Bounds caixa = bounds(regiao);
+    const bool estreito = std::min(caixa.width(), caixa.height()) < 2.0 * (m.raio - m.folga);
+    const std::vector<Polygon> miolo = estreito ? std::vector<Polygon>{} : deslocado(regiao, -m.raio, m.tol);
     if (miolo.empty()) {
       a.furo_perdido[k] = true;
       const double l = largura(regiao, 0.0);

@@ -5,6 +5,7 @@
 #include "core/geometry.h"
 #include "core/layout.h"
 #include "exporters/gcode/base_post_processor.h"
+#include "exporters/toolpath_geracao.h"
 
 namespace ravelin {
 
@@ -13,17 +14,28 @@ std::vector<ArquivoExportado> gerar_desenhos(const std::vector<Layout>& layouts,
   // A position that is not a number, or lies beyond the geometry's range, would be written as
   // "inf" or "nan", or fail deep in the geometry with a text of its own.
   for (const Layout& l : layouts) exigir_posicoes(l);
-  std::vector<ArquivoExportado> arquivos;
-  if (contexto.arquivo_por_chapa) {
-    for (const Layout& l : layouts)
-      arquivos.emplace_back(BaseExporter::nome_chapa(l, layouts.size()), documento({{&l, 0.0}}));
-    return arquivos;
-  }
+  std::vector<Layout> sem_recusadas;  // copies only of the layouts that lose a placement
+  sem_recusadas.reserve(layouts.size());
   std::vector<ChapaNoDesenho> chapas;
   double dx = 0;
   for (const Layout& l : layouts) {
-    chapas.push_back({&l, dx});
+    ChapaNoDesenho c{&l, dx, avisos_de_pecas_recusadas({&l})};
+    if (!c.fora.empty()) {
+      Layout cortado = l;
+      std::erase_if(cortado.placements, [](const Placement& pl) { return pl.part->recusa().has_value(); });
+      sem_recusadas.push_back(std::move(cortado));
+      c.layout = &sem_recusadas.back();
+    }
+    chapas.push_back(std::move(c));
     dx += 1.1 * l.sheet->largura_mm;
+  }
+  std::vector<ArquivoExportado> arquivos;
+  if (contexto.arquivo_por_chapa) {
+    for (ChapaNoDesenho& c : chapas) {
+      c.dx = 0.0;
+      arquivos.emplace_back(BaseExporter::nome_chapa(*c.layout, layouts.size()), documento({c}));
+    }
+    return arquivos;
   }
   arquivos.emplace_back("", documento(chapas));
   return arquivos;
@@ -48,6 +60,14 @@ std::size_t pecas_no_desenho(const std::vector<ChapaNoDesenho>& chapas) {
   std::size_t n = 0;
   for (const auto& c : chapas) n += c.layout->placements.size();
   return n;
+}
+
+std::vector<std::string> pecas_fora_do_desenho(const std::vector<ChapaNoDesenho>& chapas) {
+  std::vector<std::string> out;
+  for (const auto& c : chapas)
+    for (const std::string& a : c.fora)
+      if (std::find(out.begin(), out.end(), a) == out.end()) out.push_back(a);
+  return out;
 }
 
 }  // namespace ravelin

@@ -16,11 +16,13 @@ struct Point;
 struct ChapaNoDesenho {
   const Layout* layout;
   double dx;
+  std::vector<std::string> fora{};  // what gerar_desenhos left out of it, and why
 };
 
 // One document per layout (named by nome_chapa) when the context asks for it, else one
 // document of every layout; the first layout at X 0, each further one shifted right by
-// 1.1 × the widths of the sheets before it.
+// 1.1 × the widths of the sheets before it. A part kept as stored with an outline the kernel
+// refuses is left out of the drawing as it is left out of the tool path.
 std::vector<ArquivoExportado> gerar_desenhos(const std::vector<Layout>& layouts, const ExportContext& contexto,
                                              const std::function<std::string(const std::vector<ChapaNoDesenho>&)>& documento);
 
@@ -36,5 +38,8 @@ Point posicao_do_resumo(const std::vector<ChapaNoDesenho>& chapas, std::size_t i
 
 // The placements of the document's layouts.
 std::size_t pecas_no_desenho(const std::vector<ChapaNoDesenho>& chapas);
+
+// "A peça '<nome>' não foi cortada: <recusa>" once for each part the document leaves out.
+std::vector<std::string> pecas_fora_do_desenho(const std::vector<ChapaNoDesenho>& chapas);
 
 }  // namespace ravelin

@@ -101,7 +101,8 @@ std::vector<double> angulos_usados(const std::vector<const Layout*>& layouts) {
   return angulos;
 }
 
-std::vector<std::string> linhas_do_risco(const std::vector<const Layout*>& layouts, const ExportContext& contexto) {
+std::vector<std::string> linhas_do_risco(const std::vector<const Layout*>& layouts, const ExportContext& contexto,
+                                         const std::vector<std::string>& fora = {}) {
   std::size_t pecas = 0;
   for (const Layout* l : layouts) pecas += l->placements.size();
   const std::vector<double> angulos = angulos_usados(layouts);
@@ -116,6 +117,7 @@ std::vector<std::string> linhas_do_risco(const std::vector<const Layout*>& layou
   };
   if (std::any_of(angulos.begin(), angulos.end(), [](double a) { return a != 0 && a != 180; }))
     linhas.push_back("ATENCAO: ha pecas fora de 0/180 graus - confira o fio antes de cortar.");
+  linhas.insert(linhas.end(), fora.begin(), fora.end());
   return linhas;
 }
 
@@ -157,7 +159,7 @@ std::vector<ArquivoExportado> DXFAAMAExporter::gerar(const std::vector<Layout>& 
       for (const Placement& p : c.layout->placements) colocar(desenho.modelo(), blocos, p, c.dx, contexto.incluir_rotulos);
     }
     if (contexto.incluir_cabecalho) {
-      const std::vector<std::string> linhas = linhas_do_risco(deste, contexto);
+      const std::vector<std::string> linhas = linhas_do_risco(deste, contexto, pecas_fora_do_desenho(chapas));
       for (std::size_t i = 0; i < linhas.size(); ++i)
         desenho.modelo().texto(posicao_do_resumo(chapas, i, linhas.size()), 8, linhas[i], "15");
     }

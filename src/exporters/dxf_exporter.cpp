@@ -60,6 +60,7 @@ std::vector<std::string> resumo(const std::vector<ChapaNoDesenho>& chapas, const
   for (const auto& c : chapas)
     linhas.push_back("Chapa " + std::to_string(c.layout->numero) + ": " + c.layout->sheet->descricao() +
                      " — aproveitamento " + texto_fixo(c.layout->aproveitamento() * 100, 1) + "%");
+  for (const std::string& fora : pecas_fora_do_desenho(chapas)) linhas.push_back(fora);
   return linhas;
 }
 

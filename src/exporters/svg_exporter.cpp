@@ -60,6 +60,12 @@ void corpo(std::string& out, const Layout& layout, double dx, const ExportContex
   }
 }
 
+std::string fora_do_desenho(const std::vector<ChapaNoDesenho>& chapas) {
+  std::string out;
+  for (const std::string& fora : pecas_fora_do_desenho(chapas)) out += " · " + fora;
+  return out;
+}
+
 std::string documento(const std::vector<ChapaNoDesenho>& chapas, const ExportContext& contexto) {
   double w = 0;
   if (chapas.size() == 1)
@@ -76,7 +82,7 @@ std::string documento(const std::vector<ChapaNoDesenho>& chapas, const ExportCon
   out += "  <desc>" +
          texto_xml("Ravelin · " + primeiro.sheet->descricao() + " · aproveitamento " +
                    texto_fixo(primeiro.aproveitamento() * 100, 1) + "% · kerf " + texto_curto(contexto.kerf_mm()) +
-                   " mm") +
+                   " mm" + fora_do_desenho(chapas)) +
          "</desc>\n";
   out += "  <g transform=\"translate(0," + c4(h) + ") scale(1,-1)\">\n";
   for (const auto& c : chapas) corpo(out, *c.layout, c.dx, contexto);

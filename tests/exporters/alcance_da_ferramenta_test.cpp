@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/exceptions.h"
+#include "core/offset_de_corte.h"
+
 namespace ravelin {
 namespace {
 
@@ -96,6 +99,37 @@ TEST(AlcanceDaFerramenta, FurosERasgosMaisEstreitosQueAFerramenta) {
       }
     }
   }
+}
+
+// Holes around the tool's width are judged as one offset of the hole alone judges them,
+// whether or not their box already shows them narrower than the tool.
+TEST(AlcanceDaFerramenta, FuroPerdidoComoOOffsetDoFuroDiz) {
+  const double kerf = 6.0, raio = kerf / 2;
+  const double tol = tolerancia_para_o_clipper(raio, tolerancia_de_arco(kerf));
+  const auto girado = [](Contour c, double graus) {
+    const double a = graus * std::numbers::pi / 180.0;
+    for (Point& p : c) p = {50 + (p.x - 50) * std::cos(a) - (p.y - 30) * std::sin(a),
+                            30 + (p.x - 50) * std::sin(a) + (p.y - 30) * std::cos(a)};
+    return c;
+  };
+  int perdidos = 0, ficaram = 0;
+  for (int passo = -60; passo <= 60; ++passo) {
+    const double largura = kerf + passo * 0.01;
+    for (const Contour& furo : {circulo(50, 30, largura / 2, 16), retangulo(50 - largura / 2, 20, 50 + largura / 2, 40),
+                                girado(retangulo(50 - largura / 2, 20, 50 + largura / 2, 40), 30)}) {
+      SCOPED_TRACE(largura);
+      bool perdido = true;
+      try {
+        perdido = offset_polygon(raw_polygon(furo), -raio, "round", 2.0, tol).empty();
+      } catch (const DegenerateGeometryError&) {  // all of it consumed
+      }
+      const auto detalhes = detalhes_fora_do_alcance(make_polygon(PLACA, {furo}), kerf);
+      EXPECT_EQ(detalhes.size(), perdido ? 1u : 0u);
+      (perdido ? perdidos : ficaram) += 1;
+    }
+  }
+  EXPECT_GT(perdidos, 100);
+  EXPECT_GT(ficaram, 100);
 }
 
 double area_fora(const Polygon& a, const Polygon& b) { return total_area(difference({a}, {b})); }

@@ -1,5 +1,6 @@
 // What the drawing writers share, seen through all three: a placement whose position or angle
-// is not a number a drawing can hold is refused before anything is drawn or written.
+// is not a number a drawing can hold is refused before anything is drawn or written; a part
+// kept as stored with an outline the kernel refuses is left out, and the drawing says so.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,6 +41,37 @@ TEST_F(Desenhos, PosicaoOuAnguloQueNaoEhNumeroRecusadoSemArquivo) {
         EXPECT_STREQ(e.what(), c.mensagem);
       }
       EXPECT_TRUE(std::filesystem::is_empty(pasta));
+    }
+}
+
+TEST_F(Desenhos, PecaComoGravadaFicaForaDizendoPorque) {
+  const PartPtr grade = Part::como_gravada({.nome = "Grade", .geometry = rectangle(100, 50)},
+                                           std::make_exception_ptr(ExcessoDePassos(20)));
+  const std::string aviso = "A peça 'Grade' não foi cortada: " + *grade->recusa();
+  const std::vector<Layout> layouts = {
+      layout(chapa(1000, 1000), {Placement(retangulo("Lateral", 100, 50), 10, 10), Placement(grade, 300, 300)}, 1),
+      layout(chapa(1000, 1000), {Placement(grade, 10, 10), Placement(retangulo("Tampa", 100, 50), 300, 300)}, 2)};
+  for (const char* formato : {"dxf", "dxf_aama", "svg"})
+    for (const bool por_chapa : {false, true}) {
+      SCOPED_TRACE(std::string(formato) + (por_chapa ? " por chapa" : " num arquivo"));
+      std::filesystem::remove_all(pasta);
+      std::filesystem::create_directories(pasta);
+      const auto escritos = exportar(formato, layouts, pasta / "job", {.arquivo_por_chapa = por_chapa});
+      ASSERT_EQ(escritos.size(), por_chapa ? 2u : 1u);
+      for (const auto& arquivo : escritos) {
+        const std::string t = ler(arquivo);
+        std::size_t avisos = 0;
+        for (std::size_t at = t.find(aviso); at != std::string::npos; at = t.find(aviso, at + 1)) ++avisos;
+        EXPECT_EQ(avisos, 1u) << arquivo;  // once, though both sheets hold the part
+        // Its label is not drawn, the other parts' are.
+        const bool svg = std::string(formato) == "svg";
+        EXPECT_EQ(t.find(svg ? ">Grade#1<" : "\nGrade#1\r"), std::string::npos) << arquivo;
+      }
+      const std::string todos = por_chapa ? ler(escritos[0]) + ler(escritos[1]) : ler(escritos[0]);
+      for (const char* nome : {"Lateral", "Tampa"})
+        EXPECT_NE(todos.find(std::string(formato) == "svg" ? std::string(">") + nome + "#1<" : std::string("\n") + nome + "#1\r"),
+                  std::string::npos)
+            << nome;
     }
 }
 
