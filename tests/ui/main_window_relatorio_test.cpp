@@ -151,21 +151,35 @@ TEST_F(MainWindowRelatorio, KerfDigitadoEPecaArrastadaVoltamAntesDoRelatorio) {
   }
 }
 
-// A second change while the first one's report is being made: the panel ends with the report
-// of the second, and the first one's never reaches it.
+// A second change while the first one's report is being made, or after it was made but before
+// it reached the window: the panel ends with the report of the second, and the first one's
+// never reaches it.
 TEST_F(MainWindowRelatorio, DuasMudancasSeguidasMostramORelatorioDaUltima) {
   MainWindow& j = com_pegboard();
-  j.spin_kerf->setValue(6.5);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return relatorio_em_curso(j); }, ESPERA_MS));
-  j.cenas[1]->selecionar(0);
-  ASSERT_TRUE(j.cenas[1]->mover_selecionadas(0, 5));
-  j.spin_kerf->setValue(7.0);
+  const struct {
+    const char* nome;
+    bool primeiro_termina;
+    double kerf_1, kerf_2;
+  } casos[] = {{"o primeiro em curso", false, 6.5, 7.0}, {"o primeiro feito e não entregue", true, 6.2, 6.8}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    prontos->clear();
+    j.spin_kerf->setValue(c.kerf_1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return relatorio_em_curso(j); }, ESPERA_MS));
+    // Waited for here, off the event loop: its text is queued, not delivered.
+    if (c.primeiro_termina) {
+      ASSERT_TRUE(j.worker_relatorio->wait(ESPERA_MS));
+    }
+    j.cenas[1]->selecionar(0);
+    ASSERT_TRUE(j.cenas[1]->mover_selecionadas(0, c.primeiro_termina ? -5 : 5));
+    j.spin_kerf->setValue(c.kerf_2);
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return prontos->count() >= 1 && !j.worker_relatorio; }, ESPERA_MS));
-  QTest::qWait(0);
-  EXPECT_EQ(prontos->count(), 1);
-  EXPECT_TRUE(j.rotulo_atualizando->isHidden());
-  EXPECT_EQ(j.texto_relatorio->toPlainText().toStdString(), esperado(j).toStdString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prontos->count() >= 1 && !j.worker_relatorio; }, ESPERA_MS));
+    QTest::qWait(0);
+    EXPECT_EQ(prontos->count(), 1);
+    EXPECT_TRUE(j.rotulo_atualizando->isHidden());
+    EXPECT_EQ(j.texto_relatorio->toPlainText().toStdString(), esperado(j).toStdString());
+  }
 }
 
 // Closing the window while a report is being made ends its thread before the window goes.
