@@ -238,6 +238,25 @@ TEST_F(MainWindowRelatorio, OProgramaDeUmaChapaSemMudancaEFeitoUmaVez) {
   EXPECT_EQ(j.caminhos_guardados->geracoes(), feitos + 1);
 }
 
+// A report that cannot be made (a laser whose lead shape cannot be read) says so in a box;
+// the panel keeps the text it had and is no longer marked as updating.
+TEST_F(MainWindowRelatorio, RelatorioQueFalhaAvisaEDeixaOTextoQueHavia) {
+  MainWindow& j = com_pegboard();
+  const QString antes = j.texto_relatorio->toPlainText();
+  auto torta = std::make_shared<Machine>(*j.projeto.machine);
+  torta->tipo_processo = ProcessType::LASER;
+  torta->parametros.definir("lead_forma", std::string("zigue"));
+  j.projeto.machine = torta;
+  RespostaDeCaixa caixa(QMessageBox::Ok);
+  j._atualizar_relatorio();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return caixa.atendida(); }, 20000));
+  EXPECT_EQ(caixa.titulo(), u8("Relatório"));
+  EXPECT_EQ(caixa.texto(), u8("O relatório não foi atualizado. O plano na tela não foi alterado."));
+  EXPECT_EQ(j.texto_relatorio->toPlainText(), antes);
+  EXPECT_TRUE(j.rotulo_atualizando->isHidden());
+  EXPECT_EQ(prontos->count(), 1);
+}
+
 // A new plan forgets the programs of the old one and gives up its report.
 TEST_F(MainWindowRelatorio, UmProjetoNovoAbandonaORelatorioEmCurso) {
   MainWindow& j = com_pegboard();
