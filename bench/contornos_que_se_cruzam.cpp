@@ -16,11 +16,16 @@
 //    slanted comb, a gear, a sunburst): the time to read each through the DXF reader, the holes
 //    read, the time to prepare the part for nesting and, side by side, GEOS's own
 //    simplification and mitred buffer and Clipper's offset of the same polygon as drawn, with
-//    the ratio of 2n to n.
+//    the ratio of 2n to n, and the steps the measure counts at n and 2n;
+// 5. the same kinds and the costliest outlines without crossings, once each: the measure's
+//    terms beside the real time of each kernel step the check and the preparation run (GEOS's
+//    validity check and repair, the nesting's first simplification, Clipper's offset and the
+//    second simplification), the figures each term's weight comes from.
 // Pin it to two cores: taskset -c 0,1 contornos_que_se_cruzam
 //
-// Usage: contornos_que_se_cruzam [pasta [reais]]   (default: a folder under the system's
-// temporary one; "reais": the fourth table alone)
+// Usage: contornos_que_se_cruzam [pasta [ler | reais | calibrar [forma...]]]   (default: a
+// folder under the system's temporary one; "ler": the third table alone, "reais": the fourth;
+// "calibrar": the fifth, of the shapes named)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -270,7 +275,8 @@ void ler_ou_recusar(const fs::path& pasta) {
             return std::string("aberto");
           });
         });
-        if (k == 1 && aberto && !aberto->parts.empty())
+        // A part kept as stored, refused, is never prepared.
+        if (k == 1 && aberto && !aberto->parts.empty() && !aberto->parts.front()->recusa())
           preparar = segundos([&] { inflar_para_nesting(*aberto->parts.front(), config); });
         fs::remove(dxf);
         fs::remove(svg);
@@ -283,42 +289,6 @@ void ler_ou_recusar(const fs::path& pasta) {
       std::cout << "  " << coluna(preparar > 0 ? texto_fixo(preparar, 3) : "-", 14) << desfechos[0] << " / "
                 << desfechos[1] << " / " << desfechos[2] << "\n";
     }
-}
-
-// `n` slots of 40 x 8 mm with round ends, in rows across a 3000 x 1500 screen.
-std::vector<Contour> tela_de_rasgos(std::size_t n) {
-  std::vector<Contour> aneis{{{0, 0}, {3000, 0}, {3000, 1500}, {0, 1500}}};
-  const auto colunas = static_cast<std::size_t>(std::ceil(std::sqrt(2.0 * static_cast<double>(n))));
-  const double dx = 2960.0 / static_cast<double>(colunas), dy = 1460.0 / std::ceil(static_cast<double>(n) / static_cast<double>(colunas));
-  for (std::size_t i = 0; i < n; ++i) {
-    const double x = 20 + dx * static_cast<double>(i % colunas), y = 20 + dy * static_cast<double>(i / colunas);
-    const double c = std::min(40.0, dx - 4) - 8;  // between the centres of the ends
-    Contour r;
-    for (int k = 0; k <= 8; ++k) {
-      const double a = -M_PI / 2 + M_PI * k / 8;
-      r.push_back({x + 4 + c + 4 * std::cos(a), y + 4 + 4 * std::sin(a)});
-    }
-    for (int k = 0; k <= 8; ++k) {
-      const double a = M_PI / 2 + M_PI * k / 8;
-      r.push_back({x + 4 + 4 * std::cos(a), y + 4 + 4 * std::sin(a)});
-    }
-    aneis.push_back(r);
-  }
-  return aneis;
-}
-
-// `n` round holes of 24 points on a square plate of 1500 mm, in rows.
-std::vector<Contour> chapa_de_furos_redondos(std::size_t n) {
-  std::vector<Contour> aneis{{{0, 0}, {1500, 0}, {1500, 1500}, {0, 1500}}};
-  const auto lado = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(n))));
-  const double passo = 1480.0 / static_cast<double>(lado), raio = passo / 3;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double cx = 10 + passo * (static_cast<double>(i % lado) + 0.5), cy = 10 + passo * (static_cast<double>(i / lado) + 0.5);
-    Contour c;
-    for (int k = 0; k < 24; ++k) c.push_back({cx + raio * std::cos(2 * M_PI * k / 24), cy + raio * std::sin(2 * M_PI * k / 24)});
-    aneis.push_back(c);
-  }
-  return aneis;
 }
 
 void gravar_dxf_aneis(const fs::path& caminho, const std::vector<Contour>& aneis) {
@@ -335,7 +305,7 @@ void desenhos_reais(const fs::path& pasta) {
   std::cout << "\n4. Desenhos reais em n e 2n furos ou pontos: ler (DXF), preparar, e a simplificação do GEOS, o seu "
                "buffer e o offset do Clipper do mesmo polígono (2n)\n"
             << "forma                  n       ler_s(n)  ler_s(2n)  2n/n   preparar_s(n)  preparar_s(2n)  2n/n   "
-               "simplificar_geos_s  buffer_geos_s  offset_clipper_s  furos(2n)  desfecho(2n)\n";
+               "simplificar_geos_s  buffer_geos_s  offset_clipper_s  passos(n)    passos(2n)   furos(2n)  desfecho(2n)\n";
   struct Forma {
     const char* nome;
     std::function<std::vector<Contour>(std::size_t)> aneis;
@@ -353,10 +323,14 @@ void desenhos_reais(const fs::path& pasta) {
   const NestingConfig config;
   for (const Forma& f : formas) {
     double ler[2] = {0, 0}, preparar[2] = {0, 0}, simplificar = 0, buffer = 0, offset = 0;
+    std::uint64_t passos[2] = {0, 0};
     std::size_t furos = 0;
     std::string desfecho_2n;
     for (int k = 0; k < 2; ++k) {
       const std::vector<Contour> aneis = f.aneis(k == 0 ? f.n : 2 * f.n);
+      std::vector<const Contour*> ponteiros;
+      for (const Contour& a : aneis) ponteiros.push_back(&a);
+      passos[k] = passos_do_contorno(ponteiros, std::uint64_t{1} << 60, config.simplificacao_mm);
       const fs::path dxf = pasta / "desenho.dxf";
       gravar_dxf_aneis(dxf, aneis);
       ImportResult r;
@@ -384,7 +358,67 @@ void desenhos_reais(const fs::path& pasta) {
               << coluna(texto_fixo(ler[1], 3), 11) << coluna(razao(ler), 7) << coluna(texto_fixo(preparar[0], 3), 15)
               << coluna(texto_fixo(preparar[1], 3), 16) << coluna(razao(preparar), 7)
               << coluna(texto_fixo(simplificar, 3), 20) << coluna(texto_fixo(buffer, 3), 15)
-              << coluna(texto_fixo(offset, 3), 18) << coluna(std::to_string(furos), 11) << desfecho_2n << "\n";
+              << coluna(texto_fixo(offset, 3), 18) << coluna(std::to_string(passos[0]), 13)
+              << coluna(std::to_string(passos[1]), 13) << coluna(std::to_string(furos), 11) << desfecho_2n << "\n";
+  }
+}
+
+
+// One run each, the measure's terms beside what each kernel step really takes: the figures
+// the weights of the steps and their limit come from.
+void calibrar(const std::vector<std::string>& so) {
+  std::cout << "\n5. Calibração: os termos da medida e o tempo real de cada passo do núcleo (uma vez)\n"
+            << "forma                  n       pontos   caixas       alturas      distancias  aneis   passos       "
+               "medir_s  validar_s  reparar_s  simplificar_s  crescer_s  simplificar2_s  preparar_s\n";
+  struct Forma {
+    const char* nome;
+    std::function<std::vector<Contour>(std::size_t)> aneis;
+    std::vector<std::size_t> ns;
+  };
+  const Forma formas[] = {
+      {"rasgos inclinados", [](std::size_t n) { return chapa_de_rasgos_inclinados(n); }, {250, 500, 1000, 2000}},
+      {"tela de rasgos", tela_de_rasgos, {1119, 2238}},
+      {"furos redondos", chapa_de_furos_redondos, {7500, 15000, 30000}},
+      {"escada de pixels", [](std::size_t n) { return std::vector<Contour>{escada_de_pixels(n)}; }, {32000, 64000}},
+      {"pente inclinado", [](std::size_t n) { return std::vector<Contour>{pente_inclinado(n)}; }, {2500, 5001, 10002}},
+      {"engrenagem", [](std::size_t n) { return std::vector<Contour>{engrenagem(n)}; }, {25000, 50000, 100000}},
+      {"sol de pétalas", [](std::size_t n) { return std::vector<Contour>{sol_de_petalas(n)}; }, {101, 202}},
+      {"dentes crescentes", [](std::size_t n) { return std::vector<Contour>{dentes_crescentes(n)}; }, {4000, 8000, 20000}},
+      {"horizonte", [](std::size_t n) { return std::vector<Contour>{horizonte(n)}; }, {3000, 6000, 12000}},
+      {"círculo", [](std::size_t n) { return std::vector<Contour>{circulo(n)}; }, {100000, 250000}},
+  };
+  const NestingConfig config;
+  auto uma_vez = [](const std::function<void()>& f) {
+    const auto inicio = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  };
+  for (const Forma& f : formas) {
+    if (!so.empty() && std::find(so.begin(), so.end(), f.nome) == so.end()) continue;
+    for (std::size_t n : f.ns) {
+      const std::vector<Contour> aneis = f.aneis(n);
+      std::vector<const Contour*> ponteiros;
+      std::size_t pontos = 0;
+      for (const Contour& a : aneis) ponteiros.push_back(&a), pontos += a.size();
+      PassosDoContorno passos;
+      const double medir = uma_vez([&] { passos = medir_passos(ponteiros, std::uint64_t{1} << 60, config.simplificacao_mm); });
+      const Polygon p = raw_polygon(aneis[0], std::vector<Contour>(aneis.begin() + 1, aneis.end()));
+      const double validar = uma_vez([&] { GEOSisValid_r(geos_context(), geos_de(p)); });
+      const double reparar = uma_vez([&] { GeosGeom g(GEOSBuffer_r(geos_context(), geos_de(p), 0.0, 8)); });
+      SimplificacaoMedida base{p, 0}, final{p, 0};
+      Polygon inflado;
+      const double simplificar = uma_vez([&] { base = simplificar_medindo(p, config.simplificacao_mm); });
+      const double crescer =
+          uma_vez([&] { inflado = offset_single(base.polygon, config.inflacao_mm() + base.desvio_mm, "miter", 2.0); });
+      const double simplificar2 = uma_vez([&] { final = simplificar_medindo(inflado, config.simplificacao_mm / 2); });
+      std::cout << coluna(f.nome, 23) << coluna(std::to_string(n), 8) << coluna(std::to_string(pontos), 9)
+                << coluna(std::to_string(passos.caixas), 13) << coluna(std::to_string(passos.alturas), 13)
+                << coluna(std::to_string(passos.distancias), 12) << coluna(std::to_string(passos.aneis), 8)
+                << coluna(std::to_string(passos.total()), 13) << coluna(texto_fixo(medir, 3), 9)
+                << coluna(texto_fixo(validar, 3), 11) << coluna(texto_fixo(reparar, 3), 11)
+                << coluna(texto_fixo(simplificar, 3), 15) << coluna(texto_fixo(crescer, 3), 11)
+                << coluna(texto_fixo(simplificar2, 3), 16) << texto_fixo(simplificar + crescer + simplificar2, 3) << "\n";
+    }
   }
 }
 
@@ -394,6 +428,14 @@ int main(int argc, char** argv) {
   const fs::path pasta = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "ravelin_bench_cruzamentos";
   fs::create_directories(pasta);
   std::cout << std::unitbuf;  // each row as soon as it is measured
+  if (argc > 2 && std::string(argv[2]) == "calibrar") {  // the fifth table alone, of the shapes named after it
+    calibrar(std::vector<std::string>(argv + 3, argv + argc));
+    return 0;
+  }
+  if (argc > 2 && std::string(argv[2]) == "ler") {  // the third table alone
+    ler_ou_recusar(pasta);
+    return 0;
+  }
   if (argc > 2 && std::string(argv[2]) == "reais") {  // the fourth table alone
     desenhos_reais(pasta);
     return 0;
@@ -402,5 +444,6 @@ int main(int argc, char** argv) {
   passos_no_limite();
   ler_ou_recusar(pasta);
   desenhos_reais(pasta);
+  calibrar({});
   return 0;
 }

@@ -186,7 +186,7 @@ enum Tratavel : signed char { DESCONHECIDO = -1, PASSOS_DEMAIS = 0, SIM = 1, CRU
 
 // The most steps the rings can cost, from their sizes alone: every pair of edges, every edge
 // at every height and minimum, every section of every ring split one point at a time. Below
-// the limit (an outline of up to about 2 000 points) the sweep is not needed.
+// the limit (an outline of up to about 2 200 points) the sweep is not needed.
 std::uint64_t passos_no_maximo(const std::vector<const Contour*>& aneis) {
   std::uint64_t arestas = 0, pontos = 0, distancias = 0;
   for (const Contour* anel : aneis) {

@@ -23,15 +23,19 @@ inline constexpr std::uint64_t LIMITE_PASSOS = 40000000;
 // distances a Douglas-Peucker simplification at `tolerancia_mm` computes at worst (its splits
 // can peel one point at a time; a section within the tolerance of its chord is flattened
 // whole), and the rings, each of which the kernel builds, indexes and matches on its own. Each
-// kind weighs what one of it costs the preparation for nesting: a pair of boxes eight
-// distances, a spanned height a quarter (measured by bench/contornos_que_se_cruzam), a ring
-// 64 (its own structures, beside its points). Rings closed or not.
+// kind weighs what one of it costs the check and the preparation for nesting together, at
+// 20 million steps a second (bench/contornos_que_se_cruzam, fifth table): a pair of boxes
+// twelve steps (about 0.6 µs: the check, and again after each simplification, compare it, and
+// GEOS's indexes of boxes pay for it whether or not the edges come near), a spanned height
+// half a step, a distance two (the outline is simplified twice), a ring 64. The work of each
+// point and ring on its own is linear, bounded by the sizes a drawing or a file may have.
+// Rings closed or not.
 struct PassosDoContorno {
   std::uint64_t caixas = 0;
   std::uint64_t alturas = 0;
   std::uint64_t distancias = 0;
   std::uint64_t aneis = 0;
-  std::uint64_t total() const { return 8 * caixas + alturas / 4 + distancias + 64 * aneis; }
+  std::uint64_t total() const { return 12 * caixas + alturas / 2 + 2 * distancias + 64 * aneis; }
 };
 PassosDoContorno medir_passos(const std::vector<const Contour*>& aneis, std::uint64_t teto, double tolerancia_mm = 0.0);
 inline std::uint64_t passos_do_contorno(const std::vector<const Contour*>& aneis, std::uint64_t teto,

@@ -2,7 +2,9 @@
 // Drawings of real shops that once lost their holes or were refused: a plate of parallel
 // slanted slots (every slot's box holds most others), a sunburst of petals that all meet at
 // one centre (every pair of its edges touches there), and a square turned 45° traced on a
-// pixel grid (a Douglas-Peucker simplification without tolerance peels it a point at a time).
+// pixel grid (a Douglas-Peucker simplification without tolerance peels it a point at a time),
+// and plates of many slots or round holes.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -35,6 +37,47 @@ inline Contour sol_de_petalas(std::size_t petalas, double raio = 100) {
     c.push_back({raio * std::cos(a + passo / 3), raio * std::sin(a + passo / 3)});
   }
   return c;
+}
+
+// `n` slots of 40 x 8 mm with round ends, in rows across a 3000 x 1500 screen.
+inline std::vector<Contour> tela_de_rasgos(std::size_t n) {
+  std::vector<Contour> aneis{{{0, 0}, {3000, 0}, {3000, 1500}, {0, 1500}}};
+  const auto colunas = static_cast<std::size_t>(std::ceil(std::sqrt(2.0 * static_cast<double>(n))));
+  const double dx = 2960.0 / static_cast<double>(colunas);
+  const double dy = 1460.0 / std::ceil(static_cast<double>(n) / static_cast<double>(colunas));
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = 20 + dx * static_cast<double>(i % colunas);
+    const double y = 20 + dy * static_cast<double>(i / colunas);
+    const double c = std::min(40.0, dx - 4) - 8;  // between the centres of the ends
+    Contour r;
+    for (int k = 0; k <= 8; ++k) {
+      const double a = -M_PI / 2 + M_PI * k / 8;
+      r.push_back({x + 4 + c + 4 * std::cos(a), y + 4 + 4 * std::sin(a)});
+    }
+    for (int k = 0; k <= 8; ++k) {
+      const double a = M_PI / 2 + M_PI * k / 8;
+      r.push_back({x + 4 + 4 * std::cos(a), y + 4 + 4 * std::sin(a)});
+    }
+    aneis.push_back(r);
+  }
+  return aneis;
+}
+
+// `n` round holes of 24 points on a square plate of 1500 mm, in rows: the rings' own work
+// grows with their number, never with its square.
+inline std::vector<Contour> chapa_de_furos_redondos(std::size_t n) {
+  std::vector<Contour> aneis{{{0, 0}, {1500, 0}, {1500, 1500}, {0, 1500}}};
+  const auto lado = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(n))));
+  const double passo = 1480.0 / static_cast<double>(lado), raio = passo / 3;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double cx = 10 + passo * (static_cast<double>(i % lado) + 0.5);
+    const double cy = 10 + passo * (static_cast<double>(i / lado) + 0.5);
+    Contour c;
+    for (int k = 0; k < 24; ++k)
+      c.push_back({cx + raio * std::cos(2 * M_PI * k / 24), cy + raio * std::sin(2 * M_PI * k / 24)});
+    aneis.push_back(c);
+  }
+  return aneis;
 }
 
 // A square turned 45° traced on a 0.05 mm pixel grid: `n` points of steps of one pixel.

@@ -88,7 +88,9 @@ TEST(PassosDoContorno, IgualAForcaBrutaEmAneisPequenos) {
 
 // Outlines drawn as parts are drawn stay far below the limit (bench/contornos_que_se_cruzam
 // shows it up to the project file's most points of one outline); those that cost the kernel
-// the square of their points do not.
+// the square of their points do not. Each kind weighs what it really costs: about the limit,
+// a comb, a plate of slots and a gear are refused past two seconds of the check and the
+// preparation and read below it, and a plate's many holes cost only their own rings.
 TEST(PassosDoContorno, SoOQueCustaOQuadradoDosPontosPassaDoLimite) {
   Contour circulo;
   for (int i = 0; i < 100000; ++i) {
@@ -105,21 +107,32 @@ TEST(PassosDoContorno, SoOQueCustaOQuadradoDosPontosPassaDoLimite) {
   };
   struct Caso {
     const char* nome;
-    Contour anel;
+    std::vector<Contour> aneis;
     bool cabe;
   };
   const Caso casos[] = {
-      {"círculo de 100000 pontos", circulo, true},
-      {"engrenagem de 20000 pontos", engrenagem_de(20000), true},
+      {"círculo de 100000 pontos", {circulo}, true},
+      {"engrenagem de 20000 pontos", {engrenagem_de(20000)}, true},
+      {"engrenagem de 25000 pontos", {engrenagem_de(25000)}, true},  // 1.6 s
+      {"engrenagem de 50000 pontos", {engrenagem_de(50000)}, false},  // 4.7 s
       // 25000 teeth: Clipper took 9 s to offset it, GEOS 10 s to simplify it
-      {"engrenagem de 100000 pontos", engrenagem_de(100000), false},
-      {"pente inclinado de 1000 pontos", pente_inclinado(1000), true},
-      {"pente inclinado de 20000 pontos", pente_inclinado(20000), false},
-      {"dentes crescentes de 4000 pontos", dentes_crescentes(4000), true},
-      {"dentes crescentes de 20000 pontos", dentes_crescentes(20000), false},
+      {"engrenagem de 100000 pontos", {engrenagem_de(100000)}, false},
+      {"pente inclinado de 1000 pontos", {pente_inclinado(1000)}, true},
+      {"pente inclinado de 2000 pontos", {pente_inclinado(2000)}, true},
+      {"pente inclinado de 2500 pontos", {pente_inclinado(2500)}, false},  // 2.6 s
+      {"pente inclinado de 20000 pontos", {pente_inclinado(20000)}, false},
+      {"dentes crescentes de 4000 pontos", {dentes_crescentes(4000)}, true},
+      {"dentes crescentes de 20000 pontos", {dentes_crescentes(20000)}, false},
+      {"800 rasgos inclinados", chapa_de_rasgos_inclinados(800), true},     // 1.7 s
+      {"1000 rasgos inclinados", chapa_de_rasgos_inclinados(1000), false},  // 2.6 s
+      {"tela de 2238 rasgos", tela_de_rasgos(2238), true},
+      {"30000 furos redondos", chapa_de_furos_redondos(30000), true},
   };
-  for (const Caso& c : casos)
-    EXPECT_EQ(passos_do_contorno({&c.anel}, LIMITE_PASSOS + 1) <= LIMITE_PASSOS, c.cabe) << c.nome;
+  for (const Caso& c : casos) {
+    std::vector<const Contour*> aneis;
+    for (const Contour& a : c.aneis) aneis.push_back(&a);
+    EXPECT_EQ(passos_do_contorno(aneis, LIMITE_PASSOS + 1) <= LIMITE_PASSOS, c.cabe) << c.nome;
+  }
 }
 
 // The simplification is measured at the tolerance it runs at: teeth that grow one by one by
@@ -155,7 +168,7 @@ TEST(PassosDoContorno, RecusaDizOLimiteEValeParaOPoligonoDepois) {
   }
   EXPECT_NO_THROW(exigir_contorno_tratavel(rectangle(10, 10)));
   // Several polygons count together, as the rings of one outline.
-  const Polygon metade = raw_polygon(pente_inclinado(2800));
+  const Polygon metade = raw_polygon(pente_inclinado(2000));
   EXPECT_NO_THROW(exigir_contorno_tratavel(Geometry(metade)));
   EXPECT_THROW(exigir_contorno_tratavel(Geometry(std::vector<Polygon>{metade, translate(metade, 0, 2e6)})),
                ExcessoDePassos);

@@ -72,39 +72,22 @@ struct Trecho {
 };
 
 // The feeds of a program, in the words every dialect here writes: G0/G00 and G1/G01 modal,
-// X, Y and Z absolute; block numbers, comments, machine-frame and home moves left out. Read
-// by hand: a regular expression per line is slow in a sanitized build.
+// X, Y and Z absolute; block numbers, comments, machine-frame and home moves left out.
 inline std::vector<Trecho> avancos_do_programa(const std::string& programa) {
   std::vector<Trecho> out;
   Ponto p{0, 0};
   double z = 0.0;
   int modo = 0;
   for (const std::string& linha : linhas_de(programa)) {
-    std::string palavras;
-    int parenteses = 0;
-    for (char ch : linha) {
-      if (ch == ';' && parenteses == 0) break;
-      if (ch == '(') ++parenteses;
-      else if (ch == ')') parenteses = std::max(0, parenteses - 1);
-      else if (parenteses == 0) palavras += ch;
-    }
     std::optional<double> x, y, nz;
     bool fora = false;
-    for (std::size_t i = 0; i < palavras.size();) {
-      const char letra = palavras[i];
-      std::size_t j = i + 1;
-      while (j < palavras.size() && (std::isdigit(static_cast<unsigned char>(palavras[j])) || palavras[j] == '.' ||
-                                     palavras[j] == '-' || palavras[j] == '+'))
-        ++j;
-      if (std::isupper(static_cast<unsigned char>(letra)) && j > i + 1) {
-        const double v = ler_numero(palavras.substr(i + 1, j - i - 1)).value_or(NAN);
-        if (letra == 'G' && (v == 0 || v == 1)) modo = static_cast<int>(v);
-        if (letra == 'G' && (v == 53 || v == 28)) fora = true;
-        if (letra == 'X') x = v;
-        if (letra == 'Y') y = v;
-        if (letra == 'Z') nz = v;
-      }
-      i = j;
+    for (const auto& [letra, numero] : palavras_de_gcode(linha)) {
+      const double v = ler_numero(numero).value_or(NAN);
+      if (letra == 'G' && (v == 0 || v == 1)) modo = static_cast<int>(v);
+      if (letra == 'G' && (v == 53 || v == 28)) fora = true;
+      if (letra == 'X') x = v;
+      if (letra == 'Y') y = v;
+      if (letra == 'Z') nz = v;
     }
     if (fora || (!x && !y && !nz)) continue;
     const Ponto q{x.value_or(p.x), y.value_or(p.y)};

@@ -1,9 +1,11 @@
 #pragma once
 // Programs of small jobs, split into lines, for the dialect tests.
 #include <algorithm>
+#include <cctype>
 #include <regex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,32 @@ inline std::vector<std::string> linhas_de(const std::string& programa) {
     if (fim == std::string::npos) fim = programa.size();
     out.push_back(programa.substr(inicio, fim - inicio));
     inicio = fim + 1;
+  }
+  return out;
+}
+
+// The words of one line, each a capital letter and the number after it, comments (after ";"
+// and in parentheses) left out. Read by hand: a regular expression per line is slow in a
+// sanitized build.
+inline std::vector<std::pair<char, std::string>> palavras_de_gcode(const std::string& linha) {
+  std::string palavras;
+  int parenteses = 0;
+  for (char ch : linha) {
+    if (ch == ';' && parenteses == 0) break;
+    if (ch == '(') ++parenteses;
+    else if (ch == ')') parenteses = std::max(0, parenteses - 1);
+    else if (parenteses == 0) palavras += ch;
+  }
+  std::vector<std::pair<char, std::string>> out;
+  for (std::size_t i = 0; i < palavras.size();) {
+    const char letra = palavras[i];
+    std::size_t j = i + 1;
+    while (j < palavras.size() && (std::isdigit(static_cast<unsigned char>(palavras[j])) || palavras[j] == '.' ||
+                                   palavras[j] == '-' || palavras[j] == '+'))
+      ++j;
+    if (std::isupper(static_cast<unsigned char>(letra)) && j > i + 1)
+      out.emplace_back(letra, palavras.substr(i + 1, j - i - 1));
+    i = j;
   }
   return out;
 }

@@ -289,7 +289,8 @@ TEST_F(LeitorSVG, ContornoQueCustaDemaisIgnoradoComAviso) {
 
 // A plate keeps its holes, or a warning names it with the holes it lost and why: a hole that
 // runs over the edge becomes a notch of it; a plate of 800 slanted slots, each slot's box
-// over every other's, is read with them all.
+// over every other's, a screen of 2 238 slots and a plate of 30 000 round holes are read with
+// them all.
 TEST_F(LeitorSVG, NenhumFuroSomeSemAviso) {
   auto desenho = [](const std::vector<Contour>& aneis) {
     std::string corpo;
@@ -318,6 +319,8 @@ TEST_F(LeitorSVG, NenhumFuroSomeSemAviso) {
        "A peça 'peca' foi lida sem 1 de seus 2 furo(s): o reparo do contorno os juntou a ele ou a outros furos, com "
        "que se cruzam."},
       {"800 rasgos inclinados", chapa_de_rasgos_inclinados(800), 800, ""},
+      {"tela de 2238 rasgos", tela_de_rasgos(2238), 2238, ""},
+      {"30000 furos redondos", chapa_de_furos_redondos(30000), 30000, ""},
   };
   ImportOptions mm;
   mm.unidade = Unit::MM;

@@ -1,10 +1,13 @@
 // A project file and a store written by the version before plans kept their own
 // configuration (data/versao_anterior: the file, the store as its SQL dump, and the G-code and
-// HPGL exported from that plan, written again only when the tool path itself changes, as when
-// the rounded corners were held to their chord tolerance).
+// HPGL that version's own code exported from that plan, gerar_com_a_versao_anterior.cc). This
+// version's programs of the plan are held to those contour by contour.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "../security/pasta_temporaria.h"
@@ -16,13 +19,16 @@
 #include "persistence/sqlite/conexao.h"
 #include "services/export_service.h"
 #include "services/project_service.h"
+#include "versao_anterior.h"
 
 namespace ravelin {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace teste;
+using namespace teste::versao_anterior;
 
-const fs::path ANTERIOR = fs::path(RAVELIN_TEST_DATA) / "versao_anterior";
+const fs::path ANTERIOR = PASTA();
 
 std::string ler(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -40,15 +46,33 @@ class VersaoAnterior : public ::testing::Test {
     obter_database(url_sqlite(pasta / nome / "ravelin.db"))->criar_schema();
   }
 
-  // What this plan exports to when nothing of it is pending, byte for byte.
+  // This version's program of the plan in that format, and the previous version's.
+  std::pair<ProgramaPorContornos, ProgramaPorContornos> programas(const Project& p, const Formato& f,
+                                                                  const std::string& onde) {
+    const auto escritos = ExportService().exportar_projeto(p, f.nome, pasta / onde / "oficina_antiga");
+    EXPECT_EQ(escritos.size(), 1u);
+    ProgramaPorContornos anterior = programa_anterior(f);
+    // Read as three contours, or the comparison would hold nothing.
+    EXPECT_EQ(anterior.contornos.size(), 3u);
+    EXPECT_FALSE(anterior.cabecalho.empty() || anterior.fim.empty());
+    return {std::move(anterior), f.ler(escritos.empty() ? "" : ler(escritos[0]))};
+  }
+
+  // What this plan exports to when nothing of it is pending, against the previous version's
+  // programs: only the known differences, each of them still there.
   void exporta_como_antes(const Project& p, const std::string& onde) {
-    const ExportService servico;
-    for (const auto& [formato, extensao] : {std::pair{"gcode", ".nc"}, std::pair{"hpgl", ".plt"}}) {
-      SCOPED_TRACE(formato);
-      const auto escritos = servico.exportar_projeto(p, formato, pasta / onde / "oficina_antiga");
-      ASSERT_EQ(escritos.size(), 1u);
-      EXPECT_EQ(ler(escritos[0]), ler(ANTERIOR / concatenar("oficina_antiga", extensao)));
+    ASSERT_TRUE(p.result && p.result->config);
+    std::vector<bool> usadas(CONHECIDAS().size(), false);
+    for (const Formato& f : FORMATOS()) {
+      SCOPED_TRACE(f.nome);
+      const auto [anterior, atual] = programas(p, f, onde);
+      const Comparacao c =
+          comparar_por_contornos(anterior, atual, tolerancias(f, p.result->config->kerf_mm), CONHECIDAS());
+      EXPECT_EQ(c.diferencas, std::vector<std::string>{});
+      for (std::size_t k = 0; k < usadas.size(); ++k) usadas[k] = usadas[k] || c.usadas[k];
     }
+    for (std::size_t k = 0; k < usadas.size(); ++k)
+      EXPECT_TRUE(usadas[k]) << "no longer differs, take it out of the list: " << CONHECIDAS()[k].porque;
   }
 
   static void sem_mudancas_pendentes(const Project& p) {
@@ -104,6 +128,80 @@ TEST_F(VersaoAnterior, LojaAbreEExportaComoAntesEGuardaOPlanoDaliEmDiante) {
   ASSERT_TRUE(lido.result && lido.result->config);
   EXPECT_DOUBLE_EQ(lido.result->config->kerf_mm, 0.2);
   EXPECT_DOUBLE_EQ(lido.config.kerf_mm, 12);
+}
+
+// The comparison sees what a fault of the tool path or of the writer would change: each
+// mutation of a copy of this version's program shows as a difference, a move within the
+// tolerance as none.
+TEST_F(VersaoAnterior, ComparacaoPorContornosVeCadaMudanca) {
+  loja("vazia");
+  const Project p = ProjectService().abrir_arquivo(ANTERIOR / "oficina_antiga.ravelin").projeto;
+  const double kerf = 0.2, tol = tolerancia_de_arco(kerf), tol_hpgl = tolerancias(formato("hpgl"), kerf).pontos_mm;
+  using Mudar = std::function<void(ProgramaPorContornos&)>;
+  const auto mover = [](std::size_t i, double dx) -> Mudar {
+    return [=](ProgramaPorContornos& q) {
+      for (Ponto& pt : q.contornos[i].pontos) pt.x += dx;
+    };
+  };
+  const auto no_primeiro = [](std::function<void(std::vector<Ponto>&)> f) -> Mudar {
+    return [=](ProgramaPorContornos& q) { f(q.contornos[0].pontos); };
+  };
+  struct Mutacao {
+    std::string formato, nome;
+    Mudar mudar;
+    std::string diferenca;  // empty: none
+  };
+  const std::vector<Mutacao> mutacoes{
+      {"gcode", "contorno movido dentro da tolerância", mover(1, tol / 2), ""},
+      {"gcode", "contorno movido além da tolerância", mover(1, 1.5 * tol), "contorno 2 'Tampo #2 - externo': ponto"},
+      {"gcode", "um vértice afastado",
+       no_primeiro([&](std::vector<Ponto>& v) {
+         for (Ponto& pt : v)
+           if (pt.x == 310.1 && pt.y == 210) pt.x += 1.5 * tol;
+       }),
+       "contorno 1 'Tampo #1 - externo': ponto (310.13"},
+      {"gcode", "um canto cortado em diagonal",
+       no_primeiro([](std::vector<Ponto>& v) {
+         std::erase_if(v, [](Ponto pt) { return pt.x >= 310 && pt.x <= 310.1 && pt.y >= 210 && pt.y <= 210.1; });
+       }),
+       "contorno 1 'Tampo #1 - externo': o ponto anterior (310.0, 210.1)"},
+      {"gcode", "ordem trocada", [](ProgramaPorContornos& q) { std::swap(q.contornos[0], q.contornos[1]); },
+       "contorno 1 'Tampo #2 - externo': antes 'Tampo #1 - externo'"},
+      {"gcode", "sentido invertido", no_primeiro([](std::vector<Ponto>& v) { std::reverse(v.begin(), v.end()); }),
+       "contorno 1 'Tampo #1 - externo': percorrido no outro sentido"},
+      {"gcode", "contorno a menos", [](ProgramaPorContornos& q) { q.contornos.pop_back(); }, "2 contornos, antes 3"},
+      {"gcode", "lead de saída suprimido",
+       no_primeiro([](std::vector<Ponto>& v) { v.resize(v.size() + 1 - partes_do_contorno(v).saida.size()); }),
+       "contorno 1 'Tampo #1 - externo': leads de"},
+      {"gcode", "avanço mudado", [](ProgramaPorContornos& q) { q.contornos[2].avancos[0] = 1400; },
+       "contorno 3 'Lateral #1 - externo': avanços [1400.0], antes [1500.0]"},
+      {"gcode", "altura nova", [](ProgramaPorContornos& q) { q.contornos[0].alturas.push_back(-1); },
+       "contorno 1 'Tampo #1 - externo': alturas [-1.0], antes []"},
+      {"gcode", "potência mudada",
+       [](ProgramaPorContornos& q) { std::replace(q.contornos[1].palavras.begin(), q.contornos[1].palavras.end(),
+                                                  std::string("S100"), std::string("S90")); },
+       "contorno 2 'Tampo #2 - externo': palavras [M4 S90 M5], antes [M4 S100 M5]"},
+      {"gcode", "palavra do cabeçalho",
+       [](ProgramaPorContornos& q) { std::replace(q.cabecalho.begin(), q.cabecalho.end(),
+                                                  std::string("G17 ; plano XY"), std::string("G18 ; plano XY")); },
+       "cabeçalho: 'G18 ; plano XY', antes 'G17 ; plano XY'"},
+      {"hpgl", "contorno movido além da tolerância", mover(2, 1.5 * tol_hpgl), "contorno 3 '': ponto"},
+      {"hpgl", "ordem trocada", [](ProgramaPorContornos& q) { std::swap(q.contornos[1], q.contornos[2]); },
+       "contorno 2 '': ponto"},
+      {"hpgl", "velocidade mudada",
+       [](ProgramaPorContornos& q) { std::replace(q.cabecalho.begin(), q.cabecalho.end(), std::string("VS2;"),
+                                                  std::string("VS3;")); },
+       "cabeçalho: 'VS3;', antes 'VS2;'"},
+  };
+  for (const Mutacao& m : mutacoes) {
+    SCOPED_TRACE(concatenar(m.formato, ": ", m.nome));
+    const Formato& f = formato(m.formato);
+    auto [anterior, copia] = programas(p, f, concatenar("mutacao_", m.formato));
+    m.mudar(copia);
+    const Comparacao c = comparar_por_contornos(anterior, copia, tolerancias(f, kerf), CONHECIDAS());
+    if (m.diferenca.empty()) EXPECT_EQ(c.diferencas, std::vector<std::string>{});
+    else EXPECT_THAT(c.diferencas, ::testing::Contains(::testing::HasSubstr(m.diferenca)));
+  }
 }
 
 }  // namespace

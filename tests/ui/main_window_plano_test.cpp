@@ -28,6 +28,7 @@
 #include "core/geometry.h"
 #include "core/numeros.h"
 #include "main_window_apoio.h"
+#include "../services/versao_anterior.h"
 #include "services/services.h"
 #include "ui/layout_view.h"
 
@@ -395,7 +396,7 @@ TEST_F(PlanoEmVigor, DesenhoListasERelatorioSeguemOQueVale) {
 }
 
 // Written by the version before plans kept their configuration: nothing is pending, and the
-// program is the one that version wrote.
+// program is the one that version wrote, contour by contour, but for the known differences.
 TEST_F(PlanoEmVigor, ArquivoEBancoDaVersaoAnteriorExportamComoAntes) {
   {
     MainWindow& j = abrir();
@@ -407,7 +408,8 @@ TEST_F(PlanoEmVigor, ArquivoEBancoDaVersaoAnteriorExportamComoAntes) {
     EXPECT_FALSE(j.botao_aplicar->isEnabled());
     const Exportacao e = exportar(j, "gcode");
     ASSERT_EQ(e.arquivos.size(), 1u) << e.texto.toStdString();
-    EXPECT_EQ(ler(e.arquivos[0]), ler(ANTERIOR / "oficina_antiga.nc"));
+    EXPECT_EQ(teste::versao_anterior::comparar_com_a_anterior("gcode", ler(e.arquivos[0]), 0.2).diferencas,
+              std::vector<std::string>{});
   }
   janela.reset();
   trocar_pasta_de_dados("anterior");
@@ -422,7 +424,8 @@ TEST_F(PlanoEmVigor, ArquivoEBancoDaVersaoAnteriorExportamComoAntes) {
   EXPECT_FALSE(j.botao_aplicar->isEnabled());
   const Exportacao e = exportar(j, "gcode");
   ASSERT_EQ(e.arquivos.size(), 1u) << e.texto.toStdString();
-  EXPECT_EQ(ler(e.arquivos[0]), ler(ANTERIOR / "oficina_antiga.nc"));
+  EXPECT_EQ(teste::versao_anterior::comparar_com_a_anterior("gcode", ler(e.arquivos[0]), 0.2).diferencas,
+            std::vector<std::string>{});
 }
 
 }  // namespace
