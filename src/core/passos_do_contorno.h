@@ -4,6 +4,7 @@
 // have no bounded form, and some outlines with no crossing at all cost them the square of
 // their points (a comb of 20 000 points of long slanted teeth took 14 s to be checked).
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/geometry.h"
@@ -38,6 +39,14 @@ struct PassosDoContorno {
   std::uint64_t total() const { return 12 * caixas + alturas / 2 + 2 * distancias + 64 * aneis; }
 };
 PassosDoContorno medir_passos(const std::vector<const Contour*>& aneis, std::uint64_t teto, double tolerancia_mm = 0.0);
+// Each of medir_passos's counts or more, in time linear in the points, for rings made of a
+// few long runs monotone in x and in y (a circle or an arc traced with many points, where
+// the sweep costs the outline far more than its check): within such a run only consecutive
+// edges' boxes meet, and a height meets at most two of its edges besides those lying flat on
+// it. Absent where the runs are many or short, or an edge has no length: the sweep is then
+// needed, and costs no more than this would.
+std::optional<PassosDoContorno> passos_por_cadeias(const std::vector<const Contour*>& aneis, std::uint64_t teto,
+                                                   double tolerancia_mm = 0.0);
 inline std::uint64_t passos_do_contorno(const std::vector<const Contour*>& aneis, std::uint64_t teto,
                                         double tolerancia_mm = 0.0) {
   const std::uint64_t t = medir_passos(aneis, teto, tolerancia_mm).total();

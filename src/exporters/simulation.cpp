@@ -12,7 +12,17 @@ namespace ravelin {
 
 namespace {
 
-constexpr double TOL_SIM = 1e-9;
+std::string_view nome_do_tipo(TipoTrecho t) {
+  switch (t) {
+    case TipoTrecho::CORTE:
+      return CORTE;
+    case TipoTrecho::PERFURACAO:
+      return PERFURACAO;
+    case TipoTrecho::RAPIDO:
+      break;
+  }
+  return RAPIDO;
+}
 
 double dist(Ponto a, Ponto b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
@@ -80,44 +90,16 @@ std::vector<std::pair<Ponto, Ponto>> SimulacaoCorte::cortes_ate(double t) const 
 }
 
 SimulacaoCorte construir_simulacao(const ToolPath& caminho, const Machine& machine) {
-  double corte = std::max(1.0, machine.velocidade_corte_mm_min);
-  if (caminho.usinagem) corte = std::max(1.0, caminho.usinagem->avanco_efetivo(corte));
-  const double rapido = std::max(machine.velocidade_deslocamento_mm_min, corte);
-  const double pausa = pierce_delay_da_maquina(machine);
-
   std::vector<EventoSim> eventos;
-  double t = 0.0, t_corte = 0.0, t_desl = 0.0, t_perf = 0.0, l_corte = 0.0, l_desl = 0.0;
-  Ponto aqui{0.0, 0.0};
-  auto evento = [&](std::string_view tipo, Ponto de, Ponto para, double duracao) {
-    eventos.push_back({std::string(tipo), de, para, t, t + duracao});
-    t += duracao;
-  };
-  for (const CutContour& c : caminho.contornos) {
-    if (c.pontos.size() < 2) continue;
-    const double d = dist(aqui, c.pontos.front());
-    if (d > TOL_SIM) {
-      const double s = d / rapido * 60.0;
-      evento(RAPIDO, aqui, c.pontos.front(), s);
-      t_desl += s;
-      l_desl += d;
-    }
-    aqui = c.pontos.front();
-    if (pausa > 0.0) {
-      evento(PERFURACAO, aqui, aqui, pausa);
-      t_perf += pausa;
-    }
-    for (std::size_t i = 1; i < c.pontos.size(); ++i) {
-      const double trecho = dist(c.pontos[i - 1], c.pontos[i]);
-      if (trecho <= TOL_SIM) continue;
-      const double s = trecho / corte * 60.0;
-      evento(CORTE, c.pontos[i - 1], c.pontos[i], s);
-      t_corte += s;
-      l_corte += trecho;
-      aqui = c.pontos[i];
-    }
-  }
-  return SimulacaoCorte(std::move(eventos), t_corte, t_desl, t_perf, caminho.tempo_estimado_s(machine), l_corte,
-                        l_desl, caminho.perfuracoes());
+  double l_corte = 0.0, l_desl = 0.0;
+  const TemposDaChapa t = caminho.tempos(machine, [&](const TrechoNoTempo& e) {
+    const double d = dist(e.p0, e.p1);
+    if (e.tipo == TipoTrecho::CORTE) l_corte += d;
+    if (e.tipo == TipoTrecho::RAPIDO) l_desl += d;
+    eventos.push_back({std::string(nome_do_tipo(e.tipo)), e.p0, e.p1, e.t0, e.t1});
+  });
+  return SimulacaoCorte(std::move(eventos), t.corte_s, t.deslocamento_s, t.perfuracao_s, t.total_s, l_corte, l_desl,
+                        caminho.perfuracoes());
 }
 
 std::string formatar_tempo(double segundos) {

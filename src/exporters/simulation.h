@@ -1,7 +1,8 @@
 #pragma once
-// Time added to a tool path: the timeline of one sheet (rapid moves, cuts, pierce pauses)
-// at the machine's own speeds, for the simulation window and the report figures. The
-// full machine time, passes and plunges included, comes from the tool path's estimate.
+// Time added to a tool path: the timeline of one sheet (rapid moves, cuts, pierce pauses and
+// plunges) as the tool path times it, for the simulation window. One walk over the path, a
+// router's cuts lasting all their passes: its length, its three parts and its machine time
+// are the figures the report and the program show.
 #include <optional>
 #include <string>
 #include <string_view>

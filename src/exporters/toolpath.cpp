@@ -107,26 +107,53 @@ double pierce_delay_da_maquina(const Machine& machine) {
   return s && std::isfinite(*s) && *s > 0.0 ? *s : 0.0;
 }
 
-double ToolPath::tempo_estimado_s(const Machine& machine) const {
+TemposDaChapa ToolPath::tempos(const Machine& machine, const std::function<void(const TrechoNoTempo&)>& cada) const {
+  constexpr double TOL = 1e-9;
   double v = std::max(1.0, machine.velocidade_corte_mm_min);
   const LinhaDeCorte* linha = linha_do_job();
   if (linha && linha->avanco_mm_min() && *linha->avanco_mm_min() != 0.0) v = std::max(1.0, *linha->avanco_mm_min());
   if (usinagem) v = std::max(1.0, usinagem->avanco_efetivo(v));
   const double rapido = std::max(machine.velocidade_deslocamento_mm_min, v);
 
-  double pausa = pierce_delay_da_maquina(machine);
-  if (linha && linha->pierce_delay_s()) pausa = *linha->pierce_delay_s();
+  // A machine with a Z axis plunges instead: no program dwells there.
+  const bool com_z = uses_z_axis(machine.tipo_processo);
+  double pausa = 0.0;
+  if (!com_z) pausa = linha && linha->pierce_delay_s() ? std::max(0.0, *linha->pierce_delay_s())
+                                                        : pierce_delay_da_maquina(machine);
 
+  // One walk over the path, as the screen animates it: a cut lasts its n passes, and the n
+  // plunges are one pause at the contour's start (a router's pierce).
   int passes = 1;
   double mergulhos_s = 0.0;
-  if (usinagem && uses_z_axis(machine.tipo_processo)) {
+  if (usinagem && com_z) {
     passes = std::max(1, static_cast<int>(usinagem->profundidades(espessura_mm).size()));
     const double mergulho = std::max(1.0, usinagem->mergulho_efetivo(v));
-    const double fatia = usinagem->passe_efetivo_mm(espessura_mm);
-    mergulhos_s = static_cast<double>(contornos.size()) * passes * (fatia / mergulho) * 60.0;
+    mergulhos_s = passes * (usinagem->passe_efetivo_mm(espessura_mm) / mergulho) * 60.0;
   }
-  return comprimento_corte_mm() * passes / v * 60.0 + comprimento_deslocamento_mm() / rapido * 60.0 +
-         perfuracoes() * pausa + mergulhos_s;
+
+  TemposDaChapa t;
+  Ponto aqui{0.0, 0.0};
+  auto trecho = [&](TipoTrecho tipo, Ponto de, Ponto para, double s, double& parte) {
+    const double t0 = t.total_s;
+    t.total_s += s;
+    parte += s;
+    if (cada) cada({tipo, de, para, t0, t.total_s});
+  };
+  for (const CutContour& c : contornos) {
+    if (c.pontos.size() < 2) continue;  // the program writes nothing for it
+    const double d = distancia(aqui, c.pontos.front());
+    if (d > TOL) trecho(TipoTrecho::RAPIDO, aqui, c.pontos.front(), d / rapido * 60.0, t.deslocamento_s);
+    aqui = c.pontos.front();
+    if (pausa > 0.0) trecho(TipoTrecho::PERFURACAO, aqui, aqui, pausa, t.perfuracao_s);
+    if (mergulhos_s > 0.0) trecho(TipoTrecho::PERFURACAO, aqui, aqui, mergulhos_s, t.perfuracao_s);
+    for (std::size_t i = 1; i < c.pontos.size(); ++i) {
+      const double trecho_mm = distancia(c.pontos[i - 1], c.pontos[i]);
+      if (trecho_mm <= TOL) continue;
+      trecho(TipoTrecho::CORTE, c.pontos[i - 1], c.pontos[i], trecho_mm * passes / v * 60.0, t.corte_s);
+      aqui = c.pontos[i];
+    }
+  }
+  return t;
 }
 
 Bounds ToolPath::bounds() const {

@@ -2,6 +2,7 @@
 // The neutral cutting program of one sheet: ordered closed contours, already compensated,
 // oriented and given their leads, tabs and cut-chart rows. Every writer reads this; none
 // makes a manufacturing decision of its own. Millimetres, sheet coordinates, Y up.
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -66,6 +67,27 @@ struct CutContour {
   bool dentro_de_aba(double distancia_mm) const;
 };
 
+// One timed stretch of the sheet's program: a rapid move, a cut, or a pause at one point
+// (the pierce delay, and a router's plunge into the sheet).
+enum class TipoTrecho { RAPIDO, CORTE, PERFURACAO };
+
+struct TrechoNoTempo {
+  TipoTrecho tipo = TipoTrecho::RAPIDO;
+  Ponto p0;
+  Ponto p1;  // equal to p0 for a pause
+  double t0 = 0.0;
+  double t1 = 0.0;
+};
+
+// A sheet's machine time in its three parts; the total is where the timeline ends, the parts
+// added in the order the machine runs them.
+struct TemposDaChapa {
+  double corte_s = 0.0;
+  double deslocamento_s = 0.0;
+  double perfuracao_s = 0.0;  // pierce delays and plunges
+  double total_s = 0.0;
+};
+
 struct ToolPath {
   std::vector<CutContour> contornos{};
   double largura_chapa_mm = 0.0;
@@ -91,7 +113,11 @@ struct ToolPath {
   double comprimento_corte_mm() const;
   double comprimento_deslocamento_mm() const;  // from (0, 0), no return at the end
   int perfuracoes() const { return static_cast<int>(contornos.size()); }
-  double tempo_estimado_s(const Machine& machine) const;
+  // The one timing of the sheet that the report, the pages, the program header and the
+  // simulation all show, over the contours the program cuts (two points or more): a router
+  // job's cuts last all their passes. `cada` sees every stretch in time order.
+  TemposDaChapa tempos(const Machine& machine, const std::function<void(const TrechoNoTempo&)>& cada = {}) const;
+  double tempo_estimado_s(const Machine& machine) const { return tempos(machine).total_s; }
   Bounds bounds() const;  // all zero without points
 };
 

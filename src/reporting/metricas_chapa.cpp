@@ -27,9 +27,11 @@ std::optional<double> MetricasChapa::peso_pecas_kg() const {
 }
 
 std::vector<MetricasChapa> calcular_metricas(const std::vector<Layout>& layouts, const Machine* machine,
-                                             const NestingConfig* config, const MachiningConfig* usinagem) {
+                                             const NestingConfig* config, const MachiningConfig* usinagem,
+                                             const std::optional<TabelaDeCorte>& tabela,
+                                             std::optional<QualidadeDeCorte> qualidade) {
   const NestingConfig efetiva = config ? *config : NestingConfig();
-  OpcoesToolpath opcoes;
+  OpcoesToolpath opcoes{.tabela = tabela, .qualidade = qualidade};
   if (usinagem) opcoes.usinagem = *usinagem;
   std::vector<MetricasChapa> out;
   out.reserve(layouts.size());

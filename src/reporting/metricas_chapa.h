@@ -1,12 +1,13 @@
 #pragma once
 // The per-sheet figures of the sheet-job report pages that a layout does not hold: cut
-// length, pierces and machine time of its tool path (without the machine's cut chart) and
-// its usable remnants; and the job's colour map, shared with the sheet tabs on screen.
+// length, pierces and machine time of its tool path (cut with the chart and machining the
+// program uses, so the pages show the program's time) and its usable remnants; and the job's colour map, shared with the sheet tabs on screen.
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/cut_chart.h"
 #include "core/layout.h"
 #include "nesting/sobra.h"
 #include "reporting/mapa_de_cores.h"
@@ -36,7 +37,9 @@ struct MetricasChapa {
 // per-sheet maximum. Without a configuration, the defaults.
 std::vector<MetricasChapa> calcular_metricas(const std::vector<Layout>& layouts, const Machine* machine = nullptr,
                                              const NestingConfig* config = nullptr,
-                                             const MachiningConfig* usinagem = nullptr);
+                                             const MachiningConfig* usinagem = nullptr,
+                                             const std::optional<TabelaDeCorte>& tabela = std::nullopt,
+                                             std::optional<QualidadeDeCorte> qualidade = std::nullopt);
 
 // Part names in order of first appearance across the whole job, sheet after sheet.
 MapaDeCores mapa_de_cores(const std::vector<Layout>& layouts);

@@ -19,7 +19,9 @@ std::vector<ArquivoExportado> PDFExporter::gerar(const std::vector<Layout>& layo
                     .resultado = contexto.resultado.get(),
                     .incluir_resumo = contexto.incluir_cabecalho,
                     .mostrar_rotulos = contexto.incluir_rotulos,
-                    .usinagem = contexto.usinagem});
+                    .usinagem = contexto.usinagem,
+                    .tabela = contexto.tabela_de_corte,
+                    .qualidade = contexto.qualidade_de_corte});
   const std::string bytes = canvas.finalizar();
   return {{"", std::vector<std::uint8_t>(bytes.begin(), bytes.end())}};
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cut_chart.h"
 #include "core/data_hora.h"
 #include "core/layout.h"
 #include "core/machining.h"
@@ -27,6 +28,10 @@ struct OpcoesDoRelatorio {
   bool mostrar_sobras = true;   // usable remnants on the sheet drawings
   std::optional<DataHora> gerado_em{};  // absent: now
   std::optional<MachiningConfig> usinagem{};
+  // The machine's cut chart and the quality the program is written with: the pages' times
+  // are the program's.
+  std::optional<TabelaDeCorte> tabela{};
+  std::optional<QualidadeDeCorte> qualidade{};
 };
 
 // Draws from the canvas's current page on; returns the pages drawn, at least 1.

@@ -8,7 +8,6 @@
 #include "core/numeros.h"
 #include "core/texto.h"
 #include "core/units.h"
-#include "exporters/simulation.h"
 #include "exporters/toolpath_geracao.h"
 #include "exporters/toolpaths_guardados.h"
 #include "nesting/sobras.h"
@@ -122,11 +121,12 @@ RelatorioChapa chapa_do_relatorio(const Layout& layout, const OpcoesDoRelatorioJ
   c.comprimento_corte_mm = caminho.comprimento_corte_mm();
   c.perfuracoes = caminho.perfuracoes();
   if (opcoes.machine) {
-    c.tempo_estimado_s = caminho.tempo_estimado_s(*opcoes.machine);
-    const SimulacaoCorte sim = construir_simulacao(caminho, *opcoes.machine);
-    c.tempo_corte_s = sim.tempo_corte_s;
-    c.tempo_deslocamento_s = sim.tempo_deslocamento_s;
-    c.tempo_perfuracao_s = sim.tempo_perfuracao_s;
+    // The simulation's own figures, without building its timeline.
+    const TemposDaChapa t = caminho.tempos(*opcoes.machine);
+    c.tempo_estimado_s = t.total_s;
+    c.tempo_corte_s = t.corte_s;
+    c.tempo_deslocamento_s = t.deslocamento_s;
+    c.tempo_perfuracao_s = t.perfuracao_s;
   }
   if (opcoes.calcular_sobras) c.sobras = extrair_sobras(layout, config, SOBRAS_POR_CHAPA);
   return c;

@@ -12,6 +12,7 @@
 #include "core/project.h"
 #include "reporting/linear_pages.h"
 #include "reporting/relatorio_de_chapas.h"
+#include "services/export_service.h"
 #include "ui/guarda.h"
 #include "ui/passo_substituivel.h"
 #include "ui/qt_canvas.h"
@@ -97,7 +98,9 @@ bool pintar_relatorio_em(QPrinter& impressora, const Project& projeto, const std
                       // A report describes the plan: its kerf is the one the parts were nested with.
                       .config = projeto.result && projeto.result->config ? *projeto.result->config : projeto.config,
                       .resultado = projeto.result ? &*projeto.result : nullptr,
-                      .usinagem = usinagem});
+                      .usinagem = usinagem,
+                      // The program's chart, so the pages' times are the program's.
+                      .tabela = ExportService::tabela_de_corte(projeto.machine.get())});
   });
 }
 

@@ -86,6 +86,86 @@ TEST(PassosDoContorno, IgualAForcaBrutaEmAneisPequenos) {
   }
 }
 
+// Rings of a few long runs, each a random walk of unit steps (across, up or both) from one
+// corner to the next on a small grid: flat and upright runs, shared heights, boxes that
+// touch and chains that cross. Where the runs bound the counts, each bound holds.
+TEST(PassosDoContorno, CotaPorCadeiasNuncaAbaixoDaForcaBruta) {
+  std::mt19937_64 gerador(29);
+  int com_cota = 0;
+  for (int caso = 0; caso < 400; ++caso) {
+    std::uniform_int_distribution<int> coordenada(0, 12 + caso % 20);
+    std::vector<Contour> aneis(1 + static_cast<std::size_t>(caso) % 3);
+    for (Contour& a : aneis) {
+      std::vector<Point> cantos(3 + gerador() % 4);
+      for (Point& c : cantos) c = {static_cast<double>(coordenada(gerador)), static_cast<double>(coordenada(gerador))};
+      Point aqui = cantos.front();
+      for (std::size_t k = 1; k <= cantos.size(); ++k) {
+        const Point alvo = cantos[k % cantos.size()];
+        while (!(aqui == alvo)) {
+          const int passo = static_cast<int>(gerador() % 3);
+          const bool anda_x = aqui.x != alvo.x && (passo != 1 || aqui.y == alvo.y);
+          const bool anda_y = aqui.y != alvo.y && (passo != 0 || aqui.x == alvo.x);
+          if (anda_x) aqui.x += alvo.x > aqui.x ? 1 : -1;
+          if (anda_y) aqui.y += alvo.y > aqui.y ? 1 : -1;
+          a.push_back(aqui);
+        }
+      }
+    }
+    const auto cota = passos_por_cadeias(ponteiros(aneis), std::uint64_t{1} << 40);
+    if (!cota) continue;
+    ++com_cota;
+    const PassosDoContorno exato = por_forca_bruta(aneis);
+    ASSERT_GE(cota->caixas, exato.caixas) << "caso " << caso;
+    ASSERT_GE(cota->alturas, exato.alturas) << "caso " << caso;
+    ASSERT_EQ(cota->distancias, exato.distancias) << "caso " << caso;
+  }
+  EXPECT_GT(com_cota, 200);
+
+  // A stair climbed in diagonal steps and closed by one edge back: each height holds one vertex
+  // and two of the climb's edges.
+  Contour escada;
+  for (int i = 0; i <= 50; ++i) escada.push_back({static_cast<double>(i), static_cast<double>(i)});
+  const std::vector<Contour> subida{escada};
+  const auto cota = passos_por_cadeias(ponteiros(subida), std::uint64_t{1} << 40);
+  ASSERT_TRUE(cota);
+  EXPECT_GE(cota->caixas, por_forca_bruta(subida).caixas);
+  EXPECT_GE(cota->alturas, por_forca_bruta(subida).alturas);
+
+  // A point met twice in a row has an edge of no length: no bound.
+  const std::vector<Contour> repetido{{{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}}};
+  EXPECT_FALSE(passos_por_cadeias(ponteiros(repetido), std::uint64_t{1} << 40));
+  // Many short runs (a gear's teeth): the sweep decides.
+  Contour dentes;
+  for (int i = 0; i < 400; ++i) dentes.push_back({static_cast<double>(i), static_cast<double>(i % 2)});
+  dentes.push_back({399, -5});
+  dentes.push_back({0, -5});
+  EXPECT_FALSE(passos_por_cadeias(ponteiros({dentes}), std::uint64_t{1} << 40));
+}
+
+// A circle at the project file's most points of one outline is accepted from its runs: within
+// the limit, and above the sweep's own counts.
+TEST(PassosDoContorno, CirculoGrandeCabePelasCadeias) {
+  auto circulo = [](int pontos, double raio) {
+    Contour c;
+    for (int i = 0; i < pontos; ++i) {
+      const double a = 2 * M_PI * i / pontos;
+      c.push_back({raio * std::cos(a), raio * std::sin(a)});
+    }
+    return c;
+  };
+  const std::vector<Contour> grande{circulo(500000, 500)};
+  const auto cota = passos_por_cadeias(ponteiros(grande), LIMITE_PASSOS + 1, 0.05);
+  ASSERT_TRUE(cota);
+  EXPECT_LE(cota->total(), LIMITE_PASSOS);
+  const std::vector<Contour> furado{circulo(100000, 500), circulo(20000, 100), circulo(20000, 50)};
+  const auto c = passos_por_cadeias(ponteiros(furado), std::uint64_t{1} << 40, 0.05);
+  ASSERT_TRUE(c);
+  const PassosDoContorno exato = medir_passos(ponteiros(furado), std::uint64_t{1} << 40, 0.05);
+  EXPECT_GE(c->caixas, exato.caixas);
+  EXPECT_GE(c->alturas, exato.alturas);
+  EXPECT_EQ(c->distancias, exato.distancias);
+}
+
 // Outlines drawn as parts are drawn stay far below the limit (bench/contornos_que_se_cruzam
 // shows it up to the project file's most points of one outline); those that cost the kernel
 // the square of their points do not. Each kind weighs what it really costs: about the limit,

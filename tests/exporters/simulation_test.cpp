@@ -49,6 +49,7 @@ TEST(Simulacao, LinhaDoTempoSemPausas) {
   EXPECT_NEAR(s.comprimento_corte_mm, 40, 1e-12);
   EXPECT_NEAR(s.duracao_s(), 4 + rapido, 1e-12);
   EXPECT_NEAR(s.tempo_maquina_s, caminho().tempo_estimado_s(maquina()), 1e-12);
+  EXPECT_EQ(s.duracao_s(), s.tempo_maquina_s);  // the one-point contour costs no travel
   for (std::size_t i = 1; i < s.eventos.size(); ++i) EXPECT_EQ(s.eventos[i].t0, s.eventos[i - 1].t1);
 }
 
@@ -69,24 +70,42 @@ TEST(Simulacao, ConsultasNoTempo) {
   EXPECT_EQ(s.cortes_ate(3.0).size(), 3u);  // the rapid is skipped, the fourth cut not begun
 }
 
-TEST(Simulacao, PausasDaMaquinaEUsinagemDeTresPasses) {
-  ToolPath tp = caminho();
-  tp.espessura_mm = 10;
-  tp.usinagem = MachiningConfig({.passes = 3, .avanco_mm_min = 1200.0});
-  Machine m = maquina({{"pierce_delay_s", 0.5}});
-  m.tipo_processo = ProcessType::ROUTER_CNC;
-  const SimulacaoCorte s = construir_simulacao(tp, m);
-  int pausas = 0;
-  for (const EventoSim& e : s.eventos)
-    if (e.tipo == PERFURACAO) {
-      ++pausas;
-      EXPECT_EQ(e.p0, e.p1);
-    }
-  EXPECT_EQ(pausas, 2);  // the one-point contour gets none
-  EXPECT_DOUBLE_EQ(s.tempo_perfuracao_s, 1.0);
-  EXPECT_NEAR(s.tempo_corte_s, 2.0, 1e-12);  // one pass at the settings' feed
-  EXPECT_NEAR(s.tempo_maquina_s, tp.tempo_estimado_s(m), 1e-12);
-  EXPECT_GT(s.tempo_maquina_s, 3 * s.tempo_corte_s);
+// The timeline is the machine time: a laser dwells at each pierce; a router of three passes
+// dwells nowhere, plunges three times at each contour's start and cuts each stretch three
+// times over, so its one walk lasts what the program takes.
+TEST(Simulacao, PausasEPassesDentroDaLinhaDoTempo) {
+  const MachiningConfig tres_passes({.passes = 3, .avanco_mm_min = 1200.0, .avanco_mergulho_mm_min = 300.0});
+  struct Caso {
+    std::string nome;
+    ProcessType processo;
+    double pausa_s;  // each of the two contours cut
+    double corte_s;
+  };
+  const double mergulhos_s = 3 * tres_passes.passe_efetivo_mm(10) / 300.0 * 60.0;
+  for (const Caso& c : {Caso{"laser", ProcessType::LASER, 0.5, 4.0 / 2},
+                        Caso{"router", ProcessType::ROUTER_CNC, mergulhos_s, 3 * 4.0 / 2}}) {
+    SCOPED_TRACE(c.nome);
+    ToolPath tp = caminho();
+    tp.espessura_mm = 10;
+    tp.usinagem = tres_passes;
+    Machine m = maquina({{"pierce_delay_s", 0.5}});
+    m.tipo_processo = c.processo;
+    const SimulacaoCorte s = construir_simulacao(tp, m);
+    std::vector<double> pausas;
+    for (const EventoSim& e : s.eventos)
+      if (e.tipo == PERFURACAO) {
+        pausas.push_back(e.duracao());
+        EXPECT_EQ(e.p0, e.p1);
+      }
+    ASSERT_EQ(pausas.size(), 2u);  // the one-point contour gets none
+    for (double p : pausas) EXPECT_NEAR(p, c.pausa_s, 1e-12);
+    EXPECT_NEAR(s.tempo_perfuracao_s, 2 * c.pausa_s, 1e-12);
+    EXPECT_NEAR(s.tempo_corte_s, c.corte_s, 1e-12);
+    EXPECT_NEAR(s.comprimento_corte_mm, 40, 1e-12);  // the path's length, once
+    EXPECT_EQ(s.tempo_maquina_s, tp.tempo_estimado_s(m));
+    EXPECT_EQ(s.duracao_s(), s.tempo_maquina_s);
+    EXPECT_NEAR(s.tempo_corte_s + s.tempo_deslocamento_s + s.tempo_perfuracao_s, s.tempo_maquina_s, 1e-12);
+  }
 }
 
 TEST(Simulacao, FormatarTempo) {

@@ -85,8 +85,9 @@ TEST(ToolPathModelo, TempoEstimado) {
       {"velocidade zero", ProcessType::LASER, 0, {}, {}, 400 * 60 + 0.2 + 0.5},
       {"linha sem avanco e pausa zero", ProcessType::LASER, 1500, sem_avanco, {}, 16 + 0.2},
       {"linha com avanco", ProcessType::LASER, 1500, rapida, {}, 8 + 0.2 + 0.5},
-      // 18 mm + 0.5 in four passes of 6 mm (equal slices), tool feed 2400, plunge 600.
-      {"router", ProcessType::ROUTER_CNC, 1500, {}, fresa, 4 * 10 + 0.2 + 0.5 + 4 * (6.0 / 600) * 60},
+      // 18 mm + 0.5 in four passes of 6 mm (equal slices), tool feed 2400, plunge 600; a
+      // router plunges, and no program dwells there.
+      {"router", ProcessType::ROUTER_CNC, 1500, {}, fresa, 4 * 10 + 0.2 + 4 * (6.0 / 600) * 60},
       {"mesma usinagem no laser", ProcessType::LASER, 1500, {}, fresa, 10 + 0.2 + 0.5},
   };
   for (const Caso& c : casos) {

@@ -4,6 +4,7 @@
 
 #include "chapas_de_teste.h"
 #include "core/nesting_config.h"
+#include "exporters/toolpath_geracao.h"
 
 namespace ravelin {
 namespace {
@@ -37,6 +38,23 @@ TEST(MetricasChapa, CorteSemMaquinaETempoComMaquina) {
   ASSERT_EQ(com.size(), 2u);
   EXPECT_GT(com[0].tempo_estimado_s, 0.0);
   EXPECT_GT(com[0].comprimento_corte_mm, 0.0);
+}
+
+// The pages time the sheet as its program runs: with the chart's row for the sheet, a feed of
+// 1000 mm/min beside the machine's 3000.
+TEST(MetricasChapa, TempoComATabelaDeCorteDoPrograma) {
+  const auto l = layout(chapa(1000, 500, teste::material("MDF")), {Placement(retangulo("A", 100, 50), 10, 10)});
+  Machine m = teste::laser();
+  m.velocidade_corte_mm_min = 3000.0;
+  const TabelaDeCorte tabela({LinhaDeCorte({.material = "MDF", .espessura_mm = 6.0, .avanco_mm_min = 1000.0})});
+  const NestingConfig cfg;
+  const ToolPath programa = gerar_toolpath(l, &m, &cfg, {.tabela = tabela});
+  const auto com = calcular_metricas({l}, &m, &cfg, nullptr, tabela);
+  ASSERT_EQ(com.size(), 1u);
+  EXPECT_EQ(com[0].tempo_estimado_s, programa.tempo_estimado_s(m));
+  EXPECT_EQ(com[0].comprimento_corte_mm, programa.comprimento_corte_mm());
+  const auto sem = calcular_metricas({l}, &m, &cfg);
+  EXPECT_GT(com[0].tempo_estimado_s, 2.0 * sem[0].tempo_estimado_s);
 }
 
 TEST(MetricasChapa, SobrasAteOMaximoDaConfiguracao) {

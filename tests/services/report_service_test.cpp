@@ -4,19 +4,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
+#include <regex>
 
 #include "../reporting/chapas_de_teste.h"
+#include "../security/pasta_temporaria.h"
 #include "banco_em_pasta.h"
 #include "core/csv.h"
 #include "core/exceptions.h"
 #include "core/nesting_config.h"
+#include "core/numeros.h"
+#include "core/project.h"
 #include "core/texto.h"
 #include "exporters/exporters.h"
 #include "exporters/gcode/base_post_processor.h"
 #include "exporters/gcode/registro.h"
+#include "exporters/simulation.h"
 #include "exporters/toolpath_geracao.h"
 #include "exporters/toolpaths_guardados.h"
+#include "reporting/pdf_exporter.h"
+#include "services/export_service.h"
 #include "services/machine_service.h"
 
 namespace ravelin {
@@ -355,6 +365,97 @@ TEST_F(ReportServiceTabela, AvisosCabecalhoERelatorioNomeiamOsMesmosFurosPerdido
     EXPECT_EQ(ocorrencias(comentarios, "AVISO: A peca 'Painel' tem 3 detalhes"), 1) << programa;
     EXPECT_EQ(ocorrencias(comentarios, "furo de 5 mm em X15 Y30, furo de 5 mm em X35 Y30, furo de 5 mm em X55 Y30"), 1)
         << programa;
+  }
+}
+
+std::string ler_arquivo(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// Every "<n>,<d> min" the PDF's pages write (a decimal comma on paper).
+std::vector<std::string> minutos_do_pdf(const std::string& bytes) {
+  std::vector<std::string> out;
+  const std::regex figura("([0-9]+,[0-9]) min");
+  for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), figura); it != std::sregex_iterator(); ++it)
+    out.push_back((*it)[1].str());
+  return out;
+}
+
+// One sheet cut with a stored chart row whose feed and pierce delay are not the machine's:
+// the report's sheet line and job total, the program's header, the PDF's pages and the
+// simulation show one time, the chart's, and each breakdown adds up to it. A laser, and a
+// router whose settings cut in three passes at the chart's feed.
+TEST_F(ReportServiceTabela, UmTempoPorChapaEmTodaParte) {
+  registrar_exportadores();
+  iniciar_relatorios();
+  struct Caso {
+    std::string nome;
+    ProcessType processo;
+    std::string dialeto;
+    std::optional<MachiningConfig> usinagem;
+    int passes;
+    double pausa_s;  // per pierce: the chart's delay, or the router's plunges (no dwell)
+  };
+  const MachiningConfig tres_passes({.passes = 3, .avanco_mergulho_mm_min = 300.0});
+  const double fatia_mm = tres_passes.passe_efetivo_mm(6.0);
+  const std::vector<Caso> casos{
+      {"laser", ProcessType::LASER, "GRBL", std::nullopt, 1, 1.2},
+      {"router", ProcessType::ROUTER_CNC, "MACH3", tres_passes, 3, 3 * fatia_mm / 300.0 * 60.0},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    auto m = std::make_shared<Machine>(teste::laser());
+    m->nome = caso.nome;
+    m->tipo_processo = caso.processo;
+    m->dialeto_controlador = caso.dialeto;
+    m->velocidade_corte_mm_min = 3000.0;
+    m->parametros.definir("pierce_delay_s", 0.5);
+    MachineService catalogo(global_);
+    catalogo.salvar(m);
+    catalogo.salvar_tabela_de_corte(
+        m->id, {LinhaDeCorte({.material = "MDF", .espessura_mm = 6.0, .avanco_mm_min = 1000.0, .pierce_delay_s = 1.2})});
+
+    const NestingConfig cfg({.kerf_mm = 0.2});
+    Project projeto{.nome = "Tempo", .machine = m, .config = cfg, .result = teste::job_de_tres_chapas()};
+    projeto.result->layouts.resize(1);
+    projeto.result->config = cfg;
+
+    const RelatorioJob job =
+        ReportService().gerar(*projeto.result, {.machine = m.get(), .config = cfg, .usinagem = caso.usinagem});
+    const RelatorioChapa& c = job.chapas.at(0);
+    const double total = c.tempo_estimado_s;
+    EXPECT_NEAR(c.tempo_corte_s, c.comprimento_corte_mm * caso.passes / 1000.0 * 60.0, 1e-9 * total);
+    EXPECT_NEAR(c.tempo_perfuracao_s, c.perfuracoes * caso.pausa_s, 1e-9 * total);
+    EXPECT_NEAR(c.tempo_corte_s + c.tempo_deslocamento_s + c.tempo_perfuracao_s, total, 1e-9 * total);
+    const std::string minutos = texto_fixo(total / 60.0, 1);
+    const std::string texto = job.texto();
+    EXPECT_NE(texto.find("   Tempo estimado: " + minutos + " min\n"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("\n  Tempo de máquina estimado .... " + minutos + " min\n"), std::string::npos) << texto;
+
+    const ToolPath caminho = gerar_toolpath(projeto.result->layouts[0], m.get(), &cfg,
+                                            {.usinagem = caso.usinagem, .tabela = ExportService::tabela_de_corte(m.get())});
+    const SimulacaoCorte sim = construir_simulacao(caminho, *m);
+    EXPECT_EQ(sim.tempo_maquina_s, total);
+    EXPECT_EQ(sim.duracao_s(), total);
+    EXPECT_EQ(sim.tempo_corte_s, c.tempo_corte_s);
+    EXPECT_EQ(sim.tempo_deslocamento_s, c.tempo_deslocamento_s);
+    EXPECT_EQ(sim.tempo_perfuracao_s, c.tempo_perfuracao_s);
+
+    teste::PastaTemporaria pasta;
+    const ExportService exportacao(caso.usinagem, std::nullopt, cfg);
+    const auto programas = exportacao.exportar_projeto(projeto, "gcode", pasta.caminho() / "tempo");
+    ASSERT_EQ(programas.size(), 1u);
+    const std::string programa = ler_arquivo(programas[0]);
+    EXPECT_NE(programa.find("Tempo estimado: " + minutos + " min"), std::string::npos) << programa;
+
+    const auto pdfs = exportacao.exportar_projeto(projeto, "pdf", pasta.caminho() / "tempo");
+    ASSERT_EQ(pdfs.size(), 1u);
+    const std::vector<std::string> no_papel = minutos_do_pdf(ler_arquivo(pdfs[0]));
+    std::string com_virgula = minutos;
+    std::replace(com_virgula.begin(), com_virgula.end(), '.', ',');
+    EXPECT_GE(no_papel.size(), 2u);  // the summary's table of sheets and the sheet's page
+    for (const std::string& figura : no_papel) EXPECT_EQ(figura, com_virgula);
   }
 }
 

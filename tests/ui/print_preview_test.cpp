@@ -13,14 +13,18 @@
 #include "../core/programa_externo.h"
 #include "../reporting/chapas_de_teste.h"
 #include "../reporting/plano_de_barras.h"
+#include "../security/pasta_temporaria.h"
 #include "apoio.h"
 #include "plano_do_motor.h"
 #include "telas.h"
 #include "core/exceptions.h"
 #include "core/log.h"
 #include "core/project.h"
+#include "persistence/database.h"
 #include "reporting/linear_pages.h"
 #include "reporting/pdf_canvas.h"
+#include "services/export_service.h"
+#include "services/machine_service.h"
 #include "ui/print_preview.h"
 #include "ui/qtexto.h"
 
@@ -119,6 +123,46 @@ TEST_F(Impressao, PrintedReportGivesThePlansKerf) {
           .texto;
   EXPECT_NE(texto.find("Kerf 0,20 mm"), std::string::npos) << texto;
   EXPECT_EQ(texto.find("Kerf 12"), std::string::npos);
+}
+
+// The printed pages time each sheet as its program does: with the machine's stored cut chart,
+// whose feed (1000 mm/min) is not the machine's (3000).
+TEST_F(Impressao, PrintedTimesAreTheProgramsWithTheCutChart) {
+  teste::PastaTemporaria dados;
+  const QByteArray antes = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dados.caminho().string()));
+  resetar_database();
+  {
+    auto laser = std::make_shared<Machine>(teste::laser());
+    laser->velocidade_corte_mm_min = 3000.0;
+    laser->dialeto_controlador = "GRBL";
+    MachineService catalogo;
+    catalogo.salvar(laser);
+    catalogo.salvar_tabela_de_corte(laser->id,
+                                    {LinhaDeCorte({.material = "MDF", .espessura_mm = 6.0, .avanco_mm_min = 1000.0})});
+    Project projeto = projeto_de_tres_chapas("Mesa");
+    projeto.machine = laser;
+    projeto.result->layouts.resize(1);
+    auto impressora = impressora_em_pdf("Mesa", arquivo("mesa.pdf"));
+    pintar_relatorio(*impressora, projeto, std::nullopt);
+    const std::string texto =
+        teste::rodar_programa({"pdftotext", "-enc", "UTF-8", arquivo("mesa.pdf").string(), "-"}, arquivo("mesa.txt"))
+            .texto;
+
+    const std::string programa =
+        ExportService().previa_gcode(projeto.result->layouts[0], *laser, &projeto.config, projeto.nome, 40);
+    std::smatch cabecalho;
+    ASSERT_TRUE(std::regex_search(programa, cabecalho, std::regex("Tempo estimado: ([0-9]+)\\.([0-9]) min"))) << programa;
+    const std::string figura = cabecalho[1].str() + "," + cabecalho[2].str() + " min";
+    std::vector<std::string> impressas;
+    const std::regex minutos("[0-9]+,[0-9] min");
+    for (auto it = std::sregex_iterator(texto.begin(), texto.end(), minutos); it != std::sregex_iterator(); ++it)
+      impressas.push_back(it->str());
+    EXPECT_GE(impressas.size(), 2u) << texto;  // the summary's table of sheets and the sheet's page
+    for (const std::string& impressa : impressas) EXPECT_EQ(impressa, figura);
+  }
+  qputenv("XDG_DATA_HOME", antes);
+  resetar_database();
 }
 
 TEST_F(Impressao, BarPlanPrintsTheSamePagesAsItsPdfFile) {

@@ -268,6 +268,24 @@ TEST_F(SimulacaoTest, SemMaquinaUsaAGenericaETemposAproximados) {
   EXPECT_NE(duracao(), construir_simulacao(gerar_toolpath(layout_), generica).duracao_s());
 }
 
+// A router of three passes: the clock runs the whole machine time, and the strip's three parts
+// add up to it (an animation of one pass at one pass's time fell short of its own total).
+TEST_F(SimulacaoTest, RouterDeTresPassesAnimaOTempoDeMaquinaInteiro) {
+  Machine router = plasma();
+  router.nome = "Router";
+  router.tipo_processo = ProcessType::ROUTER_CNC;
+  const MachiningConfig tres_passes({.passes = 3, .avanco_mergulho_mm_min = 300.0});
+  layout_ = chapa_dois();
+  dialogo = std::make_unique<SimulacaoDialog>(nullptr, layout_, &router, nullptr, tres_passes);
+  const double total = gerar_toolpath(layout_, &router, nullptr, {.usinagem = tres_passes}).tempo_estimado_s(router);
+  EXPECT_EQ(sim().tempo_maquina_s, total);
+  EXPECT_EQ(duracao(), total);
+  EXPECT_NEAR(sim().tempo_corte_s + sim().tempo_deslocamento_s + sim().tempo_perfuracao_s, total, 1e-9 * total);
+  EXPECT_GT(sim().tempo_perfuracao_s, 0.0);  // the plunges, where a router pierces
+  EXPECT_EQ(celulas()[0]->text(), qtexto(formatar_tempo(total)));
+  EXPECT_EQ(relogio(), qtexto("0:00 / " + formatar_tempo(total) + "   Deslocando em vazio"));
+}
+
 // Each setting of the job changes the figures, and the window shows those of the generator
 // fed with it: a kerf of the job moves the outlines, the machining feed slows the cut, and
 // the cut chart's feed enters the machine time.
