@@ -12,6 +12,7 @@
 namespace ravelin {
 
 struct NestingResult;
+class ToolpathsGuardados;
 
 struct ExportContext {
   MachinePtr machine{};
@@ -26,6 +27,8 @@ struct ExportContext {
   std::optional<TabelaDeCorte> tabela_de_corte{};
   std::optional<QualidadeDeCorte> qualidade_de_corte{};
   std::string extensao_gcode{};  // empty: the machine's, else the dialect's
+  // Where each sheet's tool path is kept (the window's); absent: each is made anew.
+  ToolpathsGuardados* caminhos = nullptr;
 
   // The kerf printed on drawings; the cut chart's kerf applies to the tool path only.
   double kerf_mm() const;

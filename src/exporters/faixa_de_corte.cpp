@@ -8,6 +8,7 @@
 #include "core/layout.h"
 #include "core/offset_de_corte.h"
 #include "exporters/toolpath_vizinhanca.h"
+#include "exporters/toolpaths_guardados.h"
 
 namespace ravelin {
 
@@ -58,8 +59,10 @@ std::vector<Polygon> alcance_permitido(const Polygon& p, double kerf) {
 
 std::optional<InvasaoDoCorte> invasao_do_corte(const Layout& layout, const Machine* machine,
                                                const NestingConfig* config, const OpcoesToolpath& opcoes,
-                                               bool controlador_compensa) {
-  const ToolPath caminho = gerar_toolpath(layout, machine, config, opcoes);
+                                               bool controlador_compensa, ToolpathsGuardados* caminhos) {
+  const std::shared_ptr<const ToolPath> guardado =
+      toolpath_guardado_ou_novo(caminhos, layout, machine, config, opcoes);
+  const ToolPath& caminho = *guardado;
   const double kerf = caminho.kerf_mm;
   if (!(kerf > KERF_NULO_MM)) return std::nullopt;
 
@@ -127,10 +130,10 @@ std::optional<InvasaoDoCorte> invasao_do_corte(const Layout& layout, const Machi
 
 std::vector<InvasaoDoCorte> invasoes_do_corte(const std::vector<Layout>& layouts, const Machine* machine,
                                               const NestingConfig* config, const OpcoesToolpath& opcoes,
-                                              bool controlador_compensa) {
+                                              bool controlador_compensa, ToolpathsGuardados* caminhos) {
   std::vector<InvasaoDoCorte> out;
   for (const Layout& l : layouts)
-    if (auto invasao = invasao_do_corte(l, machine, config, opcoes, controlador_compensa))
+    if (auto invasao = invasao_do_corte(l, machine, config, opcoes, controlador_compensa, caminhos))
       out.push_back(std::move(*invasao));
   return out;
 }

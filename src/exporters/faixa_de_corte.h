@@ -13,6 +13,7 @@ namespace ravelin {
 
 struct Layout;
 struct Machine;
+class ToolpathsGuardados;
 class NestingConfig;
 
 // The closest pair of parts of one sheet where the band a contour's path removes enters the
@@ -32,13 +33,14 @@ struct InvasaoDoCorte {
 // and the mode "maquina"), grown by half the sheet's effective kerf, against every other
 // part's outline as placed. A part's own contours, engravings and leads are not checked;
 // nothing is at kerf 0.
+// `caminhos`: where the sheet's tool path is kept (the window's); absent: made anew.
 std::optional<InvasaoDoCorte> invasao_do_corte(const Layout& layout, const Machine* machine,
                                                const NestingConfig* config, const OpcoesToolpath& opcoes,
-                                               bool controlador_compensa);
+                                               bool controlador_compensa, ToolpathsGuardados* caminhos = nullptr);
 
 // One entry per sheet at fault, in layout order.
 std::vector<InvasaoDoCorte> invasoes_do_corte(const std::vector<Layout>& layouts, const Machine* machine,
                                               const NestingConfig* config, const OpcoesToolpath& opcoes,
-                                              bool controlador_compensa);
+                                              bool controlador_compensa, ToolpathsGuardados* caminhos = nullptr);
 
 }  // namespace ravelin

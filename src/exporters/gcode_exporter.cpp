@@ -21,6 +21,7 @@ std::vector<ArquivoExportado> GCodeExporter::gerar(const std::vector<Layout>& la
         "Selecione a máquina antes de gerar G-code — o dialeto do controlador vem do cadastro da máquina.");
   const Machine& machine = *contexto.machine;
   auto dialeto = get_post_processor(std::string_view(machine.dialeto_controlador));
+  dialeto->caminhos = contexto.caminhos;
 
   // The extension chosen for this export is refused before any program is made.
   std::optional<std::string> escolhida;

@@ -13,6 +13,7 @@
 #include "exporters/gcode/formato.h"
 #include "exporters/knife.h"
 #include "exporters/toolpath_geracao.h"
+#include "exporters/toolpaths_guardados.h"
 
 namespace ravelin {
 
@@ -111,7 +112,8 @@ std::vector<ArquivoExportado> PlotterExporter::gerar(const std::vector<Layout>& 
   for (const Layout& layout : layouts) exigir_posicoes(layout);
   for (const Layout& layout : layouts)
     arquivos.emplace_back(nome_chapa(layout, layouts.size()),
-                          programa(gerar_toolpath(layout, machine, &contexto.config, opcoes), machine));
+                          programa(*toolpath_guardado_ou_novo(contexto.caminhos, layout, machine, &contexto.config, opcoes),
+                                   machine));
   if (contexto.arquivo_por_chapa || arquivos.size() < 2) return arquivos;
   std::string tudo;
   for (const auto& [sufixo, conteudo] : arquivos) tudo += std::get<std::string>(conteudo);

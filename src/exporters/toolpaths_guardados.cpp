@@ -30,19 +30,35 @@ std::optional<T> copia(const T* p) {
 
 }  // namespace
 
+// Under the lock.
+const ToolpathsGuardados::Guardado* ToolpathsGuardados::achar(const Layout& layout, const std::optional<Machine>& m,
+                                                              const std::optional<NestingConfig>& c,
+                                                              const OpcoesToolpath& opcoes) const {
+  const auto it = por_chapa_.find(layout.numero);
+  if (it == por_chapa_.end()) return nullptr;
+  const Guardado& g = it->second;
+  const bool mesma_config = g.config.has_value() == c.has_value() && (!c || g.config->campos() == c->campos());
+  if (mesma_chapa(g.layout, layout) && g.machine == m && mesma_config && mesmas_opcoes(g.opcoes, opcoes)) return &g;
+  return nullptr;
+}
+
+std::shared_ptr<const ToolPath> ToolpathsGuardados::guardado(const Layout& layout, const Machine* machine,
+                                                             const NestingConfig* config,
+                                                             const OpcoesToolpath& opcoes) const {
+  const std::optional<Machine> m = copia(machine);
+  const std::optional<NestingConfig> c = copia(config);
+  std::lock_guard lock(mutex_);
+  const Guardado* g = achar(layout, m, c, opcoes);
+  return g ? g->caminho : nullptr;
+}
+
 std::shared_ptr<const ToolPath> ToolpathsGuardados::obter(const Layout& layout, const Machine* machine,
                                                           const NestingConfig* config, const OpcoesToolpath& opcoes) {
   const std::optional<Machine> m = copia(machine);
   const std::optional<NestingConfig> c = copia(config);
   {
     std::lock_guard lock(mutex_);
-    const auto it = por_chapa_.find(layout.numero);
-    if (it != por_chapa_.end()) {
-      const Guardado& g = it->second;
-      const bool mesma_config = g.config.has_value() == c.has_value() && (!c || g.config->campos() == c->campos());
-      if (mesma_chapa(g.layout, layout) && g.machine == m && mesma_config && mesmas_opcoes(g.opcoes, opcoes))
-        return g.caminho;
-    }
+    if (const Guardado* g = achar(layout, m, c, opcoes)) return g->caminho;
   }
   // Made outside the lock: two sheets are cut in parallel, and a slow one holds no other.
   auto caminho = std::make_shared<const ToolPath>(gerar_toolpath(layout, machine, config, opcoes));
@@ -70,6 +86,13 @@ void ToolpathsGuardados::esquecer() {
 std::size_t ToolpathsGuardados::geracoes() const {
   std::lock_guard lock(mutex_);
   return geracoes_;
+}
+
+std::shared_ptr<const ToolPath> toolpath_guardado_ou_novo(ToolpathsGuardados* guardados, const Layout& layout,
+                                                          const Machine* machine, const NestingConfig* config,
+                                                          const OpcoesToolpath& opcoes) {
+  if (guardados) return guardados->obter(layout, machine, config, opcoes);
+  return std::make_shared<const ToolPath>(gerar_toolpath(layout, machine, config, opcoes));
 }
 
 }  // namespace ravelin

@@ -23,6 +23,10 @@ class ToolpathsGuardados {
   // raises, keeping nothing. Safe to call from several threads.
   std::shared_ptr<const ToolPath> obter(const Layout& layout, const Machine* machine, const NestingConfig* config,
                                         const OpcoesToolpath& opcoes = {});
+  // The one kept for these settings, never made here: absent when none is (the interface
+  // thread asks this, and leaves the making to a worker).
+  std::shared_ptr<const ToolPath> guardado(const Layout& layout, const Machine* machine, const NestingConfig* config,
+                                           const OpcoesToolpath& opcoes = {}) const;
   // Every sheet's in order, as gerar_toolpaths.
   std::vector<std::shared_ptr<const ToolPath>> obter_todos(const std::vector<Layout>& layouts, const Machine* machine,
                                                            const NestingConfig* config, const OpcoesToolpath& opcoes = {});
@@ -38,9 +42,17 @@ class ToolpathsGuardados {
     OpcoesToolpath opcoes;
     std::shared_ptr<const ToolPath> caminho;
   };
+  const Guardado* achar(const Layout& layout, const std::optional<Machine>& machine,
+                        const std::optional<NestingConfig>& config, const OpcoesToolpath& opcoes) const;
+
   mutable std::mutex mutex_;
   std::map<int, Guardado> por_chapa_;
   std::size_t geracoes_ = 0;
 };
+
+// The store's when one is given, else made anew: what each reader of a tool path calls.
+std::shared_ptr<const ToolPath> toolpath_guardado_ou_novo(ToolpathsGuardados* guardados, const Layout& layout,
+                                                          const Machine* machine, const NestingConfig* config,
+                                                          const OpcoesToolpath& opcoes = {});
 
 }  // namespace ravelin

@@ -70,8 +70,8 @@ void conferir_faixas_de_corte(std::string_view formato, const std::vector<Layout
       controlador_compensa =
           get_post_processor(std::string_view(contexto.machine->dialeto_controlador))->compensacao_pelo_controlador;
   }
-  const auto invasoes =
-      invasoes_do_corte(layouts, contexto.machine.get(), &contexto.config, opcoes, controlador_compensa);
+  const auto invasoes = invasoes_do_corte(layouts, contexto.machine.get(), &contexto.config, opcoes,
+                                          controlador_compensa, contexto.caminhos);
   if (invasoes.empty()) return;
   std::vector<std::string> chapas;
   for (const InvasaoDoCorte& i : invasoes) {
@@ -157,6 +157,7 @@ std::vector<fs::path> ExportService::exportar_layouts(const std::vector<Layout>&
   if (!ctx.usinagem) ctx.usinagem = usinagem_;
   if (!ctx.tabela_de_corte) ctx.tabela_de_corte = tabela_de_corte(ctx.machine);
   if (!ctx.qualidade_de_corte) ctx.qualidade_de_corte = qualidade_;
+  if (!ctx.caminhos) ctx.caminhos = caminhos_;
   validar(formato, layouts, ctx);
 
   std::vector<fs::path> escritos;

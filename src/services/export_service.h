@@ -19,6 +19,7 @@ namespace ravelin {
 
 struct Layout;
 struct Project;
+class ToolpathsGuardados;
 
 // The longest safe file name, in characters.
 inline constexpr std::size_t LIMITE_NOME_ARQUIVO = 40;
@@ -57,6 +58,10 @@ class ExportService {
   explicit ExportService(std::optional<MachiningConfig> usinagem = std::nullopt,
                          std::optional<QualidadeDeCorte> qualidade = std::nullopt,
                          std::optional<NestingConfig> config = std::nullopt);
+
+  // Where each sheet's tool path is kept (the window's store), so an export of an unchanged
+  // sheet reads the path the report and the drawing read; absent: each is made anew.
+  void usar_caminhos(ToolpathsGuardados* caminhos) { caminhos_ = caminhos; }
 
   // Name to label, by name.
   static std::vector<std::pair<std::string, std::string>> formatos();
@@ -107,6 +112,7 @@ class ExportService {
   std::optional<MachiningConfig> usinagem_;
   std::optional<QualidadeDeCorte> qualidade_;
   std::optional<NestingConfig> config_;
+  ToolpathsGuardados* caminhos_ = nullptr;
 };
 
 }  // namespace ravelin

@@ -234,12 +234,14 @@ RelatorioJob ReportService::gerar(const NestingResult& resultado, const OpcoesDo
                    .estrategia = resultado.estrategia,
                    .tempo_otimizacao_s = resultado.tempo_s,
                    .avisos = resultado.avisos};
-  const auto tabela = ExportService::tabela_de_corte(opcoes.machine);
+  const auto tabela = opcoes.tabela ? *opcoes.tabela : ExportService::tabela_de_corte(opcoes.machine);
   const auto de_processo = avisos_de_processo(resultado.layouts, opcoes.machine, &config,
                                               opcoes.usinagem ? &*opcoes.usinagem : nullptr, tabela);
   job.avisos.insert(job.avisos.end(), de_processo.begin(), de_processo.end());
-  for (const auto& layout : resultado.layouts)
+  for (const auto& layout : resultado.layouts) {
+    if (opcoes.abandonar && opcoes.abandonar()) throw RelatorioAbandonado();
     job.chapas.push_back(chapa_do_relatorio(layout, opcoes, config, tabela, job.avisos));
+  }
   return job;
 }
 

@@ -3,11 +3,14 @@
 // of its tool path (with the machine's cut chart) and cutting simulation, its usable
 // remnants and its count per part; for the job the totals, unplaced parts and warnings.
 // Rendered as the 74-column text of the report panel and as the ";" CSV.
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/cut_chart.h"
+#include "core/exceptions.h"
 #include "core/machining.h"
 #include "core/nesting_config.h"
 #include "core/nesting_result.h"
@@ -85,6 +88,17 @@ struct OpcoesDoRelatorioJob {
   std::optional<MachiningConfig> usinagem{};
   // Where each sheet's tool path is kept between reports (the window's); absent: made anew.
   ToolpathsGuardados* caminhos = nullptr;
+  // The machine's cut chart read already (a worker reads no store); absent: read here.
+  std::optional<std::optional<TabelaDeCorte>> tabela{};
+  // Asked between sheets: true gives up the report with RelatorioAbandonado (a newer change
+  // wants another one).
+  std::function<bool()> abandonar{};
+};
+
+// A report given up between sheets because its caller no longer wants it.
+class RelatorioAbandonado : public RavelinError {
+ public:
+  RelatorioAbandonado() : RavelinError("Relatório abandonado: há uma mudança mais nova.") {}
 };
 
 class ReportService {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -55,6 +56,7 @@ class MachineService;
 class MaterialService;
 class ProjectService;
 class ReportService;
+class ToolpathsGuardados;
 class SheetService;
 class SobrasPanel;
 class TelaInicial;
@@ -115,7 +117,13 @@ class MainWindow : public QMainWindow {
   std::shared_ptr<MachineService> maquinas;
   std::shared_ptr<ToolService> ferramentas;
   std::shared_ptr<ReportService> relatorios;
+  // Each sheet's tool path, kept until that sheet or the settings that reach it change: the
+  // report, the drawing, the simulation and the exports read the one made before. Shared with
+  // the report worker, which may outlive the window.
+  std::shared_ptr<ToolpathsGuardados> caminhos_guardados;
   QPointer<QThread> worker;
+  // The report of the last change being made (none when none is).
+  QPointer<QThread> worker_relatorio;
   std::vector<LayoutScene*> cenas;
   std::vector<LayoutView*> visualizacoes;
   QUndoStack* desfazer = nullptr;
@@ -134,6 +142,7 @@ class MainWindow : public QMainWindow {
   QDockWidget* dock_projeto = nullptr;
   QDockWidget* dock_relatorio = nullptr;
   QTextEdit* texto_relatorio = nullptr;
+  QLabel* rotulo_atualizando = nullptr;  // over the report while a newer one is being made
   QDockWidget* dock_sobras = nullptr;
   SobrasPanel* painel_sobras = nullptr;
   QLabel* rotulo_resumo = nullptr;
@@ -334,7 +343,9 @@ class MainWindow : public QMainWindow {
   void _instalar_abas(AbasDoPlano novas);
   void _montar_abas(NestingResult& resultado);
   QString _rotulo_aba(const LayoutScene& cena, bool com_problema = false) const;
-  std::optional<ToolPath> _percurso_da_chapa(const Layout& layout) const;
+  // The kept program of the sheet for what is in force now; none while the worker makes it
+  // (the scene is then drawn again when the report arrives).
+  std::optional<ToolPath> _percurso_da_chapa(const Layout& layout, const LayoutScene* cena = nullptr);
   void _atualizar_percursos();
   // Every sheet's cutting program and its badges, and the report, from what is in force now:
   // the line on screen is the line the machine gets.
@@ -353,9 +364,15 @@ class MainWindow : public QMainWindow {
   void _atualizar_faixa();
   void _mostrar_chapa(int numero);
   void _sobras_cadastradas(int quantidade);
+  // Asks for the report of what is on screen now: made on a worker from a copy, the latest
+  // request wins, the panel is marked as updating until it arrives.
   void _atualizar_relatorio();
-  QString _texto_do_relatorio(const Project& p, const NestingConfig& config,
-                              const std::optional<MachiningConfig>& usinagem) const;
+  void _iniciar_relatorio();
+  void _relatorio_pronto(std::uint64_t numero, const QString& texto, const QString& falha);
+  void _relatorio_encerrado(const QThread* tarefa, std::uint64_t numero);
+  // A new plan or project: whatever is being made for the old one is given up.
+  void _abandonar_relatorio();
+  void _marcar_relatorio(bool atualizando);
   void _movimento_recusado(const QString& motivo);
 
   // --- project lifecycle ---
@@ -369,6 +386,10 @@ class MainWindow : public QMainWindow {
   // usable area (marked on the sheet and its tab), and a plan older than the part list.
   std::vector<std::string> _ressalvas_do_plano_aberto();
   void _limpar_tela();
+
+ signals:
+  // The report of the latest change is on screen (and the programs it made are drawn).
+  void relatorio_pronto();
 
  protected:
   void closeEvent(QCloseEvent* evento) override;
@@ -384,6 +405,11 @@ class MainWindow : public QMainWindow {
   std::vector<MachinePtr> maquinas_do_combo_;
   // The project's machine that the catalogue lacks, listed last while it is the project's.
   MachinePtr maquina_sem_cadastro_;
+  std::uint64_t pedido_relatorio_ = 0;  // the latest report asked for
+  bool relatorio_pendente_ = false;     // asked for and not started yet
+  bool relatorio_agendado_ = false;     // its start waits for the event loop
+  bool desenhando_do_relatorio_ = false;
+  std::set<const LayoutScene*> percursos_a_desenhar_;
 };
 
 }  // namespace ravelin

@@ -14,6 +14,7 @@
 
 #include "core/nesting_config.h"
 #include "exporters/toolpath_geracao.h"
+#include "exporters/toolpaths_guardados.h"
 #include "ui/canvas_theme.h"
 #include "ui/guarda.h"
 #include "ui/qtexto.h"
@@ -193,21 +194,25 @@ SimulacaoDialog::Preparo SimulacaoDialog::preparar(const Layout& layout, const M
                                                    const NestingConfig* config,
                                                    const std::optional<MachiningConfig>& usinagem,
                                                    const std::string& nome_projeto,
-                                                   const std::optional<TabelaDeCorte>& tabela) {
+                                                   const std::optional<TabelaDeCorte>& tabela,
+                                                   ToolpathsGuardados* caminhos) {
   Machine maquina = machine ? *machine
                             : Machine{.nome = "(genérica)", .tipo_processo = ProcessType::LASER,
                                       .dialeto_controlador = "GRBL"};
-  const ToolPath caminho =
-      gerar_toolpath(layout, &maquina, config, {.nome_projeto = nome_projeto, .usinagem = usinagem, .tabela = tabela});
-  SimulacaoCorte simulacao = construir_simulacao(caminho, maquina);
+  // The stand-in machine's path is no sheet's program: it is not kept.
+  const std::shared_ptr<const ToolPath> caminho =
+      toolpath_guardado_ou_novo(machine ? caminhos : nullptr, layout, &maquina, config,
+                                {.nome_projeto = nome_projeto, .usinagem = usinagem, .tabela = tabela});
+  SimulacaoCorte simulacao = construir_simulacao(*caminho, maquina);
   return {std::move(maquina), machine != nullptr, std::move(simulacao)};
 }
 
 SimulacaoDialog::SimulacaoDialog(QWidget* parent, const Layout& layout, const Machine* machine,
                                  const NestingConfig* config, std::optional<MachiningConfig> usinagem,
-                                 const std::string& nome_projeto, std::optional<TabelaDeCorte> tabela)
+                                 const std::string& nome_projeto, std::optional<TabelaDeCorte> tabela,
+                                 ToolpathsGuardados* caminhos)
     // The arguments of the delegated constructor are evaluated before the dialog exists.
-    : SimulacaoDialog(parent, preparar(layout, machine, config, usinagem, nome_projeto, tabela), layout) {}
+    : SimulacaoDialog(parent, preparar(layout, machine, config, usinagem, nome_projeto, tabela, caminhos), layout) {}
 
 SimulacaoDialog::SimulacaoDialog(QWidget* parent, Preparo preparo, const Layout& layout)
     : QDialog(parent),

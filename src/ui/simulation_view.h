@@ -26,6 +26,7 @@ class QTimer;
 namespace ravelin {
 
 class NestingConfig;
+class ToolpathsGuardados;
 
 namespace widgets {
 class FaixaDeNumeros;
@@ -106,10 +107,12 @@ class SimulacaoDialog : public QDialog {
   Q_OBJECT
  public:
   // ValidationError (or another RavelinError) from the generator when the tool path cannot be
-  // built; no window exists then.
+  // built; no window exists then. With `caminhos` and a machine, the sheet's kept tool path is
+  // read (and a new one kept there).
   SimulacaoDialog(QWidget* parent, const Layout& layout, const Machine* machine = nullptr,
                   const NestingConfig* config = nullptr, std::optional<MachiningConfig> usinagem = std::nullopt,
-                  const std::string& nome_projeto = {}, std::optional<TabelaDeCorte> tabela = std::nullopt);
+                  const std::string& nome_projeto = {}, std::optional<TabelaDeCorte> tabela = std::nullopt,
+                  ToolpathsGuardados* caminhos = nullptr);
   ~SimulacaoDialog() override;
 
   const SimulacaoCorte& simulacao() const { return simulacao_; }
@@ -131,7 +134,7 @@ class SimulacaoDialog : public QDialog {
   };
   static Preparo preparar(const Layout& layout, const Machine* machine, const NestingConfig* config,
                           const std::optional<MachiningConfig>& usinagem, const std::string& nome_projeto,
-                          const std::optional<TabelaDeCorte>& tabela);
+                          const std::optional<TabelaDeCorte>& tabela, ToolpathsGuardados* caminhos);
   SimulacaoDialog(QWidget* parent, Preparo preparo, const Layout& layout);
 
   void montar(const Layout& layout);

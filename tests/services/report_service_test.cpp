@@ -477,5 +477,31 @@ TEST_F(ReportServiceTabela, RelatorioLeOsCaminhosGuardados) {
   EXPECT_EQ(guardados.geracoes(), 4u);
 }
 
+// Asked between sheets, the abandon flag gives up the report with no further sheet cut; a chart
+// handed in is used in place of the stored one (a worker reads no store).
+TEST_F(ReportServiceTabela, AbandonadoEntreChapasETabelaDada) {
+  const NestingResult r = teste::job_de_tres_chapas();
+  auto laser = std::make_shared<Machine>(teste::laser());
+  laser->dialeto_controlador = "GRBL";
+  MachineService catalogo(global_);
+  catalogo.salvar(laser);
+  const std::string sem_tabela = ReportService().gerar(r, {.machine = laser.get()}).texto();
+  catalogo.salvar_tabela_de_corte(
+      laser->id, {LinhaDeCorte({.material = "MDF", .espessura_mm = 6.0, .avanco_mm_min = 1000.0})});
+  ASSERT_NE(ReportService().gerar(r, {.machine = laser.get()}).texto(), sem_tabela);
+  EXPECT_EQ(ReportService().gerar(r, {.machine = laser.get(), .tabela = std::optional<TabelaDeCorte>{}}).texto(),
+            sem_tabela);
+
+  ToolpathsGuardados guardados;
+  int perguntas = 0;
+  const OpcoesDoRelatorioJob abandonar_na_segunda{
+      .machine = laser.get(), .caminhos = &guardados, .abandonar = [&] { return ++perguntas == 2; }};
+  EXPECT_THROW(ReportService().gerar(r, abandonar_na_segunda), RelatorioAbandonado);
+  EXPECT_EQ(perguntas, 2);
+  EXPECT_EQ(guardados.geracoes(), 1u);
+  perguntas = 10;
+  EXPECT_EQ(ReportService().gerar(r, abandonar_na_segunda).chapas.size(), 3u);
+}
+
 }  // namespace
 }  // namespace ravelin

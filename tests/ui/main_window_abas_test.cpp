@@ -84,7 +84,7 @@ TEST_F(MainWindowAbas, OPercursoDeUmaChapaNasceQuandoSuaAbaAparece) {
   EXPECT_FALSE(com_percurso(0));
   j.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
-  EXPECT_TRUE(com_percurso(0));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return com_percurso(0); }, 10000));
   EXPECT_TRUE(resumo(0).contains(u8("corte "))) << resumo(0).toStdString();
   EXPECT_FALSE(com_percurso(1));
   EXPECT_FALSE(com_percurso(2));
@@ -335,7 +335,7 @@ TEST_F(MainWindowAbas, ProjetoAdotadoComPlanoMostraAsAbas) {
   j._adotar_projeto(std::move(outro));
   ASSERT_EQ(j.abas->count(), 1);
   EXPECT_EQ(j.cenas[0]->layout_dados().placements[0].part->nome, "D");
-  EXPECT_FALSE(j.texto_relatorio->toPlainText().isEmpty());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !j.texto_relatorio->toPlainText().isEmpty(); }, 10000));
   j._adotar_projeto(Project{});
   EXPECT_EQ(j.abas->count(), 0);
   EXPECT_TRUE(j.abas->isHidden());

@@ -69,7 +69,7 @@ TEST_F(MainWindowExecucao, BotaoRodaEMostraAsAbas) {
   EXPECT_FALSE(j.abas->isHidden());
   EXPECT_TRUE(j.vazio->isHidden());
   EXPECT_EQ(j.rotulo_resumo->text(), qtexto(j.projeto.result->resumo()));
-  EXPECT_FALSE(j.texto_relatorio->toPlainText().isEmpty());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !j.texto_relatorio->toPlainText().isEmpty(); }, 10000));
   EXPECT_FALSE(j.faixa->isHidden());
 }
 

@@ -372,7 +372,7 @@ TEST_F(PlanoEmVigor, DesenhoListasERelatorioSeguemOQueVale) {
   const int no_programa = micro_juncoes(ler(exportar(j, "gcode").arquivos.at(0)));
   EXPECT_GT(no_programa, 0);
   const std::string abas = std::to_string(no_programa) + " aba(s)";
-  EXPECT_NE(cena.resumo().find(abas), std::string::npos) << cena.resumo();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return cena.resumo().find(abas) != std::string::npos; }, 10000)) << cena.resumo();
   EXPECT_TRUE(vista.badge()->text().contains(qtexto(abas))) << vista.badge()->text().toStdString();
   EXPECT_EQ(posicoes(j), antes);
 
@@ -389,7 +389,9 @@ TEST_F(PlanoEmVigor, DesenhoListasERelatorioSeguemOQueVale) {
 
   // Saved under a new name, the report names it.
   salvar_no_banco(j, "Estante da sala");
-  EXPECT_TRUE(j.texto_relatorio->toPlainText().contains(u8("RELATÓRIO DE APROVEITAMENTO — Estante da sala")))
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return j.texto_relatorio->toPlainText().contains(u8("RELATÓRIO DE APROVEITAMENTO — Estante da sala")); },
+      10000))
       << j.texto_relatorio->toPlainText().toStdString();
 }
 

@@ -962,6 +962,7 @@ TEST_F(MainWindowProjeto, AberturaQueFalhaAoMontarAsChapasNaoTrocaNada) {
   ProjectService().salvar_como(outro, pasta / "portas.ravelin");
   ProjectService().salvar(outro);
 
+  ASSERT_TRUE(QTest::qWaitFor([&] { return j.rotulo_atualizando->isHidden() && !j.worker_relatorio; }, 10000));
   const Tela antes = Tela::de(j);
   int montadas = 0;
   j.cena_da_chapa = [&](Layout& l, const OpcoesDaCena& o) -> LayoutScene* {
@@ -1115,6 +1116,7 @@ TEST_F(MainWindowProjeto, ProjetoReabertoMostraAMaquinaQueUsa) {
     }
     EXPECT_EQ(rodape.contains(u8("Máquina não escolhida")), c.maquina == nullptr) << rodape.toStdString();
     if (c.maquina) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return j.rotulo_atualizando->isHidden(); }, 10000));
       const QRegularExpressionMatch no_relatorio =
           QRegularExpression(u8("Tempo de máquina estimado \\.+ ([0-9.]+) min"))
               .match(j.texto_relatorio->toPlainText());

@@ -151,6 +151,9 @@ std::unique_ptr<MainWindow> janela_com_plano() {
   NestingService().otimizar_projeto(p);
   j->_montar_abas(*p.result);
   j->_atualizar_relatorio();
+  // The report is made on a worker: the capture shows it in, not the mark of its making.
+  if (!QTest::qWaitFor([&] { return j->rotulo_atualizando->isHidden(); }, 30000))
+    throw std::runtime_error("o relatório não chegou em 30 s");
   j->_atualizar_tabelas();
   j->rotulo_resumo->setText(QString::fromStdString(p.result->resumo()));
   j->_marcar_salvo();

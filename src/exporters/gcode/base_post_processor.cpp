@@ -16,6 +16,7 @@
 #include "core/texto.h"
 #include "exporters/gcode/formato.h"
 #include "exporters/gcode/modelo_de_linha.h"
+#include "exporters/toolpaths_guardados.h"
 
 namespace ravelin {
 
@@ -221,7 +222,8 @@ void exigir_posicoes(const Layout& layout) {
 std::string BasePostProcessor::generate(const Layout& layout, const Machine& machine, const NestingConfig* config,
                                         const OpcoesToolpath& opcoes) {
   exigir_posicoes(layout);
-  const ToolPath caminho = gerar_toolpath(layout, &machine, config, opcoes);
+  const std::shared_ptr<const ToolPath> guardado = toolpath_guardado_ou_novo(caminhos, layout, &machine, config, opcoes);
+  const ToolPath& caminho = *guardado;
   _exigir_eixo_z_para_gravacao(caminho, machine);
   for (const CutContour& c : caminho.contornos)
     for (const Ponto& p : c.pontos) {

@@ -19,6 +19,7 @@ struct Layout;
 struct Machine;
 class NestingConfig;
 class LinhaDeCorte;
+class ToolpathsGuardados;
 
 using Linhas = std::vector<std::string>;
 
@@ -47,6 +48,8 @@ class BasePostProcessor {
   // The dialect writes the controller's radius compensation when the job asks for it (see
   // compensa), and with it the overlap that closes each contour (sobreposicao_do_fecho).
   bool compensacao_pelo_controlador = false;
+  // Where each sheet's tool path is kept (the window's); absent: generate makes it anew.
+  ToolpathsGuardados* caminhos = nullptr;
 
   // The program of one sheet. `config` absent: the defaults of NestingConfig.
   virtual std::string generate(const Layout& layout, const Machine& machine, const NestingConfig* config = nullptr,

@@ -18,7 +18,7 @@
 
 #include "core/exceptions.h"
 #include "core/numeros.h"
-#include "exporters/toolpath_geracao.h"
+#include "exporters/toolpaths_guardados.h"
 #include "nesting/sobras.h"
 #include "reporting/metricas_chapa.h"
 #include "services/services.h"
@@ -26,6 +26,7 @@
 #include "ui/main_window.h"
 #include "ui/main_window/comum.h"
 #include "ui/main_window/montagem.h"
+#include "ui/main_window/relatorio.h"
 #include "ui/qtexto.h"
 #include "ui/remnants_panel.h"
 #include "ui/start_screen.h"
@@ -110,7 +111,7 @@ MainWindow::AbasDoPlano MainWindow::_construir_abas(NestingResult& resultado, co
     // sheets would otherwise build every sheet's program up front, looked at or not.
     new AoMostrarPelaPrimeiraVez(*vista, [this, cena, v = vista.get()] {
       _guardar(u8("Percurso de corte"), [&] {
-        cena->definir_percurso([this](const Layout& l) { return _percurso_da_chapa(l); });
+        cena->definir_percurso([this, cena](const Layout& l) { return _percurso_da_chapa(l, cena); });
         v->atualizar_informacoes();
       });
     });
@@ -149,17 +150,24 @@ QString MainWindow::_rotulo_aba(const LayoutScene& cena, bool com_problema) cons
   return texto;
 }
 
-std::optional<ToolPath> MainWindow::_percurso_da_chapa(const Layout& layout) const {
-  try {
-    const MachinePtr m = maquina_atual();
-    // What an export would cut with now (the export refuses a kerf the plan was not nested with).
-    const NestingConfig config = _config_atual();
-    return gerar_toolpath(layout, m.get(), &config,
-                          {.nome_projeto = projeto.nome, .usinagem = _usinagem_atual(), .tabela = _tabela_de_corte_atual()});
-  } catch (const RavelinError& e) {
-    janela::log_ui().error(std::string("Falha ao montar o percurso de corte para o desenho. ") + e.what());
-    return std::nullopt;
+std::optional<ToolPath> MainWindow::_percurso_da_chapa(const Layout& layout, const LayoutScene* cena) {
+  const MachinePtr m = maquina_atual();
+  // What an export would cut with now (the export refuses a kerf the plan was not nested with).
+  const NestingConfig config = _config_atual();
+  const std::shared_ptr<const ToolPath> guardado = caminhos_guardados->guardado(
+      layout, m.get(), &config,
+      {.nome_projeto = projeto.nome, .usinagem = _usinagem_atual(), .tabela = _tabela_de_corte_atual()});
+  if (guardado) return *guardado;
+  // Made by the report's worker, never here: a pegboard's program takes seconds. The scene
+  // is drawn again when it arrives; while it is drawn from that arrival, nothing is asked
+  // again (a program that cannot be made stays undrawn, and logged by the worker).
+  if (cena && !desenhando_do_relatorio_) {
+    percursos_a_desenhar_.insert(cena);
+    const auto* w = qobject_cast<const RelatorioWorker*>(worker_relatorio.data());
+    const bool em_curso = w && w->numero == pedido_relatorio_;
+    if (!relatorio_pendente_ && !em_curso) _atualizar_relatorio();
   }
+  return std::nullopt;
 }
 
 void MainWindow::_atualizar_percursos() {
@@ -315,18 +323,6 @@ void MainWindow::_sobras_cadastradas(int quantidade) {
   _sobras_guardadas = true;
   _status(u8("%1 sobra(s) guardada(s) na biblioteca.").arg(quantidade), 6000);
   _atualizar_tabelas();
-}
-
-void MainWindow::_atualizar_relatorio() {
-  if (!projeto.result) return;
-  texto_relatorio->setPlainText(_texto_do_relatorio(projeto, _config_atual(), _usinagem_atual()));
-}
-
-QString MainWindow::_texto_do_relatorio(const Project& p, const NestingConfig& config,
-                                        const std::optional<MachiningConfig>& usinagem) const {
-  const RelatorioJob relatorio = relatorios->gerar(
-      *p.result, {.nome_projeto = p.nome, .machine = p.machine.get(), .config = config, .usinagem = usinagem});
-  return qtexto(relatorio.texto());
 }
 
 void MainWindow::_movimento_recusado(const QString& motivo) { _status(motivo, 6000); }

@@ -142,8 +142,10 @@ void MainWindow::_simular_corte() {
   const int aba = std::max(0, abas->currentIndex());
   const std::size_t indice = std::min(static_cast<std::size_t>(aba), cenas.size() - 1);
   const MachinePtr maquina = maquina_atual();
-  SimulacaoDialog dialogo(this, cenas[indice]->layout_dados(), maquina.get(), &projeto.config, _usinagem_atual(),
-                          projeto.nome, _tabela_de_corte_atual());
+  // The configuration in force, as the drawing and the report: the sheet's kept program.
+  const NestingConfig config = _config_atual();
+  SimulacaoDialog dialogo(this, cenas[indice]->layout_dados(), maquina.get(), &config, _usinagem_atual(),
+                          projeto.nome, _tabela_de_corte_atual(), caminhos_guardados.get());
   dialogo.exec();
 }
 

@@ -34,6 +34,7 @@
 #include "core/exceptions.h"
 #include "core/numeros.h"
 #include "core/pacote.h"
+#include "exporters/toolpaths_guardados.h"
 #include "persistence/formas_json.h"
 #include "services/services.h"
 #include "ui/background.h"
@@ -184,7 +185,8 @@ MainWindow::MainWindow(QWidget* pai)
       chapas(std::make_shared<SheetService>()),
       maquinas(std::make_shared<MachineService>()),
       ferramentas(std::make_shared<ToolService>()),
-      relatorios(std::make_shared<ReportService>()) {
+      relatorios(std::make_shared<ReportService>()),
+      caminhos_guardados(std::make_shared<ToolpathsGuardados>()) {
   // 1. State, undo limit, settings and preferences.
   desfazer = new QUndoStack(this);
   desfazer->setUndoLimit(LIMITE_DE_PASSOS);
@@ -251,9 +253,17 @@ MainWindow::MainWindow(QWidget* pai)
   // The report's columns line up in a fixed-width font; folding its lines breaks them.
   texto_relatorio->setLineWrapMode(QTextEdit::NoWrap);
   texto_relatorio->setPlainText(u8("O relatório de aproveitamento aparece aqui depois da otimização."));
+  rotulo_atualizando = new QLabel(u8("Atualizando…"));
+  rotulo_atualizando->setObjectName(tema::ROTULO_FRACO);
+  rotulo_atualizando->hide();
+  auto* painel_relatorio = new QWidget;
+  auto* pilha_relatorio = new QVBoxLayout(painel_relatorio);
+  pilha_relatorio->setContentsMargins(0, 0, 0, 0);
+  pilha_relatorio->addWidget(rotulo_atualizando);
+  pilha_relatorio->addWidget(texto_relatorio);
   dock_relatorio = new QDockWidget(u8("Relatório de aproveitamento"), this);
   dock_relatorio->setObjectName(QStringLiteral("dock_relatorio"));
-  dock_relatorio->setWidget(texto_relatorio);
+  dock_relatorio->setWidget(painel_relatorio);
   dock_relatorio->setMinimumWidth(LARGURA_MINIMA_DOCA_DIREITA);
   addDockWidget(Qt::RightDockWidgetArea, dock_relatorio);
 
@@ -287,7 +297,8 @@ MainWindow::MainWindow(QWidget* pai)
   _restaurar_janela();
 }
 
-MainWindow::~MainWindow() = default;
+// The report worker has no parent: ended here too when the window goes without closing.
+MainWindow::~MainWindow() { background::encerrar(worker_relatorio); }
 
 void MainWindow::_primeiro_uso() {
   try {
@@ -401,6 +412,8 @@ void MainWindow::closeEvent(QCloseEvent* evento) {
     settings->setValue(QStringLiteral("janela/geometria"), saveGeometry());
     settings->sync();
     background::encerrar(worker);
+    _abandonar_relatorio();
+    background::encerrar(worker_relatorio);
   });
   sem_perguntar_ao_fechar_ = false;
   if (fechar) evento->accept();

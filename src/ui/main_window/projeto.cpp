@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/exceptions.h"
+#include "exporters/toolpaths_guardados.h"
 #include "persistence/project_file.h"
 #include "persistence/repositorios.h"
 #include "services/services.h"
@@ -55,6 +56,9 @@ void MainWindow::_limpar_tela() {
   abas->hide();
   vazio->show();
   texto_relatorio->clear();
+  // The report and the programs of the plan that leaves are of no use to the next one.
+  _abandonar_relatorio();
+  caminhos_guardados->esquecer();
   sobras_detectadas.clear();
   _sobras_guardadas = false;
 }
@@ -215,11 +219,7 @@ void MainWindow::_adotar_projeto(Project novo) {
   // leaves the open project, its tabs, its undo history and the panel as they were.
   Preferencias preferencias_novas = _preferencias_do_projeto(novo.config);
   std::optional<AbasDoPlano> abas_novas;
-  QString relatorio;
-  if (novo.result && !novo.result->layouts.empty()) {
-    abas_novas = _construir_abas(*novo.result, novo.config);
-    relatorio = _texto_do_relatorio(novo, novo.config, _usinagem_para(novo.machine.get(), preferencias_novas));
-  }
+  if (novo.result && !novo.result->layouts.empty()) abas_novas = _construir_abas(*novo.result, novo.config);
   LinhasDasListas linhas = _linhas_das_listas(novo);
 
   // A run started on the previous job must not install its plan into this one.
@@ -235,14 +235,15 @@ void MainWindow::_adotar_projeto(Project novo) {
   // Before the tabs: the first one shown draws its cutting program for this machine.
   _mostrar_maquina_do_projeto();
   {
-    // The tabs and the report were built for this kerf already.
+    // The tabs were built for this kerf already.
     const QSignalBlocker bloqueio(spin_kerf);
     spin_kerf->setValue(projeto.config.kerf_mm);
     _atualizar_campos_do_processo();
   }
   if (abas_novas) {
     _instalar_abas(std::move(*abas_novas));
-    texto_relatorio->setPlainText(relatorio);
+    // Made on the worker: the window is usable while a large plan's report is made.
+    _atualizar_relatorio();
   }
   _atualizar_sobras();
   // The plan's configuration against the project's, as when it was saved.

@@ -132,8 +132,11 @@ void MainWindow::_ler_estoque_das_chapas() {
 }
 
 // The export runs with what is in force, as the drawing shows it.
+// With the window's kept programs: an export of unchanged sheets cuts none of them again.
 std::unique_ptr<ExportService> MainWindow::_servico_exportacao() const {
-  return std::make_unique<ExportService>(_usinagem_atual(), std::nullopt, _config_atual());
+  auto servico = std::make_unique<ExportService>(_usinagem_atual(), std::nullopt, _config_atual());
+  servico->usar_caminhos(caminhos_guardados.get());
+  return servico;
 }
 
 // A received project name must not choose the folder a dialog opens in.
@@ -245,7 +248,8 @@ void MainWindow::_exportar_relatorio() {
         relatorios->gerar(*projeto.result, {.nome_projeto = projeto.nome,
                                             .machine = projeto.machine.get(),
                                             .config = _config_atual(),
-                                            .usinagem = _usinagem_atual()});
+                                            .usinagem = _usinagem_atual(),
+                                            .caminhos = caminhos_guardados.get()});
     const std::pair<const char*, std::string> arquivos[] = {{"relatorio.txt", relatorio.texto()},
                                                              {"relatorio.csv", relatorio.csv()}};
     for (const auto& [nome, texto] : arquivos)
