@@ -2,7 +2,8 @@
 // 4 608 holes of 5 mm that a 6 mm cutter cannot enter: what the tool cannot reach is decided
 // once, in the tool path, so the report should cost little more than the tool paths it reads
 // and grow linearly with the holes. Given the same program built from an earlier version's
-// tree, it runs it beside and prints that version's report time in the same table.
+// tree (this file and tests/core/chapas_furadas.h copied into it), it runs it beside and
+// prints that version's report time in the same table.
 // Usage: relatorio_do_pegboard [--repeticoes N] [--anterior PROGRAMA] [--so-relatorio]
 #include <algorithm>
 #include <chrono>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <numbers>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -27,29 +27,18 @@
 #include "exporters/exporters.h"
 #include "exporters/toolpath_geracao.h"
 #include "processo_filho.h"
+#include "../tests/core/chapas_furadas.h"
 #include "services/report_service.h"
 
 namespace ravelin {
 namespace {
 
-constexpr double PASSO_MM = 20.0;
-
-Contour furo(double cx, double cy) {
-  Contour c;
-  for (int i = 0; i < 16; ++i) {
-    const double a = 2.0 * std::numbers::pi * i / 16;
-    c.push_back({cx + 2.5 * std::cos(a), cy + 2.5 * std::sin(a)});
-  }
-  return c;
-}
-
 // A board of colunas × linhas holes, one on the sheet.
 NestingResult pegboard(int colunas, int linhas) {
-  std::vector<Contour> furos;
-  for (int j = 0; j < linhas; ++j)
-    for (int i = 0; i < colunas; ++i) furos.push_back(furo(PASSO_MM * (i + 0.5), PASSO_MM * (j + 0.5)));
-  const double w = PASSO_MM * colunas, h = PASSO_MM * linhas;
-  const PartPtr p = Part::criar({.nome = "Pegboard", .geometry = make_polygon({{0, 0}, {w, 0}, {w, h}, {0, h}}, furos)});
+  const std::vector<Contour> aneis = ravelin::pegboard(colunas, linhas);
+  const double w = aneis[0][2].x, h = aneis[0][2].y;
+  const PartPtr p = Part::criar(
+      {.nome = "Pegboard", .geometry = make_polygon(aneis[0], std::vector<Contour>(aneis.begin() + 1, aneis.end()))});
   NestingResult r;
   Layout l{.sheet = Sheet::criar({.largura_mm = w + 40, .altura_mm = h + 40, .espessura_mm = 6.0})};
   l.placements.emplace_back(p, 20.0, 20.0, 0.0, 0);

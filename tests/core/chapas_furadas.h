@@ -3,7 +3,8 @@
 // slanted slots (every slot's box holds most others), a sunburst of petals that all meet at
 // one centre (every pair of its edges touches there), and a square turned 45° traced on a
 // pixel grid (a Douglas-Peucker simplification without tolerance peels it a point at a time),
-// and plates of many slots or round holes.
+// and plates of many slots or round holes, among them a pegboard of holes narrower than a
+// router's usual cutter.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -77,6 +78,21 @@ inline std::vector<Contour> chapa_de_furos_redondos(std::size_t n) {
       c.push_back({cx + raio * std::cos(2 * M_PI * k / 24), cy + raio * std::sin(2 * M_PI * k / 24)});
     aneis.push_back(c);
   }
+  return aneis;
+}
+
+// The board first, then its colunas × linhas round holes of 5 mm (16 sides) on a 20 mm grid.
+inline std::vector<Contour> pegboard(int colunas, int linhas) {
+  constexpr double PASSO_MM = 20.0;
+  const double w = PASSO_MM * colunas, h = PASSO_MM * linhas;
+  std::vector<Contour> aneis{{{0, 0}, {w, 0}, {w, h}, {0, h}}};
+  for (int j = 0; j < linhas; ++j)
+    for (int i = 0; i < colunas; ++i) {
+      const double cx = PASSO_MM * (i + 0.5), cy = PASSO_MM * (j + 0.5);
+      Contour c;
+      for (int k = 0; k < 16; ++k) c.push_back({cx + 2.5 * std::cos(2 * M_PI * k / 16), cy + 2.5 * std::sin(2 * M_PI * k / 16)});
+      aneis.push_back(std::move(c));
+    }
   return aneis;
 }
 

@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <numbers>
 #include <sstream>
 #include <string>
 
+#include "../core/chapas_furadas.h"
 #include "apoio.h"
 #include "core/geometry.h"
 #include "exporters/toolpaths_guardados.h"
@@ -32,24 +32,11 @@ using teste::RespostaDeCaixa;
 using teste::u8;
 
 constexpr int ESPERA_MS = 60000;
-constexpr double PASSO_MM = 20.0;
 
-Contour furo(double cx, double cy) {
-  Contour c;
-  for (int i = 0; i < 16; ++i) {
-    const double a = 2.0 * std::numbers::pi * i / 16;
-    c.push_back({cx + 2.5 * std::cos(a), cy + 2.5 * std::sin(a)});
-  }
-  return c;
-}
-
-// A board of 5 mm holes on a 20 mm grid.
 PartPtr pegboard(int colunas, int linhas) {
-  std::vector<Contour> furos;
-  for (int j = 0; j < linhas; ++j)
-    for (int i = 0; i < colunas; ++i) furos.push_back(furo(PASSO_MM * (i + 0.5), PASSO_MM * (j + 0.5)));
-  const double w = PASSO_MM * colunas, h = PASSO_MM * linhas;
-  return Part::criar({.nome = "Pegboard", .geometry = make_polygon({{0, 0}, {w, 0}, {w, h}, {0, h}}, furos)});
+  const std::vector<Contour> aneis = ravelin::pegboard(colunas, linhas);
+  return Part::criar(
+      {.nome = "Pegboard", .geometry = make_polygon(aneis[0], std::vector<Contour>(aneis.begin() + 1, aneis.end()))});
 }
 
 std::map<std::string, std::string> arquivos_em(const std::filesystem::path& pasta) {
