@@ -162,7 +162,7 @@ TEST_F(MainWindowRelatorio, DuasMudancasSeguidasMostramORelatorioDaUltima) {
     j.spin_kerf->setValue(c.kerf_2);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return prontos->count() >= 1 && !j.worker_relatorio; }, ESPERA_MS));
-    QTest::qWait(0);
+    QCoreApplication::processEvents();  // the ended worker's queued signals, if any
     EXPECT_EQ(prontos->count(), 1);
     EXPECT_TRUE(j.rotulo_atualizando->isHidden());
     EXPECT_EQ(j.texto_relatorio->toPlainText().toStdString(), esperado(j).toStdString());
@@ -177,7 +177,7 @@ TEST_F(MainWindowRelatorio, FecharDuranteORelatorioNaoDeixaTarefaRodando) {
   const QPointer<QThread> tarefa = j.worker_relatorio;
   j.fechar_sem_perguntar();
   EXPECT_TRUE(!tarefa || tarefa->isFinished());
-  QTest::qWait(0);
+  QCoreApplication::processEvents();  // the ended worker's queued signals, if any
   EXPECT_EQ(prontos->count(), 0);
   janela.reset();
   EXPECT_TRUE(!tarefa || tarefa->isFinished());
@@ -259,7 +259,7 @@ TEST_F(MainWindowRelatorio, UmProjetoNovoAbandonaORelatorioEmCurso) {
   j._novo_projeto();
   EXPECT_TRUE(j.rotulo_atualizando->isHidden());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !j.worker_relatorio; }, ESPERA_MS));
-  QTest::qWait(0);
+  QCoreApplication::processEvents();  // the ended worker's queued signals, if any
   EXPECT_EQ(prontos->count(), 0);
   EXPECT_TRUE(j.texto_relatorio->toPlainText().isEmpty());
   EXPECT_EQ(j.caminhos_guardados->guardado(velho, router.get(), &config, opcoes), nullptr);

@@ -638,7 +638,6 @@ TEST_F(PercursoCena, ATabDraggedPastTheStartGoesOnFromItAndStoresAStartWithinThe
   QTest::mouseRelease(vista->viewport(), Qt::LeftButton, {}, ao_longo(*aba, caminho, mod_piso(inicio + 4 - recuo, perfil)));
   // Stored once the release has returned, then the layer and the sheet are drawn anew.
   EXPECT_FALSE(layout.placements[0].abas_mm);
-  QTest::qWait(0);
   QCoreApplication::processEvents();
   ASSERT_TRUE(layout.placements[0].abas_mm);
   const double guardado = layout.placements[0].abas_mm->at(0);
