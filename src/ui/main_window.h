@@ -161,6 +161,7 @@ class MainWindow : public QMainWindow {
   static constexpr int LARGURA_CONFORTAVEL_DO_DESENHO = 500;
   void _dar_lugar_ao_desenho();
   void _docas_cabem_na_tela();
+  QMargins _moldura() const;
 
   // --- menus ---
   struct AcaoComDica {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -103,7 +104,8 @@ void desenhar_tocha(QPainter& pintor, QPointF centro, std::string_view tipo, dou
 
 _MesaSimulacao::_MesaSimulacao(const SimulacaoCorte& simulacao, Layout layout, QWidget* parent)
     : QWidget(parent), simulacao_(simulacao), layout_(std::move(layout)) {
-  setMinimumSize(520, 380);
+  // Low enough that the dialog fits a laptop at 125 %: the sheet is scaled to what it gets.
+  setMinimumSize(400, 220);
 }
 
 void _MesaSimulacao::definir_tempo(double t) {
@@ -229,7 +231,12 @@ SimulacaoDialog::~SimulacaoDialog() {
 void SimulacaoDialog::montar(const Layout& layout) {
   setWindowTitle(QStringLiteral("Simulação de corte — chapa %1").arg(layout.numero));
   setModal(true);
-  setMinimumSize(720, 620);
+  // At least 720 x 620, but no more than its screen holds with the frame (a laptop at 125 %).
+  const QWidget* pai = parentWidget();
+  const QScreen* tela = pai ? pai->screen() : screen();
+  const QSize minimo(720, 620);
+  setMinimumSize(tela ? widgets::tamanho_que_cabe(minimo, widgets::moldura_das_janelas(), widgets::area_livre_da_tela(*tela))
+                      : minimo);
 
   auto* coluna = new QVBoxLayout(this);
   mesa_ = new _MesaSimulacao(simulacao_, layout);

@@ -3,8 +3,8 @@
 # manager. Starts the program twice over the same fresh folders: the first start has no saved
 # geometry, the second restores the one the first saved when it was closed (Ctrl+Q). The second
 # opens a project file with a plan, whose box of reservations comes first (its machine is not
-# stored here), then the sketch dialog (Ctrl+D), the bar window (Ctrl+L) and the print preview
-# (Ctrl+P) in turn. Each time, every window on the screen, frame included as xwininfo gives it,
+# stored here), then the sketch dialog (Ctrl+D), the bar window (Ctrl+L), the print preview
+# (Ctrl+P) and the cutting simulation (F6) in turn. Each time, every window on the screen, frame included as xwininfo gives it,
 # must lie inside the screen.
 set -euo pipefail
 programa="$1"
@@ -85,7 +85,7 @@ for vez in 1 2; do
   esperar_dentro "$pid" 1 "janela principal, início $vez"
   if ((vez == 2)); then
     for dialogo in "ctrl+d=^Desenhar peça$" "ctrl+l=^Corte linear — barras, tubos e perfis$" \
-                   "ctrl+p=^Visualizar impressão — Oficina antiga$"; do
+                   "ctrl+p=^Visualizar impressão — Oficina antiga$" "F6=^Simulação de corte — chapa 1$"; do
       atalho="${dialogo%%=*}" titulo="${dialogo#*=}"
       tecla "$principal" "$atalho"
       esperar_dentro "$pid" 2 "$titulo, aberta por $atalho"

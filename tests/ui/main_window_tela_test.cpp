@@ -10,6 +10,7 @@
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -260,6 +261,32 @@ TEST_F(MainWindowPrimeiraAbertura, NenhumControleDaDocaDoProjetoSobOutro) {
           << nome(w) << " em " << na_tela(w).y() << " + " << w.height() << " e " << nome(*controles[b]) << " em "
           << na_tela(*controles[b]).y() << " + " << controles[b]->height();
   }
+}
+
+// Least widths found before the frame was known (without it the docks may take the whole
+// screen) hold the window wider than the screen until they are found again: once they drop,
+// the window is brought inside with its frame. A fast build once saw the frame bring the window
+// in while the old ones still held it, and then stayed a pixel wider than the screen.
+TEST_F(MainWindowPrimeiraAbertura, LargurasMinimasQueCaemTrazemAJanelaParaDentro) {
+  QScreen* tela = teste::tela_do_notebook();
+  if (!tela) GTEST_SKIP() << "a tela de 1366 x 768 dos testes não está nesta execução";
+  MainWindow& j = abrir();
+  j.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+  assentar();
+  const QMargins moldura(4, 24, 4, 4);
+  widgets::definir_moldura_das_janelas(moldura);
+  j.dock_projeto->setMinimumWidth(1000);  // what a screen without a frame once let it take
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const QRect livre = widgets::area_livre_da_tela(*tela);
+  ASSERT_GT(j.width(), livre.width());
+  QMoveEvent movida(j.pos(), j.pos());
+  QCoreApplication::sendEvent(&j, &movida);
+  const bool dentro = QTest::qWaitFor([&] { return livre.contains(j.geometry().marginsAdded(moldura)); }, 5000);
+  widgets::definir_moldura_das_janelas({});
+  EXPECT_TRUE(dentro) << j.geometry().width() << " x " << j.geometry().height() << " com a moldura, em "
+                      << livre.width() << " x " << livre.height();
+  EXPECT_LT(j.dock_projeto->minimumWidth(), 1000);
 }
 
 class MainWindowPrimeiroAjuste : public JanelaIsolada {

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
 #include <QWindow>
@@ -436,15 +437,19 @@ bool MainWindow::event(QEvent* evento) {
   return QMainWindow::event(evento);
 }
 
+// The frame the window system draws around the window, or until it has told, the last one seen.
+QMargins MainWindow::_moldura() const {
+  return windowHandle() && !windowHandle()->frameMargins().isNull() ? windowHandle()->frameMargins()
+                                                                     : widgets::moldura_das_janelas();
+}
+
 // The docks' least widths yield to a narrow screen (a laptop at 125 %): at them the drawing
 // keeps at least a third of the width the screen gives the window. The project dock keeps what
 // its controls need side by side; the docks on the right give the rest (their text scrolls).
 void MainWindow::_docas_cabem_na_tela() {
   const QScreen* tela = screen();
   if (!tela || !dock_projeto || !dock_relatorio || !dock_sobras) return;
-  const QMargins moldura = windowHandle() && !windowHandle()->frameMargins().isNull()
-                               ? windowHandle()->frameMargins()
-                               : widgets::moldura_das_janelas();
+  const QMargins moldura = _moldura();
   const int largura = widgets::area_livre_da_tela(*tela).width() - moldura.left() - moldura.right();
   const int separadores = 2 * style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
   const int desenho = std::max((largura + 2) / 3, centralWidget() ? centralWidget()->minimumSizeHint().width() : 0);
@@ -455,9 +460,23 @@ void MainWindow::_docas_cabem_na_tela() {
   const int projeto_min = static_cast<int>(LARGURA_MINIMA_DOCA_PROJETO * fator);
   const int projeto = std::max(projeto_min, dock_projeto->widget()->minimumSizeHint().width());
   const int direita_min = std::clamp(para_docas - projeto, 0, LARGURA_MINIMA_DOCA_DIREITA);
+  const bool estreitou = dock_projeto->minimumWidth() > projeto_min || dock_relatorio->minimumWidth() > direita_min ||
+                         dock_sobras->minimumWidth() > direita_min;
   if (dock_projeto->minimumWidth() != projeto_min) dock_projeto->setMinimumWidth(projeto_min);
   for (QDockWidget* doca : {dock_relatorio, dock_sobras})
     if (doca->minimumWidth() != direita_min) doca->setMinimumWidth(direita_min);
+  if (!estreitou || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+  // The frame, once known, may have asked for a width the old least widths held the window
+  // above: once the layout has taken the new ones, the window is brought inside.
+  QTimer::singleShot(0, this, [this] {
+    guardar(this, [this] {
+      const QScreen* t = screen();
+      if (!t || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+      if (layout()) layout()->activate();
+      const QRect alvo = widgets::dentro_da_area(geometry(), _moldura(), widgets::area_livre_da_tela(*t));
+      if (alvo != geometry()) setGeometry(alvo);
+    });
+  });
 }
 
 // On a laptop screen, at the larger text sizes, the project dock needs all its width and the
