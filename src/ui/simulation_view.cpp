@@ -231,12 +231,6 @@ SimulacaoDialog::~SimulacaoDialog() {
 void SimulacaoDialog::montar(const Layout& layout) {
   setWindowTitle(QStringLiteral("Simulação de corte — chapa %1").arg(layout.numero));
   setModal(true);
-  // At least 720 x 620, but no more than its screen holds with the frame (a laptop at 125 %).
-  const QWidget* pai = parentWidget();
-  const QScreen* tela = pai ? pai->screen() : screen();
-  const QSize minimo(720, 620);
-  setMinimumSize(tela ? widgets::tamanho_que_cabe(minimo, widgets::moldura_das_janelas(), widgets::area_livre_da_tela(*tela))
-                      : minimo);
 
   auto* coluna = new QVBoxLayout(this);
   mesa_ = new _MesaSimulacao(simulacao_, layout);
@@ -297,6 +291,15 @@ void SimulacaoDialog::montar(const Layout& layout) {
 
   mudar_velocidade(velocidades_->value());
   escrever_relogio();
+
+  // At least 720 x 620 and wide enough for the controls and the clock's longest state, but no
+  // more than its screen holds with the frame (a laptop at 125 %).
+  ensurePolished();
+  const QSize minimo = QSize(720, 620).expandedTo({coluna->totalMinimumSize().width(), 0});
+  const QWidget* pai = parentWidget();
+  const QScreen* tela = pai ? pai->screen() : screen();
+  setMinimumSize(tela ? widgets::tamanho_que_cabe(minimo, widgets::moldura_das_janelas(), widgets::area_livre_da_tela(*tela))
+                      : minimo);
 }
 
 template <class F>

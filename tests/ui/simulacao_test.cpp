@@ -110,6 +110,22 @@ class SimulacaoTest : public testing::Test {
   std::unique_ptr<SimulacaoDialog> dialogo;
 };
 
+// At its least size, with the program's theme, the clock's longest state is read whole, not
+// cut at the window's edge (at 125 % the window once opened narrower than its controls).
+TEST_F(SimulacaoTest, RelogioInteiroNoMenorTamanho) {
+  tema::aplicar_tema(*qApp, tema::ESCURO);
+  const Machine m = plasma();
+  abrir(&m);
+  dialogo->resize(dialogo->minimumSize());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->size() == dialogo->minimumSize(); }, 5000));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QLabel* rotulo = rotulo_que([](const QString& t) { return t.contains(" / "); });
+  ASSERT_NE(rotulo, nullptr);
+  ASSERT_TRUE(relogio().endsWith(QStringLiteral("Deslocando em vazio"))) << relogio().toStdString();
+  EXPECT_GE(rotulo->width(), rotulo->sizeHint().width()) << relogio().toStdString();
+  EXPECT_LE(rotulo->mapTo(dialogo.get(), QPoint(rotulo->width(), 0)).x(), dialogo->width());
+}
+
 TEST_F(SimulacaoTest, AberturaParadaNoInicioComOsTemposDaMaquina) {
   const Machine m = plasma();
   abrir(&m);
