@@ -19,15 +19,13 @@ struct Caixa {
   double x0, y0, x1, y1;
 };
 
+Caixa caixa_da_aresta(Point a, Point b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
 // A ring's points without the closing one.
 std::span<const Point> sem_o_fecho(const Contour& anel) {
   return {anel.data(), anel.size() > 1 && anel.back() == anel.front() ? anel.size() - 1 : anel.size()};
-}
-
-std::vector<Point> pontos_do_anel(const Contour& anel) {
-  std::vector<Point> q(anel.begin(), anel.end());
-  if (q.size() > 1 && q.back() == q.front()) q.pop_back();
-  return q;
 }
 
 class Fenwick {
@@ -159,10 +157,7 @@ struct Cadeia {
   Caixa caixa;
   bool desce_x, desce_y;  // x (y) never grows along it
   std::size_t deitadas;   // the longest run of its edges lying flat at one height
-  Caixa aresta(std::size_t i) const {
-    const Point a = anel[i], b = anel[(i + 1) % anel.size()];
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-  }
+  Caixa aresta(std::size_t i) const { return caixa_da_aresta(anel[i], anel[(i + 1) % anel.size()]); }
 };
 
 // The chain's edges whose boxes meet `r`: a range, since along a chain both ends of the edges'
@@ -220,7 +215,7 @@ std::optional<PassosDoContorno> passos_por_cadeias(const std::vector<const Conto
       const Point a = q[i], b = q[(i + 1) % n];
       if (a == b) return std::nullopt;  // a point of an edge meets its neighbours' boxes unforeseen
       const int dx = (b.x > a.x) - (b.x < a.x), dy = (b.y > a.y) - (b.y < a.y);
-      const Caixa e{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+      const Caixa e = caixa_da_aresta(a, b);
       const bool segue = i > 0 && (dx == 0 || sx == 0 || dx == sx) && (dy == 0 || sy == 0 || dy == sy);
       if (!segue) {
         cadeias.push_back({q, i, i, e, false, false, 0});
@@ -300,14 +295,13 @@ PassosDoContorno medir_passos(const std::vector<const Contour*>& aneis, std::uin
   // start for every local minimum it inserts.
   std::vector<Caixa> caixas;
   std::vector<double> alturas;
-  std::vector<std::vector<Point>> pontos;
+  std::vector<std::span<const Point>> pontos;
   for (const Contour* anel : aneis) {
-    pontos.push_back(pontos_do_anel(*anel));
-    const std::vector<Point>& q = pontos.back();
+    const std::span<const Point> q = pontos.emplace_back(sem_o_fecho(*anel));
     const std::size_t n = q.size();
     for (std::size_t i = 0; i < n && n > 1; ++i) {
       const Point a = q[i], b = q[(i + 1) % n], antes = q[(i + n - 1) % n];
-      caixas.push_back({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+      caixas.push_back(caixa_da_aresta(a, b));
       if (a.y <= antes.y && a.y <= b.y) alturas.push_back(a.y);
     }
   }

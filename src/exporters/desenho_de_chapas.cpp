@@ -19,11 +19,9 @@ std::vector<ArquivoExportado> gerar_desenhos(const std::vector<Layout>& layouts,
   std::vector<ChapaNoDesenho> chapas;
   double dx = 0;
   for (const Layout& l : layouts) {
-    ChapaNoDesenho c{&l, dx, avisos_de_pecas_recusadas({&l})};
-    if (!c.fora.empty()) {
-      Layout cortado = l;
-      std::erase_if(cortado.placements, [](const Placement& pl) { return pl.part->recusa().has_value(); });
-      sem_recusadas.push_back(std::move(cortado));
+    ChapaNoDesenho c{&l, dx};
+    if (std::optional<Layout> cortado = sem_pecas_recusadas(l, c.fora)) {
+      sem_recusadas.push_back(std::move(*cortado));
       c.layout = &sem_recusadas.back();
     }
     chapas.push_back(std::move(c));

@@ -434,9 +434,6 @@ std::vector<std::string> avisos_de_pecas_recusadas(const std::vector<const Layou
   return avisos;
 }
 
-namespace {
-
-// The layout without the placements of parts kept as stored with an outline the kernel refuses.
 std::optional<Layout> sem_pecas_recusadas(const Layout& layout, std::vector<std::string>& avisos) {
   avisos = avisos_de_pecas_recusadas({&layout});
   if (avisos.empty()) return std::nullopt;
@@ -444,8 +441,6 @@ std::optional<Layout> sem_pecas_recusadas(const Layout& layout, std::vector<std:
   std::erase_if(cortado.placements, [](const Placement& pl) { return pl.part->recusa().has_value(); });
   return cortado;
 }
-
-}  // namespace
 
 ToolPath gerar_toolpath(const Layout& layout_inteiro, const Machine* machine, const NestingConfig* config,
                         const OpcoesToolpath& opcoes) {

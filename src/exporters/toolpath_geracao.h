@@ -29,6 +29,9 @@ ToolPath gerar_toolpath(const Layout& layout, const Machine* machine = nullptr, 
 // part of the layouts, "A peça '<nome>' não foi cortada: <recusa>", in order of first placement.
 // gerar_toolpath leaves such placements out with these warnings.
 std::vector<std::string> avisos_de_pecas_recusadas(const std::vector<const Layout*>& layouts);
+// The layout without the placements of parts kept as stored with an outline the kernel
+// refuses, with their warnings in `avisos`; absent (and no warning) when it has none.
+std::optional<Layout> sem_pecas_recusadas(const Layout& layout, std::vector<std::string>& avisos);
 std::vector<ToolPath> gerar_toolpaths(const std::vector<Layout>& layouts, const Machine* machine = nullptr,
                                       const NestingConfig* config = nullptr, const OpcoesToolpath& opcoes = {});
 

@@ -1,7 +1,8 @@
 #pragma once
 // The per-sheet figures of the sheet-job report pages that a layout does not hold: cut
 // length, pierces and machine time of its tool path (cut with the chart and machining the
-// program uses, so the pages show the program's time) and its usable remnants; and the job's colour map, shared with the sheet tabs on screen.
+// program uses, so the pages show the program's time) and its usable remnants; and the job's
+// colour map, shared with the sheet tabs on screen.
 #include <optional>
 #include <string>
 #include <utility>
