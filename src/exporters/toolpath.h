@@ -47,8 +47,9 @@ std::vector<std::pair<double, double>> trechos_da_aba(const Aba& aba, double per
 struct CutContour {
   std::vector<Ponto> pontos;  // lead-in, the closed profile, lead-out
   TipoContorno tipo = TipoContorno::EXTERNO;
-  std::string peca{};
+  std::string peca{};  // for people: two parts may share a name
   int instancia = 0;
+  int colocacao = -1;  // the placement cut, its index in the layout; -1 outside a layout
   int inicio_perfil = 0;    // lead-in points; the profile starts at pontos[inicio_perfil]
   int pontos_lead_out = 0;  // lead-out points at the end
   std::vector<Aba> abas{};

@@ -121,6 +121,7 @@ GrupoDaColocacao contornos_da_colocacao(const Placement& pl, int indice, const s
       c.tipo = gravacao ? TipoContorno::MARCACAO : externo ? TipoContorno::EXTERNO : TipoContorno::FURO;
       c.peca = pl.part->nome;
       c.instancia = pl.instancia;
+      c.colocacao = indice;
       if (gravacao) c.profundidade_mm = pl.part->profundidade_mm;
       else aplicar_leads(c, ctx.leads, ctx.vizinhanca, ctx.chapa, indice);
       (externo ? g.externos : g.furos).push_back(std::move(c));

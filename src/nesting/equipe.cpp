@@ -60,8 +60,12 @@ void Equipe::executar(std::size_t n, const Tarefa& tarefa, const std::function<v
   falha_ = nullptr;
   ha_trabalho_.notify_all();
   bool vigiando = true;
+  // The first look comes as the work is handed out, the next every INTERVALO: every batch,
+  // however short, has one look while it runs, so a cancel or a closed window reaches it.
+  bool primeira = true;
   while (!(proxima_ >= n_ && em_curso_ == 0)) {
-    if (acabou_.wait_for(lock, INTERVALO, [&] { return proxima_ >= n_ && em_curso_ == 0; })) break;
+    if (!primeira && acabou_.wait_for(lock, INTERVALO, [&] { return proxima_ >= n_ && em_curso_ == 0; })) break;
+    primeira = false;
     if (!vigiando) continue;
     lock.unlock();
     std::exception_ptr falha;

@@ -35,8 +35,8 @@ class Equipe {
 
   using Tarefa = std::function<void(std::size_t indice, std::size_t trabalhador)>;
   // Runs tarefa(i, w) for every i below n, w being the worker's number (below tamanho()),
-  // and returns when all have ended. Meanwhile the calling thread calls vigiar() every
-  // INTERVALO; when vigiar or a task throws, the tasks not yet begun are skipped, the running
+  // and returns when all have ended. Meanwhile the calling thread calls vigiar() once as the
+  // tasks are handed out and then every INTERVALO; when vigiar or a task throws, the tasks not yet begun are skipped, the running
   // ones are waited for, and the first exception is thrown here: no task outlives the call.
   void executar(std::size_t n, const Tarefa& tarefa, const std::function<void()>& vigiar);
 

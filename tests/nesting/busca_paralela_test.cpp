@@ -132,18 +132,23 @@ std::size_t threads_do_processo() {
   return n;
 }
 
-// The hook cancels from a report repeated while one round is evaluated side by side: the
-// cancel reaches the workers, the run ends with the cancel and no thread of it is left.
+// The hook cancels from a report repeated while one round is evaluated side by side (every
+// round repeats the last report once as it is handed out, however short it is): the cancel
+// reaches the workers, the run ends with the cancel and no thread of it is left. The clock
+// stands still, so no time limit ends the search before the cancel on a slow machine.
 TEST(BuscaParalela, CancelarDuranteUmaRodadaNaoDeixaThread) {
   const std::size_t antes = threads_do_processo();
   ASSERT_GT(antes, 0u);
   std::string anterior;
   bool cancelou = false;
-  NestingRequest request(irregulares(30), {chapa(600, 400, 3)}, config(), [&](const std::string& m, double) {
-    cancelou = cancelou || (m == anterior && m.rfind("Melhorando", 0) == 0);
-    anterior = m;
-    return !cancelou;
-  });
+  NestingRequest request(
+      irregulares(30), {chapa(600, 400, 3)}, config(),
+      [&](const std::string& m, double) {
+        cancelou = cancelou || (m == anterior && m.rfind("Melhorando", 0) == 0);
+        anterior = m;
+        return !cancelou;
+      },
+      [] { return 0.0; });
   request.threads = 4;
   EXPECT_THROW(IrregularNFPStrategy().nest(request), NestingCancelledError);
   EXPECT_TRUE(cancelou);
@@ -162,7 +167,9 @@ TEST(Equipe, FalhaDaVigiaEsperaAsTarefasEmCurso) {
     while (!parar) std::this_thread::yield();
     --em_curso;
   };
+  // The look fails once a task runs, whenever that is.
   EXPECT_THROW(equipe.executar(100, tarefa, [&] {
+    while (em_curso == 0) std::this_thread::yield();
     parar = true;
     throw std::runtime_error("cancelado");
   }),
