@@ -148,6 +148,10 @@ class PlacementItem : public QGraphicsPathItem {
   void montar_dica();
 
   Placement placement_;
+  // A part of many rings has its outline stroked ring group by ring group as well: a wide
+  // pen (selected, under the mouse) over one path of thousands of holes takes the raster
+  // engine most of a second.
+  std::vector<QPainterPath> grupos_de_aneis_;
   int indice_;
   int cor_indice_;
   Point origem_{};
