@@ -352,6 +352,7 @@ class MainWindow : public QMainWindow {
   bool _confirmar_perda_de_ajustes();
   void _progresso(const QString& mensagem, double fracao);
   void _otimizacao_concluida(const NestingResult& resultado);
+  void _otimizacao_recusada(const QStringList& problemas);
   void _otimizacao_falhou(const QString& mensagem);
   void _otimizacao_cancelada();
   void _otimizacao_encerrada();
