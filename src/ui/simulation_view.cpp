@@ -277,7 +277,7 @@ void SimulacaoDialog::esperar() {
   barra_espera_->setValue(0);
   barra_espera_->setFormat(QStringLiteral("Percurso de corte · %p%"));
   barra_espera_->setAlignment(Qt::AlignCenter);
-  barra_espera_->setMaximumWidth(520);
+  barra_espera_->setFixedWidth(480);
   coluna->addWidget(barra_espera_, 0, Qt::AlignHCenter);
   auto* linha = new QHBoxLayout;
   linha->addStretch(1);

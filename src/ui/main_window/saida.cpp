@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -71,6 +72,12 @@ void MainWindow::_lancar_saida() {
     barra_saida->setMinimumWidth(260);
     botao_cancelar_saida = new QPushButton(u8("Cancelar"));
     botao_cancelar_saida->setObjectName(QStringLiteral("cancelar_saida"));
+    // As tall as the status bar already is: a taller one would lay the whole window out
+    // again, the sheet view with it, each time an output starts and ends.
+    const int altura = std::max(18, statusBar()->height() - 6);
+    botao_cancelar_saida->setStyleSheet(QStringLiteral("QPushButton { padding: 0px 10px; }"));
+    botao_cancelar_saida->setFixedHeight(altura);
+    barra_saida->setFixedHeight(altura);
     statusBar()->addPermanentWidget(barra_saida);
     statusBar()->addPermanentWidget(botao_cancelar_saida);
     connect(botao_cancelar_saida, &QPushButton::clicked, this,
