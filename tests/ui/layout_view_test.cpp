@@ -327,6 +327,7 @@ TEST(LegendaDaVista, FicaForaDaChapaOuRecolhida) {
       {"chapa larga", 3000, 1500, {800, 600}, 3, Lugar::EMBAIXO},
       {"chapa alta", 1000, 2000, {900, 500}, 3, Lugar::ESQUERDA},
       {"vista pequena, muitos tipos", 2750, 1850, {360, 260}, 14, Lugar::RECOLHIDA},
+      {"vista estreita: o botão desce", 2750, 1850, {240, 240}, 14, Lugar::RECOLHIDA},
       {"sem peças", 3000, 1500, {800, 600}, 0, Lugar::NENHUM},
   };
   for (const Caso& c : casos) {
@@ -358,6 +359,7 @@ TEST(LegendaDaVista, FicaForaDaChapaOuRecolhida) {
       EXPECT_TRUE(vista->botao_legenda()->toolTip().contains(QStringLiteral("+2 outro(s)")));
       EXPECT_FALSE(vista->botao_legenda()->geometry().intersects(vista->badge()->geometry()));
       EXPECT_FALSE(vista->botao_legenda()->geometry().intersects(vista->botao_ajustar()->geometry()));
+      EXPECT_TRUE(vista->rect().contains(vista->botao_legenda()->geometry()));
     }
     EXPECT_TRUE(teste::enquadrada(*vista));
     for (const Placement& p : layout.placements) {

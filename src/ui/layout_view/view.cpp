@@ -29,6 +29,8 @@ namespace ravelin {
 namespace {
 
 constexpr int MARGEM_PX = 10;
+// Narrower than this, the summary would fold into a column over the drawing.
+constexpr int LARGURA_MINIMA_DO_RESUMO = 200;
 constexpr double PASSO_RODA = 1.15;
 constexpr double PASSO_TECLA_MAIS = 1.25;
 constexpr double PASSO_TECLA_MENOS = 0.8;
@@ -267,8 +269,16 @@ void LayoutView::posicionar_flutuantes() {
   int direita = botao_ajustar_->x() - x0;
   if (botao_legenda_->isVisibleTo(this)) {
     botao_legenda_->adjustSize();
-    direita = std::max(MARGEM_PX, direita - MARGEM_PX / 2 - botao_legenda_->width());
-    botao_legenda_->move(x0 + direita, y0 + MARGEM_PX);
+    const int ao_lado = direita - MARGEM_PX / 2 - botao_legenda_->width();
+    if (ao_lado >= MARGEM_PX + LARGURA_MINIMA_DO_RESUMO) {
+      direita = ao_lado;
+      botao_legenda_->move(x0 + direita, y0 + MARGEM_PX);
+    } else {
+      // A narrow view stacks it under the fit button rather than over it or the summary.
+      const int x = std::max(MARGEM_PX, largura - botao_legenda_->width() - MARGEM_PX);
+      botao_legenda_->move(x0 + x, botao_ajustar_->geometry().bottom() + 1 + MARGEM_PX / 2);
+      direita = std::min(direita, x);
+    }
   }
   // A narrow view folds the summary onto more lines instead of running it under the buttons.
   const int livre = std::max(120, direita - 2 * MARGEM_PX);
