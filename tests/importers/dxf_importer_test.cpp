@@ -302,7 +302,8 @@ TEST_F(LeitorDXF, SoContornosForaDoAlcanceFalhaPeloAlcance) {
 }
 
 // A contour that crosses itself more than the kernel repairs is skipped with a warning that
-// places it, the rest of the drawing read; one that crosses itself a little is repaired.
+// places it, the rest of the drawing read; one that crosses itself a little is rebuilt, both
+// its lobes kept.
 TEST_F(LeitorDXF, ContornoQueSeCruzaDemaisIgnoradoComAviso) {
   auto estrela_em = [](std::size_t n, double x, double y) {
     const Contour c = estrela(n);
@@ -317,11 +318,15 @@ TEST_F(LeitorDXF, ContornoQueSeCruzaDemaisIgnoradoComAviso) {
       "laços que se cruzam.";
   auto r = ler(DXF().unidades("4").com(QUADRADO + estrela_em(1001, 200, 0) +
                                        polilinha({{300, 0, 0}, {310, 10, 0}, {310, 0, 0}, {300, 4, 0}})).texto());
-  ASSERT_EQ(r.parts.size(), 2u);
+  ASSERT_EQ(r.parts.size(), 3u);
   EXPECT_NEAR(r.parts[0]->largura_mm(), 100, 1e-9);
-  EXPECT_NEAR(r.parts[1]->area_mm2(), 250.0 / 7.0, 1e-6);  // the bow-tie's larger lobe
+  EXPECT_NEAR(r.parts[1]->area_mm2(), 250.0 / 7.0, 1e-3);  // the bow-tie's lobes
+  EXPECT_NEAR(r.parts[2]->area_mm2(), 40.0 / 7.0, 1e-3);
   EXPECT_EQ(r.contornos_descartados, 1);
-  EXPECT_EQ(r.avisos, (std::vector<std::string>{"O contorno ignorado com o canto em (200, 0)" + recusa}));
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{"O contorno ignorado com o canto em (200, 0)" + recusa,
+                                                "O contorno com o canto em (300, 0) mm se cruza e foi refeito pela "
+                                                "regra de preenchimento não nulo em 2 pedaço(s): 2 como peça(s) "
+                                                "('peca-02', 'peca-03')."}));
   // Past ten, the rest are counted in one line.
   std::string muitas;
   for (int i = 0; i < 12; ++i) muitas += estrela_em(301, 2000.0 * i, 0);
