@@ -409,6 +409,9 @@ class Varredura {
   void contar_em(const Q& p, const std::vector<std::uint32_t>& todas) {
     if (todas.size() < 2) return;
     std::size_t pares = todas.size() * (todas.size() - 1) / 2;
+    // Clipper's sweep makes a node of every pair that crosses inside both edges; edges that
+    // end or start at the point only touch there, as GEOS sees them.
+    std::size_t por_dentro = 0, nos = 0;
     for (std::size_t i = 0; i < todas.size();) {
       std::size_t j = i, terminam = 0, comecam = 0;
       for (; j < todas.size() && (j == i || comparar_direcoes(arestas_[todas[i]], arestas_[todas[j]]) == 0); ++j) {
@@ -416,8 +419,10 @@ class Varredura {
         terminam += igual(p, e.b);
         comecam += igual(p, e.a);
       }
-      const std::size_t g = j - i;
+      const std::size_t g = j - i, dentro = g - terminam - comecam;  // edges on one line overlap, counted before
       pares = pares - g * (g - 1) / 2 + terminam * comecam;
+      nos += dentro * por_dentro;
+      por_dentro += dentro;
       i = j;
     }
     for (std::uint32_t e : todas) {
@@ -430,12 +435,7 @@ class Varredura {
     contagem_ += pares;
     // GEOS nodes every edge through the point once, however many pairs meet there.
     custo_ += std::min(pares, todas.size());
-    // Clipper's sweep makes a node of every pair that crosses inside both edges; edges that
-    // end or start at the point only touch there, as GEOS sees them.
-    std::size_t por_dentro = 0;
-    for (std::uint32_t e : todas) por_dentro += !igual(p, arestas_[e].a) && !igual(p, arestas_[e].b);
-    const std::size_t nos = por_dentro > 1 ? por_dentro * (por_dentro - 1) / 2 : 0;
-    uniao_ += nos + std::min(pares > nos ? pares - nos : 0, todas.size());
+    uniao_ += nos + std::min(pares - nos, todas.size());
   }
 
   // Two edges next to each other on the sweep line that cross past p make an event there.

@@ -341,8 +341,20 @@ TEST_F(LeitorDXF, ContornoQueSeCruzaDemaisIgnoradoComAviso) {
   EXPECT_EQ(so.contornos_descartados, 1);
 }
 
-// A zigzag along one line overlaps itself at every edge, and a comb of long slanted teeth
-// would cost GEOS the square of its points to check: each is skipped with its warning, the
+// `n` diameters of a circle of 100 mm, one after another in one ring.
+Contour diametros(int n) {
+  Contour c;
+  for (int i = 0; i < n; ++i) {
+    const double a = M_PI * i / n, x = 100 * std::cos(a), y = 100 * std::sin(a);
+    c.push_back(i % 2 ? Point{-x, -y} : Point{x, y});
+    c.push_back(i % 2 ? Point{x, y} : Point{-x, -y});
+  }
+  return c;
+}
+
+// A zigzag along one line overlaps itself at every edge, a comb of long slanted teeth would
+// cost GEOS the square of its points to check, and diameters through one centre would cost
+// the rebuild by winding the square of their number: each is skipped with its warning, the
 // square beside it read.
 TEST_F(LeitorDXF, ContornoQueCustaDemaisIgnoradoComAviso) {
   auto contorno_em = [](const Contour& c, double x) {
@@ -371,6 +383,8 @@ TEST_F(LeitorDXF, ContornoQueCustaDemaisIgnoradoComAviso) {
       {"zigue-zague de 2001 pontos", zigue(2001), "O contorno ignorado com o canto em (200, 0)" + cruza},
       {"zigue-zague de 4001 pontos", zigue(4001), "O contorno ignorado com o canto em (200, 0)" + cruza},
       {"pente de 20000 pontos", pente_inclinado(20000), "O contorno ignorado com o canto em (200, -1)" + custa},
+      // Each crossing every other inside both at one centre: every pair a node of the union.
+      {"800 diâmetros por um centro", diametros(800), "O contorno ignorado com o canto em (100, -100)" + cruza},
   };
   for (const Caso& c : casos) {
     const auto r = ler(DXF().unidades("4").com(QUADRADO + contorno_em(c.contorno, 200)).texto());

@@ -254,8 +254,9 @@ TEST_F(LeitorSVG, ContornoQueSeCruzaDemaisIgnoradoComAviso) {
                mm);
   ASSERT_EQ(r.parts.size(), 3u);
   EXPECT_NEAR(r.parts[0]->largura_mm(), 100, 1e-9);
-  EXPECT_NEAR(r.parts[1]->area_mm2(), 250.0 / 7.0, 1e-3);  // the bow-tie's lobes
-  EXPECT_NEAR(r.parts[2]->area_mm2(), 40.0 / 7.0, 1e-3);
+  const double lobos[] = {r.parts[1]->area_mm2(), r.parts[2]->area_mm2()};  // the bow-tie's, in either order
+  EXPECT_NEAR(std::max(lobos[0], lobos[1]), 250.0 / 7.0, 1e-3);
+  EXPECT_NEAR(std::min(lobos[0], lobos[1]), 40.0 / 7.0, 1e-3);
   EXPECT_EQ(r.contornos_descartados, 1);
   ASSERT_EQ(r.avisos.size(), 2u);
   EXPECT_THAT(r.avisos[1], ::testing::HasSubstr(" mm se cruza e foi refeito pela regra de preenchimento não nulo em 2 "
