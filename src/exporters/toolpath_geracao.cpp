@@ -107,8 +107,10 @@ struct GrupoDaColocacao {
   }
 };
 
-GrupoDaColocacao contornos_da_colocacao(const Placement& pl, int indice, const std::vector<Polygon>& poligonos,
-                                        const Contexto& ctx) {
+// `indice`: the placement among those cut (its outlines' owner in the neighbourhood);
+// `colocacao`: its index in the layout as given, which its contours carry.
+GrupoDaColocacao contornos_da_colocacao(const Placement& pl, int indice, int colocacao,
+                                        const std::vector<Polygon>& poligonos, const Contexto& ctx) {
   const bool gravacao = pl.eh_gravacao();
   GrupoDaColocacao g;
   for (const Polygon& poli : poligonos) {
@@ -121,7 +123,7 @@ GrupoDaColocacao contornos_da_colocacao(const Placement& pl, int indice, const s
       c.tipo = gravacao ? TipoContorno::MARCACAO : externo ? TipoContorno::EXTERNO : TipoContorno::FURO;
       c.peca = pl.part->nome;
       c.instancia = pl.instancia;
-      c.colocacao = indice;
+      c.colocacao = colocacao;
       if (gravacao) c.profundidade_mm = pl.part->profundidade_mm;
       else aplicar_leads(c, ctx.leads, ctx.vizinhanca, ctx.chapa, indice);
       (externo ? g.externos : g.furos).push_back(std::move(c));
@@ -539,10 +541,15 @@ ToolPath gerar_toolpath(const Layout& layout_inteiro, const Machine* machine, co
   const Vizinhanca vizinhanca(todos, donos, proprios);
   const Contexto ctx{leads, todos.empty() ? nullptr : &vizinhanca, {sheet.largura_mm, sheet.altura_mm}};
 
+  // A contour names its placement in the layout as given: a refused part left out before it
+  // still counts, so the index reaches the placement a person sees.
+  std::vector<int> no_layout;
+  for (std::size_t i = 0; i < layout_inteiro.placements.size(); ++i)
+    if (!cortado || !layout_inteiro.placements[i].part->recusa()) no_layout.push_back(static_cast<int>(i));
   std::vector<GrupoDaColocacao> grupos;
   grupos.reserve(layout.placements.size());
   for (std::size_t i = 0; i < layout.placements.size(); ++i)
-    grupos.push_back(contornos_da_colocacao(layout.placements[i], static_cast<int>(i), contornos[i], ctx));
+    grupos.push_back(contornos_da_colocacao(layout.placements[i], static_cast<int>(i), no_layout[i], contornos[i], ctx));
   caminho.contornos = em_ordem_de_corte(layout, contornos, std::move(grupos));
 
   if (auto aviso = aviso_de_contornos_sem_lead(caminho.contornos, leads)) caminho.avisos.push_back(std::move(*aviso));
@@ -552,7 +559,7 @@ ToolPath gerar_toolpath(const Layout& layout_inteiro, const Machine* machine, co
       c.linha_de_corte = caminho.tabela->consultar(material, sheet.espessura_mm, caminho.qualidade, c.area_mm2).linha;
 
   if (caminho.usinagem && caminho.usinagem->abas.ativas && perfil.usa_abas)
-    aplicar_abas(caminho, *caminho.usinagem, &layout);
+    aplicar_abas(caminho, *caminho.usinagem, &layout_inteiro);
   if (machine && is_knife(machine->tipo_processo)) aplicar_faca(caminho, KnifeConfig::da_maquina(machine));
   return caminho;
 }

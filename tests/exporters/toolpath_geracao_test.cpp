@@ -54,6 +54,8 @@ TEST(GeracaoRecusadas, PecaComoGravadaFicaForaComAviso) {
   ASSERT_EQ(tp.contornos.size(), 1u);
   EXPECT_NEAR(tp.contornos[0].comprimento_perfil_mm(), 300.0, 1e-9);
   for (const Ponto& q : tp.contornos[0].perfil()) EXPECT_GE(q.x, 450.0);  // the rectangle R, not the grille
+  // Its placement in the layout as given, the grille before it counted: the one a person sees.
+  EXPECT_EQ(tp.contornos[0].colocacao, 1);
   EXPECT_EQ(std::count(tp.avisos.begin(), tp.avisos.end(), "A peça 'Grade' não foi cortada: " + *grade->recusa()), 1);
 }
 
