@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "core/concatenar.h"
 #include "core/exceptions.h"
 #include "core/kerf_efetivo.h"
 #include "core/layout.h"
@@ -447,14 +448,15 @@ std::optional<std::string> aviso_de_contornos_sem_lead(const std::vector<CutCont
   for (const CutContour& c : contornos) {
     if (c.tipo == TipoContorno::MARCACAO || c.tem_lead_in() || c.tem_lead_out()) continue;
     if (++sem_lead <= CONTORNOS_NO_AVISO)
-      itens.push_back("'" + citar(c.peca) + "#" + std::to_string(c.instancia + 1) + "' (" +
-                      (c.tipo == TipoContorno::FURO ? "furo" : "contorno externo") + ")");
+      itens.push_back(concatenar("'", citar(c.peca), "#", std::to_string(c.instancia + 1), "' (",
+                                 c.tipo == TipoContorno::FURO ? "furo" : "contorno externo", ")"));
   }
   if (sem_lead == 0) return std::nullopt;
-  std::string lista = juntar(itens, ", ");
-  if (sem_lead > CONTORNOS_NO_AVISO) lista += " e mais " + std::to_string(sem_lead - CONTORNOS_NO_AVISO);
-  return std::to_string(sem_lead) + " contorno(s) sem lugar para o lead, que precisa ficar a meio kerf das outras " +
-         "peças: " + lista + ". A perfuração fica sobre a linha da própria peça.";
+  const std::string mais =
+      sem_lead > CONTORNOS_NO_AVISO ? concatenar(" e mais ", std::to_string(sem_lead - CONTORNOS_NO_AVISO)) : "";
+  return concatenar(std::to_string(sem_lead),
+                    " contorno(s) sem lugar para o lead, que precisa ficar a meio kerf das outras peças: ",
+                    juntar(itens, ", "), mais, ". A perfuração fica sobre a linha da própria peça.");
 }
 
 }  // namespace
