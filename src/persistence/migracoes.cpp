@@ -45,20 +45,20 @@ fs::path procurar_pasta() {
 
 std::string ler_script(const fs::path& arquivo) {
   std::ifstream f(arquivo, std::ios::binary);
-  if (!f) throw std::runtime_error("nao foi possivel ler " + arquivo.string());
+  if (!f) throw std::runtime_error(concatenar("nao foi possivel ler ", arquivo.string()));
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
 }
 
-const std::string CRIAR_TABELA_REVISAO = "CREATE TABLE " + std::string(migracoes::TABELA_REVISAO) +
+const std::string CRIAR_TABELA_REVISAO = concatenar("CREATE TABLE ", migracoes::TABELA_REVISAO,
                                          " (\n\trevisao VARCHAR(32) NOT NULL,\n\tCONSTRAINT pk_revisao_schema "
-                                         "PRIMARY KEY (revisao)\n)";
+                                         "PRIMARY KEY (revisao)\n)");
 
 void gravar_revisao(sqlite::Conexao& conexao, std::string_view revisao) {
   if (!conexao.tabela_existe(migracoes::TABELA_REVISAO)) conexao.executar(CRIAR_TABELA_REVISAO);
-  conexao.executar("DELETE FROM " + std::string(migracoes::TABELA_REVISAO));
-  auto c = conexao.preparar("INSERT INTO " + std::string(migracoes::TABELA_REVISAO) + " (revisao) VALUES (?)");
+  conexao.executar(concatenar("DELETE FROM ", migracoes::TABELA_REVISAO));
+  auto c = conexao.preparar(concatenar("INSERT INTO ", migracoes::TABELA_REVISAO, " (revisao) VALUES (?)"));
   c.ligar(1, revisao).executar();
 }
 
@@ -157,17 +157,17 @@ fs::path criar_temporaria(const fs::path& arquivo, std::string_view revisao) {
       return nome;
     }
     if (errno != EEXIST || tentativa > 100)
-      throw std::system_error(errno, std::generic_category(), "nao foi possivel criar " + nome.string());
+      throw std::system_error(errno, std::generic_category(), concatenar("nao foi possivel criar ", nome.string()));
   }
 }
 
 void sincronizar(const fs::path& caminho, int modo) {
   const int fd = ::open(caminho.c_str(), modo | O_CLOEXEC);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), "nao foi possivel abrir " + caminho.string());
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), concatenar("nao foi possivel abrir ", caminho.string()));
   const int r = ::fsync(fd);
   const int erro = errno;
   ::close(fd);
-  if (r != 0) throw std::system_error(erro, std::generic_category(), "nao foi possivel sincronizar " + caminho.string());
+  if (r != 0) throw std::system_error(erro, std::generic_category(), concatenar("nao foi possivel sincronizar ", caminho.string()));
 }
 
 // Under the first free name, never over a file: a name taken, by an older copy or by another
@@ -179,13 +179,13 @@ fs::path publicar(const fs::path& temporaria, const fs::path& arquivo, std::stri
     if (::renameat2(AT_FDCWD, temporaria.c_str(), AT_FDCWD, nome.c_str(), RENAME_NOREPLACE) == 0) return nome;
     if (errno == EEXIST) continue;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-      throw std::system_error(errno, std::generic_category(), "nao foi possivel publicar " + nome.string());
+      throw std::system_error(errno, std::generic_category(), concatenar("nao foi possivel publicar ", nome.string()));
     if (::link(temporaria.c_str(), nome.c_str()) == 0) {
       ::unlink(temporaria.c_str());
       return nome;
     }
     if (errno != EEXIST)
-      throw std::system_error(errno, std::generic_category(), "nao foi possivel publicar " + nome.string());
+      throw std::system_error(errno, std::generic_category(), concatenar("nao foi possivel publicar ", nome.string()));
   }
 }
 
@@ -265,25 +265,25 @@ std::vector<Script> scripts(const fs::path& pasta) {
     if (!e.is_regular_file() || e.path().extension() != ".sql") continue;
     std::string nome = e.path().stem().string();
     std::string revisao = nome.substr(0, nome.find('_'));
-    if (revisao.empty()) throw std::runtime_error("script de migracao sem revisao: " + e.path().string());
+    if (revisao.empty()) throw std::runtime_error(concatenar("script de migracao sem revisao: ", e.path().string()));
     lista.push_back({revisao, e.path()});
   }
   std::stable_sort(lista.begin(), lista.end(), [](const Script& a, const Script& b) { return a.revisao < b.revisao; });
   for (std::size_t i = 1; i < lista.size(); ++i)
     if (lista[i].revisao == lista[i - 1].revisao)
-      throw std::runtime_error("dois scripts de migracao com a revisao " + lista[i].revisao);
+      throw std::runtime_error(concatenar("dois scripts de migracao com a revisao ", lista[i].revisao));
   return lista;
 }
 
 std::string revisao_mais_nova(const fs::path& pasta) {
   auto lista = scripts(pasta);
-  if (lista.empty()) throw std::runtime_error("nenhum script de migracao em " + pasta.string());
+  if (lista.empty()) throw std::runtime_error(concatenar("nenhum script de migracao em ", pasta.string()));
   return lista.back().revisao;
 }
 
 std::optional<std::string> revisao_do_banco(sqlite::Conexao& conexao) {
   if (!conexao.tabela_existe(TABELA_REVISAO)) return std::nullopt;
-  auto v = conexao.consultar_valor("SELECT revisao FROM " + std::string(TABELA_REVISAO) + " LIMIT 1");
+  auto v = conexao.consultar_valor(concatenar("SELECT revisao FROM ", TABELA_REVISAO, " LIMIT 1"));
   if (auto t = std::get_if<std::string>(&v)) return *t;
   return std::nullopt;
 }
@@ -307,7 +307,8 @@ void atualizar(sqlite::Conexao& conexao, const fs::path& pasta) {
   if (atual) {
     proximo = std::find_if(lista.begin(), lista.end(), [&](const Script& s) { return s.revisao == *atual; });
     if (proximo == lista.end())
-      throw std::runtime_error("a revisao " + *atual + " do banco nao consta dos scripts em " + pasta.string());
+      throw std::runtime_error(
+          concatenar("a revisao ", *atual, " do banco nao consta dos scripts em ", pasta.string()));
     ++proximo;
   }
   if (proximo == lista.end()) {
@@ -323,7 +324,7 @@ void atualizar(sqlite::Conexao& conexao, const fs::path& pasta) {
   }
   try {
     for (; proximo != lista.end(); ++proximo) {
-      log.info("Aplicando a migracao " + proximo->revisao + " (" + proximo->arquivo.filename().string() + ").");
+      log.info(concatenar("Aplicando a migracao ", proximo->revisao, " (", proximo->arquivo.filename().string(), ")."));
       conexao.executar(ler_script(proximo->arquivo));
     }
     gravar_revisao(conexao, lista.back().revisao);
@@ -337,7 +338,7 @@ void atualizar(sqlite::Conexao& conexao, const fs::path& pasta) {
     if (copia) retirar_copia(*copia, publicada);
     throw;
   }
-  if (copia) log.info("Copia do banco na revisao " + *atual + " gravada em " + copia->string() + " antes da migracao.");
+  if (copia) log.info(concatenar("Copia do banco na revisao ", *atual, " gravada em ", copia->string(), " antes da migracao."));
 }
 
 void exigir_espaco_para_copia(sqlite::Conexao& conexao, const fs::path& arquivo) {

@@ -249,6 +249,7 @@ TEST_F(MainWindowConfirmacao, ConfirmacaoFicaNoBancoEPerguntaAntesDeConfirmarDeN
   }
   abrir_do_banco(j);
   ASSERT_TRUE(j.projeto.result->confirmado_em);
+  EXPECT_FALSE(j._ha_alteracao_pendente());
   j.sobras_detectadas = j.chapas->identificar_sobras(j.projeto.result->layouts, j.projeto.config);
   std::tie(pergunta, texto) = confirmar(j, QMessageBox::No);
   EXPECT_TRUE(pergunta.startsWith(u8("Este plano já foi confirmado em "))) << pergunta.toStdString();

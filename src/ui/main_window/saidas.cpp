@@ -144,10 +144,10 @@ void MainWindow::_confirmar_job() {
   }
   _sobras_guardadas = true;
   projeto.result->confirmado_em = primeira.value_or(feita.confirmado_em);
-  // The store holds the confirmation: it is no change left to save.
-  if (salvar || limpo) _marcar_salvo();
   _ler_estoque_das_chapas();
   _atualizar_tabelas();
+  // The store holds the confirmation and the stock it lowered: neither is a change left to save.
+  if (salvar || limpo) _marcar_salvo();
   _atualizar_titulo();
   QStringList linhas;
   linhas << (feita.baixa.baixados.empty() ? u8("Nenhuma chapa teve o estoque baixado.")
