@@ -108,9 +108,10 @@ int main(int argc, char** argv) {
     const auto espera = std::chrono::microseconds(gerador() % static_cast<std::uint64_t>(duracao.count() * 12 / 10 + 1));
     abrir_num_filho(banco, espera);
 
+    bool deixou = false;
     for (const auto& e : fs::directory_iterator(pasta)) {
       const std::string nome = e.path().filename().string();
-      if (nome.starts_with(".ravelin-revisao-")) ++no_meio;
+      deixou = deixou || nome.starts_with(".ravelin-revisao-");
       if (!nome.starts_with("ravelin-revisao-") || e.path() == velha) continue;
       ++publicadas;
       try {
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
         ++quebradas;
       }
     }
+    no_meio += deixou;
     if (ler(velha) != "copia mais antiga") ++velha_trocada;
     {
       auto c = sqlite::Conexao::abrir(banco.string(), {.acesso = sqlite::Acesso::LER});
