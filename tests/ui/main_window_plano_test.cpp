@@ -376,6 +376,7 @@ TEST_F(PlanoEmVigor, KerfDigitadoAcimaDaFresa) {
 
 // The report of what the window holds now, made here from the store as it is.
 QString relatorio_do_que_vale(MainWindow& j) {
+  const teste::PercursoDoTeste aqui;
   return qtexto(ReportService()
                     .gerar(*j.projeto.result, {.nome_projeto = j.projeto.nome,
                                                .machine = j.projeto.machine.get(),

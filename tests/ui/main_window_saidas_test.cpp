@@ -197,7 +197,8 @@ TEST_F(MainWindowSaidas, FalhaDeExportacaoDizACausaECancelamento) {
       detalhe = box.detailedText();
     });
     j.acoes_exportar.at(c.formato)->trigger();
-    ASSERT_TRUE(caixa.atendida());
+    // The disk's refusal comes back from the export's worker.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caixa.atendida(); }, 60000));
     EXPECT_EQ(caixa.titulo(), u8("A exportação em %1 não terminou").arg(qtexto(c.formato).toUpper()));
     EXPECT_TRUE(caixa.texto().startsWith(c.comeco)) << caixa.texto().toStdString();
     EXPECT_TRUE(caixa.texto().endsWith(c.fim)) << caixa.texto().toStdString();
