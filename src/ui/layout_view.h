@@ -117,6 +117,7 @@ class PlacementItem : public QGraphicsPathItem {
   PlacementItem(Placement placement, int indice, int cor_indice = 0);
 
   int type() const override { return Type; }
+  QPainterPath shape() const override;
 
   const Placement& placement() const { return placement_; }
   int indice() const { return indice_; }

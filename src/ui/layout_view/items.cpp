@@ -170,6 +170,11 @@ void PlacementItem::paint(QPainter* pintor, const QStyleOptionGraphicsItem* opca
   }
 }
 
+// The part is what its outline holds. The pen is cosmetic, a width in screen pixels, so the
+// stroke Qt would add in millimetres means nothing, and stroking thousands of rings at each
+// look under the mouse (a move, the view refitted) held the window for a tenth of a second.
+QPainterPath PlacementItem::shape() const { return path(); }
+
 QVariant PlacementItem::itemChange(GraphicsItemChange mudanca, const QVariant& valor) {
   if (mudanca == ItemPositionChange) {
     if (auto* cena = qobject_cast<LayoutScene*>(scene())) {
