@@ -212,6 +212,40 @@ class Centro {
   bool sem_caminho_ = false;
 };
 
+// The least distance between two polylines: pieces of a few segments whose boxes lie farther
+// apart than the least found so far are passed over, beginning where the first ends and the
+// second starts (where a neck usually is), so a finely divided outline costs little more.
+double menor_distancia(const std::vector<Ponto>& a, const std::vector<Ponto>& b) {
+  constexpr std::size_t PEDACO = 16;
+  struct Pedaco {
+    std::size_t de, ate;  // segments de+1 .. ate
+    Bounds caixa;
+  };
+  const auto pedacos = [](const std::vector<Ponto>& l) {
+    std::vector<Pedaco> out;
+    for (std::size_t de = 0; de + 1 < l.size(); de += PEDACO) {
+      const std::size_t ate = std::min(l.size() - 1, de + PEDACO);
+      Bounds c{l[de].x, l[de].y, l[de].x, l[de].y};
+      for (std::size_t i = de + 1; i <= ate; ++i)
+        c = {std::min(c.minx, l[i].x), std::min(c.miny, l[i].y), std::max(c.maxx, l[i].x), std::max(c.maxy, l[i].y)};
+      out.push_back({de, ate, c});
+    }
+    return out;
+  };
+  const std::vector<Pedaco> pa = pedacos(a), pb = pedacos(b);
+  double menor2 = INFINITY;
+  for (auto ia = pa.rbegin(); ia != pa.rend(); ++ia)
+    for (const Pedaco& jb : pb) {
+      const double dx = std::max({0.0, jb.caixa.minx - ia->caixa.maxx, ia->caixa.minx - jb.caixa.maxx});
+      const double dy = std::max({0.0, jb.caixa.miny - ia->caixa.maxy, ia->caixa.miny - jb.caixa.maxy});
+      if (dx * dx + dy * dy >= menor2) continue;
+      for (std::size_t i = ia->ate; i > ia->de; --i)
+        for (std::size_t j = jb.de + 1; j <= jb.ate; ++j)
+          menor2 = std::min(menor2, distancia2_entre_segmentos(a[i - 1], a[i], b[j - 1], b[j]));
+    }
+  return std::sqrt(menor2);
+}
+
 // The neck of material the tool-up span [s, e] of a profile leaves: the least distance between
 // the full-depth path of the tool centre before the point where the tool rises and after the
 // point where it comes down, less one kerf. Other spans nearby count as cut, which only errs
@@ -227,16 +261,14 @@ class Pescoco {
     const double p = anel.comprimento();
     const double erguido = mod_piso(*b - *a, p);
     if (!(erguido > 0.0) || erguido > p / 2) return -INFINITY;
-    // The stretches that could narrow the neck lie within a few bridges of its ends; the two
-    // stay well apart along the far side, where they are one cut around the part.
-    const double janela = std::min(2 * (ponte_ + kerf_) + (e - s), (p - erguido) / 4);
+    // The stretches that could narrow the neck lie within a few bridges of its ends. Each
+    // looks no further than keeps the way round the far side longer than the way across the
+    // tab: nearer the far side, what lies between the two is the part (or a hole's slug), which
+    // the tab does not narrow.
+    const double janela = std::min(2 * (ponte_ + kerf_) + (e - s), std::max(0.0, (p - 2 * erguido) / 4));
     anel.trecho(*a - janela, *a, antes_);
     anel.trecho(*a + erguido, *a + erguido + janela, depois_);
-    double menor = INFINITY;
-    for (std::size_t i = 1; i < antes_.size(); ++i)
-      for (std::size_t j = 1; j < depois_.size(); ++j)
-        menor = std::min(menor, distancia2_entre_segmentos(antes_[i - 1], antes_[i], depois_[j - 1], depois_[j]));
-    return std::sqrt(menor) - kerf_;
+    return menor_distancia(antes_, depois_) - kerf_;
   }
   // Within the tolerance where a span is tried as it is; a span grown for it aims at the bridge.
   bool deixa_a_ponte(double s, double e, double folga = FOLGA_MM) const { return em(s, e) >= ponte_ - folga; }

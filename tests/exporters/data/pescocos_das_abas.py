@@ -6,8 +6,9 @@ Each argument is MOVES:RADIUS:TOP: the output of `rs274 -g` (or a file that star
 tabs' top. The cut in the tab layer is the union of the tool's discs along every move (feed or
 rapid, arcs in chords) that goes below the top. A tab is a run of moves along the tab's top
 between two moves that cut; what holds the part there is the material between the cut before
-the run and the cut after it: its width is the least distance between the two pieces of the cut
-met near the run (within the tool's diameter and a margin of it), which is 0 when they are one.
+the run and the cut after it. Under the run lies the band the tool would have cut; what of it is
+left uncut is the neck, and its width is the least distance between the pieces of the cut that
+bound it (the cut within a tool's diameter and a millimetre of it), 0 when nothing is left.
 Prints one JSON line per argument: the tabs found, each once however many passes cross it, and
 the width of each neck in the order the program meets them.
 """
@@ -22,7 +23,7 @@ from shapely.ops import unary_union
 NUMERO = r"(-?[0-9.]+)"
 RETA = re.compile(r"(STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(" + ", ".join([NUMERO] * 3))
 ARCO = re.compile(r"ARC_FEED\(" + ", ".join([NUMERO] * 4) + r", (-?\d+), " + NUMERO)
-MARGEM_MM = 10.0
+MARGEM_MM = 1.0
 
 
 def do_rs274(linhas):
@@ -119,11 +120,14 @@ def medir(caminho, raio, topo):
             abas.append(pontos)
     pescocos = []
     for pontos in abas:
-        perto = corte.intersection(faixa(pontos, raio + 2 * raio + MARGEM_MM))
-        pedacos = list(getattr(perto, "geoms", [perto]))
-        a = min(pedacos, key=lambda p: p.distance(Point(pontos[0])))
-        b = min(pedacos, key=lambda p: p.distance(Point(pontos[-1])))
-        pescocos.append(0.0 if a is b else a.distance(b))
+        restante = faixa(pontos, raio).difference(corte)
+        if restante.is_empty:
+            pescocos.append(0.0)
+            continue
+        perto = corte.intersection(restante.buffer(2 * raio + MARGEM_MM))
+        pedacos = [p for p in getattr(perto, "geoms", [perto]) if p.area > 1e-3]
+        larguras = [a.distance(b) for i, a in enumerate(pedacos) for b in pedacos[i + 1:]]
+        pescocos.append(min(larguras) if larguras else 0.0)
     return {"abas": len(abas), "pescocos": pescocos}
 
 
