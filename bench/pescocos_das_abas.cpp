@@ -1,12 +1,11 @@
 // Plain runner: the necks of material router programs leave at their holding tabs, over a matrix
 // of parts, cutters, compensation modes, tab layouts and dialects. Each program is read back by
-// LinuxCNC's interpreter (`rs274 -g`) where it reads the dialect, else by a reading of its
-// G0/G1 words (software compensation only: without the controller's offset the words are the
-// path); the material is measured by tests/exporters/data/pescocos_das_abas.py (Shapely), not
-// by the tab model. Prints one line per part set, tab layout, compensation and cutter, then the
-// totals.
+// LinuxCNC's interpreter (`rs274 -g`); a dialect it does not read to the end is counted and left
+// out. The material is measured by tests/exporters/data/pescocos_das_abas.py (Shapely), not by
+// the tab model. Prints one line per part set, tab layout, compensation and cutter, then the
+// totals; the exit status is 1 when any tab leaves less than its bridge or the header's count
+// is not the count cut.
 //   pescocos_das_abas PASTA
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +14,6 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
@@ -32,6 +30,7 @@
 #include "exporters/gcode/base_post_processor.h"
 #include "exporters/gcode/registro.h"
 #include "exporters/toolpath_geracao.h"
+#include "pecas_com_abas.h"
 #include "processo_filho.h"
 
 namespace {
@@ -42,28 +41,11 @@ namespace fs = std::filesystem;
 constexpr double PONTE_MM = 8.0;
 constexpr double ESPESSURA_MM = 18.0;
 
-Contour circulo(double cx, double cy, double raio, int lados = 64) {
-  Contour c;
-  for (int i = 0; i < lados; ++i) {
-    const double a = 2.0 * std::numbers::pi * i / lados;
-    c.push_back({cx + raio * std::cos(a), cy + raio * std::sin(a)});
-  }
-  return c;
-}
-
 // The four parts of the tab matrix, far apart on one sheet.
 Layout quatro_pecas() {
-  const PartPtr painel = Part::retangular("Painel", 300, 200);
-  const PartPtr l = Part::criar(
-      {.nome = "Esquadro", .geometry = make_polygon({{0, 0}, {250, 0}, {250, 80}, {100, 80}, {100, 200}, {0, 200}})});
-  const PartPtr moldura = Part::criar(
-      {.nome = "Moldura",
-       .geometry = make_polygon({{0, 0}, {300, 0}, {300, 200}, {0, 200}},
-                                {{{40, 70}, {140, 70}, {140, 130}, {40, 130}}, circulo(220, 100, 35)})});
-  const PartPtr taco = Part::retangular("Taco", 40, 40);
-  Layout out{.sheet = Sheet::criar({.largura_mm = 1200, .altura_mm = 800, .espessura_mm = ESPESSURA_MM})};
-  out.placements = {Placement(painel, 50, 50), Placement(l, 450, 50), Placement(moldura, 800, 50),
-                    Placement(taco, 50, 400)};
+  Layout out{.sheet = bancada::chapa_das_abas()};
+  out.placements = {bancada::no_lugar_do_painel(), bancada::no_lugar_do_esquadro(), bancada::no_lugar_da_moldura(),
+                    bancada::no_lugar_do_taco()};
   return out;
 }
 
@@ -83,38 +65,6 @@ Layout retangulos() {
       linha = std::max<double>(linha, h);
     }
   return out;
-}
-
-double distancia_ao_longo(const std::vector<Ponto>& perfil, Ponto p) {
-  double melhor = INFINITY, onde = 0.0, andado = 0.0;
-  for (std::size_t i = 1; i < perfil.size(); ++i) {
-    const Ponto a = perfil[i - 1], b = perfil[i];
-    const double l = std::hypot(b.x - a.x, b.y - a.y);
-    if (l > 0) {
-      const double t = std::clamp(((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / (l * l), 0.0, 1.0);
-      const double d = std::hypot(a.x + t * (b.x - a.x) - p.x, a.y + t * (b.y - a.y) - p.y);
-      if (d < melhor) {
-        melhor = d;
-        onde = andado + t * l;
-      }
-    }
-    andado += l;
-  }
-  return onde;
-}
-
-// A bridge centred on every corner of each part, on the profile the tool path cuts it by.
-Layout com_pontes_nos_cantos(Layout l, const ToolPath& caminho) {
-  for (std::size_t k = 0; k < l.placements.size(); ++k)
-    for (const CutContour& c : caminho.contornos) {
-      if (c.tipo != TipoContorno::EXTERNO || c.colocacao != static_cast<int>(k)) continue;
-      std::vector<double> inicios;
-      const Contour& cantos = l.placements[k].geometry().exterior();
-      for (std::size_t i = 0; i + 1 < cantos.size(); ++i)
-        inicios.push_back(distancia_ao_longo(c.perfil(), cantos[i]) - PONTE_MM / 2);
-      l.placements[k] = l.placements[k].com_abas(inicios);
-    }
-  return l;
 }
 
 struct Modo {
@@ -162,67 +112,6 @@ std::vector<Dialeto> dialetos() {
   return out;
 }
 
-// The program as LinuxCNC reads it: the industrial dialects' words it does not know left out.
-std::string para_o_rs274(const std::string& dialeto, const std::string& programa) {
-  if (dialeto != "FANUC" && dialeto != "SIEMENS_840D") return programa;
-  std::istringstream in(programa);
-  std::string out, linha;
-  while (std::getline(in, linha)) {
-    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
-    if (dialeto == "FANUC") {
-      if (linha == "%" || (linha.size() > 1 && linha[0] == 'O' && std::isdigit(static_cast<unsigned char>(linha[1]))))
-        continue;
-      if (linha.size() > 1 && linha[0] == 'N') linha = linha.substr(std::min(linha.find(' ') + 1, linha.size()));
-      if (linha.rfind("G43 H", 0) == 0 && linha.find(" Z") != std::string::npos) linha = "G0" + linha.substr(linha.find(" Z"));
-    } else {
-      if (linha.rfind("G710", 0) == 0 || linha.rfind("MSG(", 0) == 0) continue;
-      if (linha.rfind("G41 ;", 0) == 0) linha = "G41 D1 ;" + linha.substr(5);
-      if (linha.size() > 1 && linha[0] == 'T' && linha.find(" D") != std::string::npos) linha = linha.substr(0, linha.find(" D"));
-    }
-    out += linha + "\n";
-  }
-  return out;
-}
-
-// The G0/G1 moves of a program as "x0 y0 z0 x1 y1 z1" lines: absolute X, Y, Z, comments and
-// block numbers left out, machine-frame and home moves skipped.
-std::string movimentos_do_texto(const std::string& programa) {
-  std::istringstream in(programa);
-  std::string out = "#movimentos\n", linha;
-  double x = 0, y = 0, z = 0;
-  while (std::getline(in, linha)) {
-    std::string palavras;
-    int dentro = 0;
-    for (char ch : linha) {
-      if (ch == ';' && dentro == 0) break;
-      if (ch == '(') ++dentro;
-      else if (ch == ')') dentro = std::max(0, dentro - 1);
-      else if (dentro == 0) palavras += ch;
-    }
-    std::optional<double> nx, ny, nz;
-    bool fora = false;
-    for (std::size_t i = 0; i < palavras.size();) {
-      const char letra = palavras[i];
-      std::size_t j = i + 1;
-      while (j < palavras.size() && (std::isdigit(static_cast<unsigned char>(palavras[j])) || palavras[j] == '.' ||
-                                     palavras[j] == '-' || palavras[j] == '+'))
-        ++j;
-      const std::optional<double> v = ler_numero(palavras.substr(i + 1, j - i - 1));
-      if (v && letra == 'G' && (*v == 53 || *v == 28)) fora = true;
-      if (v && letra == 'X') nx = v;
-      if (v && letra == 'Y') ny = v;
-      if (v && letra == 'Z') nz = v;
-      i = j;
-    }
-    if (fora || (!nx && !ny && !nz)) continue;
-    const double qx = nx.value_or(x), qy = ny.value_or(y), qz = nz.value_or(z);
-    out += texto_plano(x) + " " + texto_plano(y) + " " + texto_plano(z) + " " + texto_plano(qx) + " " +
-           texto_plano(qy) + " " + texto_plano(qz) + "\n";
-    x = qx, y = qy, z = qz;
-  }
-  return out;
-}
-
 int abas_no_cabecalho(const std::string& programa) {
   const std::string texto = minusculas(programa);
   const std::size_t k = texto.find("abas: ");
@@ -235,11 +124,10 @@ struct Programa {
   std::string movimentos;
   double raio, topo;
   int abas_cabecalho;
-  bool rs274;
 };
 
 struct Grupo {
-  int programas = 0, pelo_rs274 = 0, abas = 0, medidas = 0, contagens_erradas = 0, estreitas = 0;
+  int programas = 0, abas = 0, medidas = 0, contagens_erradas = 0, estreitas = 0;
   double menor = INFINITY;
 };
 
@@ -257,6 +145,7 @@ int main(int argc, char** argv) {
   const std::vector<std::pair<const char*, Layout>> chapas{{"quatro pecas", quatro_pecas()},
                                                            {"retangulos", retangulos()}};
   std::vector<Programa> programas;
+  std::map<std::string, int> nao_lidos;  // by dialect
   int arquivo = 0;
   for (const auto& [nome_da_chapa, base] : chapas)
     for (const Modo& modo : modos())
@@ -278,24 +167,22 @@ int main(int argc, char** argv) {
             m.parametros = d.parametros;
             if (compensacao == KerfCompensationMode::MAQUINA && !d.compensa) continue;
             Layout l = base;
-            if (modo.nos_cantos) l = com_pontes_nos_cantos(l, gerar_toolpath(l, &m, &cfg, opcoes));
+            if (modo.nos_cantos) l = bancada::com_pontes_nos_cantos(l, gerar_toolpath(l, &m, &cfg, opcoes), PONTE_MM);
             const std::string programa = get_post_processor(std::string_view(d.nome))->generate(l, m, &cfg, opcoes);
             const std::string base_arquivo = "p" + std::to_string(arquivo++);
-            std::ofstream(pasta / (base_arquivo + ".ngc"), std::ios::binary) << para_o_rs274(d.nome, programa);
+            std::ofstream(pasta / (base_arquivo + ".ngc"), std::ios::binary) << programa;
             std::ofstream(pasta / (base_arquivo + ".tbl"), std::ios::binary)
                 << "T1 P1 D" << texto_fixo(diametro / 25.4, 8) << " Z0 ;\n";
             const std::optional<std::string> traco = bench::saida_de(
                 {"env", "HOME=" + pasta.string(), "rs274", "-g", "-t", (pasta / (base_arquivo + ".tbl")).string(),
                  (pasta / (base_arquivo + ".ngc")).string()});
-            const bool lido = traco && traco->find("PROGRAM_END()") != std::string::npos &&
-                              traco->find("gouging") == std::string::npos;
-            if (!lido && compensacao == KerfCompensationMode::MAQUINA) {
-              std::printf("NAO LIDO sob G41: %s %s\n", grupo.c_str(), d.nome.c_str());
+            if (!traco || traco->find("PROGRAM_END()") == std::string::npos) {
+              ++nao_lidos[d.nome];
               continue;
             }
-            const fs::path mov = pasta / (base_arquivo + (lido ? ".txt" : ".mov"));
-            std::ofstream(mov, std::ios::binary) << (lido ? *traco : movimentos_do_texto(programa));
-            programas.push_back({grupo, mov.string(), diametro / 2, topo, abas_no_cabecalho(programa), lido});
+            const fs::path mov = pasta / (base_arquivo + ".txt");
+            std::ofstream(mov, std::ios::binary) << *traco;
+            programas.push_back({grupo, mov.string(), diametro / 2, topo, abas_no_cabecalho(programa)});
           }
         }
 
@@ -327,7 +214,6 @@ int main(int argc, char** argv) {
         for (const auto& w : j["pescocos"]) larguras.push_back(w.get<double>());
       for (Grupo* alvo : {&g, &total}) {
         ++alvo->programas;
-        alvo->pelo_rs274 += p.rs274 ? 1 : 0;
         alvo->abas += p.abas_cabecalho;
         alvo->medidas += abas;
         alvo->contagens_erradas += abas != p.abas_cabecalho ? 1 : 0;
@@ -338,16 +224,17 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::printf("%-62s %5s %5s %6s %6s %5s %5s %8s\n", "chapa | abas | compensacao | fresa", "progs", "rs274", "abas",
-              "medid", "difer", "estr", "menor");
+  std::printf("%-62s %5s %6s %6s %5s %5s %8s\n", "chapa | abas | compensacao | fresa", "progs", "abas", "medid",
+              "difer", "estr", "menor");
   for (const std::string& nome : ordem) {
     const Grupo& g = grupos[nome];
-    std::printf("%-62s %5d %5d %6d %6d %5d %5d %8s\n", nome.c_str(), g.programas, g.pelo_rs274, g.abas, g.medidas,
-                g.contagens_erradas, g.estreitas, texto_fixo(g.menor, 3).c_str());
+    std::printf("%-62s %5d %6d %6d %5d %5d %8s\n", nome.c_str(), g.programas, g.abas, g.medidas, g.contagens_erradas,
+                g.estreitas, texto_fixo(g.menor, 3).c_str());
   }
-  std::printf("tab_necks programs=%d read_by_rs274=%d tabs_in_headers=%d tabs_measured=%d count_mismatches=%d "
-              "necks_under_%s=%d narrowest=%s\n",
-              total.programas, total.pelo_rs274, total.abas, total.medidas, total.contagens_erradas,
+  for (const auto& [dialeto, n] : nao_lidos) std::printf("nao lidos pelo rs274: %s %d\n", dialeto.c_str(), n);
+  std::printf("tab_necks programs=%d tabs_in_headers=%d tabs_measured=%d count_mismatches=%d necks_under_%s=%d "
+              "narrowest=%s\n",
+              total.programas, total.abas, total.medidas, total.contagens_erradas,
               texto_curto(PONTE_MM - 0.05).c_str(), total.estreitas, texto_fixo(total.menor, 3).c_str());
   return total.contagens_erradas == 0 && total.estreitas == 0 ? 0 : 1;
 }

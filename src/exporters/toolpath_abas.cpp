@@ -167,24 +167,6 @@ class Centro {
   }
 
   bool existe() const { return !sem_caminho_ && perfil_.comprimento() > 0.0; }
-
- private:
-  Ponto direcao(std::size_t i) const {
-    const std::vector<Ponto>& p = perfil_.pontos();
-    const double dx = p[i].x - p[i - 1].x, dy = p[i].y - p[i - 1].y, l = std::hypot(dx, dy);
-    return {dx / l, dy / l};
-  }
-  // How far from a vertex the controller's path starts on the next segment (and ends on the
-  // previous one) where the path turns toward the tool's side there, with a hundredth of a
-  // millimetre to spare; nothing where it turns away.
-  double aparado(Ponto antes, Ponto depois) const {
-    const double giro = antes.x * depois.y - antes.y * depois.x;
-    if (!(giro > 1e-12)) return 0.0;
-    const double angulo = std::atan2(giro, antes.x * depois.x + antes.y * depois.y);
-    return raio_ * std::tan(angulo / 2) + 0.01;
-  }
-
- public:
   const Anel& anel() const { return controlador_ ? *controlador_ : perfil_; }
 
   // Where on the centre's ring the tool stands at profile distance d; absent where the
@@ -206,6 +188,21 @@ class Centro {
   }
 
  private:
+  Ponto direcao(std::size_t i) const {
+    const std::vector<Ponto>& p = perfil_.pontos();
+    const double dx = p[i].x - p[i - 1].x, dy = p[i].y - p[i - 1].y, l = std::hypot(dx, dy);
+    return {dx / l, dy / l};
+  }
+  // How far from a vertex the controller's path starts on the next segment (and ends on the
+  // previous one) where the path turns toward the tool's side there, with a hundredth of a
+  // millimetre to spare; nothing where it turns away.
+  double aparado(Ponto antes, Ponto depois) const {
+    const double giro = antes.x * depois.y - antes.y * depois.x;
+    if (!(giro > 1e-12)) return 0.0;
+    const double angulo = std::atan2(giro, antes.x * depois.x + antes.y * depois.y);
+    return raio_ * std::tan(angulo / 2) + 0.01;
+  }
+
   Anel perfil_;
   double raio_;
   std::optional<Anel> controlador_{};

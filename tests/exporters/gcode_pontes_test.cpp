@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "../../bench/pecas_com_abas.h"
 #include "../core/programa_externo.h"
 #include "compensacao_fixture.h"
 #include "core/machining.h"
@@ -342,19 +343,6 @@ TEST_F(Pontes, MicroJuncoesDeixamAJuncaoPedida) {
 // The parts whose tabs fall on corners: a panel whose middle one of three lands on a corner, an
 // L whose concave corner draws tabs near it, a frame with a rectangular and a round hole that
 // carry tabs too, and a 40 x 40 part asked for 6 tabs, more than fit with the larger cutters.
-const PartPtr& em_l() {
-  static const PartPtr p = Part::criar(
-      {.nome = "Esquadro", .geometry = make_polygon({{0, 0}, {250, 0}, {250, 80}, {100, 80}, {100, 200}, {0, 200}})});
-  return p;
-}
-const PartPtr& moldura() {
-  static const PartPtr p = Part::criar({.nome = "Moldura",
-                                        .geometry = make_polygon({{0, 0}, {300, 0}, {300, 200}, {0, 200}},
-                                                                 {{{40, 70}, {140, 70}, {140, 130}, {40, 130}},
-                                                                  circulo(220, 100, 35)})});
-  return p;
-}
-
 struct Trabalho {
   const char* nome;
   std::vector<Placement> pecas;
@@ -369,47 +357,13 @@ std::vector<Trabalho> trabalhos() {
   TabConfigCampos seis = espacadas;
   seis.automatico = false;
   seis.quantidade = 6;
-  const std::vector<Placement> tres{Placement(retangulo("Painel", 300, 200), 50, 50), Placement(em_l(), 450, 50),
-                                    Placement(moldura(), 800, 50)};
+  const std::vector<Placement> tres{bancada::no_lugar_do_painel(), bancada::no_lugar_do_esquadro(),
+                                    bancada::no_lugar_da_moldura()};
   std::vector<Placement> quatro = tres;
-  quatro.emplace_back(retangulo("Taco", 40, 40), 50, 400);
+  quatro.push_back(bancada::no_lugar_do_taco());
   return {{"automaticas", tres, espacadas, false, 0},
-          {"seis no taco", {Placement(retangulo("Taco", 40, 40), 50, 400)}, seis, false, 6},
+          {"seis no taco", {bancada::no_lugar_do_taco()}, seis, false, 6},
           {"nos cantos", quatro, espacadas, true, 0}};
-}
-
-// How far along a closed profile lies its point nearest p.
-double distancia_ao_longo(const std::vector<Ponto>& perfil, Ponto p) {
-  double melhor = INFINITY, onde = 0.0, andado = 0.0;
-  for (std::size_t i = 1; i < perfil.size(); ++i) {
-    const Ponto a = perfil[i - 1], b = perfil[i];
-    const double l = std::hypot(b.x - a.x, b.y - a.y);
-    if (l > 0) {
-      const double t = std::clamp(((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / (l * l), 0.0, 1.0);
-      const double d = std::hypot(a.x + t * (b.x - a.x) - p.x, a.y + t * (b.y - a.y) - p.y);
-      if (d < melhor) {
-        melhor = d;
-        onde = andado + t * l;
-      }
-    }
-    andado += l;
-  }
-  return onde;
-}
-
-// The layout with a bridge of `comprimento` centred on every corner of each part's outline, on
-// the profile the tool path cuts it by.
-Layout com_pontes_nos_cantos(Layout l, const ToolPath& caminho, double comprimento) {
-  for (std::size_t k = 0; k < l.placements.size(); ++k)
-    for (const CutContour& c : caminho.contornos) {
-      if (c.tipo != TipoContorno::EXTERNO || c.colocacao != static_cast<int>(k)) continue;
-      std::vector<double> inicios;
-      const Contour& cantos = l.placements[k].geometry().exterior();
-      for (std::size_t i = 0; i + 1 < cantos.size(); ++i)
-        inicios.push_back(distancia_ao_longo(c.perfil(), cantos[i]) - comprimento / 2);
-      l.placements[k] = l.placements[k].com_abas(inicios);
-    }
-  return l;
 }
 
 class PescocosNosCantos : public Pontes,
@@ -428,8 +382,8 @@ TEST_P(PescocosNosCantos, CadaAbaDeixaOPescocoPedido) {
     u.tool = Tool(ToolCampos{.nome = "Fresa", .diametro_mm = diametro});
     u.abas = TabConfig(t.abas);
     const OpcoesToolpath opcoes{.usinagem = MachiningConfig(u)};
-    Layout l = layout(chapa(1200, 800, "", 18.0), t.pecas);
-    if (t.nos_cantos) l = com_pontes_nos_cantos(l, gerar_toolpath(l, &m, &cfg, opcoes), 8.0);
+    Layout l = layout(bancada::chapa_das_abas(), t.pecas);
+    if (t.nos_cantos) l = bancada::com_pontes_nos_cantos(l, gerar_toolpath(l, &m, &cfg, opcoes), 8.0);
     const std::string programa = get_post_processor(std::string_view("LINUXCNC"))->generate(l, m, &cfg, opcoes);
     const int cortadas = abas_no_cabecalho(programa);
     if (cortadas < t.pedidas)
