@@ -16,9 +16,11 @@ import json
 import math
 import re
 import sys
+import warnings
 
 from shapely.geometry import LineString, Point
 from shapely.ops import unary_union
+from shapely.strtree import STRtree
 
 NUMERO = r"(-?[0-9.]+)"
 RETA = re.compile(r"(STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(" + ", ".join([NUMERO] * 3))
@@ -82,7 +84,15 @@ def faixa(pontos, raio):
 def medir(caminho, raio, topo):
     movimentos = ler(caminho)
     corta = [min(m[2], m[5]) < topo - 1e-6 for m in movimentos]
-    corte = unary_union([faixa([m[0:2], m[3:5]], raio) for m, c in zip(movimentos, corta) if c])
+    discos = [faixa([m[0:2], m[3:5]], raio) for m, c in zip(movimentos, corta) if c]
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")  # Shapely 1.8 says its tree changes in 2.0; both work here.
+        arvore = STRtree(discos)
+
+    def corte_perto(forma):
+        # The cut near a shape: the union of the moves whose boxes meet the shape's.
+        achados = arvore.query(forma)
+        return unary_union([discos[int(a)] if not hasattr(a, "geom_type") else a for a in achados])
     # The runs along the tab's top. One that reaches the end of a contour (the tool then rises
     # to travel, maybe after running on over the start) goes on in the run that starts on the
     # tab's top at a place it passed: a tab across the contour's closing point.
@@ -120,7 +130,9 @@ def medir(caminho, raio, topo):
             abas.append(pontos)
     pescocos = []
     for pontos in abas:
-        restante = faixa(pontos, raio).difference(corte)
+        banda = faixa(pontos, raio)
+        corte = corte_perto(banda.buffer(2 * raio + MARGEM_MM + 1e-3))
+        restante = banda.difference(corte)
         if restante.is_empty:
             pescocos.append(0.0)
             continue
