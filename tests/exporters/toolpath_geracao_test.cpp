@@ -539,21 +539,27 @@ TEST(GeracaoAbas, QuantidadeFicaNoQueCabeEAvisa) {
   EXPECT_EQ(tp.ponte_das_abas_mm, 8.0);
 }
 
-// Hand-placed bridges belong to their placement: two records named alike, with the same
-// instance number, each keep their own; a bridge placed where no span can leave it stays, and
-// the warning and the header's length say what it leaves.
+// Hand-placed bridges belong to their placement: three records named alike, with the same
+// instance number, each keep their own (none, one, two) whichever comes first in the layout; a
+// bridge placed where no span can leave it stays, and the warning and the header's length say
+// what it leaves.
 TEST(GeracaoAbas, PontesManuaisSaoDaColocacao) {
   const MachiningConfig usinagem({.abas = TabConfig({.ativas = true, .comprimento_mm = 8})});
-  Placement manual(retangulo("Lateral", 100, 100), 300, 0);
-  manual = manual.com_abas(std::vector<double>{10});
-  const Layout l = layout(chapa(), {Placement(retangulo("Lateral", 100, 100), 0, 0), manual});
+  const Placement automatica(retangulo("Lateral", 100, 100), 0, 0);
+  const Placement uma = Placement(retangulo("Lateral", 100, 100), 300, 0).com_abas(std::vector<double>{10});
+  const Placement duas = Placement(retangulo("Lateral", 100, 100), 600, 0).com_abas(std::vector<double>{50, 250});
   const NestingConfig cfg = sem_compensacao();
-  const ToolPath tp = gerar_toolpath(l, nullptr, &cfg, {.usinagem = usinagem});
-  ASSERT_EQ(tp.contornos.size(), 2u);
-  for (const CutContour& c : tp.contornos) {
-    ASSERT_GE(c.colocacao, 0);
-    if (c.colocacao == 1) EXPECT_EQ(c.abas, (std::vector<Aba>{Aba(10, 8)}));
-    else EXPECT_EQ(c.abas.size(), 2u);
+  for (const std::vector<Placement>& ordem : {std::vector{automatica, uma, duas}, std::vector{duas, uma, automatica}}) {
+    const ToolPath tp = gerar_toolpath(layout(chapa(), ordem), nullptr, &cfg, {.usinagem = usinagem});
+    ASSERT_EQ(tp.contornos.size(), 3u);
+    for (const CutContour& c : tp.contornos) {
+      ASSERT_GE(c.colocacao, 0);
+      const Placement& dela = ordem[static_cast<std::size_t>(c.colocacao)];
+      SCOPED_TRACE(dela.x_mm);
+      if (dela.x_mm == 0) EXPECT_EQ(c.abas.size(), 2u);
+      else if (dela.x_mm == 300) EXPECT_EQ(c.abas, (std::vector<Aba>{Aba(10, 8)}));
+      else EXPECT_EQ(c.abas, (std::vector<Aba>{Aba(50, 8), Aba(250, 8)}));
+    }
   }
 
   ToolPath pequeno;
