@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/aneis_proximos.h"
@@ -80,25 +81,27 @@ bool valido_sozinho(const Contour& anel) {
 
 }  // namespace
 
-bool valido_por_aneis_afastados(const Polygon& poligono) {
-  if (!poligono || poligono.empty() || poligono.holes().empty()) return false;
+double distancia_de_afastados(const std::vector<const Contour*>& aneis) {
+  double maior = 1.0;
+  for (const Contour* anel : aneis)
+    for (const Point& p : *anel) maior = std::max({maior, std::fabs(p.x), std::fabs(p.y)});
+  return 1e-9 * maior;
+}
+
+std::optional<bool> validade_por_aneis_afastados(const Polygon& poligono) {
+  if (!poligono || poligono.empty() || poligono.holes().empty()) return std::nullopt;
   std::vector<const Contour*> aneis{&poligono.exterior()};
   for (const Contour& furo : poligono.holes()) aneis.push_back(&furo);
   std::uint64_t pontos = 0;
-  double maior = 1.0;
   for (const Contour* anel : aneis) {
-    if (anel->size() < 4 || anel->front() != anel->back()) return false;
+    if (anel->size() < 4 || anel->front() != anel->back()) return std::nullopt;
     pontos += anel->size();
-    for (const Point& p : *anel) maior = std::max({maior, std::fabs(p.x), std::fabs(p.y)});
   }
-  // Far past any rounding of the coordinates: rings this far apart neither touch nor cross,
-  // and a point of one lies plainly on one side of every edge of another.
-  const double margem = 1e-9 * maior;
   const std::uint64_t teto = 64 * pontos + 4096;
-  const GruposDeAneis g = grupos_de_aneis(aneis, margem, teto);
-  if (g.pares >= teto) return false;
+  const GruposDeAneis g = grupos_de_aneis(aneis, distancia_de_afastados(aneis), teto);
+  if (g.pares >= teto) return std::nullopt;
   for (std::size_t i = 0; i < aneis.size(); ++i)
-    if (g.grupo[i] != i) return false;
+    if (g.grupo[i] != i) return std::nullopt;
   for (const Contour* anel : aneis)
     if (!valido_sozinho(*anel)) return false;
   // Apart from each other, a hole lies inside the shell, or inside another hole, when one of
@@ -106,8 +109,11 @@ bool valido_por_aneis_afastados(const Polygon& poligono) {
   std::uint64_t visitas = 0;
   Contagem casca(poligono.exterior());
   const std::vector<Contour>& furos = poligono.holes();
-  for (const Contour& furo : furos)
-    if (!casca.dentro(furo.front(), visitas) || visitas > teto) return false;
+  for (const Contour& furo : furos) {
+    const bool dentro = casca.dentro(furo.front(), visitas);
+    if (visitas > teto) return std::nullopt;
+    if (!dentro) return false;
+  }
   std::vector<Bounds> retas, giradas;
   for (const Contour& furo : furos) {
     retas.push_back(caixa_de(furo));
@@ -129,7 +135,9 @@ bool valido_por_aneis_afastados(const Polygon& poligono) {
     else
       indice.que_tocam(retas[i], candidato);
   }
-  return !aninhado && visitas <= teto;
+  if (aninhado) return false;
+  if (visitas > teto) return std::nullopt;
+  return true;
 }
 
 }  // namespace ravelin

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -37,15 +38,17 @@ Contour pente(int dentes) {
   return c;
 }
 
-// Shown valid ring by ring only where GEOS finds it valid, and the check the readers use agrees
-// with GEOS either way.
+// Decided ring by ring as GEOS decides, where the rings lie apart; left to GEOS where they
+// come near; and the check the readers use agrees with GEOS either way.
 TEST(ValidadePorAneis, SoOQueOGeosAceitaEPorAneisAfastados) {
   struct Caso {
     std::string nome;
     Contour chapa;
     std::vector<Contour> furos;
-    bool por_aneis, valido;
+    std::optional<bool> por_aneis;
+    bool valido;
   };
+  const std::optional<bool> o_geos_decide;
   const std::vector<Contour> rasgos = chapa_de_rasgos_inclinados(50);
   const Contour rasgo_grande{{10, 10}, {30, 10}, {230, 210}, {210, 210}};
   const std::vector<Caso> casos = {
@@ -54,10 +57,10 @@ TEST(ValidadePorAneis, SoOQueOGeosAceitaEPorAneisAfastados) {
       {"furos côncavos", quadrado(0, 0, 100), {{{10, 10}, {40, 10}, {40, 20}, {20, 20}, {20, 40}, {10, 40}}, {{60, 60}, {90, 60}, {75, 70}, {90, 90}, {60, 90}}}, true, true},
       {"furo num dente de um pente de muitos lados", pente(20), {quadrado(2, 30, 4), quadrado(202, 5, 4)}, true, true},
       {"furo entre os dentes do pente, fora dele", pente(20), {quadrado(2, 30, 4), quadrado(212, 30, 4)}, false, false},
-      {"furo que toca a chapa num ponto", quadrado(0, 0, 100), {{{0, 50}, {10, 45}, {10, 55}}}, false, true},
-      {"furos que se tocam num ponto", quadrado(0, 0, 100), {quadrado(10, 10, 10), quadrado(20, 20, 10)}, false, true},
-      {"furos a um milionésimo de mícron", quadrado(0, 0, 100), {quadrado(10, 10, 10), quadrado(20 + 1e-9, 10, 10)}, false, true},
-      {"furo que cruza a chapa", quadrado(0, 0, 100), {quadrado(90, 40, 20)}, false, false},
+      {"furo que toca a chapa num ponto", quadrado(0, 0, 100), {{{0, 50}, {10, 45}, {10, 55}}}, o_geos_decide, true},
+      {"furos que se tocam num ponto", quadrado(0, 0, 100), {quadrado(10, 10, 10), quadrado(20, 20, 10)}, o_geos_decide, true},
+      {"furos a um milionésimo de mícron", quadrado(0, 0, 100), {quadrado(10, 10, 10), quadrado(20 + 1e-9, 10, 10)}, o_geos_decide, true},
+      {"furo que cruza a chapa", quadrado(0, 0, 100), {quadrado(90, 40, 20)}, o_geos_decide, false},
       {"furo fora da chapa", quadrado(0, 0, 100), {quadrado(10, 10, 10), quadrado(120, 40, 10)}, false, false},
       {"furo dentro de outro", quadrado(0, 0, 100), {quadrado(10, 10, 50), quadrado(20, 20, 10)}, false, false},
       {"furo dentro de um furo de muitos pontos", quadrado(0, 0, 100), {circulo(50, 50, 40, 100), quadrado(45, 45, 10)}, false, false},
@@ -68,18 +71,17 @@ TEST(ValidadePorAneis, SoOQueOGeosAceitaEPorAneisAfastados) {
   for (const Caso& c : casos) {
     const Polygon p = raw_polygon(c.chapa, c.furos);
     ASSERT_EQ(valido_para_o_geos(p), c.valido) << c.nome;
-    EXPECT_EQ(valido_por_aneis_afastados(p), c.por_aneis) << c.nome;
+    EXPECT_EQ(validade_por_aneis_afastados(p), c.por_aneis) << c.nome;
     EXPECT_EQ(is_valid(raw_polygon(c.chapa, c.furos)), c.valido) << c.nome;
   }
 }
 
 // Plates of small holes on a coarse grid, where holes often touch, overlap, cross the plate
-// or lie in each other: never shown valid where GEOS finds it invalid, and most of those
-// GEOS accepts are shown valid ring by ring.
+// or lie in each other: decided as GEOS decides, and most plates are decided ring by ring.
 TEST(ValidadePorAneis, ChapasAoAcasoComoOGeos) {
   std::mt19937_64 gerador(11);
   std::uniform_int_distribution<int> coordenada(-1, 36), lado(1, 6), forma(0, 3), quantos(1, 8);
-  int por_aneis = 0, validos = 0;
+  int validos = 0, validos_por_aneis = 0, invalidos_por_aneis = 0;
   for (int k = 0; k < 400; ++k) {
     const Contour chapa = k % 2 ? pente(2) : quadrado(0, 0, 40);
     std::vector<Contour> furos;
@@ -93,14 +95,17 @@ TEST(ValidadePorAneis, ChapasAoAcasoComoOGeos) {
       }
     }
     const Polygon p = raw_polygon(chapa, furos);
-    const bool geos = valido_para_o_geos(p), meu = valido_por_aneis_afastados(p);
-    EXPECT_TRUE(geos || !meu) << "caso " << k;
+    const bool geos = valido_para_o_geos(p);
+    const std::optional<bool> meu = validade_por_aneis_afastados(p);
+    EXPECT_TRUE(!meu || *meu == geos) << "caso " << k;
     EXPECT_EQ(is_valid(raw_polygon(chapa, furos)), geos) << "caso " << k;
     validos += geos;
-    por_aneis += meu;
+    validos_por_aneis += meu && *meu;
+    invalidos_por_aneis += meu && !*meu;
   }
   EXPECT_GT(validos, 40);
-  EXPECT_GT(por_aneis, validos / 2);
+  EXPECT_GT(validos_por_aneis, validos / 2);
+  EXPECT_GT(invalidos_por_aneis, 10);
 }
 
 }  // namespace
