@@ -51,6 +51,7 @@
 #include "core/geos_polygon.h"
 #include "core/nesting_config.h"
 #include "core/numeros.h"
+#include "core/offset_de_corte.h"
 #include "core/part.h"
 #include "core/passos_do_contorno.h"
 #include "core/project.h"
@@ -412,21 +413,56 @@ void desenhos_reais(const fs::path& pasta) {
 }
 
 
+// A plate of 1500 mm with `n` holes in rows: crosses of 12 points, or pairs of slots 0.1 mm
+// apart (each pair simplified together); neither strictly convex, both simplified by GEOS.
+std::vector<Contour> chapa_de_cruzes(std::size_t n, bool aos_pares) {
+  std::vector<Contour> aneis{{{0, 0}, {1500, 0}, {1500, 1500}, {0, 1500}}};
+  const auto lado = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(n))));
+  const double passo = 1480.0 / static_cast<double>(lado), r = passo / 3, e = r / 3;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double cx = 10 + passo * (static_cast<double>(i % lado) + 0.5), cy = 10 + passo * (static_cast<double>(i / lado) + 0.5);
+    if (aos_pares) {
+      aneis.push_back({{cx - r, cy - r}, {cx - 0.05, cy - r}, {cx - 0.05, cy + r}, {cx - r, cy + r}, {cx - r, cy}});
+      aneis.push_back({{cx + 0.05, cy - r}, {cx + r, cy - r}, {cx + r, cy + r}, {cx + 0.05, cy + r}, {cx + 0.05, cy}});
+      ++i;
+      continue;
+    }
+    aneis.push_back({{cx - e, cy - r}, {cx + e, cy - r}, {cx + e, cy - e}, {cx + r, cy - e}, {cx + r, cy + e}, {cx + e, cy + e},
+                     {cx + e, cy + r}, {cx - e, cy + r}, {cx - e, cy + e}, {cx - r, cy + e}, {cx - r, cy - e}, {cx - e, cy - e}});
+  }
+  return aneis;
+}
+
 // One run each, the measure's terms beside what each kernel step really takes: the figures
-// the weights of the steps and their limit come from.
+// the weights of the steps and their limit come from. The check of an outline read is the
+// kernel's (ring by ring where the rings lie apart, else GEOS's of the whole), twice: as read,
+// and moved to the origin as the part. Its preparation for nesting is inflar_para_nesting.
+// The tool path's offset of the whole outline is shown beside them, outside the measure.
 void calibrar(const std::vector<std::string>& so) {
   std::cout << "\n5. Calibração: os termos da medida e o tempo real de cada passo do núcleo (uma vez)\n"
-            << "forma                  n       pontos   caixas       alturas      distancias  aneis   passos       "
-               "medir_s  validar_s  reparar_s  simplificar_s  crescer_s  simplificar2_s  preparar_s\n";
+            << "forma                      n       pontos   caixas      entre_grupos  alturas      distancias  secoes    "
+               "aneis   convexos  pontos_convexos  pares_aneis  pontos_do_todo  passos       medir_s  validar_s  "
+               "preparar_s  conferir_e_preparar_s  milhoes_de_passos_por_s  offset_do_corte_s\n";
   struct Forma {
     const char* nome;
     std::function<std::vector<Contour>(std::size_t)> aneis;
     std::vector<std::size_t> ns;
   };
+  // A hole that touches the plate leaves the check to GEOS, which compares every slot with
+  // every other.
+  auto com_um_que_toca = [](std::vector<Contour> aneis) {
+    aneis.push_back({{5, 0}, {7, 3}, {3, 3}});
+    return aneis;
+  };
   const Forma formas[] = {
       {"rasgos inclinados", [](std::size_t n) { return chapa_de_rasgos_inclinados(n); }, {250, 500, 1000, 2000}},
+      {"rasgos e um furo que toca", [&](std::size_t n) { return com_um_que_toca(chapa_de_rasgos_inclinados(n)); }, {250, 500, 1000, 2000}},
       {"tela de rasgos", tela_de_rasgos, {1119, 2238}},
       {"furos redondos", chapa_de_furos_redondos, {7500, 15000, 30000}},
+      {"furos e um que toca", [&](std::size_t n) { return com_um_que_toca(chapa_de_furos_redondos(n)); }, {15000, 30000}},
+      {"pegboard", [](std::size_t n) { return pegboard(static_cast<int>(n), static_cast<int>(n)); }, {100, 150}},
+      {"furos em cruz", [](std::size_t n) { return chapa_de_cruzes(n, false); }, {5000, 10000, 20000}},
+      {"furos aos pares", [](std::size_t n) { return chapa_de_cruzes(n, true); }, {10000, 20000, 40000}},
       {"escada de pixels", [](std::size_t n) { return std::vector<Contour>{escada_de_pixels(n)}; }, {32000, 64000}},
       {"pente inclinado", [](std::size_t n) { return std::vector<Contour>{pente_inclinado(n)}; }, {2500, 5001, 10002}},
       {"engrenagem", [](std::size_t n) { return std::vector<Contour>{engrenagem(n)}; }, {25000, 50000, 100000}},
@@ -451,21 +487,24 @@ void calibrar(const std::vector<std::string>& so) {
       PassosDoContorno passos;
       const double medir = uma_vez([&] { passos = medir_passos(ponteiros, std::uint64_t{1} << 60, config.simplificacao_mm); });
       const Polygon p = raw_polygon(aneis[0], std::vector<Contour>(aneis.begin() + 1, aneis.end()));
-      const double validar = uma_vez([&] { GEOSisValid_r(geos_context(), geos_de(p)); });
-      const double reparar = uma_vez([&] { GeosGeom g(GEOSBuffer_r(geos_context(), geos_de(p), 0.0, 8)); });
-      SimplificacaoMedida base{p, 0}, final{p, 0};
-      Polygon inflado;
-      const double simplificar = uma_vez([&] { base = simplificar_medindo(p, config.simplificacao_mm); });
-      const double crescer =
-          uma_vez([&] { inflado = offset_single(base.polygon, config.inflacao_mm() + base.desvio_mm, "miter", 2.0); });
-      const double simplificar2 = uma_vez([&] { final = simplificar_medindo(inflado, config.simplificacao_mm / 2); });
-      std::cout << coluna(f.nome, 23) << coluna(std::to_string(n), 8) << coluna(std::to_string(pontos), 9)
-                << coluna(std::to_string(passos.caixas), 13) << coluna(std::to_string(passos.alturas), 13)
-                << coluna(std::to_string(passos.distancias), 12) << coluna(std::to_string(passos.aneis), 8)
+      bool valido = true;
+      const double validar = uma_vez([&] { valido = is_valid(p); });
+      // The part as the reader leaves it (repaired where it crossed itself), unmeasured.
+      const PartPtr peca = Part::como_gravada({.nome = f.nome, .geometry = valido ? p : sanitize(p), .quantidade = 1}, nullptr);
+      const double preparar = uma_vez([&] { inflar_para_nesting(*peca, config); });
+      const double cortar = uma_vez([&] { offset_de_corte(peca->geometry(), config.kerf_mm / 2, config.kerf_mm); });
+      const double todo = 2 * validar + preparar;
+      std::cout << coluna(f.nome, 27) << coluna(std::to_string(n), 8) << coluna(std::to_string(pontos), 9)
+                << coluna(std::to_string(passos.caixas), 12) << coluna(std::to_string(passos.caixas_entre_grupos), 14)
+                << coluna(std::to_string(passos.alturas), 13) << coluna(std::to_string(passos.distancias), 12)
+                << coluna(std::to_string(passos.secoes), 10) << coluna(std::to_string(passos.aneis), 8)
+                << coluna(std::to_string(passos.aneis_convexos), 10) << coluna(std::to_string(passos.pontos_convexos), 17)
+                << coluna(std::to_string(passos.pares_de_aneis), 13) << coluna(std::to_string(passos.pontos_do_todo), 16)
                 << coluna(std::to_string(passos.total()), 13) << coluna(texto_fixo(medir, 3), 9)
-                << coluna(texto_fixo(validar, 3), 11) << coluna(texto_fixo(reparar, 3), 11)
-                << coluna(texto_fixo(simplificar, 3), 15) << coluna(texto_fixo(crescer, 3), 11)
-                << coluna(texto_fixo(simplificar2, 3), 16) << texto_fixo(simplificar + crescer + simplificar2, 3) << "\n";
+                << coluna(texto_fixo(validar, 3), 11) << coluna(texto_fixo(preparar, 3), 12)
+                << coluna(texto_fixo(todo, 3), 23)
+                << coluna(texto_fixo(todo > 0 ? static_cast<double>(passos.total()) / todo / 1e6 : 0.0, 1), 25)
+                << texto_fixo(cortar, 3) << "\n";
     }
   }
 }
