@@ -17,10 +17,10 @@
 //    ratio of 2n to n.
 // 4. drawings of real shops at n and 2n holes or points (a plate of parallel slanted slots, a
 //    screen of slots, a plate of round holes, a square turned 45° traced on a pixel grid, a
-//    slanted comb, a gear, a sunburst): the time to read each through the DXF reader, the holes
-//    read, the time to prepare the part for nesting and, side by side, GEOS's own
-//    simplification and mitred buffer and Clipper's offset of the same polygon as drawn, with
-//    the ratio of 2n to n, and the steps the measure counts at n and 2n;
+//    slanted comb, a gear, a sunburst): the time to read each through the DXF reader and the
+//    SVG reader, the holes each read, the time to prepare the part for nesting and, side by
+//    side, GEOS's own simplification and mitred buffer and Clipper's offset of the same polygon
+//    as drawn, with the ratio of 2n to n, and the steps the measure counts at n and 2n;
 // 5. the same kinds and the costliest outlines without crossings, once each: the measure's
 //    terms beside the real time of each kernel step the check and the preparation run (GEOS's
 //    validity check and repair, the nesting's first simplification, Clipper's offset and the
@@ -350,11 +350,25 @@ void gravar_dxf_aneis(const fs::path& caminho, const std::vector<Contour>& aneis
   f << "0\nENDSEC\n0\nEOF\n";
 }
 
+// One polygon element a ring, as a drawing program writes a plate's holes.
+void gravar_svg_aneis(const fs::path& caminho, const std::vector<Contour>& aneis) {
+  std::ofstream f(caminho, std::ios::binary);
+  f << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000mm\" "
+       "height=\"2000mm\" viewBox=\"-1000 -1000 2000 2000\">\n";
+  for (const Contour& anel : aneis) {
+    f << "<polygon points=\"";
+    for (const Point& p : anel) f << texto_plano(p.x) << "," << texto_plano(p.y) << " ";
+    f << "\"/>\n";
+  }
+  f << "</svg>\n";
+}
+
 void desenhos_reais(const fs::path& pasta) {
-  std::cout << "\n4. Desenhos reais em n e 2n furos ou pontos: ler (DXF), preparar, e a simplificação do GEOS, o seu "
-               "buffer e o offset do Clipper do mesmo polígono (2n)\n"
-            << "forma                  n       ler_s(n)  ler_s(2n)  2n/n   preparar_s(n)  preparar_s(2n)  2n/n   "
-               "simplificar_geos_s  buffer_geos_s  offset_clipper_s  passos(n)    passos(2n)   furos(2n)  desfecho(2n)\n";
+  std::cout << "\n4. Desenhos reais em n e 2n furos ou pontos: ler (DXF e SVG), preparar, e a simplificação do GEOS, o "
+               "seu buffer e o offset do Clipper do mesmo polígono (2n)\n"
+            << "forma                  n       ler_s(n)  ler_s(2n)  2n/n   svg_s(n)  svg_s(2n)  2n/n   preparar_s(n)  "
+               "preparar_s(2n)  2n/n   simplificar_geos_s  buffer_geos_s  offset_clipper_s  passos(n)    passos(2n)   "
+               "furos(2n)  furos_svg(2n)  desfecho(2n)\n";
   struct Forma {
     const char* nome;
     std::function<std::vector<Contour>(std::size_t)> aneis;
@@ -371,9 +385,9 @@ void desenhos_reais(const fs::path& pasta) {
   };
   const NestingConfig config;
   for (const Forma& f : formas) {
-    double ler[2] = {0, 0}, preparar[2] = {0, 0}, simplificar = 0, buffer = 0, offset = 0;
+    double ler[2] = {0, 0}, ler_svg[2] = {0, 0}, preparar[2] = {0, 0}, simplificar = 0, buffer = 0, offset = 0;
     std::uint64_t passos[2] = {0, 0};
-    std::size_t furos = 0;
+    std::size_t furos = 0, furos_svg = 0;
     std::string desfecho_2n;
     for (int k = 0; k < 2; ++k) {
       const std::vector<Contour> aneis = f.aneis(k == 0 ? f.n : 2 * f.n);
@@ -385,6 +399,12 @@ void desenhos_reais(const fs::path& pasta) {
       ImportResult r;
       ler[k] = segundos([&] { r = importar_dxf(dxf); });
       fs::remove(dxf);
+      const fs::path svg = pasta / "desenho.svg";
+      gravar_svg_aneis(svg, aneis);
+      ImportResult rs;
+      ler_svg[k] = segundos([&] { rs = importar_svg(svg); });
+      fs::remove(svg);
+      if (k == 1 && !rs.parts.empty()) furos_svg = rs.parts.front()->geometry().holes().size();
       if (!r.parts.empty()) preparar[k] = segundos([&] { inflar_para_nesting(*r.parts.front(), config); });
       if (k == 0) continue;
       desfecho_2n = resultado_da_importacao(r);
@@ -404,11 +424,13 @@ void desenhos_reais(const fs::path& pasta) {
     }
     auto razao = [](const double (&t)[2]) { return texto_fixo(t[0] > 0 ? t[1] / t[0] : 0, 2); };
     std::cout << coluna(f.nome, 23) << coluna(std::to_string(f.n), 8) << coluna(texto_fixo(ler[0], 3), 10)
-              << coluna(texto_fixo(ler[1], 3), 11) << coluna(razao(ler), 7) << coluna(texto_fixo(preparar[0], 3), 15)
+              << coluna(texto_fixo(ler[1], 3), 11) << coluna(razao(ler), 7) << coluna(texto_fixo(ler_svg[0], 3), 10)
+              << coluna(texto_fixo(ler_svg[1], 3), 11) << coluna(razao(ler_svg), 7) << coluna(texto_fixo(preparar[0], 3), 15)
               << coluna(texto_fixo(preparar[1], 3), 16) << coluna(razao(preparar), 7)
               << coluna(texto_fixo(simplificar, 3), 20) << coluna(texto_fixo(buffer, 3), 15)
               << coluna(texto_fixo(offset, 3), 18) << coluna(std::to_string(passos[0]), 13)
-              << coluna(std::to_string(passos[1]), 13) << coluna(std::to_string(furos), 11) << desfecho_2n << "\n";
+              << coluna(std::to_string(passos[1]), 13) << coluna(std::to_string(furos), 11)
+              << coluna(std::to_string(furos_svg), 15) << desfecho_2n << "\n";
   }
 }
 
