@@ -30,6 +30,15 @@ std::vector<PartPtr> job_misto(std::uint64_t semente = 7, int tipos = 12) {
   return parts;
 }
 
+// The cases that count reports or readings of the clock run on one thread: with several, the
+// team repeats the last report and reads the clock as it hands out each batch, on a machine of
+// many cores and not on one of one.
+NestingEngine de_uma_thread() {
+  NestingEngine motor;
+  motor.definir_threads(1);
+  return motor;
+}
+
 using Plano = std::vector<std::vector<std::tuple<std::string, int, double, double, double>>>;
 
 Plano plano(const NestingResult& r) {
@@ -43,7 +52,7 @@ Plano plano(const NestingResult& r) {
 
 TEST(RectangularBinPacking, SeisPecasGiradasEnchemAChapaNaPrimeiraTentativa) {
   std::vector<std::string> relatos;
-  const NestingResult r = NestingEngine().nest({peca("L", 1000, 500, 6)}, {chapa(3000, 1000)}, config(),
+  const NestingResult r = de_uma_thread().nest({peca("L", 1000, 500, 6)}, {chapa(3000, 1000)}, config(),
                                                [&](const std::string& m, double) { relatos.push_back(m); });
   ASSERT_EQ(r.layouts.size(), 1u);
   EXPECT_EQ(r.layouts[0].placements.size(), 6u);
@@ -58,7 +67,7 @@ TEST(RectangularBinPacking, SeisPecasGiradasEnchemAChapaNaPrimeiraTentativa) {
   EXPECT_EQ(relatos, (std::vector<std::string>{"Testando encaixe 1 de 800", "Concluído"}));
 
   std::vector<std::string> rapida;
-  const NestingResult r1 = NestingEngine().nest({peca("L", 1000, 500, 6)}, {chapa(3000, 1000)},
+  const NestingResult r1 = de_uma_thread().nest({peca("L", 1000, 500, 6)}, {chapa(3000, 1000)},
                                                 config([](auto& c) { c.qualidade = NestingQuality::RAPIDA; }),
                                                 [&](const std::string& m, double) { rapida.push_back(m); });
   EXPECT_EQ(r1.iteracoes, 1);
@@ -71,7 +80,7 @@ TEST(RectangularBinPacking, SeisPecasGiradasEnchemAChapaNaPrimeiraTentativa) {
 TEST(RectangularBinPacking, MesmaSementeMesmoPlanoComRelogioInjetado) {
   auto rodar = [](std::optional<std::int64_t> semente, std::vector<std::string>* relatos) {
     double agora = 0.0;
-    return NestingEngine().nest(
+    return de_uma_thread().nest(
         job_misto(), {chapa(1200, 900, 10)}, config([&](auto& c) { c.semente = semente; }),
         [&](const std::string& m, double) {
           if (relatos) relatos->push_back(m);
@@ -104,11 +113,11 @@ TEST(RectangularBinPacking, MesmaSementeMesmoPlanoComRelogioInjetado) {
 // spread over a larger box, which scores it worse than the first attempt.
 TEST(RectangularBinPacking, SobraMaiorVenceTentativaDeMelhorPontuacao) {
   const std::vector<PartPtr> parts{peca("P0", 218, 44, 3), peca("P1", 99, 340, 2)};
-  const NestingResult primeira = NestingEngine().nest(parts, {chapa(600, 400)}, config([](auto& c) {
+  const NestingResult primeira = de_uma_thread().nest(parts, {chapa(600, 400)}, config([](auto& c) {
                                                         c.qualidade = NestingQuality::RAPIDA;
                                                       }));
   double agora = 0.0;
-  const NestingResult r = NestingEngine().nest(parts, {chapa(600, 400)}, config([](auto& c) { c.tempo_limite_s = 10; }),
+  const NestingResult r = de_uma_thread().nest(parts, {chapa(600, 400)}, config([](auto& c) { c.tempo_limite_s = 10; }),
                                                {}, [&] { return agora += 1.0; });
   ASSERT_EQ(r.iteracoes, 4);
   ASSERT_EQ(r.layouts.size(), 1u);
