@@ -21,7 +21,7 @@ struct PecaEfetiva {
 // The forced rotation of the configuration when set, else the part's own policy.
 RotationPolicy rotacao_efetiva(const Part& part, const NestingConfig& config);
 
-// The default thread count of the engine: the machine's cores less one, at least one.
+// The default thread count of the engine: the CPUs the process may run on less one, at least one.
 int threads_padrao();
 
 class NestingRequest {

@@ -2,6 +2,7 @@
 // evaluation counts, warnings and reports. The clocks are injected, so no time limit ends a
 // search unless a case moves the clock itself.
 #include <dirent.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -186,10 +187,48 @@ TEST(Equipe, FalhaDaVigiaEsperaAsTarefasEmCurso) {
   EXPECT_EQ(feitas, 50);
 }
 
-TEST(Equipe, ContagemPadraoDeThreads) {
-  EXPECT_EQ(threads_padrao(), std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1));
+// The calling thread held to the first `n` CPUs it may run on while the object lives.
+class AfinidadeRestrita {
+ public:
+  explicit AfinidadeRestrita(int n) {
+    CPU_ZERO(&antes_);
+    ok_ = sched_getaffinity(0, sizeof antes_, &antes_) == 0;
+    cpu_set_t restrita;
+    CPU_ZERO(&restrita);
+    for (int c = 0, k = 0; c < CPU_SETSIZE && k < n; ++c)
+      if (CPU_ISSET(c, &antes_)) {
+        CPU_SET(c, &restrita);
+        ++k;
+      }
+    ok_ = ok_ && sched_setaffinity(0, sizeof restrita, &restrita) == 0;
+  }
+  ~AfinidadeRestrita() { sched_setaffinity(0, sizeof antes_, &antes_); }
+  bool ok() const { return ok_; }
+
+ private:
+  cpu_set_t antes_;
+  bool ok_ = false;
+};
+
+// The default follows the CPUs the process may run on, not the machine's cores: under an
+// affinity of two CPUs one worker, not one less than the machine has.
+TEST(Equipe, ContagemPadraoSegueAsCpusPermitidas) {
+  cpu_set_t todas;
+  CPU_ZERO(&todas);
+  ASSERT_EQ(sched_getaffinity(0, sizeof todas, &todas), 0);
+  const int permitidas = CPU_COUNT(&todas);
+  struct {
+    int cpus;
+    int threads;
+  } const casos[] = {{1, 1}, {2, 1}, {3, 2}};
+  for (const auto& caso : casos) {
+    if (caso.cpus > permitidas) continue;
+    const AfinidadeRestrita afinidade(caso.cpus);
+    ASSERT_TRUE(afinidade.ok());
+    EXPECT_EQ(threads_padrao(), caso.threads) << caso.cpus << " CPU(s)";
+    EXPECT_EQ(NestingEngine().threads(), caso.threads) << caso.cpus << " CPU(s)";
+  }
   NestingEngine motor;
-  EXPECT_EQ(motor.threads(), threads_padrao());
   motor.definir_threads(0);
   EXPECT_EQ(motor.threads(), 1);
 }
