@@ -249,6 +249,7 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
   };
   auto avaliar_com = [&](Individuo& ind, bool ha_plano, VigiaDeTentativa& v, NFPCache& memo) {
     v.iniciar(ultimo_texto, ultima_fracao, ha_plano);
+    if (v.nao_comecar()) return false;
     Preenchimento p = posicionar(ind.ordem, ind.angulos, ind.regra, instancias, request, memo, &v);
     if (p.interrompido) return false;
     ind.layouts = std::move(p.layouts);
@@ -270,9 +271,12 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
     vigias.reserve(static_cast<std::size_t>(k_threads));
     for (int w = 0; w < k_threads; ++w) vigias.emplace_back(request, sinais, PASSOS_DA_VIGIA);
   }
-  // One flag per individual: false when its evaluation was dropped for time.
+  // One flag per individual: false when its evaluation was dropped for time or never begun,
+  // the window having closed before its worker took it. The flags are read before the work is
+  // handed out, so a batch that begins after the window closed runs only what must run.
   auto avaliar_lado_a_lado = [&](const std::vector<Individuo*>& lote, const std::vector<char>& com_plano) {
     std::vector<char> feitos(lote.size(), 0);
+    ler_relogio(request, sinais);
     equipe->executar(
         lote.size(),
         [&](std::size_t j, std::size_t w) { feitos[j] = avaliar_com(*lote[j], com_plano[j], vigias[w], memo_); },
@@ -300,10 +304,17 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
     }
     iniciais = avaliar_lado_a_lado(lote, com_plano);
   }
+  // Side by side, an individual begun before the window closed and not dropped by its watch
+  // is committed in order, though the window closed while the batch ran: the work finished
+  // within the window is kept, as one thread keeps it.
   for (std::size_t k = 0; k < populacao.size(); ++k) {
     Individuo& ind = populacao[k];
-    if (avaliacoes >= B || (avaliacoes >= 1 && request.tempo_de_busca_esgotado())) break;
-    if (equipe ? !iniciais[k] : !avaliar(ind, avaliacoes >= 1)) break;
+    if (avaliacoes >= B) break;
+    if (equipe) {
+      if (!iniciais[k]) break;
+    } else if ((avaliacoes >= 1 && request.tempo_de_busca_esgotado()) || !avaliar(ind, avaliacoes >= 1)) {
+      break;
+    }
     ++avaliacoes;
     if (!melhor || *ind.fitness < *melhor->fitness) melhor = ind;
     pool.push_back(ind);
@@ -365,12 +376,13 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
       feitos = avaliar_lado_a_lado(lote, std::vector<char>(k, 1));
     }
     for (std::size_t c = 0; c < k; ++c) {
-      // The checks of the sequential loop's head, in commit order.
-      if (c > 0 && (estagnacao >= P || request.tempo_de_busca_esgotado())) {
+      // The patience of the sequential loop's head, in commit order; the window is the one
+      // each child's worker read as it began the child.
+      if (c > 0 && estagnacao >= P) {
         fim = true;
         break;
       }
-      // A child dropped for time stops the search at its place.
+      // A child dropped for time, or never begun, stops the search at its place.
       if (!feitos[c]) {
         fim = true;
         break;
