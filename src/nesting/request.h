@@ -42,11 +42,13 @@ class NestingRequest {
   // thread alone. Every count gives the same plan while no time limit ends the search.
   int threads = 1;
 
-  // What the search did, for the benchmarks: rounds of work handed out side by side and the
-  // attempts or children committed from them.
+  // What the search did, for the benchmarks: rounds of work handed out side by side, the
+  // attempts or children committed from them, and the placements of the committed plans and
+  // of the compression that were found past the first candidates tested for overlap.
   struct Rodadas {
     int rodadas = 0;
     int comprometidas = 0;
+    int alem_das_verificacoes = 0;
   } rodadas;
 
   void iniciar_cronometro() { cronometro_.iniciar(); }

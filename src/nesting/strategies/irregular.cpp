@@ -25,8 +25,9 @@ struct Individuo {
   std::vector<Layout> layouts;
   std::vector<int> sobrando;
   std::vector<std::vector<Colocada>> colocadas_por_chapa;
+  int alem_das_verificacoes = 0;  // of its evaluation
 
-  Individuo clone() const { return Individuo{ordem, angulos, regra, std::nullopt, {}, {}, {}}; }
+  Individuo clone() const { return Individuo{ordem, angulos, regra, std::nullopt, {}, {}, {}, 0}; }
 };
 
 bool mesmo_angulo(double a, double b) { return std::abs(a - b) <= 1e-9; }
@@ -229,7 +230,7 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
 
   std::vector<Individuo> populacao;
   for (int k = 0; k < std::max(1, genes.regras); ++k)
-    populacao.push_back(Individuo{base, conjuntos[static_cast<std::size_t>(k % 3)], k, std::nullopt, {}, {}, {}});
+    populacao.push_back(Individuo{base, conjuntos[static_cast<std::size_t>(k % 3)], k, std::nullopt, {}, {}, {}, 0});
   const std::size_t tamanho = static_cast<std::size_t>(std::max(2, config.tamanho_populacao()));
   while (populacao.size() < tamanho) {
     Individuo c = populacao.front().clone();
@@ -255,6 +256,7 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
     ind.layouts = std::move(p.layouts);
     ind.sobrando = std::move(p.sobrando);
     ind.colocadas_por_chapa = std::move(p.colocadas_por_chapa);
+    ind.alem_das_verificacoes = p.alem_das_verificacoes;
     ind.fitness = notar(ind.layouts, ind.sobrando.size(), config);
     return true;
   };
@@ -316,6 +318,7 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
       break;
     }
     ++avaliacoes;
+    request.rodadas.alem_das_verificacoes += ind.alem_das_verificacoes;
     if (!melhor || *ind.fitness < *melhor->fitness) melhor = ind;
     pool.push_back(ind);
     relatar("Testando arranjo " + std::to_string(avaliacoes) + sufixo_melhor(&*melhor), progresso_busca());
@@ -325,6 +328,7 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
   auto comprometer = [&](Individuo filho) {
     ++avaliacoes;
     ++request.rodadas.comprometidas;
+    request.rodadas.alem_das_verificacoes += filho.alem_das_verificacoes;
     const bool melhorou = *filho.fitness < *melhor->fitness;
     if (melhorou) melhor = filho;
     pool.push_back(std::move(filho));
@@ -416,7 +420,11 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
       vigia.iniciar(std::move(texto), 1.0, true, true);
       std::vector<Colocada> copia = b.colocadas_por_chapa[l];
       bool interrompido = false;
-      if (!passe_de_compressao(copia, *b.layouts[l].sheet, config, b.regra, memo_, &vigia, &interrompido)) {
+      int alem = 0;
+      const bool moveu =
+          passe_de_compressao(copia, *b.layouts[l].sheet, config, b.regra, memo_, &vigia, &interrompido, &alem);
+      if (!interrompido) request.rodadas.alem_das_verificacoes += alem;
+      if (!moveu) {
         parar = interrompido;
         break;
       }
