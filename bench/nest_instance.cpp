@@ -1,11 +1,12 @@
 // Plain runner: nests one instance with the engine and prints one line of figures.
 //   nest_instance FILE [--seconds S] [--quality rapida|equilibrada|alta] [--seed N] [--layout OUT.json]
-//                      [--evaluations N] [--threads N] [--kerf K]
+//                      [--evaluations N] [--threads N] [--kerf MM]
 //   nest_instance --scaling
 //   nest_instance --short-limits [FILE]
-// Gap, margin and edge distance are 0, and the kerf unless --kerf gives it. --evaluations fixes the number of attempts or
+// Kerf (unless --kerf gives one, in the instance's millimetres after scaling), gap, margin and
+// edge distance are 0. --evaluations fixes the number of attempts or
 // evaluations, so that two builds can be compared at equal work (give a generous --seconds).
-// --threads sets the search's threads (default: the engine's, the cores less one); the line
+// --threads sets the search's threads (default: the engine's, the CPUs allowed less one); the line
 // then says how many attempts or children were committed per round handed out side by side.
 // A strip's line counts the placements of the plan and of its compression found past the first
 // candidates tested for overlap (past_first_candidates), and every line the parts the engine
@@ -400,7 +401,7 @@ int main(int argc, char** argv) {
   }
   if (argc < 2)
     falhar("uso: nest_instance ARQUIVO [--seconds S] [--quality rapida|equilibrada|alta] [--seed N] [--layout SAIDA.json] "
-           "[--evaluations N] [--threads N] [--kerf K] | nest_instance --scaling | nest_instance --short-limits [ARQUIVO]");
+           "[--evaluations N] [--threads N] [--kerf MM] | nest_instance --scaling | nest_instance --short-limits [ARQUIVO]");
   const bool curtos = std::string(argv[1]) == "--short-limits";
   if (curtos && argc > 3) falhar("--short-limits aceita só o arquivo");
   std::filesystem::path caminho = curtos ? (argc == 3 ? argv[2] : "shirts.json") : argv[1];
@@ -433,14 +434,14 @@ int main(int argc, char** argv) {
       const auto n = ler_inteiro(valor);
       if (!n || *n < 1 || *n > 1000000) falhar("--evaluations precisa de um inteiro positivo");
       avaliacoes = static_cast<int>(*n);
-    } else if (opcao == "--threads") {
-      const auto n = ler_inteiro(valor);
-      if (!n || *n < 1 || *n > 256) falhar("--threads precisa de um inteiro de 1 a 256");
-      threads = static_cast<int>(*n);
     } else if (opcao == "--kerf") {
       const auto k = ler_numero(valor);
       if (!k || !(*k >= 0) || *k > 100) falhar("--kerf precisa de um número de 0 a 100");
       cc.kerf_mm = *k;
+    } else if (opcao == "--threads") {
+      const auto n = ler_inteiro(valor);
+      if (!n || *n < 1 || *n > 256) falhar("--threads precisa de um inteiro de 1 a 256");
+      threads = static_cast<int>(*n);
     } else {
       falhar("opção desconhecida: " + opcao);
     }

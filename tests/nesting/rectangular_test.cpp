@@ -30,15 +30,6 @@ std::vector<PartPtr> job_misto(std::uint64_t semente = 7, int tipos = 12) {
   return parts;
 }
 
-// The cases that count reports or readings of the clock run on one thread: with several, the
-// team repeats the last report and reads the clock as it hands out each batch, on a machine of
-// many cores and not on one of one.
-NestingEngine de_uma_thread() {
-  NestingEngine motor;
-  motor.definir_threads(1);
-  return motor;
-}
-
 using Plano = std::vector<std::vector<std::tuple<std::string, int, double, double, double>>>;
 
 Plano plano(const NestingResult& r) {
@@ -51,9 +42,16 @@ Plano plano(const NestingResult& r) {
 }
 
 TEST(RectangularBinPacking, SeisPecasGiradasEnchemAChapaNaPrimeiraTentativa) {
+  // The last report is repeated while a batch of attempts runs side by side, as often as the
+  // machine's speed makes it: repeats are left out.
   std::vector<std::string> relatos;
-  const NestingResult r = de_uma_thread().nest({peca("L", 1000, 500, 6)}, {chapa(3000, 1000)}, config(),
-                                               [&](const std::string& m, double) { relatos.push_back(m); });
+  const auto anotar = [](std::vector<std::string>& em) {
+    return [&em](const std::string& m, double) {
+      if (em.empty() || em.back() != m) em.push_back(m);
+    };
+  };
+  const NestingResult r =
+      NestingEngine().nest({peca("L", 1000, 500, 6)}, {chapa(3000, 1000)}, config(), anotar(relatos));
   ASSERT_EQ(r.layouts.size(), 1u);
   EXPECT_EQ(r.layouts[0].placements.size(), 6u);
   // "lado_curto" prefers the turned box, which leaves nothing over in height; in the last
@@ -67,20 +65,23 @@ TEST(RectangularBinPacking, SeisPecasGiradasEnchemAChapaNaPrimeiraTentativa) {
   EXPECT_EQ(relatos, (std::vector<std::string>{"Testando encaixe 1 de 800", "Concluído"}));
 
   std::vector<std::string> rapida;
-  const NestingResult r1 = de_uma_thread().nest({peca("L", 1000, 500, 6)}, {chapa(3000, 1000)},
+  const NestingResult r1 = NestingEngine().nest({peca("L", 1000, 500, 6)}, {chapa(3000, 1000)},
                                                 config([](auto& c) { c.qualidade = NestingQuality::RAPIDA; }),
-                                                [&](const std::string& m, double) { rapida.push_back(m); });
+                                                anotar(rapida));
   EXPECT_EQ(r1.iteracoes, 1);
   EXPECT_EQ(plano(r1), plano(r));
   EXPECT_EQ(rapida, (std::vector<std::string>{"Testando encaixe 1 de 1", "Concluído"}));
 }
 
 // The clock moves one second per reading, so the search window (35 % of 30 s) closes after
-// a handful of attempts, always the same ones.
+// a handful of attempts, always the same ones. One thread: with several, the calling thread
+// also reads the clock at its looks while a batch runs, as often as the machine's speed makes.
 TEST(RectangularBinPacking, MesmaSementeMesmoPlanoComRelogioInjetado) {
   auto rodar = [](std::optional<std::int64_t> semente, std::vector<std::string>* relatos) {
     double agora = 0.0;
-    return de_uma_thread().nest(
+    NestingEngine motor;
+    motor.definir_threads(1);
+    return motor.nest(
         job_misto(), {chapa(1200, 900, 10)}, config([&](auto& c) { c.semente = semente; }),
         [&](const std::string& m, double) {
           if (relatos) relatos->push_back(m);
@@ -113,12 +114,15 @@ TEST(RectangularBinPacking, MesmaSementeMesmoPlanoComRelogioInjetado) {
 // spread over a larger box, which scores it worse than the first attempt.
 TEST(RectangularBinPacking, SobraMaiorVenceTentativaDeMelhorPontuacao) {
   const std::vector<PartPtr> parts{peca("P0", 218, 44, 3), peca("P1", 99, 340, 2)};
-  const NestingResult primeira = de_uma_thread().nest(parts, {chapa(600, 400)}, config([](auto& c) {
+  const NestingResult primeira = NestingEngine().nest(parts, {chapa(600, 400)}, config([](auto& c) {
                                                         c.qualidade = NestingQuality::RAPIDA;
                                                       }));
+  // One thread, so the clock is read only at the attempts (see above).
   double agora = 0.0;
-  const NestingResult r = de_uma_thread().nest(parts, {chapa(600, 400)}, config([](auto& c) { c.tempo_limite_s = 10; }),
-                                               {}, [&] { return agora += 1.0; });
+  NestingEngine motor;
+  motor.definir_threads(1);
+  const NestingResult r = motor.nest(parts, {chapa(600, 400)}, config([](auto& c) { c.tempo_limite_s = 10; }), {},
+                                     [&] { return agora += 1.0; });
   ASSERT_EQ(r.iteracoes, 4);
   ASSERT_EQ(r.layouts.size(), 1u);
   ASSERT_EQ(primeira.layouts.size(), 1u);
