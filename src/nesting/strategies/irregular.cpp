@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <string>
 
@@ -26,8 +27,9 @@ struct Individuo {
   std::vector<int> sobrando;
   std::vector<std::vector<Colocada>> colocadas_por_chapa;
   int alem_das_verificacoes = 0;  // of its evaluation
+  std::uint64_t id = 0;           // who it is, whatever pool position it holds
 
-  Individuo clone() const { return Individuo{ordem, angulos, regra, std::nullopt, {}, {}, {}, 0}; }
+  Individuo clone() const { return Individuo{ordem, angulos, regra, std::nullopt, {}, {}, {}, 0, 0}; }
 };
 
 bool mesmo_angulo(double a, double b) { return std::abs(a - b) <= 1e-9; }
@@ -99,11 +101,17 @@ void mutar(Individuo& ind, double s, const Genes& g, GeradorAleatorio& rng) {
     if (g.angulos[k].size() > 1 && rng.uniforme() < s) ind.angulos[k] = rng.escolha(g.angulos[k]);
 }
 
-const Individuo& torneio(const std::vector<Individuo>& pool, GeradorAleatorio& rng) {
+// A tournament of the two pool positions drawn: the winner's position.
+struct Torneio {
+  std::size_t a = 0, b = 0;
+  std::size_t vencedor(const std::vector<Individuo>& pool) const {
+    return *pool[a].fitness <= *pool[b].fitness ? a : b;
+  }
+};
+
+Torneio torneio(const std::vector<Individuo>& pool, GeradorAleatorio& rng) {
   const std::vector<std::size_t> ab = rng.indices_sorteados(pool.size(), 2);
-  const Individuo& a = pool[ab[0]];
-  const Individuo& b = pool[ab[1]];
-  return *a.fitness <= *b.fitness ? a : b;
+  return {ab[0], ab[1]};
 }
 
 Individuo cruzar(const Individuo& pai, const Individuo& mae, GeradorAleatorio& rng) {
@@ -228,12 +236,15 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
   }
   const std::array<std::vector<double>, 3> conjuntos = angulos_semente(instancias, config);
 
+  std::uint64_t ultimo_id = 0;
   std::vector<Individuo> populacao;
   for (int k = 0; k < std::max(1, genes.regras); ++k)
-    populacao.push_back(Individuo{base, conjuntos[static_cast<std::size_t>(k % 3)], k, std::nullopt, {}, {}, {}, 0});
+    populacao.push_back(
+        Individuo{base, conjuntos[static_cast<std::size_t>(k % 3)], k, std::nullopt, {}, {}, {}, 0, ++ultimo_id});
   const std::size_t tamanho = static_cast<std::size_t>(std::max(2, config.tamanho_populacao()));
   while (populacao.size() < tamanho) {
     Individuo c = populacao.front().clone();
+    c.id = ++ultimo_id;
     mutar(c, 0.3, genes, rng);
     populacao.push_back(std::move(c));
   }
@@ -353,9 +364,12 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
     return mudou;
   };
   // Children are bred from the pool as it stands, the generator's state kept after each;
-  // every child draws as often whatever the pool holds, so those bred after one that
-  // changed the pool are dropped and bred again from the state after its draws, exactly
-  // as the sequential search would. While the pool is not full every child changes it.
+  // every child draws as often whatever the pool holds, so one bred after a child that
+  // changed the pool is still the sequential search's child when its two tournaments, held
+  // again on the changed pool at the positions drawn, crown the same parents. The first that
+  // does not is dropped with those after it, and bred again from the state after the draws
+  // of the one before, exactly as the sequential search would. While the pool is not full
+  // every child changes it.
   bool fim = false;
   while (!fim && avaliacoes < B && estagnacao < P && !request.tempo_de_busca_esgotado() && pool.size() >= 2) {
     const std::size_t k = !equipe || pool.size() < tamanho
@@ -363,12 +377,23 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
                               : std::min(static_cast<std::size_t>(k_threads), static_cast<std::size_t>(B - avaliacoes));
     std::vector<Individuo> filhos;
     std::vector<GeradorAleatorio> depois;
+    struct Pais {
+      Torneio pai, mae;
+      std::uint64_t id_pai = 0, id_mae = 0;
+    };
+    std::vector<Pais> pais;
     for (std::size_t c = 0; c < k; ++c) {
-      const Individuo& pai = torneio(pool, rng);
-      const Individuo& mae = torneio(pool, rng);
+      const Torneio tp = torneio(pool, rng);
+      const Torneio tm = torneio(pool, rng);
+      const Individuo& pai = pool[tp.vencedor(pool)];
+      const Individuo& mae = pool[tm.vencedor(pool)];
       filhos.push_back(cruzar(pai, mae, rng));
+      filhos.back().id = ++ultimo_id;
       mutar(filhos.back(), 0.15, genes, rng);
-      if (k > 1) depois.push_back(rng);
+      if (k > 1) {
+        depois.push_back(rng);
+        pais.push_back({tp, tm, pai.id, mae.id});
+      }
     }
     ++request.rodadas.rodadas;
     std::vector<char> feitos;
@@ -379,6 +404,7 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
       for (Individuo& f : filhos) lote.push_back(&f);
       feitos = avaliar_lado_a_lado(lote, std::vector<char>(k, 1));
     }
+    bool pool_mudou = false;
     for (std::size_t c = 0; c < k; ++c) {
       // The patience of the sequential loop's head, in commit order; the window is the one
       // each child's worker read as it began the child.
@@ -386,15 +412,17 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
         fim = true;
         break;
       }
+      if (pool_mudou && (pool[pais[c].pai.vencedor(pool)].id != pais[c].id_pai ||
+                         pool[pais[c].mae.vencedor(pool)].id != pais[c].id_mae)) {
+        rng = depois[c - 1];
+        break;
+      }
       // A child dropped for time, or never begun, stops the search at its place.
       if (!feitos[c]) {
         fim = true;
         break;
       }
-      if (comprometer(std::move(filhos[c]))) {
-        if (k > 1) rng = depois[c];
-        break;
-      }
+      pool_mudou = comprometer(std::move(filhos[c])) || pool_mudou;
     }
   }
   if (request.tempo_esgotado())
