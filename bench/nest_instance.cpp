@@ -151,9 +151,9 @@ Corrida nest_com_orcamento(const std::vector<PartPtr>& parts, const std::vector<
   return c;
 }
 
-// Committed attempts or children per round handed out.
-std::string por_rodada(const NestingRequest::Rodadas& r) {
-  return r.rodadas > 0 ? texto_fixo(static_cast<double>(r.comprometidas) / r.rodadas, 2) : "-";
+// Attempts or children per round handed out: those committed, and those evaluated.
+std::string por_rodada(const NestingRequest::Rodadas& r, int n) {
+  return r.rodadas > 0 ? texto_fixo(static_cast<double>(n) / r.rodadas, 2) : "-";
 }
 
 bool mesmas_orientacoes(const std::vector<double>& a, const std::vector<double>& b) {
@@ -194,10 +194,11 @@ void rodar_retangulos(const ordered_json& inst, const std::string& nome, const N
   const long long limite = limite_inferior(soma_areas, area_chapa);
   std::printf(
       "instance=%s placed=%d/%d sheets=%d lower_bound=%lld utilisation=%s evaluations=%d evaluations_per_s=%s "
-      "committed_per_round=%s seconds=%s removed=%d valid=%s\n",
+      "committed_per_round=%s evaluated_per_round=%s seconds=%s removed=%d valid=%s\n",
       nome.c_str(), r.total_pecas_posicionadas(), pedidas, r.chapas_usadas(), limite,
       texto_fixo(r.aproveitamento_global(), 4).c_str(), r.iteracoes, por_segundo(r.iteracoes, r.tempo_s).c_str(),
-      por_rodada(c.rodadas).c_str(), texto_fixo(r.tempo_s, 2).c_str(), c.retiradas, valido ? "yes" : "no");
+      por_rodada(c.rodadas, c.rodadas.comprometidas).c_str(), por_rodada(c.rodadas, c.rodadas.avaliados).c_str(),
+      texto_fixo(r.tempo_s, 2).c_str(), c.retiradas, valido ? "yes" : "no");
   gravar_plano(r, saida);
 }
 
@@ -275,10 +276,11 @@ void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfi
   }
   const double densidade = usado_mm > 0.0 ? area_pecas / (f.altura_mm * usado_mm) : 0.0;
   std::printf("instance=%s placed=%d/%d length=%s density=%s evaluations=%d evaluations_per_s=%s "
-              "committed_per_round=%s seconds=%s past_first_candidates=%d removed=%d valid=%s%s\n",
+              "committed_per_round=%s evaluated_per_round=%s seconds=%s past_first_candidates=%d removed=%d valid=%s%s\n",
               nome.c_str(), r.total_pecas_posicionadas(), f.pedidas, texto_fixo(usado_mm / f.escala, 3).c_str(),
               texto_fixo(densidade, 4).c_str(), r.iteracoes, por_segundo(r.iteracoes, r.tempo_s).c_str(),
-              por_rodada(c.rodadas).c_str(), texto_fixo(r.tempo_s, 2).c_str(), c.rodadas.alem_das_verificacoes,
+              por_rodada(c.rodadas, c.rodadas.comprometidas).c_str(), por_rodada(c.rodadas, c.rodadas.avaliados).c_str(),
+              texto_fixo(r.tempo_s, 2).c_str(), c.rodadas.alem_das_verificacoes,
               c.retiradas, valido ? "yes" : "no", f.aproximadas ? " orientations=approximated" : "");
   // Parts the engine took out of the plan show only as a lower placed count; say why.
   for (const std::string& aviso : r.avisos) std::fprintf(stderr, "aviso: %s\n", aviso.c_str());

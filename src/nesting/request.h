@@ -43,10 +43,11 @@ class NestingRequest {
   int threads = 1;
 
   // What the search did, for the benchmarks: rounds of work handed out side by side, the
-  // attempts or children committed from them, and the placements of the committed plans and
+  // attempts or children evaluated in them and those committed, and the placements of the committed plans and
   // of the compression that were found past the first candidates tested for overlap.
   struct Rodadas {
     int rodadas = 0;
+    int avaliados = 0;
     int comprometidas = 0;
     int alem_das_verificacoes = 0;
   } rodadas;

@@ -396,6 +396,7 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
       }
     }
     ++request.rodadas.rodadas;
+    request.rodadas.avaliados += static_cast<int>(k);
     std::vector<char> feitos;
     if (k == 1) {
       feitos.push_back(avaliar(filhos.front(), true));
