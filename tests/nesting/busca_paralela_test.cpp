@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -155,6 +156,28 @@ TEST(BuscaParalela, ComAJanelaJaFechadaNadaMaisComeca) {
   EXPECT_EQ(memo_quatro, memo_uma);
   ASSERT_EQ(quatro.layouts.size(), uma.layouts.size());
   for (std::size_t k = 0; k < uma.layouts.size(); ++k) EXPECT_EQ(quatro.layouts[k].placements, uma.layouts[k].placements);
+}
+
+// Evaluations side by side ask for the same pairs of parts and angles: each no-fit polygon is
+// worked out by one thread while the others wait for it, never once per thread. Stars of one
+// kind that never turn: every evaluation's second placement asks for the same costly polygon.
+TEST(BuscaParalela, CadaPoligonoEhCalculadoUmaVez) {
+  Contour estrela;
+  for (int k = 0; k < 80; ++k) {
+    const double t = 2 * M_PI * k / 80, r = k % 2 ? 22.0 : 40.0;
+    estrela.push_back({r * std::cos(t), r * std::sin(t)});
+  }
+  NestingRequest request({Part::criar({.nome = "E", .geometry = make_polygon(estrela), .quantidade = 6,
+                                       .rotacao_permitida = RotationPolicy::NONE})},
+                         {chapa(400, 300, 1)}, config([](auto& cc) { cc.qualidade = NestingQuality::EQUILIBRADA; }), {},
+                         [] { return 0.0; });
+  request.orcamento = 8;
+  request.threads = 4;
+  IrregularNFPStrategy estrategia;
+  const NestingResult r = estrategia.nest(request);
+  EXPECT_EQ(r.iteracoes, 8);
+  EXPECT_GT(estrategia.memo().tamanho(), 0u);
+  EXPECT_EQ(estrategia.memo().calculados(), estrategia.memo().tamanho());
 }
 
 std::size_t threads_do_processo() {
