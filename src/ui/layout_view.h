@@ -165,9 +165,10 @@ class AbaItem : public QGraphicsPathItem {
   static constexpr double LARGURA_PX = 7.0;
   static constexpr double PEGA_MM = 10.0;
 
-  // perfil: the compensated outer contour without its leads, in travel order.
+  // perfil: the compensated outer contour without its leads, in travel order; colocacao: the
+  // placement it belongs to, its index in the layout (the name and instance are for people).
   AbaItem(std::vector<Point> perfil, int indice, double inicio_mm, double comprimento_mm, std::string peca,
-          int instancia);
+          int instancia, int colocacao);
 
   int type() const override { return Type; }
   int indice() const { return indice_; }
@@ -175,6 +176,7 @@ class AbaItem : public QGraphicsPathItem {
   double comprimento_mm() const { return comprimento_mm_; }
   const std::string& peca() const { return peca_; }
   int instancia() const { return instancia_; }
+  int colocacao() const { return colocacao_; }
   double comprimento_do_perfil_mm() const { return comprimento_perfil_; }
   bool arrastando() const { return arrastando_; }
 
@@ -198,6 +200,7 @@ class AbaItem : public QGraphicsPathItem {
   double comprimento_mm_;
   std::string peca_;
   int instancia_;
+  int colocacao_;
   bool arrastando_ = false;
   double pega_ = 0.0;
   QPainterPath area_;
@@ -279,10 +282,12 @@ class LayoutScene : public QGraphicsScene {
   bool girar_selecionada(std::optional<double> incremento = std::nullopt);
   bool mover_selecionadas(double dx_mm, double dy_mm);
   bool encaixar_selecionada();
-  bool mover_aba(const std::string& peca, int instancia, int indice, double inicio_mm);
-  bool abas_no_automatico(const std::string& peca, int instancia);
-  // The placement of that part and instance, or null.
-  const Placement* placement_de(const std::string& peca, int instancia) const;
+  // A tab belongs to a placement (its index in the layout), never to a name: two parts may
+  // share one.
+  bool mover_aba(int colocacao, int indice, double inicio_mm);
+  bool abas_no_automatico(int colocacao);
+  // The placement of that index, or null.
+  const Placement* placement_de(int colocacao) const;
   bool adicionar_peca(const PartPtr& part, double x_mm, double y_mm, std::optional<int> instancia = std::nullopt,
                       bool centralizar = true);
   std::optional<Placement> remover_selecionada();
@@ -401,6 +406,13 @@ class AvisoDeRecusa : public QLabel {
 class LayoutView : public QGraphicsView {
   Q_OBJECT
  public:
+  // Where the legend stands: beside the drawing (left), under it, or folded into the button
+  // "Legenda" whose tip shows it, when either place would shrink the whole sheet too much.
+  // Never over the drawing, so it hides no part and takes no press meant for one.
+  enum class LugarDaLegenda { NENHUM, ESQUERDA, EMBAIXO, RECOLHIDA };
+  // The whole sheet keeps at least this share of the scale it would have without the legend.
+  static constexpr double ESCALA_MINIMA_COM_LEGENDA = 0.75;
+
   explicit LayoutView(LayoutScene* cena, QWidget* parent = nullptr);
 
   LayoutScene* cena() const { return cena_; }
@@ -420,6 +432,8 @@ class LayoutView : public QGraphicsView {
   Etiqueta* badge() const { return badge_; }
   Etiqueta* legenda() const { return legenda_; }
   QPushButton* botao_ajustar() const { return botao_ajustar_; }
+  QPushButton* botao_legenda() const { return botao_legenda_; }
+  LugarDaLegenda lugar_da_legenda() const { return lugar_da_legenda_; }
   AvisoDeRecusa* aviso() const { return aviso_; }
 
  protected:
@@ -437,6 +451,7 @@ class LayoutView : public QGraphicsView {
 
  private:
   void _zoom(double fator);
+  void arrumar_legenda();
   void posicionar_flutuantes();
 
   LayoutScene* cena_;
@@ -447,7 +462,12 @@ class LayoutView : public QGraphicsView {
   Etiqueta* badge_;
   Etiqueta* legenda_;
   QPushButton* botao_ajustar_;
+  QPushButton* botao_legenda_;
   AvisoDeRecusa* aviso_;
+  std::vector<ItemDaLegenda> pecas_da_legenda_;
+  std::vector<ItemDaLegendaDePercurso> percurso_da_legenda_;
+  LugarDaLegenda lugar_da_legenda_ = LugarDaLegenda::NENHUM;
+  bool arrumando_ = false;
 };
 
 // A scene with the default editor and no gap, the view over it, and the scene's
