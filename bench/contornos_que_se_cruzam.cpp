@@ -2,6 +2,10 @@
 // 1. stars about the limit of crossings (the "star" whose vertex i is i·(n/2) mod n of n
 //    points on a circle crosses itself n(n-3)/2 times): the time to count the crossings and
 //    the time GEOS takes to repair them, the figure LIMITE_CRUZAMENTOS comes from;
+// 1b. the readers' rebuild of a contour that crosses itself by its winding (Clipper's union),
+//    on stars, sunbursts and diameters through one centre about the limit: what the union's
+//    cost (custo_da_uniao) weighs them, the time to weigh them and the time of the rebuild,
+//    the figure that shows LIMITE_CRUZAMENTOS bounds the union as it bounds GEOS's repair;
 // 2. outlines with no crossing about the limit of steps: their steps and the time of each
 //    kernel step they stand for (GEOS's validity check, its repair by a buffer of 0, the
 //    topology-preserving simplification, and the nesting's preparation: simplified, offset by
@@ -23,9 +27,9 @@
 //    second simplification), the figures each term's weight comes from.
 // Pin it to two cores: taskset -c 0,1 contornos_que_se_cruzam
 //
-// Usage: contornos_que_se_cruzam [pasta [ler | reais | calibrar [forma...]]]   (default: a
-// folder under the system's temporary one; "ler": the third table alone, "reais": the fourth;
-// "calibrar": the fifth, of the shapes named)
+// Usage: contornos_que_se_cruzam [pasta [refazer | ler | reais | calibrar [forma...]]]   (default:
+// a folder under the system's temporary one; "refazer": table 1b alone, "ler": the third table
+// alone, "reais": the fourth; "calibrar": the fifth, of the shapes named)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -42,6 +46,8 @@
 #include "../tests/core/chapas_furadas.h"
 #include "../tests/core/pente.h"
 #include "core/cruzamentos.h"
+#include "core/exceptions.h"
+#include "core/preenchimento.h"
 #include "core/geos_polygon.h"
 #include "core/nesting_config.h"
 #include "core/numeros.h"
@@ -194,6 +200,48 @@ void estrelas_no_limite() {
     const double reparo = segundos([&] { GeosGeom g(GEOSBuffer_r(geos_context(), geos_de(p), 0.0, 8)); });
     std::cout << coluna(std::to_string(n), 8) << coluna(std::to_string(todos), 13) << coluna(texto_fixo(contar, 4), 10)
               << texto_fixo(reparo, 3) << (cruzamentos > LIMITE_CRUZAMENTOS ? "  (recusada)" : "") << "\n";
+  }
+}
+
+Contour diametros(std::size_t n) {
+  Contour c;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double a = M_PI * static_cast<double>(i) / static_cast<double>(n), x = 100 * std::cos(a),
+                 y = 100 * std::sin(a);
+    c.push_back(i % 2 ? Point{-x, -y} : Point{x, y});
+    c.push_back(i % 2 ? Point{x, y} : Point{-x, -y});
+  }
+  return c;
+}
+
+void refazer_no_limite() {
+  std::cout << "\n1b. Reconstrução pelo enrolamento (união do Clipper) perto do limite de " << LIMITE_CRUZAMENTOS
+            << "\nforma                pontos   custo_uniao  medir_s  refazer_s  pedacos\n";
+  struct Forma {
+    const char* nome;
+    Contour anel;
+  };
+  const Forma formas[] = {
+      {"estrela 201", estrela(201)},         {"estrela 301", estrela(301)},
+      {"sol de 101 pétalas", sol_de_petalas(101, 100, 0.45)}, {"sol de 1000 pétalas", sol_de_petalas(1000, 100, 0.45)},
+      {"100 diâmetros", diametros(100)},     {"200 diâmetros", diametros(200)},
+      {"400 diâmetros", diametros(400)},
+  };
+  for (const Forma& f : formas) {
+    std::size_t custo = 0;
+    const double medir = segundos([&] { custo = custo_da_uniao({&f.anel}, 1u << 30); });
+    std::size_t pedacos = 0;
+    bool recusado = false;
+    const double refazer = segundos([&] {
+      try {
+        pedacos = aneis_do_preenchimento(f.anel).size();
+      } catch (const ExcessoDeCruzamentos&) {
+        recusado = true;
+      }
+    });
+    std::cout << coluna(f.nome, 21) << coluna(std::to_string(f.anel.size()), 9) << coluna(std::to_string(custo), 13)
+              << coluna(texto_fixo(medir, 4), 9) << coluna(texto_fixo(refazer, 3), 11)
+              << (recusado ? "(recusado)" : std::to_string(pedacos)) << "\n";
   }
 }
 
@@ -440,7 +488,12 @@ int main(int argc, char** argv) {
     desenhos_reais(pasta);
     return 0;
   }
+  if (argc > 2 && std::string(argv[2]) == "refazer") {  // the rebuild's table alone
+    refazer_no_limite();
+    return 0;
+  }
   estrelas_no_limite();
+  refazer_no_limite();
   passos_no_limite();
   ler_ou_recusar(pasta);
   desenhos_reais(pasta);

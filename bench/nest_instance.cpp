@@ -1,8 +1,9 @@
 // Plain runner: nests one instance with the engine and prints one line of figures.
 //   nest_instance FILE [--seconds S] [--quality rapida|equilibrada|alta] [--seed N] [--layout OUT.json]
-//                      [--evaluations N] [--threads N]
+//                      [--evaluations N] [--threads N] [--kerf MM]
 //   nest_instance --scaling
-// Kerf, gap, margin and edge distance are 0. --evaluations fixes the number of attempts or
+// Kerf (unless --kerf gives one, in the instance's millimetres after scaling), gap, margin and
+// edge distance are 0. --evaluations fixes the number of attempts or
 // evaluations, so that two builds can be compared at equal work (give a generous --seconds).
 // --threads sets the search's threads (default: the engine's, the cores less one); the line
 // then says how many attempts or children were committed per round handed out side by side.
@@ -350,7 +351,7 @@ int main(int argc, char** argv) {
   }
   if (argc < 2)
     falhar("uso: nest_instance ARQUIVO [--seconds S] [--quality rapida|equilibrada|alta] [--seed N] [--layout SAIDA.json] "
-           "[--evaluations N] [--threads N] | nest_instance --scaling");
+           "[--evaluations N] [--threads N] [--kerf MM] | nest_instance --scaling");
   std::filesystem::path caminho = argv[1];
   NestingConfigCampos cc;
   cc.kerf_mm = 0.0;
@@ -381,6 +382,10 @@ int main(int argc, char** argv) {
       const auto n = ler_inteiro(valor);
       if (!n || *n < 1 || *n > 1000000) falhar("--evaluations precisa de um inteiro positivo");
       avaliacoes = static_cast<int>(*n);
+    } else if (opcao == "--kerf") {
+      const auto k = ler_numero(valor);
+      if (!k || !(*k >= 0) || *k > 100) falhar("--kerf precisa de um número de 0 a 100");
+      cc.kerf_mm = *k;
     } else if (opcao == "--threads") {
       const auto n = ler_inteiro(valor);
       if (!n || *n < 1 || *n > 256) falhar("--threads precisa de um inteiro de 1 a 256");

@@ -333,12 +333,14 @@ class Ordem {
   std::uint32_t raiz_ = NADA;
 };
 
+enum class Medida { PARES, REPARO, UNIAO };
+
 class Varredura {
  public:
-  // `por_custo`: stops when the repair's cost, not the pairs, reaches `teto`.
-  Varredura(const std::vector<Aresta>& arestas, std::size_t ja_contados, std::size_t teto, bool por_custo)
-      : arestas_(arestas), teto_(teto), por_custo_(por_custo), contagem_(ja_contados), custo_(ja_contados),
-        ordem_(arestas.size()), marca_(arestas.size(), 0) {}
+  // Stops when the chosen measure reaches `teto`.
+  Varredura(const std::vector<Aresta>& arestas, std::size_t ja_contados, std::size_t teto, Medida medida)
+      : arestas_(arestas), teto_(teto), medida_(medida), contagem_(ja_contados), custo_(ja_contados),
+        uniao_(ja_contados), ordem_(arestas.size()), marca_(arestas.size(), 0) {}
 
   std::size_t contar() {
     for (std::uint32_t i = 0; i < arestas_.size(); ++i) {
@@ -356,7 +358,9 @@ class Varredura {
   }
 
  private:
-  std::size_t medida() const { return por_custo_ ? custo_ : contagem_; }
+  std::size_t medida() const {
+    return medida_ == Medida::REPARO ? custo_ : medida_ == Medida::UNIAO ? uniao_ : contagem_;
+  }
 
   // An event point p: the edges that start there, end there or pass through it.
   void tratar(const Q& p, std::vector<std::uint32_t>& comecam) {
@@ -405,6 +409,9 @@ class Varredura {
   void contar_em(const Q& p, const std::vector<std::uint32_t>& todas) {
     if (todas.size() < 2) return;
     std::size_t pares = todas.size() * (todas.size() - 1) / 2;
+    // Clipper's sweep makes a node of every pair that crosses inside both edges; edges that
+    // end or start at the point only touch there, as GEOS sees them.
+    std::size_t por_dentro = 0, nos = 0;
     for (std::size_t i = 0; i < todas.size();) {
       std::size_t j = i, terminam = 0, comecam = 0;
       for (; j < todas.size() && (j == i || comparar_direcoes(arestas_[todas[i]], arestas_[todas[j]]) == 0); ++j) {
@@ -412,8 +419,10 @@ class Varredura {
         terminam += igual(p, e.b);
         comecam += igual(p, e.a);
       }
-      const std::size_t g = j - i;
+      const std::size_t g = j - i, dentro = g - terminam - comecam;  // edges on one line overlap, counted before
       pares = pares - g * (g - 1) / 2 + terminam * comecam;
+      nos += dentro * por_dentro;
+      por_dentro += dentro;
       i = j;
     }
     for (std::uint32_t e : todas) {
@@ -426,6 +435,7 @@ class Varredura {
     contagem_ += pares;
     // GEOS nodes every edge through the point once, however many pairs meet there.
     custo_ += std::min(pares, todas.size());
+    uniao_ += nos + std::min(pares - nos, todas.size());
   }
 
   // Two edges next to each other on the sweep line that cross past p make an event there.
@@ -449,9 +459,10 @@ class Varredura {
 
   const std::vector<Aresta>& arestas_;
   std::size_t teto_;
-  bool por_custo_;
+  Medida medida_;
   std::size_t contagem_;
   std::size_t custo_;
+  std::size_t uniao_;
   Ordem ordem_;
   std::map<Q, std::vector<std::uint32_t>, MenorQ> eventos_;
   std::vector<std::uint32_t> marca_;  // the event at which an edge was last put back
@@ -462,23 +473,27 @@ class Varredura {
 
 namespace {
 
-std::size_t varrer(const std::vector<const Contour*>& aneis, std::size_t teto, bool por_custo) {
+std::size_t varrer(const std::vector<const Contour*>& aneis, std::size_t teto, Medida medida) {
   if (teto == 0) return 0;
   const std::vector<Aresta> arestas = arestas_na_grade(aneis);
   if (arestas.size() >= NADA) return teto;  // beyond any limit of the readers
   const std::size_t na_reta = sobrepostas(arestas, teto);
   if (na_reta >= teto) return teto;
-  return Varredura(arestas, na_reta, teto, por_custo).contar();
+  return Varredura(arestas, na_reta, teto, medida).contar();
 }
 
 }  // namespace
 
 std::size_t contar_cruzamentos(const std::vector<const Contour*>& aneis, std::size_t teto) {
-  return varrer(aneis, teto, false);
+  return varrer(aneis, teto, Medida::PARES);
 }
 
 std::size_t custo_do_reparo(const std::vector<const Contour*>& aneis, std::size_t teto) {
-  return varrer(aneis, teto, true);
+  return varrer(aneis, teto, Medida::REPARO);
+}
+
+std::size_t custo_da_uniao(const std::vector<const Contour*>& aneis, std::size_t teto) {
+  return varrer(aneis, teto, Medida::UNIAO);
 }
 
 }  // namespace ravelin

@@ -28,4 +28,10 @@ std::size_t contar_cruzamentos(const std::vector<const Contour*>& aneis, std::si
 // one centre has 20 200 pairs and costs about 200).
 std::size_t custo_do_reparo(const std::vector<const Contour*>& aneis, std::size_t teto);
 
+// What rebuilding the rings by their winding costs Clipper's union, on the same sweep, up to
+// `teto`: as `custo_do_reparo`, but k edges crossing inside each other at one point weigh
+// their k²/2 pairs, each a node of Clipper's sweep (800 diameters through one centre weigh
+// 320 000 and took Clipper 30 s; a sunburst's petals only touch at their tips and weigh 202).
+std::size_t custo_da_uniao(const std::vector<const Contour*>& aneis, std::size_t teto);
+
 }  // namespace ravelin

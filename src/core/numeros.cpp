@@ -105,6 +105,14 @@ std::string texto_agrupado(double v, int casas, char milhar, char decimal) {
   return out;
 }
 
+int casas_do_numero(double v, int maximo, int minimo) {
+  const std::string fixo = texto_fixo(v, maximo);
+  if (!std::isfinite(v)) return std::max(minimo, 0);
+  int casas = maximo;
+  while (casas > minimo && fixo[fixo.size() - static_cast<std::size_t>(maximo - casas) - 1] == '0') --casas;
+  return casas;
+}
+
 namespace {
 
 constexpr double POTENCIAS_DE_DEZ[CASAS_MAXIMAS + 1] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,

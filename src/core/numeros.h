@@ -29,6 +29,10 @@ std::string texto_fixo(double v, int casas);
 // "1.310,40" with the Brazilian separators. Texts that are not finite numbers stay ungrouped.
 std::string texto_agrupado(double v, int casas, char milhar = ',', char decimal = '.');
 
+// The decimals a figure has, written to at most `maximo` (a form's precision) and at least
+// `minimo`: 1750.5 has 1, 455.25 has 2, 10 has 0 (for texto_fixo or texto_agrupado).
+int casas_do_numero(double v, int maximo, int minimo = 0);
+
 // Rounding to `casas` decimals of the exact binary value, ties to even (2.5 → 2).
 double arredondar(double v, int casas = 0);
 // The same by printing the fixed text and reading it back: arredondar's reference, which it

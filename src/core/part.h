@@ -87,6 +87,8 @@ class Part : private PartCampos {
   // starts at (0, 0); memoised by angle key, safe to read from two threads.
   Polygon rotated(double angulo_graus) const { return memo_.rotated(geometry(), angulo_graus); }
   Bounds rotated_bounds(double angulo_graus) const { return memo_.rotated_bounds(geometry(), angulo_graus); }
+  // Where `rotated` was moved from: the corner of the outline's box turned about the origin.
+  Point canto_girado(double angulo_graus) const { return memo_.canto_girado(geometry(), angulo_graus); }
   std::vector<double> angulos_candidatos(double free_steps = 8) const {
     return allowed_angles(rotacao_permitida, free_steps);
   }

@@ -30,7 +30,10 @@ class PartInstance {
   // The collision outline rotated and moved back to the origin. Copies of an instance
   // share this memo (same outline), so the units of a part compute each angle once.
   Polygon rotated(double angulo_graus) const { return memo_->rotated(geometria_, angulo_graus); }
-  // What to add to a position found for the collision outline to place the nominal part.
+  // What to add to a position found for the collision outline to place the nominal part: the
+  // translation between the two as both turn about the part's origin. The mitred inflation
+  // grows a side with an acute vertex further than the opposite one, so the nominal part
+  // need not sit centred in its collision box.
   std::pair<double, double> offset_para_nominal(double angulo_graus) const;
 
  private:

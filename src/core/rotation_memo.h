@@ -18,12 +18,19 @@ class MemoDeRotacao {
   // very same polygon for every angle of one key.
   Polygon rotated(const Polygon& fonte, double angulo_graus);
   Bounds rotated_bounds(const Polygon& fonte, double angulo_graus);
+  // The lower-left corner of `fonte`'s box rotated about (0, 0), before the move back to the
+  // origin: two outlines of one frame rotated alike keep their relative place through it.
+  Point canto_girado(const Polygon& fonte, double angulo_graus);
 
  private:
-  Polygon por_chave(const Polygon& fonte, double chave);
+  struct Girado {
+    Polygon poligono;
+    Point canto;
+  };
+  const Girado& por_chave(const Polygon& fonte, double chave);
 
   std::mutex mutex_;
-  std::map<double, Polygon> poligonos_;
+  std::map<double, Girado> girados_;
   std::map<double, Bounds> caixas_;
 };
 

@@ -19,7 +19,7 @@ constexpr fs::perms MODO_COMUM = fs::perms::owner_read | fs::perms::owner_write 
                                  fs::perms::others_read;
 
 [[noreturn]] void falha_ao_gravar(const fs::path& caminho, const std::error_code& ec) {
-  throw ExportError("Falha ao gravar '" + caminho.string() + "': " + texto_do_erro(ec));
+  throw FalhaAoGravar("Falha ao gravar '" + caminho.string() + "': " + texto_do_erro(ec));
 }
 
 }  // namespace

@@ -11,12 +11,20 @@
 #include <variant>
 #include <vector>
 
+#include "core/exceptions.h"
 #include "core/texto.h"
 #include "exporters/export_context.h"
 
 namespace ravelin {
 
 struct Layout;
+
+// A file that could not be written: the only failure after the first byte reached the disk
+// (every content is made before any file is written), so files before it may remain.
+class FalhaAoGravar : public ExportError {
+ public:
+  using ExportError::ExportError;
+};
 
 // Text (UTF-8, "\n" line ends) or the bytes of a binary format.
 using ConteudoExportado = std::variant<std::string, std::vector<std::uint8_t>>;

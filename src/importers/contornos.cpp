@@ -13,6 +13,7 @@
 #include "core/numeros.h"
 #include "core/part.h"
 #include "core/passos_do_contorno.h"
+#include "core/preenchimento.h"
 
 namespace ravelin {
 
@@ -118,18 +119,23 @@ class PontasPendentes {
 
 }  // namespace
 
-ContornosEncadeados encadear_segmentos(std::vector<Contour> caminhos, double tolerancia_mm) {
+ContornosEncadeados encadear_segmentos(std::vector<Contour> caminhos, double tolerancia_mm, std::vector<bool> par_impar) {
   ContornosEncadeados saida;
+  const bool com_regra = !par_impar.empty();
+  par_impar.resize(caminhos.size(), false);
   std::vector<Contour> pendentes;
-  for (auto& bruto : caminhos) {
-    Contour c = limpar(bruto, tolerancia_mm);
-    bruto = Contour();  // a large drawing is not held twice
+  std::vector<bool> regra_pendente;
+  for (std::size_t i = 0; i < caminhos.size(); ++i) {
+    Contour c = limpar(caminhos[i], tolerancia_mm);
+    caminhos[i] = Contour();  // a large drawing is not held twice
     if (c.size() < 2) continue;
     if (pontas_juntas(c, tolerancia_mm)) {
       if (distancia(c.front(), c.back()) <= TOL) c.pop_back();
       saida.fechados.push_back(std::move(c));
+      if (com_regra) saida.par_impar.push_back(par_impar[i]);
     } else {
       pendentes.push_back(std::move(c));
+      regra_pendente.push_back(par_impar[i]);
     }
   }
   PontasPendentes pontas(pendentes, tolerancia_mm);
@@ -138,16 +144,19 @@ ContornosEncadeados encadear_segmentos(std::vector<Contour> caminhos, double tol
     if (!pontas.vivo(fim)) continue;
     pontas.remover(fim);
     Contour cadeia = std::move(pendentes[fim]);
+    bool regra = regra_pendente[fim];
     while (!pontas_juntas(cadeia, tolerancia_mm)) {
       const auto achado = pontas.primeiro_que_encontra(cadeia, tolerancia_mm);
       if (!achado) break;
       juntar_ao(cadeia, pendentes[*achado], tolerancia_mm);
+      regra = regra && regra_pendente[*achado];
       pontas.remover(*achado);
       pendentes[*achado] = Contour();
     }
     if (pontas_juntas(cadeia, tolerancia_mm)) {
       cadeia.pop_back();
       saida.fechados.push_back(std::move(cadeia));
+      if (com_regra) saida.par_impar.push_back(regra);
     } else {
       saida.abertos.push_back(std::move(cadeia));
     }
@@ -164,6 +173,8 @@ struct Candidato {
   Point dentro{};         // a point inside it
   int profundidade = 0;
   std::optional<std::size_t> pai;  // contour order of the parent
+  std::optional<std::size_t> refeito;  // the rebuilt contour it is a piece or a gap of
+  bool pedaco = false;                 // a filled piece of it, not a gap
 };
 
 // None for rings the kernel refuses, a coordinate beyond its range included: such a
@@ -183,13 +194,18 @@ std::optional<Polygon> reparado(const Contour& contorno, const std::vector<Conto
 
 constexpr std::size_t CANTOS_NO_AVISO = 10;
 
+Point canto_de(const Contour& c) {
+  Point canto = c.front();
+  for (const Point& p : c) canto = {std::min(canto.x, p.x), std::min(canto.y, p.y)};
+  return canto;
+}
+
 void anotar_recusado(PoligonosMontados& saida, const Contour& c, const ContornoIntratavel& e) {
   if (saida.recusas.size() >= CANTOS_NO_AVISO) {
     ++(dynamic_cast<const ExcessoDeCruzamentos*>(&e) ? saida.outros_cruzados : saida.outros_complexos);
     return;
   }
-  Point canto = c.front();
-  for (const Point& p : c) canto = {std::min(canto.x, p.x), std::min(canto.y, p.y)};
+  const Point canto = canto_de(c);
   saida.recusas.push_back(e.mensagem(concatenar("O contorno ignorado com o canto em (", texto_curto(canto.x), ", ",
                                                 texto_curto(canto.y), ") mm")));
 }
@@ -261,34 +277,68 @@ class GradeDeCaixas {
 
 }  // namespace
 
-PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_como_furos, double area_minima_mm2) {
-  PoligonosMontados saida;
-  std::vector<Candidato> candidatos;
-  for (auto& c : fechados) {
-    std::optional<Polygon> p;
-    if (c.size() >= 3) try {
-        p = reparado(c);
-      } catch (const ContornoIntratavel& e) {
-        anotar_recusado(saida, c, e);
-      }
-    c = Contour();
-    if (!p || area(*p) < area_minima_mm2) {
+namespace {
+
+// The contour's candidates: itself, or when it crosses itself the pieces and gaps of its
+// winding of at least the least area. None for a contour discarded.
+void candidatos_do_contorno(const Contour& c, bool par_impar, bool com_ponto, double area_minima,
+                            std::vector<Candidato>& candidatos, PoligonosMontados& saida) {
+  auto novo = [&](const Polygon& p, std::optional<std::size_t> refeito, bool pedaco) {
+    const Point dentro = com_ponto ? representative_point(p) : Point{};
+    candidatos.push_back({so_coordenadas(p), area(p), candidatos.size(), dentro, 0, std::nullopt, refeito, pedaco});
+  };
+  std::optional<Polygon> bruto;
+  try {
+    bruto = raw_polygon(c);
+    exigir_contorno_tratavel(*bruto);
+    if (is_valid(*bruto)) {
+      if (area(*bruto) >= area_minima) return novo(*bruto, std::nullopt, false);
       ++saida.descartados;
-      continue;
+      return;
     }
-    const Point dentro = furos_como_furos ? representative_point(*p) : Point{};
-    candidatos.push_back({so_coordenadas(*p), area(*p), candidatos.size(), dentro, 0, std::nullopt});
+    const std::vector<Contour> aneis = aneis_do_preenchimento(c, par_impar);
+    ContornoRefeito refeito;
+    refeito.canto = canto_de(c);
+    refeito.par_impar = par_impar;
+    const std::size_t indice = saida.refeitos.size();
+    const std::size_t antes = candidatos.size();
+    for (const Contour& anel : aneis) {
+      Polygon p = raw_polygon(anel);
+      if (!is_valid(p)) p = sanitize(p);
+      const bool pedaco = signed_area(anel) > 0;
+      refeito.pedacos += pedaco;
+      if (area(p) >= area_minima) {
+        novo(p, indice, pedaco);
+      } else if (pedaco) {
+        ++refeito.pequenos;
+        refeito.area_pequenos += area(p);
+      }
+    }
+    if (refeito.pedacos == 0) {  // a ring that encloses nothing, as one along a line
+      ++saida.descartados;
+      return;
+    }
+    if (!std::any_of(candidatos.begin() + static_cast<std::ptrdiff_t>(antes), candidatos.end(),
+                     [](const Candidato& k) { return k.pedaco; })) {
+      candidatos.resize(antes);
+      ++saida.descartados;
+    }
+    saida.refeitos.push_back(std::move(refeito));
+  } catch (const ContornoIntratavel& e) {
+    anotar_recusado(saida, c, e);
+    ++saida.descartados;
+  } catch (const RavelinError&) {
+    ++saida.descartados;
   }
-  if (!furos_como_furos) {
-    for (auto& c : candidatos) saida.contornos.push_back(std::move(c.poligono));
-    return saida;
-  }
-  std::vector<std::size_t> por_area(candidatos.size());
-  for (std::size_t i = 0; i < por_area.size(); ++i) por_area[i] = i;
+}
+
+// Depth and parent of each of the candidates `quais`: the parent is the smallest larger
+// one that holds its point, the last one before it in area order. Only those whose box
+// can hold the point are tested.
+void aninhar(std::vector<Candidato>& candidatos, const std::vector<std::size_t>& quais) {
+  std::vector<std::size_t> por_area = quais;
   std::stable_sort(por_area.begin(), por_area.end(),
                    [&](std::size_t a, std::size_t b) { return candidatos[a].area > candidatos[b].area; });
-  // The parent is the smallest larger candidate that holds the point: the last one before
-  // it in area order. Only those whose box can hold the point are tested.
   std::vector<Bounds> caixas;
   caixas.reserve(por_area.size());
   for (std::size_t i : por_area) caixas.push_back(bounds(candidatos[i].poligono));
@@ -303,11 +353,50 @@ PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_com
       return true;
     });
   }
+}
+
+}  // namespace
+
+PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_como_furos, double area_minima_mm2,
+                                   const std::vector<bool>& par_impar) {
+  PoligonosMontados saida;
+  std::vector<Candidato> candidatos;
+  for (std::size_t i = 0; i < fechados.size(); ++i) {
+    if (fechados[i].size() >= 3)
+      candidatos_do_contorno(fechados[i], i < par_impar.size() && par_impar[i], furos_como_furos, area_minima_mm2,
+                             candidatos, saida);
+    else
+      ++saida.descartados;
+    fechados[i] = Contour();
+  }
+  if (furos_como_furos) {
+    std::vector<std::size_t> todos(candidatos.size());
+    for (std::size_t i = 0; i < todos.size(); ++i) todos[i] = i;
+    aninhar(candidatos, todos);
+  } else {
+    // Each contour on its own: only the pieces and gaps of a rebuilt one nest, in each other.
+    for (std::size_t i = 0; i < candidatos.size();) {
+      std::size_t j = i + 1;
+      while (j < candidatos.size() && candidatos[i].refeito && candidatos[j].refeito == candidatos[i].refeito) ++j;
+      if (j - i > 1) {
+        std::vector<std::size_t> grupo;
+        for (std::size_t k = i; k < j; ++k) {
+          candidatos[k].dentro = representative_point(candidatos[k].poligono);
+          grupo.push_back(k);
+        }
+        aninhar(candidatos, grupo);
+      }
+      i = j;
+    }
+  }
   std::vector<std::vector<std::size_t>> furos_de(candidatos.size());  // in contour order
   for (const auto& f : candidatos)
     if (f.pai && f.profundidade % 2 != 0) furos_de[*f.pai].push_back(f.ordem);
+  std::vector<std::size_t> contorno_de(candidatos.size());  // the outline each went to
   for (auto& c : candidatos) {
     if (c.profundidade % 2 != 0) continue;
+    contorno_de[c.ordem] = saida.contornos.size();
+    for (std::size_t f : furos_de[c.ordem]) contorno_de[f] = saida.contornos.size();
     if (furos_de[c.ordem].empty()) {
       saida.contornos.push_back(std::move(c.poligono));
       continue;
@@ -328,6 +417,11 @@ PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_com
     }
     saida.contornos.push_back(com_furos ? *com_furos : c.poligono);
   }
+  for (const Candidato& c : candidatos) {
+    if (!c.refeito || !c.pedaco) continue;
+    ContornoRefeito& r = saida.refeitos[*c.refeito];
+    (c.profundidade % 2 == 0 ? r.pecas : r.furos).push_back({contorno_de[c.ordem], c.area});
+  }
   return saida;
 }
 
@@ -346,11 +440,95 @@ std::string numero_de_grupo(std::size_t n) {
   return t.size() < 2 ? "0" + t : t;
 }
 
+constexpr std::size_t NOMES_NO_AVISO = 10;
+
+// 'a', 'b' e mais 3: the distinct names of the parts the outlines went to, in their order.
+std::string nomes_das_pecas(const std::vector<PedacoMantido>& pedacos, const std::vector<std::size_t>& grupo_de,
+                            const std::vector<std::shared_ptr<Part>>& parts) {
+  std::vector<std::size_t> grupos;
+  for (const PedacoMantido& p : pedacos)
+    if (const std::size_t c = p.contorno; c < grupo_de.size() && std::find(grupos.begin(), grupos.end(), grupo_de[c]) == grupos.end())
+      grupos.push_back(grupo_de[c]);
+  std::string t;
+  for (std::size_t i = 0; i < grupos.size() && i < NOMES_NO_AVISO; ++i)
+    t += concatenar(i == 0 ? "" : ", ", "'", parts[grupos[i]]->nome, "'");
+  if (grupos.size() > NOMES_NO_AVISO) t += concatenar(" e mais ", std::to_string(grupos.size() - NOMES_NO_AVISO));
+  return t;
+}
+
+struct Destino {
+  std::size_t pedacos = 0, pecas = 0, furos = 0, pequenos = 0, agrupados = 0;
+  double area_pequenos = 0.0, area_agrupados = 0.0;
+  void somar(const ContornoRefeito& r) {
+    pedacos += r.pedacos;
+    pecas += r.pecas.size();
+    furos += r.furos.size();
+    pequenos += r.pequenos;
+    agrupados += r.agrupados;
+    area_pequenos += r.area_pequenos;
+    area_agrupados += r.area_agrupados;
+  }
+};
+
+// "2 como peça(s) ('a'); 1 com menos de 1 mm² descartado(s), ao todo 0.5 mm²", names given
+// only for one contour.
+std::string destino_dos_pedacos(const Destino& d, double area_minima, const std::string& nomes_pecas,
+                                const std::string& nomes_furos) {
+  std::vector<std::string> partes;
+  if (d.pecas > 0)
+    partes.push_back(concatenar(std::to_string(d.pecas), " como peça(s)",
+                                nomes_pecas.empty() ? "" : concatenar(" (", nomes_pecas, ")")));
+  if (d.furos > 0)
+    partes.push_back(concatenar(std::to_string(d.furos), " como furo(s)",
+                                nomes_furos.empty() ? "" : concatenar(" de ", nomes_furos)));
+  if (d.pequenos > 0)
+    partes.push_back(concatenar(std::to_string(d.pequenos), " com menos de ", texto_curto(area_minima),
+                                " mm² descartado(s), ao todo ", texto_curto(d.area_pequenos), " mm²"));
+  if (d.agrupados > 0)
+    partes.push_back(concatenar(std::to_string(d.agrupados), " descartado(s) pelo agrupamento 'arquivo', ao todo ",
+                                texto_curto(d.area_agrupados), " mm²"));
+  std::string t;
+  for (std::size_t i = 0; i < partes.size(); ++i) t += (i == 0 ? "" : "; ") + partes[i];
+  return t;
+}
+
+// One warning for each of the first contours rebuilt, and one for the rest: no piece of
+// what was drawn goes without a word.
+void avisar_refeitos(const std::vector<ContornoRefeito>& refeitos, const std::vector<std::size_t>& grupo_de,
+                     const std::vector<std::shared_ptr<Part>>& parts, double area_minima,
+                     std::vector<std::string>& avisos) {
+  Destino resto;
+  std::size_t outros = 0;
+  for (std::size_t i = 0; i < refeitos.size(); ++i) {
+    const ContornoRefeito& r = refeitos[i];
+    if (i >= CANTOS_NO_AVISO) {
+      resto.somar(r);
+      ++outros;
+      continue;
+    }
+    Destino d;
+    d.somar(r);
+    avisos.push_back(concatenar(
+        "O contorno com o canto em (", texto_curto(r.canto.x), ", ", texto_curto(r.canto.y),
+        ") mm se cruza e foi refeito pela regra de preenchimento ", r.par_impar ? "par-ímpar" : "não nulo", " em ",
+        std::to_string(r.pedacos), " pedaço(s): ",
+        destino_dos_pedacos(d, area_minima, nomes_das_pecas(r.pecas, grupo_de, parts),
+                            nomes_das_pecas(r.furos, grupo_de, parts)),
+        "."));
+  }
+  if (outros > 0)
+    avisos.push_back(concatenar("Outro(s) ", std::to_string(outros),
+                                " contorno(s) que se cruzam foram refeitos da mesma forma, em ",
+                                std::to_string(resto.pedacos), " pedaço(s): ",
+                                destino_dos_pedacos(resto, area_minima, "", ""), "."));
+}
+
 }  // namespace
 
 std::vector<std::shared_ptr<Part>> montar_pecas(std::vector<Polygon> contornos, const ImportOptions& opcoes,
                                                 const std::string& prefixo, const std::string& origem,
-                                                std::vector<FurosPerdidos> perdas, std::vector<std::string>* avisos) {
+                                                std::vector<FurosPerdidos> perdas, std::vector<std::string>* avisos,
+                                                const std::vector<ContornoRefeito>& refeitos) {
   struct Grupo {
     Polygon contorno;
     std::int64_t copias = 0;
@@ -384,6 +562,7 @@ std::vector<std::shared_ptr<Part>> montar_pecas(std::vector<Polygon> contornos, 
                                  .rotacao_permitida = opcoes.rotacao_padrao,
                                  .origem = origem}));
   }
+  if (avisos) avisar_refeitos(refeitos, grupo_de, parts, opcoes.area_minima_mm2, *avisos);
   if (avisos) {
     std::stable_sort(perdas.begin(), perdas.end(),
                      [&](const FurosPerdidos& a, const FurosPerdidos& b) { return grupo_de[a.contorno] < grupo_de[b.contorno]; });

@@ -14,11 +14,16 @@ namespace ravelin {
 struct ContornosEncadeados {
   std::vector<Contour> fechados;  // closing point left out
   std::vector<Contour> abertos;
+  // For each closed contour, whether the drawing fills it by the even-odd rule (a chain
+  // only when every path in it says so); empty when the paths came without a rule.
+  std::vector<bool> par_impar;
 };
 
 // Joins paths end to end (ends within `tolerancia_mm` meet) into closed contours; what
-// never closes comes back as open chains. Taken by value: a reader hands its paths over.
-ContornosEncadeados encadear_segmentos(std::vector<Contour> caminhos, double tolerancia_mm);
+// never closes comes back as open chains. Taken by value: a reader hands its paths over,
+// with the fill rule of each when the drawing gives one (`par_impar`, one per path).
+ContornosEncadeados encadear_segmentos(std::vector<Contour> caminhos, double tolerancia_mm,
+                                       std::vector<bool> par_impar = {});
 
 // Holes an outline lost on the way to a part, and why: the reader names the part in its
 // warning, so that no hole vanishes without a word.
@@ -29,9 +34,28 @@ struct FurosPerdidos {
   std::string motivo;
 };
 
+// A drawn contour that crossed itself, rebuilt by its winding, and what was made of its
+// pieces (the filled areas of the rebuilt contour): the reader says it in a warning.
+struct PedacoMantido {
+  std::size_t contorno = 0;  // the outline it is, or is a hole of
+  double area = 0.0;
+};
+struct ContornoRefeito {
+  Point canto{};  // lower-left corner of the drawn contour's box
+  bool par_impar = false;
+  std::size_t pedacos = 0;
+  std::vector<PedacoMantido> pecas;  // kept as outlines
+  std::vector<PedacoMantido> furos;  // kept as holes
+  std::size_t pequenos = 0;        // pieces below the least area, dropped
+  double area_pequenos = 0.0;
+  std::size_t agrupados = 0;  // pieces dropped by the "arquivo" grouping
+  double area_agrupados = 0.0;
+};
+
 struct PoligonosMontados {
   std::vector<Polygon> contornos;
   std::vector<FurosPerdidos> furos_perdidos;
+  std::vector<ContornoRefeito> refeitos;
   std::int64_t descartados = 0;
   // Those discarded because the kernel cannot check or repair them within its bounds
   // (ContornoIntratavel): the refusals of the first ones, each placed by the lower-left
@@ -43,17 +67,22 @@ struct PoligonosMontados {
 
 // Closed contours to outlines: by nesting depth, odd levels are holes of the level above
 // (unless `furos_como_furos` is false); degenerate contours and those below the least
-// area are discarded and counted.
+// area are discarded and counted. A contour that crosses itself is rebuilt by its winding
+// (even-odd where `par_impar` says so, one flag per contour), each of its pieces of at
+// least the least area nested as a contour of its own, the gaps inside them as its holes.
 PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_como_furos = true,
-                                   double area_minima_mm2 = 1.0);
+                                   double area_minima_mm2 = 1.0, const std::vector<bool>& par_impar = {});
 
 // Outlines to parts: moved to the origin, simplified when asked, identical shapes merged
 // into one part with a quantity; named after the prefix ("porta", or "porta-01", ...).
-// With `avisos`, every loss of holes (those in `perdas`, by outline, and any the
-// simplification makes) becomes one warning naming the part, the holes and why.
+// With `avisos`, every rebuilt contour (`refeitos`) becomes a warning naming the parts and
+// holes its pieces became and the area of those dropped, and every loss of holes (those
+// in `perdas`, by outline, and any the simplification makes) one naming the part, the
+// holes and why.
 std::vector<std::shared_ptr<Part>> montar_pecas(std::vector<Polygon> contornos, const ImportOptions& opcoes,
                                                 const std::string& prefixo, const std::string& origem,
                                                 std::vector<FurosPerdidos> perdas = {},
-                                                std::vector<std::string>* avisos = nullptr);
+                                                std::vector<std::string>* avisos = nullptr,
+                                                const std::vector<ContornoRefeito>& refeitos = {});
 
 }  // namespace ravelin

@@ -22,16 +22,36 @@ void avisar_recusados(const PoligonosMontados& m, std::vector<std::string>& avis
                                 " contorno(s) complexos demais também foram ignorados."));
 }
 
+// The pieces of a rebuilt contour once only the outline `maior` is kept: those kept in
+// another outline, or as holes of one, are dropped by the grouping, with their area.
+void so_no_maior(ContornoRefeito& refeito, std::size_t maior) {
+  auto manter = [&](std::vector<PedacoMantido>& pedacos) {
+    std::vector<PedacoMantido> ficam;
+    for (const PedacoMantido& p : pedacos) {
+      if (p.contorno == maior) {
+        ficam.push_back({0, p.area});
+        continue;
+      }
+      ++refeito.agrupados;
+      refeito.area_agrupados += p.area;
+    }
+    pedacos = std::move(ficam);
+  };
+  manter(refeito.pecas);
+  manter(refeito.furos);
+}
+
 }  // namespace
 
 void concluir_desenho(std::vector<Contour> caminhos, const ImportOptions& opcoes, const std::filesystem::path& caminho,
-                      const TextosDoDesenho& textos, ImportResult& r) {
-  ContornosEncadeados encadeados = encadear_segmentos(std::move(caminhos), opcoes.tolerancia_juncao_mm);
+                      const TextosDoDesenho& textos, ImportResult& r, std::vector<bool> par_impar) {
+  ContornosEncadeados encadeados =
+      encadear_segmentos(std::move(caminhos), opcoes.tolerancia_juncao_mm, std::move(par_impar));
   if (!encadeados.abertos.empty()) r.avisos.push_back(textos.abertos(encadeados.abertos.size()));
   encadeados.abertos = {};
   if (encadeados.fechados.empty()) throw ImportFailure(textos.sem_contorno_fechado);
-  PoligonosMontados montados =
-      montar_poligonos(std::move(encadeados.fechados), opcoes.furos_como_furos, opcoes.area_minima_mm2);
+  PoligonosMontados montados = montar_poligonos(std::move(encadeados.fechados), opcoes.furos_como_furos,
+                                                opcoes.area_minima_mm2, encadeados.par_impar);
   r.contornos_descartados = montados.descartados;
   avisar_recusados(montados, r.avisos);
   std::vector<Polygon> contornos = std::move(montados.contornos);
@@ -40,12 +60,14 @@ void concluir_desenho(std::vector<Contour> caminhos, const ImportOptions& opcoes
     std::size_t maior = 0;
     for (std::size_t i = 1; i < contornos.size(); ++i)
       if (area(contornos[i]) > area(contornos[maior])) maior = i;
+    for (ContornoRefeito& refeito : montados.refeitos) so_no_maior(refeito, maior);
     contornos = {contornos[maior]};
     std::erase_if(perdas, [&](const FurosPerdidos& f) { return f.contorno != maior; });
     for (FurosPerdidos& f : perdas) f.contorno = 0;
     if (!textos.agrupamento_arquivo.empty()) r.avisos.push_back(textos.agrupamento_arquivo);
   }
-  r.parts = montar_pecas(std::move(contornos), opcoes, nome_sem_extensao(caminho), r.origem, std::move(perdas), &r.avisos);
+  r.parts = montar_pecas(std::move(contornos), opcoes, nome_sem_extensao(caminho), r.origem, std::move(perdas), &r.avisos,
+                         montados.refeitos);
 }
 
 }  // namespace ravelin

@@ -18,8 +18,9 @@ struct TextosDoDesenho {
 };
 
 // Fills `r` (whose warnings so far stay first) from the paths, or raises ImportFailure.
-// The paths are consumed: a large drawing is not held twice.
+// The paths are consumed: a large drawing is not held twice. `par_impar`: for each path,
+// whether the drawing fills it by the even-odd rule (empty: none does).
 void concluir_desenho(std::vector<Contour> caminhos, const ImportOptions& opcoes, const std::filesystem::path& caminho,
-                      const TextosDoDesenho& textos, ImportResult& r);
+                      const TextosDoDesenho& textos, ImportResult& r, std::vector<bool> par_impar = {});
 
 }  // namespace ravelin

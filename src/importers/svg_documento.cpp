@@ -72,23 +72,35 @@ std::string nome_da_forma(const pugi::xml_node& n, const std::string& nome) {
   return "<" + nome + " id=\"" + citar(id, 40) + "\">";
 }
 
-// "display" from the attribute or the style attribute (which wins).
-bool oculto(const pugi::xml_node& n) {
-  std::string exibicao = em_minusculas(aparado(n.attribute("display").value()));
+// A presentation property from its attribute or the style attribute (which wins), trimmed
+// and lower-cased; absent when neither gives it.
+std::optional<std::string> propriedade(const pugi::xml_node& n, std::string_view nome) {
+  std::optional<std::string> valor;
+  if (pugi::xml_attribute a = n.attribute(std::string(nome).c_str())) valor = em_minusculas(aparado(a.value()));
   std::string_view estilo = n.attribute("style").value();
   while (!estilo.empty()) {
     const auto fim = estilo.find(';');
     const std::string_view declaracao = estilo.substr(0, fim);
     const auto dois = declaracao.find(':');
-    if (dois != std::string_view::npos && em_minusculas(aparado(declaracao.substr(0, dois))) == "display") {
-      std::string valor = em_minusculas(aparado(declaracao.substr(dois + 1)));
-      if (const auto imp = valor.find("!important"); imp != std::string::npos) valor = std::string(aparado(valor.substr(0, imp)));
-      exibicao = valor;
+    if (dois != std::string_view::npos && em_minusculas(aparado(declaracao.substr(0, dois))) == nome) {
+      std::string v = em_minusculas(aparado(declaracao.substr(dois + 1)));
+      if (const auto imp = v.find("!important"); imp != std::string::npos) v = std::string(aparado(v.substr(0, imp)));
+      valor = v;
     }
     if (fim == std::string_view::npos) break;
     estilo.remove_prefix(fim + 1);
   }
-  return exibicao == "none";
+  return valor;
+}
+
+bool oculto(const pugi::xml_node& n) { return propriedade(n, "display") == "none"; }
+
+// The element's fill rule: its own, else the one it inherits.
+bool par_impar(const pugi::xml_node& n, bool herdado) {
+  const std::optional<std::string> regra = propriedade(n, "fill-rule");
+  if (regra == "evenodd") return true;
+  if (regra == "nonzero") return false;
+  return herdado;
 }
 
 struct Viewport {
@@ -207,11 +219,25 @@ class Percurso {
       vp = {largura.value_or(0), altura.value_or(0)};
     }
     if (oculto(svg)) return;
+    const Herdada regra(par_impar_, par_impar(svg, false));
     cada_(ElementoSVG{});
     filhos(svg, m, vp, 1);
   }
 
  private:
+  // The fill rule an element hands its children, for as long as it is being walked.
+  class Herdada {
+   public:
+    Herdada(std::vector<bool>& pilha, bool valor) : pilha_(pilha) { pilha_.push_back(valor); }
+    ~Herdada() { pilha_.pop_back(); }
+    Herdada(const Herdada&) = delete;
+    Herdada& operator=(const Herdada&) = delete;
+
+   private:
+    std::vector<bool>& pilha_;
+  };
+  bool herdada() const { return !par_impar_.empty() && par_impar_.back(); }
+
   void filhos(const pugi::xml_node& n, const Matriz2D& m, const Viewport& vp, int profundidade) {
     for (pugi::xml_node f = n.first_child(); f; f = f.next_sibling())
       if (f.type() == pugi::node_element) elemento(f, m, vp, profundidade);
@@ -232,6 +258,7 @@ class Percurso {
       throw ErroDeSVG("elementos aninhados em mais de " + std::to_string(PROFUNDIDADE_MAXIMA) + " níveis");
     const std::string nome = nome_svg(n);
     if (nome.empty() || oculto(n)) return;
+    const Herdada regra(par_impar_, par_impar(n, herdada()));
     if (nome == "text" || nome == "image") {
       cada_({nome == "text" ? TipoDeElemento::TEXTO : TipoDeElemento::IMAGEM, {}});
       return;
@@ -248,7 +275,7 @@ class Percurso {
       usar(n, m, vp, profundidade);
     } else if (eh_forma(nome)) {
       cada_({TipoDeElemento::FORMA, [&](const EmissorDeSegmentos& emitir) { return forma(n, nome, vp, m, emitir); },
-             [&] { return nome_da_forma(n, nome); }});
+             [&] { return nome_da_forma(n, nome); }, herdada()});
     }
     // defs, symbol, clipPath, mask, marker, pattern and the rest are read only through <use>.
   }
@@ -291,6 +318,7 @@ class Percurso {
     const std::string nome = nome_svg(alvo);
     if (nome == "symbol") {
       if (!oculto(alvo)) {
+        const Herdada regra(par_impar_, par_impar(alvo, herdada()));
         cada_(ElementoSVG{});
         const double w = atributo(u, "width", Eixo::X, vp).value_or(vp.largura);
         const double h = atributo(u, "height", Eixo::Y, vp).value_or(vp.altura);
@@ -304,6 +332,7 @@ class Percurso {
       }
     } else if (nome == "svg") {
       if (!oculto(alvo)) {
+        const Herdada regra(par_impar_, par_impar(alvo, herdada()));
         cada_(ElementoSVG{});
         svg_interno(alvo, u.attribute("width") || u.attribute("height") ? u : alvo, transformacao(alvo, aqui), vp,
                     profundidade + 1);
@@ -363,6 +392,7 @@ class Percurso {
   const std::function<void(const ElementoSVG&)>& cada_;
   std::unordered_map<std::string, pugi::xml_node> ids_;
   std::vector<pugi::xml_node> usos_;
+  std::vector<bool> par_impar_;
 };
 
 class AnalisadorPugixml : public AnalisadorSVG {

@@ -33,6 +33,8 @@ struct ElementoSVG {
   std::function<CaminhoDaForma(const EmissorDeSegmentos&)> caminho;
   // How a warning names a shape: its tag, with its id when it has one ("<path id=\"a\">").
   std::function<std::string()> nome{};
+  // A shape filled by the even-odd rule (its "fill-rule", its own or inherited), not nonzero.
+  bool par_impar = false;
 };
 
 class AnalisadorSVG {

@@ -112,6 +112,7 @@ ImportResult SVGImporter::importar(const std::filesystem::path& caminho, const I
 
   ContagemDeLeitura contagem(nome, limites);
   std::vector<Contour> caminhos;
+  std::vector<bool> par_impar;  // each path's fill rule
   std::int64_t sem_contorno = 0;
   FormasForaDoAlcance fora_do_alcance;
   try {
@@ -129,6 +130,7 @@ ImportResult SVGImporter::importar(const std::filesystem::path& caminho, const I
           }
           contagem.caminho();
           caminhos.push_back(std::move(c));
+          par_impar.push_back(e.par_impar);
         });
         const CaminhoDaForma lido = e.caminho([&](const SegmentoSVG& s) { sub.segmento(s); });
         sub.terminar();
@@ -172,7 +174,7 @@ ImportResult SVGImporter::importar(const std::filesystem::path& caminho, const I
                                             "' não tem nenhum contorno fechado. No Inkscape use Caminho > Fechar "
                                             "caminho antes de exportar.",
                     .agrupamento_arquivo = ""},
-                   r);
+                   r, std::move(par_impar));
   return r;
 }
 

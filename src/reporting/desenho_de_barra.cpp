@@ -11,6 +11,7 @@ namespace ravelin {
 namespace {
 
 using report_pages::_fmt;
+using report_pages::_fmt_medida;
 
 // Length and name inside a part drawn at x0, w wide, over a bar of top y and height h.
 void rotulo_da_peca(Canvas& canvas, const LinearPlacement& p, double x0, double w, double y, double h,
@@ -18,7 +19,7 @@ void rotulo_da_peca(Canvas& canvas, const LinearPlacement& p, double x0, double 
   const std::string cor = paleta.cor_de_texto_sobre(fundo);
   const double centro = x0 + w / 2.0;
   const double largura = w - 1.2;
-  const std::string comprimento = _fmt(p.comprimento_mm(), 0);
+  const std::string comprimento = _fmt_medida(p.comprimento_mm());
   const auto tamanho_comprimento =
       canvas.maior_tamanho_que_cabe(comprimento, largura, h / 2.4, {.maximo_pt = 7.6, .minimo_pt = 4.6, .negrito = true});
   const std::string& nome = p.part->nome;
@@ -54,7 +55,7 @@ void sobra(Canvas& canvas, const BarLayout& layout, double x, double y, double e
     if (!(p < inicio + largura - 0.2)) break;
     canvas.linha(p, y + h, p - h, y, {.cor = cor, .espessura_mm = 0.12});
   }
-  const std::string texto = _fmt(comprimento, 0);
+  const std::string texto = _fmt_medida(comprimento);
   if (const auto tamanho = canvas.maior_tamanho_que_cabe(texto, largura - 1.0, h / 2.4, {.maximo_pt = 7.0, .minimo_pt = 4.6}))
     canvas.texto(inicio + largura / 2.0, y + h / 2.0 + 1.0, texto,
                  {.tamanho_pt = *tamanho, .cor = paleta.cor_de_rotulo_de_sobra(cor), .alinhamento = AlinhamentoTexto::centro});
@@ -73,7 +74,7 @@ void marcas_de_corte(Canvas& canvas, const BarLayout& layout, double x, double b
   for (const double marca : marcas) {
     const double mx = x + marca * escala;
     canvas.linha(mx, b - 0.4, mx, b + 1.6, {.cor = cor_cota, .espessura_mm = 0.2});
-    const std::string texto = _fmt(marca, 0);
+    const std::string texto = _fmt_medida(marca);
     const double meia = canvas.largura_texto(texto, numero.tamanho_pt) / 2.0;
     if (borda_anterior && mx - meia <= *borda_anterior + 0.8) continue;
     canvas.texto(mx, b + 4.2, texto, numero);
@@ -137,7 +138,7 @@ void desenhar_barra(Canvas& canvas, const BarLayout& layout, double x, double y,
   const double xi = x + largura + 2.5;
   canvas.texto(xi, y + 3.6, _fmt(layout.aproveitamento() * 100.0, 1) + "%", {.tamanho_pt = 8.0, .cor = texto, .negrito = true});
   if (layout.sobra_mm() > TOL_MM)
-    canvas.texto(xi, y + 7.6, "sobra " + _fmt(layout.sobra_mm(), 0) + " mm", {.tamanho_pt = 6.6, .cor = fraco});
+    canvas.texto(xi, y + 7.6, "sobra " + _fmt_medida(layout.sobra_mm()) + " mm", {.tamanho_pt = 6.6, .cor = fraco});
 }
 
 MapaDeCores mapa_de_cores(const LinearResult& resultado) {

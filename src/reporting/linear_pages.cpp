@@ -188,7 +188,7 @@ double tabela_de_barras(Canvas& canvas, double y, const Contexto& ctx) {
 double tabela_da_lista(Canvas& canvas, double y, const Contexto& ctx) {
   std::vector<std::vector<std::string>> linhas;
   for (const auto& i : ctx.itens)
-    linhas.push_back({i.nome, i.perfil, _fmt(i.comprimento_mm, 1) + " mm", i.esquadria.empty() ? "reto" : i.esquadria,
+    linhas.push_back({i.nome, i.perfil, _fmt_medida(i.comprimento_mm, 1) + " mm", i.esquadria.empty() ? "reto" : i.esquadria,
                       std::to_string(i.pedidas), std::to_string(i.cortadas) + (i.cortadas != i.pedidas ? " !" : ""),
                       _fmt(i.comprimento_mm * i.cortadas / 1000.0, 2) + " m"});
   using A = AlinhamentoTexto;
@@ -203,8 +203,8 @@ double tabela_da_lista(Canvas& canvas, double y, const Contexto& ctx) {
 double tabela_de_sobras(Canvas& canvas, double y, const std::vector<const BarLayout*>& sobras) {
   std::vector<std::vector<std::string>> linhas;
   for (const BarLayout* l : sobras)
-    linhas.push_back({dois_digitos(l->numero), l->bar->descricao(), _fmt(l->sobra_mm(), 0) + " mm",
-                      "de " + _fmt(inicio_da_sobra_mm(*l), 0) + " mm até a ponta"});
+    linhas.push_back({dois_digitos(l->numero), l->bar->descricao(), _fmt_medida(l->sobra_mm()) + " mm",
+                      "de " + _fmt_medida(inicio_da_sobra_mm(*l)) + " mm até a ponta"});
   using A = AlinhamentoTexto;
   const std::vector<Coluna> colunas = {
       {"Barra", 16}, {"Material", 60}, {"Retalho aproveitável", 30, A::direita}, {"Posição na barra", 34, A::direita},
@@ -225,7 +225,7 @@ std::vector<Caixa> caixas(const LinearResult& r) {
   if (!r.nao_posicionadas.empty()) {
     Caixa c{"Peças não cortadas", {}, 5.0};
     for (const auto& u : r.nao_posicionadas)
-      c.linhas.push_back(u.part->nome + " (" + _fmt(u.part->comprimento_mm, 0) + " mm) — " + std::to_string(u.quantidade) +
+      c.linhas.push_back(u.part->nome + " (" + _fmt_medida(u.part->comprimento_mm) + " mm) — " + std::to_string(u.quantidade) +
                          " unidade(s): " + u.motivo);
     out.push_back(std::move(c));
   }
@@ -284,7 +284,7 @@ double legenda(Canvas& canvas, double y, const Contexto& ctx, std::size_t primei
     canvas.retangulo(x, topo + 0.6, 3.2, 3.2,
                      {.traco = theme::cor_do_contorno(indice), .preenchimento = theme::cor_da_peca(indice), .espessura_mm = 0.2});
     const std::string texto =
-        item.nome + " · " + _fmt(item.comprimento_mm, 0) + " mm × " + std::to_string(item.cortadas);
+        item.nome + " · " + _fmt_medida(item.comprimento_mm) + " mm × " + std::to_string(item.cortadas);
     canvas.texto(x + 4.4, topo + 3.4, canvas.texto_cortado(texto, coluna - 6.0, 6.8),
                  {.tamanho_pt = 6.8, .cor = theme::COR_TEXTO});
   }

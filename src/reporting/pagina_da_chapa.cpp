@@ -15,6 +15,7 @@ namespace sheet_pages {
 namespace {
 
 using report_pages::_fmt;
+using report_pages::_fmt_medida;
 
 constexpr double COTA_AFASTAMENTO_MM = 4.0;
 constexpr double COTA_TAMANHO_PT = 7.0;
@@ -196,9 +197,9 @@ std::string subtitulo(const Sheet& s, const NestingConfig& config) {
   const std::string sep = report_pages::SEPARADOR_DE_DETALHES;
   std::string out = _fmt(s.largura_mm, 0) + " × " + _fmt(s.altura_mm, 0) + " × " + _fmt(s.espessura_mm, 1) + " mm";
   if (s.material) out += sep + s.material->nome;
-  if (s.margem_mm != 0.0) out += sep + "margem " + _fmt(s.margem_mm, 0) + " mm";
+  if (s.margem_mm != 0.0) out += sep + "margem " + _fmt_medida(s.margem_mm) + " mm";
   if (config.distancia_borda_mm > 0.0 && !s.eh_sobra)
-    out += sep + "borda " + _fmt(config.distancia_borda_efetiva_mm(), 0) + " mm";
+    out += sep + "borda " + _fmt_medida(config.distancia_borda_efetiva_mm()) + " mm";
   return out;
 }
 

@@ -25,6 +25,10 @@ std::string _fmt(std::optional<double> valor, int casas) {
   return texto_agrupado(*valor, casas, '.', ',');
 }
 
+std::string _fmt_medida(double valor_mm, int minimo) {
+  return _fmt(valor_mm, casas_do_numero(valor_mm, CASAS_DE_MEDIDA, minimo));
+}
+
 std::string dois_digitos(int numero) { return fmt::format("{:02d}", numero); }
 
 std::string data_e_hora(DataHora momento, std::string_view entre) {

@@ -39,6 +39,12 @@ struct Cartao {
 // "1.234,50": points between groups of three digits, a comma before the decimals, the
 // binary value rounded half to even; "—" when absent.
 std::string _fmt(std::optional<double> valor, int casas = 1);
+// The decimals the job's length fields take: a cut length or a margin is never printed
+// rounder than it was typed.
+inline constexpr int CASAS_DE_MEDIDA = 2;
+// A length as _fmt writes it, with the decimals it has up to CASAS_DE_MEDIDA and at least
+// `minimo`: "1.750,5", "455,25", "10".
+std::string _fmt_medida(double valor_mm, int minimo = 0);
 
 // "07", "12", "123": sheet and bar numbers in tables.
 std::string dois_digitos(int numero);

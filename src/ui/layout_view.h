@@ -401,6 +401,13 @@ class AvisoDeRecusa : public QLabel {
 class LayoutView : public QGraphicsView {
   Q_OBJECT
  public:
+  // Where the legend stands: beside the drawing (left), under it, or folded into the button
+  // "Legenda" whose tip shows it, when either place would shrink the whole sheet too much.
+  // Never over the drawing, so it hides no part and takes no press meant for one.
+  enum class LugarDaLegenda { NENHUM, ESQUERDA, EMBAIXO, RECOLHIDA };
+  // The whole sheet keeps at least this share of the scale it would have without the legend.
+  static constexpr double ESCALA_MINIMA_COM_LEGENDA = 0.75;
+
   explicit LayoutView(LayoutScene* cena, QWidget* parent = nullptr);
 
   LayoutScene* cena() const { return cena_; }
@@ -420,6 +427,8 @@ class LayoutView : public QGraphicsView {
   Etiqueta* badge() const { return badge_; }
   Etiqueta* legenda() const { return legenda_; }
   QPushButton* botao_ajustar() const { return botao_ajustar_; }
+  QPushButton* botao_legenda() const { return botao_legenda_; }
+  LugarDaLegenda lugar_da_legenda() const { return lugar_da_legenda_; }
   AvisoDeRecusa* aviso() const { return aviso_; }
 
  protected:
@@ -437,6 +446,7 @@ class LayoutView : public QGraphicsView {
 
  private:
   void _zoom(double fator);
+  void arrumar_legenda();
   void posicionar_flutuantes();
 
   LayoutScene* cena_;
@@ -447,7 +457,12 @@ class LayoutView : public QGraphicsView {
   Etiqueta* badge_;
   Etiqueta* legenda_;
   QPushButton* botao_ajustar_;
+  QPushButton* botao_legenda_;
   AvisoDeRecusa* aviso_;
+  std::vector<ItemDaLegenda> pecas_da_legenda_;
+  std::vector<ItemDaLegendaDePercurso> percurso_da_legenda_;
+  LugarDaLegenda lugar_da_legenda_ = LugarDaLegenda::NENHUM;
+  bool arrumando_ = false;
 };
 
 // A scene with the default editor and no gap, the view over it, and the scene's

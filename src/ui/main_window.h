@@ -281,6 +281,7 @@ class MainWindow : public QMainWindow {
   QPushButton* botao_aplicar = nullptr;
   QProgressBar* progresso = nullptr;
   QLabel* aviso_plano_anterior = nullptr;  // shown while the plan's parts are not the list's
+  QLabel* aviso_kerf_do_plano = nullptr;   // shown while the paths cut wider than the plan was nested for
 
   QWidget* _grupo_corte();
   void _atualizar_maquinas();
@@ -292,6 +293,15 @@ class MainWindow : public QMainWindow {
   void _ferramenta_alterada();
   // The button, the title and the drawing follow a new kerf.
   void _kerf_alterado();
+  // What the panel fills the kerf box with for its machine and tool (none without a machine,
+  // or for a knife).
+  std::optional<double> _kerf_sugerido() const;
+  // After a catalogue editor closed: the lists, the kerf box (unless the person typed the
+  // kerf, which differs from `kerf_antes`, the suggestion before the editor), the drawing's
+  // paths, the report and the warnings follow the records as stored now.
+  void _cadastros_alterados(std::optional<double> kerf_antes);
+  // The widest kerf the paths of the plan's sheets cut with now; none without a plan.
+  std::optional<double> _kerf_do_corte_no_plano() const;
   MachinePtr maquina_atual() const;
   std::optional<Tool> ferramenta_atual() const;
   std::optional<Tool> _ferramenta_para(const Machine* maquina) const;

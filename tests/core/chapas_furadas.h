@@ -27,15 +27,16 @@ inline std::vector<Contour> chapa_de_rasgos_inclinados(std::size_t rasgos) {
   return aneis;
 }
 
-// `petalas` thin triangles from the centre (0, 0), one ring through the centre once per petal.
-inline Contour sol_de_petalas(std::size_t petalas, double raio = 100) {
+// `petalas` thin triangles from the centre (0, 0), one ring through the centre once per petal,
+// each petal `abertura` of the angle between two.
+inline Contour sol_de_petalas(std::size_t petalas, double raio = 100, double abertura = 1.0 / 3) {
   Contour c;
   const double passo = 2 * M_PI / static_cast<double>(petalas);
   for (std::size_t i = 0; i < petalas; ++i) {
     const double a = passo * static_cast<double>(i);
     c.push_back({0, 0});
     c.push_back({raio * std::cos(a), raio * std::sin(a)});
-    c.push_back({raio * std::cos(a + passo / 3), raio * std::sin(a + passo / 3)});
+    c.push_back({raio * std::cos(a + passo * abertura), raio * std::sin(a + passo * abertura)});
   }
   return c;
 }

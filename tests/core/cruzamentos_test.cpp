@@ -163,20 +163,35 @@ TEST(Cruzamentos, IgualAForcaBrutaEmAneisDegenerados) {
 TEST(Cruzamentos, CustoDoReparoPesaOPontoComumPelasArestas) {
   Contour vaivem;
   for (int i = 0; i < 10; ++i) vaivem.push_back({i % 2 ? 10.0 + i : 0.0 - i, 0.0});
+  // Diameters through one centre, each crossing every other inside both: GEOS splits each
+  // once there, Clipper's union makes a node of every pair.
+  Contour diametros;
+  for (int i = 0; i < 100; ++i) {
+    const double a = M_PI * i / 100, x = 100 * std::cos(a), y = 100 * std::sin(a);
+    diametros.push_back(i % 2 ? Point{-x, -y} : Point{x, y});
+    diametros.push_back(i % 2 ? Point{x, y} : Point{-x, -y});
+  }
+  const std::size_t nos_no_centro = 100 * 99 / 2;
   struct Caso {
     const char* nome;
     std::vector<Contour> aneis;
-    std::size_t pares, custo;
+    std::size_t pares, custo, uniao;
   };
   const Caso casos[] = {
-      {"gravata", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, 1, 1},
+      {"gravata", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, 1, 1, 1},
       {"furo que toca a casca num ponto",
        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 5}, {3, 7}, {3, 3}}},
        2,
+       2,
        2},
-      {"estrela de 101 pontas", {estrela(101)}, cruzamentos_da_estrela(101), cruzamentos_da_estrela(101)},
-      {"vaivém numa reta", {vaivem}, encontros_por_forca_bruta({vaivem}), encontros_por_forca_bruta({vaivem})},
-      {"sol de 101 pétalas", {sol_de_petalas(101)}, 20200, 202},
+      {"estrela de 101 pontas", {estrela(101)}, cruzamentos_da_estrela(101), cruzamentos_da_estrela(101),
+       cruzamentos_da_estrela(101)},
+      {"vaivém numa reta", {vaivem}, encontros_por_forca_bruta({vaivem}), encontros_por_forca_bruta({vaivem}),
+       encontros_por_forca_bruta({vaivem})},
+      {"sol de 101 pétalas", {sol_de_petalas(101)}, 20200, 202, 202},
+      {"100 diâmetros", {diametros}, encontros_por_forca_bruta({diametros}),
+       encontros_por_forca_bruta({diametros}) - nos_no_centro + 100,
+       encontros_por_forca_bruta({diametros})},
   };
   for (const Caso& c : casos) {
     std::vector<const Contour*> aneis;
@@ -184,6 +199,8 @@ TEST(Cruzamentos, CustoDoReparoPesaOPontoComumPelasArestas) {
     EXPECT_EQ(contar_cruzamentos(aneis, 1u << 30), c.pares) << c.nome;
     EXPECT_EQ(custo_do_reparo(aneis, 1u << 30), c.custo) << c.nome;
     EXPECT_EQ(custo_do_reparo(aneis, 2), std::min<std::size_t>(c.custo, 2)) << c.nome;
+    EXPECT_EQ(custo_da_uniao(aneis, 1u << 30), c.uniao) << c.nome;
+    EXPECT_EQ(custo_da_uniao(aneis, 2), std::min<std::size_t>(c.uniao, 2)) << c.nome;
   }
   const Polygon sol = make_polygon(sol_de_petalas(101));
   EXPECT_TRUE(is_valid(sol));

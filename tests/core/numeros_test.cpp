@@ -137,6 +137,23 @@ TEST(NumerosTexto, AgrupadoEmMilharesComOsDoisPares) {
   EXPECT_EQ(texto_agrupado(std::numeric_limits<double>::infinity(), 2), "inf");
 }
 
+// As many decimals as the figure has, up to the form's precision: a half millimetre or a
+// quarter is never printed away, and a whole figure prints none (or the least asked).
+TEST(NumerosTexto, CasasDoNumeroSaoAsQueEleTem) {
+  struct Caso {
+    double valor;
+    int maximo, minimo, casas;
+  };
+  const Caso casos[] = {
+      {1750.5, 2, 0, 1}, {455.25, 2, 0, 2}, {10.0, 2, 0, 0}, {1800.0, 2, 1, 1},
+      // Past the precision it rounds there (half to even), then drops the zeros that leaves.
+      {455.257, 2, 0, 2}, {9.996, 2, 0, 0}, {0.004, 2, 0, 0}, {-12.5, 2, 0, 1},
+      {std::nan(""), 2, 0, 0},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(casas_do_numero(c.valor, c.maximo, c.minimo), c.casas) << texto_plano(c.valor) << " até " << c.maximo;
+}
+
 // Qt sets the C locale from the environment; a Brazilian locale must not change any text.
 TEST(NumerosTexto, NaoDependemDaLocalidade) {
   const char* antes = std::setlocale(LC_ALL, nullptr);

@@ -172,7 +172,7 @@ TEST(Peca, LeituraDeDuasThreads) {
 
 TEST(InstanciaDePeca, NomeAreaEOffset) {
   auto p = peca({.nome = "Porta"});
-  PartInstance i(p, 2, rectangle(102, 52));
+  PartInstance i(p, 2, rectangle(102, 52, {-1, -1}));
   EXPECT_EQ(i.nome(), "Porta#3");
   EXPECT_DOUBLE_EQ(i.area_mm2(), 102.0 * 52.0);
   auto [dx, dy] = i.offset_para_nominal(0);
@@ -183,6 +183,42 @@ TEST(InstanciaDePeca, NomeAreaEOffset) {
   outra.indice = 0;
   EXPECT_TRUE(outra.rotated(-90).is(i.rotated(270)));
   EXPECT_EQ(bounds(i.rotated(90)), (Bounds{0, 0, 52, 102}));
+}
+
+// The collision outline as the nester grows it (mitre limit 2): an acute tip reaches further
+// than the opposite side, so the nominal part is off centre in its box.
+TEST(InstanciaDePeca, OffsetPoeONominalAUmaInflacaoDaBordaDeColisao) {
+  struct Caso {
+    const char* nome;
+    Polygon contorno;
+    bool simetrica;  // the box grows alike on opposite sides at every angle
+  };
+  const Caso casos[] = {
+      {"cunha aguda", make_polygon({{0, 0}, {120, 0}, {10, 40}}), false},
+      {"seta", make_polygon({{0, 0}, {90, 20}, {0, 40}, {25, 20}}), false},
+      {"retângulo", rectangle(100, 50), true},
+  };
+  for (double d : {1.5875, 3.0, 6.35}) {
+    for (const Caso& c : casos) {
+      auto p = peca({.nome = c.nome, .geometry = c.contorno});
+      const PartInstance inst(p, 0, offset_single(p->geometry(), d, "miter", 2.0));
+      for (double a : {0.0, 90.0, 180.0, 37.5, 211.0}) {
+        SCOPED_TRACE(testing::Message() << c.nome << " d=" << d << " a=" << a);
+        const auto [dx, dy] = inst.offset_para_nominal(a);
+        const Polygon colisao = translate(inst.rotated(a), 500, 300);
+        const Polygon nominal = translate(p->rotated(a), 500 + dx, 300 + dy);
+        // Grown by (almost) the inflation, the nominal part still lies in its collision outline.
+        const std::vector<Polygon> fora = difference(offset_polygon(nominal, d - 1e-3, "round"), {colisao});
+        EXPECT_LT(total_area(fora), 1e-6);
+        const Bounds bi = bounds(inst.rotated(a)), bn = p->rotated_bounds(a);
+        if (c.simetrica) {
+          // Bit for bit the centred offset earlier plans were made with.
+          EXPECT_EQ(dx, (bi.width() - bn.width()) / 2);
+          EXPECT_EQ(dy, (bi.height() - bn.height()) / 2);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

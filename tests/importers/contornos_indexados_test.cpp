@@ -8,6 +8,7 @@
 #include <random>
 
 #include "core/exceptions.h"
+#include "core/preenchimento.h"
 #include "importers/contornos.h"
 
 namespace ravelin {
@@ -91,6 +92,7 @@ struct Candidato {
   Polygon poligono;
   double area = 0.0;
   std::size_t ordem = 0;  // contour order
+  std::size_t contorno = 0;
   int profundidade = 0;
   std::optional<std::size_t> pai;  // contour order of the parent
 };
@@ -103,24 +105,40 @@ std::optional<Polygon> reparado(const Polygon& bruto) {
   }
 }
 
+// A contour as it is, or when it crosses itself the rings of its winding, pieces and gaps,
+// when a piece is large enough.
+std::vector<Polygon> pedacos(const Contour& c, double area_minima) {
+  const Polygon bruto = raw_polygon(c);
+  if (is_valid(bruto)) return {bruto};
+  std::vector<Polygon> out;
+  bool algum = false;
+  for (const Contour& anel : aneis_do_preenchimento(c)) {
+    const Polygon p = raw_polygon(anel);
+    if (area(p) < area_minima) continue;
+    algum = algum || signed_area(anel) > 0;
+    out.push_back(p);
+  }
+  return algum ? out : std::vector<Polygon>{};
+}
+
 }  // namespace
 
 PoligonosMontados montar_poligonos(const std::vector<Contour>& fechados, bool furos_como_furos,
                                    double area_minima_mm2) {
   PoligonosMontados saida;
   std::vector<Candidato> candidatos;
-  for (const auto& c : fechados) {
-    std::optional<Polygon> p;
-    if (c.size() >= 3) p = reparado(raw_polygon(c));
-    if (!p || area(*p) < area_minima_mm2) {
+  for (std::size_t k = 0; k < fechados.size(); ++k) {
+    const auto& c = fechados[k];
+    std::vector<Polygon> ps;
+    if (c.size() >= 3) try {
+        ps = pedacos(c, area_minima_mm2);
+      } catch (const RavelinError&) {
+      }
+    if (ps.empty() || area(ps[0]) < area_minima_mm2) {
       ++saida.descartados;
       continue;
     }
-    candidatos.push_back({*p, area(*p), candidatos.size(), 0, std::nullopt});
-  }
-  if (!furos_como_furos) {
-    for (auto& c : candidatos) saida.contornos.push_back(std::move(c.poligono));
-    return saida;
+    for (const Polygon& p : ps) candidatos.push_back({p, area(p), candidatos.size(), k, 0, std::nullopt});
   }
   std::vector<std::size_t> por_area(candidatos.size());
   for (std::size_t i = 0; i < por_area.size(); ++i) por_area[i] = i;
@@ -131,6 +149,8 @@ PoligonosMontados montar_poligonos(const std::vector<Contour>& fechados, bool fu
     const Point dentro = representative_point(c.poligono);
     for (std::size_t j = k; j-- > 0;) {
       const Candidato& maior = candidatos[por_area[j]];
+      // Without holes, only the rings of one contour nest, in each other.
+      if (!furos_como_furos && maior.contorno != c.contorno) continue;
       if (contains_point(maior.poligono, dentro)) {
         c.pai = maior.ordem;
         c.profundidade = maior.profundidade + 1;
@@ -201,7 +221,7 @@ TEST(ContornosIndexados, MontarIgualAVarreduraSimples) {
           fechados.push_back(c);
           break;
         }
-        default: fechados.push_back({{x, y}, {x + w, y + h}, {x + w, y}, {x, y + h}});  // a bow tie, repaired
+        default: fechados.push_back({{x, y}, {x + w, y + h}, {x + w, y}, {x, y + h}});  // a bow tie, rebuilt
       }
     }
     for (bool furos : {true, false}) {

@@ -133,6 +133,48 @@ TEST(MontarPoligonos, ContornoForaDoAlcanceDoNucleoEhDescartado) {
   }
 }
 
+// A contour that crosses itself is rebuilt by its winding: each piece is nested as a contour
+// of its own, a gap inside a piece is its hole even when holes are not formed, and a piece
+// below the least area is dropped and told.
+TEST(MontarPoligonos, ContornoQueSeCruzaRefeitoEmPedacos) {
+  const Contour gravata{{0, 0}, {200, 100}, {200, 0}, {0, 100}};
+  const Contour furo_estrangulado{{20, 20}, {30, 20}, {30, 30}, {40, 30}, {40, 40}, {30, 40}, {30, 30}, {20, 30}};
+  // A square traced with a loop the other way round inside it, through a slit.
+  const Contour com_laco{{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 50}, {20, 50}, {20, 80},
+                         {80, 80}, {80, 20}, {20, 20}, {20, 50}, {0, 50}};
+  struct Caso {
+    const char* nome;
+    std::vector<Contour> fechados;
+    bool furos;
+    double area_minima;
+    std::vector<std::pair<double, std::size_t>> contornos;  // area, holes
+    std::size_t pecas, furos_feitos, pequenos;
+  };
+  const Caso casos[] = {
+      {"gravata", {gravata}, true, 1, {{5000, 0}, {5000, 0}}, 2, 0, 0},
+      {"gravata com área mínima acima de um lobo", {{{0, 0}, {200, 100}, {200, 0}, {0, 50}}}, true, 2000,
+       {{200 * 100 / 2.0 * 200 / 300, 0}}, 1, 0, 1},
+      {"furo estrangulado", {retangulo(0, 0, 100, 100), furo_estrangulado}, true, 1, {{9800, 2}}, 0, 2, 0},
+      {"furo estrangulado, sem furos", {retangulo(0, 0, 100, 100), furo_estrangulado}, false, 1,
+       {{10000, 0}, {100, 0}, {100, 0}}, 2, 0, 0},
+      {"laço ao contrário", {com_laco}, true, 1, {{6400, 1}}, 1, 0, 0},
+      {"laço ao contrário, sem furos", {com_laco}, false, 1, {{6400, 1}}, 1, 0, 0},
+  };
+  for (const Caso& c : casos) {
+    const auto r = montar_poligonos(c.fechados, c.furos, c.area_minima);
+    ASSERT_EQ(r.contornos.size(), c.contornos.size()) << c.nome;
+    for (std::size_t i = 0; i < r.contornos.size(); ++i) {
+      EXPECT_NEAR(area(r.contornos[i]), c.contornos[i].first, 1e-2) << c.nome << " " << i;  // crossings on the grid
+      EXPECT_EQ(r.contornos[i].holes().size(), c.contornos[i].second) << c.nome << " " << i;
+    }
+    ASSERT_EQ(r.refeitos.size(), 1u) << c.nome;
+    EXPECT_EQ(r.refeitos[0].pecas.size(), c.pecas) << c.nome;
+    EXPECT_EQ(r.refeitos[0].furos.size(), c.furos_feitos) << c.nome;
+    EXPECT_EQ(r.refeitos[0].pequenos, c.pequenos) << c.nome;
+    EXPECT_EQ(r.descartados, 0) << c.nome;
+  }
+}
+
 std::vector<std::string> nomes(const std::vector<std::shared_ptr<Part>>& parts) {
   std::vector<std::string> n;
   for (const auto& p : parts) n.push_back(p->nome + " x" + std::to_string(p->quantidade));

@@ -302,7 +302,8 @@ TEST_F(LeitorDXF, SoContornosForaDoAlcanceFalhaPeloAlcance) {
 }
 
 // A contour that crosses itself more than the kernel repairs is skipped with a warning that
-// places it, the rest of the drawing read; one that crosses itself a little is repaired.
+// places it, the rest of the drawing read; one that crosses itself a little is rebuilt, both
+// its lobes kept.
 TEST_F(LeitorDXF, ContornoQueSeCruzaDemaisIgnoradoComAviso) {
   auto estrela_em = [](std::size_t n, double x, double y) {
     const Contour c = estrela(n);
@@ -317,11 +318,15 @@ TEST_F(LeitorDXF, ContornoQueSeCruzaDemaisIgnoradoComAviso) {
       "laços que se cruzam.";
   auto r = ler(DXF().unidades("4").com(QUADRADO + estrela_em(1001, 200, 0) +
                                        polilinha({{300, 0, 0}, {310, 10, 0}, {310, 0, 0}, {300, 4, 0}})).texto());
-  ASSERT_EQ(r.parts.size(), 2u);
+  ASSERT_EQ(r.parts.size(), 3u);
   EXPECT_NEAR(r.parts[0]->largura_mm(), 100, 1e-9);
-  EXPECT_NEAR(r.parts[1]->area_mm2(), 250.0 / 7.0, 1e-6);  // the bow-tie's larger lobe
+  EXPECT_NEAR(r.parts[1]->area_mm2(), 250.0 / 7.0, 1e-3);  // the bow-tie's lobes
+  EXPECT_NEAR(r.parts[2]->area_mm2(), 40.0 / 7.0, 1e-3);
   EXPECT_EQ(r.contornos_descartados, 1);
-  EXPECT_EQ(r.avisos, (std::vector<std::string>{"O contorno ignorado com o canto em (200, 0)" + recusa}));
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{"O contorno ignorado com o canto em (200, 0)" + recusa,
+                                                "O contorno com o canto em (300, 0) mm se cruza e foi refeito pela "
+                                                "regra de preenchimento não nulo em 2 pedaço(s): 2 como peça(s) "
+                                                "('peca-02', 'peca-03')."}));
   // Past ten, the rest are counted in one line.
   std::string muitas;
   for (int i = 0; i < 12; ++i) muitas += estrela_em(301, 2000.0 * i, 0);
@@ -336,8 +341,20 @@ TEST_F(LeitorDXF, ContornoQueSeCruzaDemaisIgnoradoComAviso) {
   EXPECT_EQ(so.contornos_descartados, 1);
 }
 
-// A zigzag along one line overlaps itself at every edge, and a comb of long slanted teeth
-// would cost GEOS the square of its points to check: each is skipped with its warning, the
+// `n` diameters of a circle of 100 mm, one after another in one ring.
+Contour diametros(int n) {
+  Contour c;
+  for (int i = 0; i < n; ++i) {
+    const double a = M_PI * i / n, x = 100 * std::cos(a), y = 100 * std::sin(a);
+    c.push_back(i % 2 ? Point{-x, -y} : Point{x, y});
+    c.push_back(i % 2 ? Point{x, y} : Point{-x, -y});
+  }
+  return c;
+}
+
+// A zigzag along one line overlaps itself at every edge, a comb of long slanted teeth would
+// cost GEOS the square of its points to check, and diameters through one centre would cost
+// the rebuild by winding the square of their number: each is skipped with its warning, the
 // square beside it read.
 TEST_F(LeitorDXF, ContornoQueCustaDemaisIgnoradoComAviso) {
   auto contorno_em = [](const Contour& c, double x) {
@@ -366,6 +383,8 @@ TEST_F(LeitorDXF, ContornoQueCustaDemaisIgnoradoComAviso) {
       {"zigue-zague de 2001 pontos", zigue(2001), "O contorno ignorado com o canto em (200, 0)" + cruza},
       {"zigue-zague de 4001 pontos", zigue(4001), "O contorno ignorado com o canto em (200, 0)" + cruza},
       {"pente de 20000 pontos", pente_inclinado(20000), "O contorno ignorado com o canto em (200, -1)" + custa},
+      // Each crossing every other inside both at one centre: every pair a node of the union.
+      {"800 diâmetros por um centro", diametros(800), "O contorno ignorado com o canto em (100, -100)" + cruza},
   };
   for (const Caso& c : casos) {
     const auto r = ler(DXF().unidades("4").com(QUADRADO + contorno_em(c.contorno, 200)).texto());

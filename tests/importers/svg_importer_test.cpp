@@ -240,7 +240,7 @@ TEST_F(LeitorSVG, SoFormasForaDoAlcanceFalhaPeloAlcance) {
 }
 
 // A shape that crosses itself more than the kernel repairs is skipped with a warning that
-// places it; one that crosses itself a little is repaired as ever.
+// places it; one that crosses itself a little is rebuilt, both its lobes kept.
 TEST_F(LeitorSVG, ContornoQueSeCruzaDemaisIgnoradoComAviso) {
   auto pontos = [](const Contour& c, double dx) {
     std::string t;
@@ -252,11 +252,15 @@ TEST_F(LeitorSVG, ContornoQueSeCruzaDemaisIgnoradoComAviso) {
   auto r = ler(svg("<rect width=\"100\" height=\"50\"/><polygon id=\"estrela\" points=\"" +
                    pontos(estrela(1001, 50), 200) + "\"/><polygon points=\"300,0 310,10 310,0 300,4\"/>"),
                mm);
-  ASSERT_EQ(r.parts.size(), 2u);
+  ASSERT_EQ(r.parts.size(), 3u);
   EXPECT_NEAR(r.parts[0]->largura_mm(), 100, 1e-9);
-  EXPECT_NEAR(r.parts[1]->area_mm2(), 250.0 / 7.0, 1e-6);  // the bow-tie's larger lobe
+  const double lobos[] = {r.parts[1]->area_mm2(), r.parts[2]->area_mm2()};  // the bow-tie's, in either order
+  EXPECT_NEAR(std::max(lobos[0], lobos[1]), 250.0 / 7.0, 1e-3);
+  EXPECT_NEAR(std::min(lobos[0], lobos[1]), 40.0 / 7.0, 1e-3);
   EXPECT_EQ(r.contornos_descartados, 1);
-  ASSERT_EQ(r.avisos.size(), 1u);
+  ASSERT_EQ(r.avisos.size(), 2u);
+  EXPECT_THAT(r.avisos[1], ::testing::HasSubstr(" mm se cruza e foi refeito pela regra de preenchimento não nulo em 2 "
+                                                "pedaço(s): 2 como peça(s) ('peca-02', 'peca-03')."));
   EXPECT_THAT(r.avisos[0], ::testing::StartsWith("O contorno ignorado com o canto em (200, "));
   EXPECT_THAT(r.avisos[0], ::testing::HasSubstr(") mm se cruza mais de 20000 vezes, além do que o Ravelin consegue "
                                                 "corrigir sem travar. Redesenhe a peça sem laços que se cruzam."));

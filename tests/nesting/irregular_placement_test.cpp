@@ -8,6 +8,7 @@
 #include "core/sheet.h"
 #include "nesting/criterio_posicao.h"
 #include "nesting/kerf.h"
+#include "nesting/request.h"
 
 namespace ravelin {
 namespace {
@@ -160,6 +161,41 @@ TEST(PosicaoIrregular, PasseDeCompressaoSemMelhoraNaoMudaNada) {
   EXPECT_TRUE(passe_de_compressao(solta, *chapa, c, 0, memo));
   EXPECT_NEAR(solta[1].x, 0.0, 1e-6);
   EXPECT_NEAR(solta[1].y, 100.0, 1e-6);
+}
+
+// Wedges grow further at their tips than at their backs: laid hypotenuse to hypotenuse, the
+// placed nominal parts, not their boxes, keep the kerf and gap apart.
+TEST(PosicaoIrregular, PecasAgudasFicamAKerfMaisFolgaUmaDaOutra) {
+  NestingConfig c = sem_folga(NestingQuality::ALTA);
+  c.kerf_mm = 6.0;
+  c.separacao_mm = 1.0;
+  const std::vector<PartPtr> parts{
+      Part::criar({.nome = "Cunha", .geometry = make_polygon({{0, 0}, {150, 0}, {0, 25}}), .quantidade = 4}),
+      Part::criar({.nome = "Seta", .geometry = make_polygon({{0, 0}, {90, 20}, {0, 40}, {25, 20}}), .quantidade = 2})};
+  std::vector<PartInstance> inst;
+  for (const PartPtr& p : parts)
+    for (int i = 0; i < p->quantidade; ++i) inst.push_back(instancia(p, c, i));
+  const NestingRequest req(parts, {Sheet::criar({.largura_mm = 400, .altura_mm = 300})}, c);
+  for (double giro : {0.0, 90.0, 37.5}) {
+    SCOPED_TRACE(giro);
+    std::vector<int> ordem;
+    std::vector<double> angulos;
+    for (int i = 0; i < static_cast<int>(inst.size()); ++i) {
+      ordem.push_back(i);
+      angulos.push_back(giro + (i % 2 ? 180.0 : 0.0));
+    }
+    NFPCache memo;
+    const Preenchimento f = posicionar(ordem, angulos, 1, inst, req, memo);
+    ASSERT_EQ(f.layouts.size(), 1u);
+    const std::vector<Placement>& pl = f.layouts[0].placements;
+    ASSERT_EQ(pl.size(), inst.size());
+    EXPECT_TRUE(f.layouts[0].fora_da_chapa().empty());
+    double menor = INFINITY;
+    for (std::size_t a = 0; a < pl.size(); ++a)
+      for (std::size_t b = a + 1; b < pl.size(); ++b)
+        menor = std::min(menor, distance_between(pl[a].geometry(), pl[b].geometry()));
+    EXPECT_GE(menor, 7.0 - 0.01);
+  }
 }
 
 TEST(MemoNfp, UmPoligonoPorParDePecasEAngulos) {

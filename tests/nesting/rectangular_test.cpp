@@ -42,9 +42,16 @@ Plano plano(const NestingResult& r) {
 }
 
 TEST(RectangularBinPacking, SeisPecasGiradasEnchemAChapaNaPrimeiraTentativa) {
+  // The last report is repeated while a batch of attempts runs side by side, as often as the
+  // machine's speed makes it: repeats are left out.
   std::vector<std::string> relatos;
-  const NestingResult r = NestingEngine().nest({peca("L", 1000, 500, 6)}, {chapa(3000, 1000)}, config(),
-                                               [&](const std::string& m, double) { relatos.push_back(m); });
+  const auto anotar = [](std::vector<std::string>& em) {
+    return [&em](const std::string& m, double) {
+      if (em.empty() || em.back() != m) em.push_back(m);
+    };
+  };
+  const NestingResult r =
+      NestingEngine().nest({peca("L", 1000, 500, 6)}, {chapa(3000, 1000)}, config(), anotar(relatos));
   ASSERT_EQ(r.layouts.size(), 1u);
   EXPECT_EQ(r.layouts[0].placements.size(), 6u);
   // "lado_curto" prefers the turned box, which leaves nothing over in height; in the last
@@ -60,18 +67,21 @@ TEST(RectangularBinPacking, SeisPecasGiradasEnchemAChapaNaPrimeiraTentativa) {
   std::vector<std::string> rapida;
   const NestingResult r1 = NestingEngine().nest({peca("L", 1000, 500, 6)}, {chapa(3000, 1000)},
                                                 config([](auto& c) { c.qualidade = NestingQuality::RAPIDA; }),
-                                                [&](const std::string& m, double) { rapida.push_back(m); });
+                                                anotar(rapida));
   EXPECT_EQ(r1.iteracoes, 1);
   EXPECT_EQ(plano(r1), plano(r));
   EXPECT_EQ(rapida, (std::vector<std::string>{"Testando encaixe 1 de 1", "Concluído"}));
 }
 
 // The clock moves one second per reading, so the search window (35 % of 30 s) closes after
-// a handful of attempts, always the same ones.
+// a handful of attempts, always the same ones. One thread: with several, the calling thread
+// also reads the clock at its looks while a batch runs, as often as the machine's speed makes.
 TEST(RectangularBinPacking, MesmaSementeMesmoPlanoComRelogioInjetado) {
   auto rodar = [](std::optional<std::int64_t> semente, std::vector<std::string>* relatos) {
     double agora = 0.0;
-    return NestingEngine().nest(
+    NestingEngine motor;
+    motor.definir_threads(1);
+    return motor.nest(
         job_misto(), {chapa(1200, 900, 10)}, config([&](auto& c) { c.semente = semente; }),
         [&](const std::string& m, double) {
           if (relatos) relatos->push_back(m);
@@ -107,9 +117,12 @@ TEST(RectangularBinPacking, SobraMaiorVenceTentativaDeMelhorPontuacao) {
   const NestingResult primeira = NestingEngine().nest(parts, {chapa(600, 400)}, config([](auto& c) {
                                                         c.qualidade = NestingQuality::RAPIDA;
                                                       }));
+  // One thread, so the clock is read only at the attempts (see above).
   double agora = 0.0;
-  const NestingResult r = NestingEngine().nest(parts, {chapa(600, 400)}, config([](auto& c) { c.tempo_limite_s = 10; }),
-                                               {}, [&] { return agora += 1.0; });
+  NestingEngine motor;
+  motor.definir_threads(1);
+  const NestingResult r = motor.nest(parts, {chapa(600, 400)}, config([](auto& c) { c.tempo_limite_s = 10; }), {},
+                                     [&] { return agora += 1.0; });
   ASSERT_EQ(r.iteracoes, 4);
   ASSERT_EQ(r.layouts.size(), 1u);
   ASSERT_EQ(primeira.layouts.size(), 1u);

@@ -165,6 +165,28 @@ TEST(RelatorioLinearPaginas, CortadasDiferenteDasPedidas) {
   for (const auto& t : completo.textos()) EXPECT_FALSE(t.ends_with(" !")) << t;
 }
 
+// A length typed with decimals is cut with them: the legend, the cut list, the part's label,
+// the marks measured from the bar's end and the offcut print them, never a rounder figure.
+TEST(RelatorioLinearPaginas, MedidasComDecimaisSaemComEles) {
+  const auto montante = peca("Montante", 1750.5), reforco = peca("Reforço", 455.25, 2);
+  LinearResult r = teste::resultado_de({em_sequencia(barra(6000), {montante, reforco})});
+  r.nao_posicionadas = {{reforco, 1, "sem barra"}};
+  CanvasGravador c;
+  compor_relatorio_linear(c, r, fixas());
+  const auto resumo = c.textos_da_pagina(0), plano = c.textos_da_pagina(1);
+  for (const char* t : {"1.750,5 mm", "455,25 mm", "• Reforço (455,25 mm) — 1 unidade(s): sem barra", "3.788,25 mm",
+                        "de 2.211,75 mm até a ponta"})
+    EXPECT_TRUE(tem(resumo, t)) << t;
+  // The marks: the end of each part, where the saw goes down.
+  for (const char* t : {"Montante · 1.750,5 mm × 1", "Reforço · 455,25 mm × 1", "1.750,5", "455,25", "2.208,75",
+                        "sobra 3.788,25 mm"})
+    EXPECT_TRUE(tem(plano, t)) << t;
+  for (const char* arredondado : {"1.750 mm", "1.751 mm", "455 mm", "2.209"}) {
+    EXPECT_FALSE(tem(resumo, arredondado)) << arredondado;
+    EXPECT_FALSE(tem(plano, arredondado)) << arredondado;
+  }
+}
+
 TEST(RelatorioLinearPaginas, CorDoCartaoDeAproveitamento) {
   struct Caso {
     double peca_mm;

@@ -316,5 +316,24 @@ TEST(PaginaDaChapa, CabecalhoComDetalhes) {
   EXPECT_NE(texto(c, "1 peça(s)  ·  corte 12,34 m  ·  3 gravação(ões) a 1,5, 3,0 mm  ·  1,5 min  ·  Laser 1"), nullptr);
 }
 
+// A margin or an edge distance typed with decimals prints them; a whole one prints none.
+TEST(PaginaDaChapa, MargemEBordaComAsCasasQueTem) {
+  struct Caso {
+    double margem, borda;
+    const char* subtitulo;
+  };
+  const Caso casos[] = {
+      {10.0, 5.0, "1.000 × 500 × 6,0 mm  ·  margem 10 mm  ·  borda 5 mm"},
+      {10.5, 2.25, "1.000 × 500 × 6,0 mm  ·  margem 10,5 mm  ·  borda 2,25 mm"},
+  };
+  for (const Caso& caso : casos) {
+    const auto s = Sheet::criar({.largura_mm = 1000, .altura_mm = 500, .espessura_mm = 6.0, .margem_mm = caso.margem});
+    MetricasChapa m{.layout = layout(s, {Placement(retangulo("A", 500, 400), 20, 20)}, 1)};
+    CanvasGravador c;
+    pagina(c, m, NestingConfig({.distancia_borda_mm = caso.borda}), {.indice = 1, .total = 1});
+    EXPECT_NE(texto(c, caso.subtitulo), nullptr) << caso.subtitulo;
+  }
+}
+
 }  // namespace
 }  // namespace ravelin

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -30,7 +31,9 @@
 #include "main_window_apoio.h"
 #include "../services/versao_anterior.h"
 #include "services/services.h"
+#include "ui/cut_chart_dialog.h"
 #include "ui/layout_view.h"
+#include "ui/tool_library.h"
 
 namespace ravelin {
 namespace {
@@ -342,8 +345,149 @@ TEST_F(PlanoEmVigor, KerfDigitadoAbaixoDaFresa) {
       EXPECT_GE(distance_between(colocadas[a].geometry(), colocadas[b].geometry()), 6.35 - 1e-6);
   programa_compensado_para(j, 6.35);
 
-  digitar_kerf(j, "7");
+  digitar_kerf(j, "6,35");
   EXPECT_TRUE(j.aviso_kerf->isHidden());
+}
+
+// A 1/4" cutter with 6,5 typed: the panel says the cutter cuts only its own width, the program
+// is compensated for it and says so, and the parts are nested by the wider typed kerf.
+TEST_F(PlanoEmVigor, KerfDigitadoAcimaDaFresa) {
+  MainWindow& j = com_pecas();
+  escolher_maquina(j, "Router CNC 1325 (Mach3, PC dedicado)");
+  escolher_ferramenta(j, u8("Fresa topo reto 1/4\""));
+  digitar_kerf(j, "6,5");
+  ASSERT_DOUBLE_EQ(j.spin_kerf->value(), 6.5);
+  EXPECT_TRUE(j.aviso_kerf->isVisible());
+  EXPECT_EQ(j.aviso_kerf->text().toStdString(),
+            u8("O kerf digitado (6.5 mm) é maior que o diâmetro da fresa 'Fresa topo reto 1/4\" · 2 cortes' (6.35 mm): a "
+               "fresa corta só 6.35 mm, e o programa sai com 6.35 mm; a otimização afasta as peças pelos 6.5 mm "
+               "digitados.")
+                .toStdString());
+  otimizar(j);
+  ASSERT_TRUE(j.projeto.result->config);
+  EXPECT_DOUBLE_EQ(j.projeto.result->config->kerf_mm, 6.5);
+  const auto& colocadas = j.projeto.result->layouts[0].placements;
+  for (std::size_t a = 0; a < colocadas.size(); ++a)
+    for (std::size_t b = a + 1; b < colocadas.size(); ++b)
+      EXPECT_GE(distance_between(colocadas[a].geometry(), colocadas[b].geometry()), 6.5 - 1e-6);
+  EXPECT_TRUE(j.aviso_kerf_do_plano->isHidden());
+  programa_compensado_para(j, 6.35);
+}
+
+// The report of what the window holds now, made here from the store as it is.
+QString relatorio_do_que_vale(MainWindow& j) {
+  return qtexto(ReportService()
+                    .gerar(*j.projeto.result, {.nome_projeto = j.projeto.nome,
+                                               .machine = j.projeto.machine.get(),
+                                               .config = j._config_atual(),
+                                               .usinagem = j._usinagem_atual(),
+                                               .tabela = ExportService::tabela_de_corte(j.projeto.machine)})
+                    .texto());
+}
+
+// The panel shows the report of the latest change: the "updating" mark goes when it lands.
+void esperar_o_relatorio(MainWindow& j) {
+  ASSERT_TRUE(QTest::qWaitFor([&] { return j.rotulo_atualizando->isHidden() && !j.worker_relatorio; }, 60000));
+}
+
+// A cutter edited in the tool library, through its form, after the plan: the kerf box follows
+// it unless the person typed the kerf, and the report, the drawing's program and the panel's
+// word on the plan follow at once; a wider cutter than the plan was nested for is named
+// before the export refuses it.
+TEST_F(PlanoEmVigor, FresaEditadaNaBibliotecaSegueNoPainelENoRelatorio) {
+  struct Caso {
+    const char* nome;
+    const char* digitado;  // typed after the plan, or none
+    double diametro;       // the cutter's, after the edit
+    double kerf;           // in the box afterwards
+    bool refazer;          // the panel asks for a new plan
+  };
+  const Caso casos[] = {
+      {"mais larga", nullptr, 12, 12, true},
+      {"mais larga, kerf digitado", "7", 12, 7, true},
+      {"mais estreita", nullptr, 5, 5, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    MainWindow& j = com_pecas();
+    const std::string nome = std::string("Fresa reta ") + c.nome;
+    Tool fresa(ToolCampos{.nome = nome, .diametro_mm = 6});
+    j.ferramentas->salvar(fresa);
+    j._atualizar_tabelas();
+    escolher_maquina(j, "Router CNC 1325 (Mach3, PC dedicado)");
+    escolher_ferramenta(j, qtexto(nome));
+    ASSERT_DOUBLE_EQ(j.spin_kerf->value(), 6);
+    otimizar(j);
+    if (c.digitado) digitar_kerf(j, c.digitado);
+    esperar_o_relatorio(j);
+    const QString antes = j.texto_relatorio->toPlainText();
+    EXPECT_TRUE(j.aviso_kerf_do_plano->isHidden());
+
+    RespostaDeCaixa biblioteca(Qt::Key_Escape, [&](QWidget& w) {
+      auto& d = dynamic_cast<BibliotecaFerramentasDialog&>(w);
+      d.recarregar(fresa.id);
+      RespostaDeCaixa forma(QString("OK"), [&](QWidget& f) { dynamic_cast<FerramentaDialog&>(f).diametro->setValue(c.diametro); });
+      teste::botao<QPushButton>(d, u8("Editar"))->click();
+      EXPECT_TRUE(forma.atendida());
+    });
+    entrada(j, "&Ferramentas...")->trigger();
+    ASSERT_TRUE(biblioteca.atendida());
+
+    EXPECT_DOUBLE_EQ(j.spin_kerf->value(), c.kerf);
+    ASSERT_TRUE(j.ferramenta_atual());
+    EXPECT_DOUBLE_EQ(j.ferramenta_atual()->diametro_mm, c.diametro);
+    esperar_o_relatorio(j);
+    EXPECT_NE(j.texto_relatorio->toPlainText(), antes);
+    EXPECT_EQ(j.texto_relatorio->toPlainText().toStdString(), relatorio_do_que_vale(j).toStdString());
+    EXPECT_EQ(j.aviso_kerf_do_plano->isVisible(), c.refazer);
+    if (c.refazer) {
+      EXPECT_EQ(j.aviso_kerf_do_plano->text(),
+                u8("Otimize de novo (F5): o corte agora tem 12 mm de kerf e o plano foi otimizado com 6 mm, então as "
+                   "peças ficaram perto demais para ele. Assim o programa não sai."));
+      EXPECT_TRUE(j.botao_aplicar->isEnabled());
+      EXPECT_EQ(exportar(j, "gcode").titulo, u8("A exportação em GCODE não terminou"));
+    } else {
+      programa_compensado_para(j, 5);
+    }
+    j._marcar_salvo();
+    janela.reset();
+  }
+}
+
+// A row of the laser's cut chart edited after the plan: the report's times follow the row the
+// machine gets, at once, as a reopened project would show them.
+TEST_F(PlanoEmVigor, LinhaDaTabelaDeCorteEditadaSegueNoRelatorio) {
+  MainWindow& j = com_pecas();
+  const MaterialPtr material = j.materiais->listar().at(0);
+  j.projeto.sheets = {j.chapas->salvar(Sheet::criar({.largura_mm = 1000, .altura_mm = 500, .espessura_mm = 3,
+                                                     .material = material, .quantidade = 5}))};
+  j._atualizar_tabelas();
+  escolher_maquina(j, "Laser CO2 1390 (placa GRBL)");
+  const MachinePtr laser = j.maquina_atual();
+  ASSERT_TRUE(laser && laser->id);
+  j.maquinas->salvar_tabela_de_corte(
+      laser->id, {LinhaDeCorte({.material = material->nome, .espessura_mm = 3, .avanco_mm_min = 3000.0})});
+  otimizar(j);
+  esperar_o_relatorio(j);
+  const QString antes = j.texto_relatorio->toPlainText();
+  ASSERT_EQ(antes.toStdString(), relatorio_do_que_vale(j).toStdString());
+
+  // Saved, its count of rows read, and closed (Escape on a dialog that already closed).
+  RespostaDeCaixa tabela(Qt::Key_Escape, [&](QWidget& w) {
+    auto& d = dynamic_cast<TabelaDeCorteDialog&>(w);
+    ASSERT_EQ(d.grade->rowCount(), 1);
+    d.grade->item(0, 4)->setText(u8("1000"));
+    RespostaDeCaixa gravadas(QMessageBox::Ok);
+    teste::botao<QPushButton>(d, u8("Salvar tabela"))->click();
+    EXPECT_TRUE(gravadas.atendida());
+  });
+  entrada(j, "&Tabela de corte...")->trigger();
+  ASSERT_TRUE(tabela.atendida());
+  ASSERT_EQ(j.maquinas->tabela_de_corte(laser->id).linhas.at(0).avanco_mm_min(), 1000.0);
+  esperar_o_relatorio(j);
+  EXPECT_NE(j.texto_relatorio->toPlainText(), antes);
+  EXPECT_EQ(j.texto_relatorio->toPlainText().toStdString(), relatorio_do_que_vale(j).toStdString());
+  j._marcar_salvo();
 }
 
 // Holding tabs switched on in the settings are drawn at once, as the program holds them; a

@@ -156,13 +156,56 @@ TEST_F(MainWindowSaidas, DxfEPdfPassamNosVerificadores) {
   EXPECT_EQ(qpdf.status, 0) << qpdf.texto;
 }
 
-TEST_F(MainWindowSaidas, FalhaDeExportacaoECancelamento) {
+// A failed export names its cause in the box's main text: a file the disk refused (other
+// files may remain), or a refusal before anything was written (no machine for G-code, a
+// machine parameter that cannot be read).
+TEST_F(MainWindowSaidas, FalhaDeExportacaoDizACausaECancelamento) {
   MainWindow& j = com_plano();
   std::ofstream(pasta / "arquivo") << "x";
-  respostas.push_back({qcaminho(pasta / "arquivo" / "dentro")});
-  const auto [titulo, texto] = disparar(j.acoes_exportar.at("svg"));
-  EXPECT_EQ(titulo, u8("A exportação em SVG não terminou"));
-  EXPECT_EQ(texto, u8("Pode não ter sobrado arquivo nenhum, ou só parte das chapas. O plano na tela não foi alterado."));
+  auto plasma = std::make_shared<Machine>(Machine{.nome = "Plasma", .tipo_processo = ProcessType::PLASMA});
+  plasma->parametros.definir("lead_forma", std::string("torto"));
+  const QString restos = u8("Pode não ter sobrado arquivo nenhum, ou só parte das chapas. O plano na tela não foi alterado.");
+  const QString nada = u8("Nenhum arquivo foi gravado. O plano na tela não foi alterado.");
+  struct Caso {
+    const char* nome;
+    std::string formato;
+    MachinePtr maquina;
+    fs::path destino;
+    QString comeco, fim, o_que_fazer;
+  };
+  const Caso casos[] = {
+      {"o disco recusa o arquivo", "svg", nullptr, pasta / "arquivo" / "dentro", u8("Falha ao gravar '"),
+       u8("\n\n") + restos,
+       u8("Confira o destino: pasta em que você grave, espaço em disco, e nenhum arquivo do mesmo nome aberto na "
+          "máquina de corte.")},
+      {"G-code sem máquina", "gcode", nullptr, pasta / "sem_maquina" / "mesa",
+       u8("Selecione a máquina do projeto: o dialeto de G-code vem do cadastro dela."), u8("qualquer CAM importa."),
+       nada},
+      {"parâmetro da máquina ilegível", "gcode", plasma, pasta / "plasma" / "mesa",
+       u8("O parâmetro 'lead_forma' da máquina 'Plasma' deve ser 'reto' ou 'arco'"), u8("'torto'."), nada},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    j.projeto.machine = c.maquina;
+    if (!fs::exists(c.destino.parent_path())) fs::create_directories(c.destino.parent_path());
+    respostas.push_back({qcaminho(c.destino)});
+    QString informativo, detalhe;
+    RespostaDeCaixa caixa(QMessageBox::Ok, [&](QWidget& w) {
+      auto& box = dynamic_cast<QMessageBox&>(w);
+      informativo = box.informativeText();
+      detalhe = box.detailedText();
+    });
+    j.acoes_exportar.at(c.formato)->trigger();
+    ASSERT_TRUE(caixa.atendida());
+    EXPECT_EQ(caixa.titulo(), u8("A exportação em %1 não terminou").arg(qtexto(c.formato).toUpper()));
+    EXPECT_TRUE(caixa.texto().startsWith(c.comeco)) << caixa.texto().toStdString();
+    EXPECT_TRUE(caixa.texto().endsWith(c.fim)) << caixa.texto().toStdString();
+    EXPECT_EQ(informativo, c.o_que_fazer);
+    EXPECT_TRUE(detalhe.isEmpty()) << "a causa não fica só nos detalhes";
+    if (c.o_que_fazer == nada) {
+      EXPECT_TRUE(fs::is_empty(c.destino.parent_path()));
+    }
+  }
 
   // Cancelled pickers end the command quietly.
   const std::size_t antes = pedidos.size();

@@ -14,11 +14,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "apoio.h"
@@ -27,6 +29,7 @@
 #include "main_window_apoio.h"
 #include "services/services.h"
 #include "telas.h"
+#include "ui/dialogs.h"
 #include "ui/layout_view.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
@@ -261,6 +264,115 @@ TEST_F(MainWindowPrimeiraAbertura, NenhumControleDaDocaDoProjetoSobOutro) {
           << nome(w) << " em " << na_tela(w).y() << " + " << w.height() << " e " << nome(*controles[b]) << " em "
           << na_tela(*controles[b]).y() << " + " << controles[b]->height();
   }
+}
+
+// The scroll area that brings the control into sight (a list scrolls its own rows, not itself).
+const QScrollArea* rolagem_de(const QWidget& w) {
+  for (const QWidget* p = w.parentWidget(); p; p = p->parentWidget())
+    if (auto* r = qobject_cast<const QScrollArea*>(p)) return r;
+  return nullptr;
+}
+
+const QDockWidget* doca_de(const QWidget& w) {
+  for (const QWidget* p = &w; p; p = p->parentWidget())
+    if (auto* d = qobject_cast<const QDockWidget*>(p)) return d;
+  return nullptr;
+}
+
+// Every control a person can reach on the screen: whole in sight inside the screen's free
+// area, or inside a scroll area that lies so and is tall enough to show it whole when
+// scrolled to; and no control lies over another.
+void cada_controle_alcancavel(QWidget& janela, const QRect& livre) {
+  const auto nome = [](const QWidget& w) {
+    std::string n = w.metaObject()->className();
+    const QString texto = w.property("text").toString();
+    if (!texto.isEmpty()) n += " '" + texto.left(40).toStdString() + "'";
+    return n;
+  };
+  const auto na_tela = [](const QWidget& w) { return QRect(w.mapToGlobal(QPoint(0, 0)), w.size()); };
+  std::vector<const QWidget*> soltos;
+  std::map<const QScrollArea*, std::vector<const QWidget*>> rolados;
+  for (QWidget* w : janela.findChildren<QWidget*>()) {
+    if (!w->isVisible() || !eh_controle(*w) || w->window() != &janela) continue;
+    // A dock tabbed behind another is reached by its tab, and Qt keeps it out of sight meanwhile.
+    if (const QDockWidget* doca = doca_de(*w); doca && doca->visibleRegion().isEmpty()) continue;
+    bool dentro_de_outro = false;
+    for (QWidget* p = w->parentWidget(); p && p != &janela; p = p->parentWidget())
+      dentro_de_outro = dentro_de_outro || eh_controle(*p);
+    if (dentro_de_outro) continue;
+    if (const QScrollArea* r = rolagem_de(*w)) rolados[r].push_back(w);
+    else soltos.push_back(w);
+  }
+  ASSERT_FALSE(soltos.empty());
+  for (const QWidget* w : soltos) {
+    EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect())
+        << nome(*w) << " não está inteiro à vista: " << w->visibleRegion().boundingRect().height() << " de "
+        << w->height() << " de altura";
+    EXPECT_TRUE(livre.contains(na_tela(*w))) << nome(*w) << " fora da tela, em " << na_tela(*w).y() << " + "
+                                             << w->height();
+  }
+  for (std::size_t a = 0; a < soltos.size(); ++a)
+    for (std::size_t b = a + 1; b < soltos.size(); ++b)
+      EXPECT_FALSE(na_tela(*soltos[a]).intersects(na_tela(*soltos[b])))
+          << nome(*soltos[a]) << " em " << na_tela(*soltos[a]).y() << " sobre " << nome(*soltos[b]) << " em "
+          << na_tela(*soltos[b]).y();
+  for (const auto& [rolagem, controles] : rolados) {
+    const QWidget& conteudo = *rolagem->widget();
+    EXPECT_EQ(rolagem->visibleRegion().boundingRect(), rolagem->rect()) << "a rolagem não está inteira à vista";
+    EXPECT_TRUE(livre.contains(na_tela(*rolagem))) << "a rolagem sai da tela, em " << na_tela(*rolagem).y() << " + "
+                                                   << rolagem->height();
+    const auto no_conteudo = [&](const QWidget& w) { return QRect(w.mapTo(&conteudo, QPoint(0, 0)), w.size()); };
+    for (const QWidget* w : controles) {
+      EXPECT_TRUE(conteudo.rect().contains(no_conteudo(*w))) << nome(*w) << " fora do que a rolagem mostra";
+      EXPECT_LE(w->height(), rolagem->viewport()->height())
+          << nome(*w) << " não cabe inteiro na rolagem de " << rolagem->viewport()->height() << " px";
+    }
+    for (std::size_t a = 0; a < controles.size(); ++a)
+      for (std::size_t b = a + 1; b < controles.size(); ++b)
+        EXPECT_FALSE(no_conteudo(*controles[a]).intersects(no_conteudo(*controles[b])))
+            << nome(*controles[a]) << " em " << no_conteudo(*controles[a]).y() << " sobre " << nome(*controles[b])
+            << " em " << no_conteudo(*controles[b]).y();
+  }
+}
+
+// The main window as a job fills it, on whatever screen the run has (the offscreen laptop
+// screen, or an X screen at 100 % and 125 %, with or without a window manager): with 0, 4, 8
+// and 200 parts listed, and after a part was edited in its form, every control is in sight or
+// can be scrolled into it. The sheet buttons once went under the cutting group as the list
+// filled, and the sheets group off the screen at 125 %.
+TEST_F(MainWindowPrimeiraAbertura, CadaControleNaTelaOuNumaRolagem) {
+  tema::aplicar_tema(*qApp, tema::ESCURO);
+  MainWindow& j = abrir();
+  j.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+  QScreen* tela = j.screen();
+  ASSERT_NE(tela, nullptr);
+  const QRect livre = widgets::area_livre_da_tela(*tela);
+  static_cast<void>(QTest::qWaitFor([&] { return livre.contains(j.frameGeometry()); }, 5000));
+  auto mdf = std::make_shared<Material>(Material{.nome = "MDF Branco"});
+  for (const int n : {0, 4, 8, 200}) {
+    SCOPED_TRACE(std::to_string(n) + " peça(s)");
+    j.projeto.parts.clear();
+    j.projeto.sheets.clear();
+    for (int i = 0; i < n; ++i) j.projeto.add_part(peca("Peça " + std::to_string(i + 1), 300 + i, 200, 2));
+    if (n > 0) {
+      j.projeto.add_sheet(Sheet::criar({.largura_mm = 2750, .altura_mm = 1850, .espessura_mm = 15, .material = mdf}));
+      j.projeto.add_sheet(Sheet::criar({.largura_mm = 1830, .altura_mm = 1000, .espessura_mm = 15}));
+    }
+    j._atualizar_tabelas();
+    assentar();
+    cada_controle_alcancavel(j, livre);
+  }
+  {
+    SCOPED_TRACE("depois de editar uma peça");
+    j.tabela_pecas->selectRow(0);
+    teste::RespostaDeCaixa ok(Qt::Key_Return, [](QWidget& caixa) { EXPECT_TRUE(qobject_cast<PecaDialog*>(&caixa)); });
+    j._editar_peca();
+    EXPECT_TRUE(ok.atendida());
+    assentar();
+    cada_controle_alcancavel(j, livre);
+  }
+  j._marcar_salvo();
 }
 
 // Least widths found before the frame was known (without it the docks may take the whole

@@ -380,20 +380,29 @@ TEST_F(PercursoCena, AClickOnAPartUnderACutStrokeSelectsThePart) {
   Plasma plasma(false);
   montar({Placement(placa("tampa", 200, 100), 100, 100)}, plasma.fonte());
   mostrar();
-  // A point of the arrowhead stroke that points back into the part, zoomed into.
+  // A point of the arrowhead stroke that points back into the part, zoomed into: inside it by
+  // a pixel at least, as the click lands on a whole pixel whatever the view's size.
+  constexpr double ZOOM = 20;
   std::optional<QPointF> sob;
   const QPainterPath corte = tracos(*cena).at(1.7).caminho;
+  const QPainterPath peca = cena->itens()[0]->shape();
+  const auto dentro = [&](const QPointF& p) {
+    const double d = 1 / ZOOM;
+    for (const QPointF canto : {QPointF(-d, -d), QPointF(d, -d), QPointF(-d, d), QPointF(d, d)})
+      if (!peca.contains(p + canto)) return false;
+    return true;
+  };
   for (int i = 0; i + 1 < corte.elementCount(); ++i) {
     if (!corte.elementAt(i).isMoveTo() || corte.elementAt(i + 1).isMoveTo() ||
         (i + 2 < corte.elementCount() && !corte.elementAt(i + 2).isMoveTo()))
       continue;
     for (double t = 0.5; t < 1 && !sob; t += 0.05) {
       const QPointF p = (1 - t) * QPointF(corte.elementAt(i)) + t * QPointF(corte.elementAt(i + 1));
-      if (cena->itens()[0]->shape().contains(p)) sob = p;
+      if (dentro(p)) sob = p;
     }
   }
   ASSERT_TRUE(sob);
-  vista->scale(20, 20);
+  vista->scale(ZOOM, ZOOM);
   vista->centerOn(*sob);
   const QPoint alvo = vista->mapFromScene(*sob);
   // The stroke shows there, over the part: a one-pixel line, so the pixel or a neighbour

@@ -58,6 +58,17 @@ std::unique_ptr<QWidget> janela_com_pecas() {
 
 std::unique_ptr<QWidget> janela_vazia() { return std::make_unique<MainWindow>(); }
 
+// A long cut list: the dock scrolls, and the sheet buttons and the cutting group stay in reach.
+std::unique_ptr<QWidget> janela_com_200_pecas() {
+  auto base = janela_com_pecas();
+  auto& j = static_cast<MainWindow&>(*base);
+  for (int i = 1; i <= 194; ++i)
+    j.projeto.add_part(Part::retangular("Gaveta " + std::to_string(i), 300 + i, 160, {.quantidade = 2}));
+  j._atualizar_tabelas();
+  j._marcar_salvo();
+  return base;
+}
+
 // A 1366 x 768 screen less its panel: the window takes that size at every step of a job.
 void na_tela_de_notebook(QWidget& w) {
   const QSize tela(1366, 740);
@@ -74,6 +85,9 @@ void registrar_cenas_da_janela(std::vector<Cena>& cenas) {
   cenas.push_back({"janela_com_pecas", janela_com_pecas});
   cenas.push_back({"janela_1366_vazia", janela_vazia, na_tela_de_notebook});
   cenas.push_back({"janela_1366_com_pecas", janela_com_pecas, na_tela_de_notebook});
+  // At the size the screen gives it, whatever the display scale.
+  cenas.push_back({"janela_200_pecas", janela_com_200_pecas});
+  cenas.push_back({"janela_1366_200_pecas", janela_com_200_pecas, na_tela_de_notebook});
 }
 
 // The boxes the window opens itself: each is taken as soon as it shows, and closing the

@@ -8,9 +8,12 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QUndoStack>
 #include <QWheelEvent>
+#include <QFontMetrics>
 #include <climits>
+#include <cmath>
 
 #include "core/numeros.h"
 #include "ui/canvas_theme.h"
@@ -26,10 +29,16 @@ namespace ravelin {
 namespace {
 
 constexpr int MARGEM_PX = 10;
+// Narrower than this, the summary would fold into a column over the drawing.
+constexpr int LARGURA_MINIMA_DO_RESUMO = 200;
 constexpr double PASSO_RODA = 1.15;
 constexpr double PASSO_TECLA_MAIS = 1.25;
 constexpr double PASSO_TECLA_MENOS = 0.8;
 constexpr int LINHAS_DA_LEGENDA = 12;
+constexpr int MARGEM_DA_LEGENDA_PX = 6;
+constexpr int COLUNAS_MAXIMAS_DA_LEGENDA = 4;
+// The widest legend name, in average characters.
+constexpr int CARACTERES_DO_NOME = 22;
 
 QAction* exibir_com_exec(QMenu& menu, const QPoint& global) { return menu.exec(global); }
 
@@ -38,44 +47,65 @@ ExibirMenu& exibicao_do_menu() {
   return exibir;
 }
 
-QString escapar(const std::string& texto) {
-  QString s = qtexto(texto);
+QString escapar(QString s) {
   s.replace('&', QStringLiteral("&amp;"));
   s.replace('<', QStringLiteral("&lt;"));
   s.replace('>', QStringLiteral("&gt;"));
   return s;
 }
 
+QString escapar(const std::string& texto) { return escapar(qtexto(texto)); }
+
 QString amostra(const std::string& cor) {
   const QString c = qtexto(cor);
   return QStringLiteral("<td bgcolor=\"%1\"><font color=\"%1\">&nbsp;&nbsp;&nbsp;</font></td>").arg(c);
 }
 
-QString tabela_da_legenda(const std::vector<ItemDaLegenda>& pecas,
-                          const std::vector<ItemDaLegendaDePercurso>& percurso) {
-  QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">");
+// Entries laid out `colunas` to a row, each entry three cells, a blank cell between entries.
+QString em_colunas(const std::vector<QString>& entradas, int colunas) {
+  QString html;
+  for (std::size_t i = 0; i < entradas.size(); i += static_cast<std::size_t>(colunas)) {
+    html += QStringLiteral("<tr>");
+    for (int c = 0; c < colunas; ++c) {
+      if (c > 0) html += QStringLiteral("<td>&nbsp;&nbsp;&nbsp;</td>");
+      const std::size_t k = i + static_cast<std::size_t>(c);
+      html += k < entradas.size() ? entradas[k] : QStringLiteral("<td colspan=\"3\"></td>");
+    }
+    html += QStringLiteral("</tr>");
+  }
+  return html;
+}
+
+// A long name is cut at `largura_do_nome` pixels: the legend names colours, the list names parts.
+QString tabela_da_legenda(const std::vector<ItemDaLegenda>& pecas, const std::vector<ItemDaLegendaDePercurso>& percurso,
+                          int colunas, const QFontMetrics& fonte, int largura_do_nome) {
+  const auto nome = [&](const std::string& texto) {
+    return escapar(fonte.elidedText(qtexto(texto), Qt::ElideRight, largura_do_nome));
+  };
+  std::vector<QString> das_pecas;
   const std::size_t mostradas = std::min<std::size_t>(pecas.size(), LINHAS_DA_LEGENDA);
   for (std::size_t i = 0; i < mostradas; ++i) {
-    const auto& [nome, cor, quantidade] = pecas[i];
-    html += QStringLiteral("<tr>") + amostra(cor) + QStringLiteral("<td>&nbsp;") + escapar(nome) +
-            QStringLiteral("</td><td align=\"right\">&nbsp;&nbsp;×") + qtexto(texto_plano(quantidade)) +
-            QStringLiteral("</td></tr>");
+    const auto& [rotulo, cor, quantidade] = pecas[i];
+    das_pecas.push_back(amostra(cor) + QStringLiteral("<td>&nbsp;") + nome(rotulo) +
+                        QStringLiteral("</td><td align=\"right\">&nbsp;&nbsp;×") + qtexto(texto_plano(quantidade)) +
+                        QStringLiteral("</td>"));
   }
   if (pecas.size() > LINHAS_DA_LEGENDA)
-    html += QStringLiteral("<tr><td></td><td colspan=\"2\">&nbsp;+") +
-            qtexto(texto_plano(static_cast<std::int64_t>(pecas.size() - LINHAS_DA_LEGENDA))) +
-            QStringLiteral(" outro(s)</td></tr>");
-  if (!percurso.empty()) {
-    if (mostradas > 0) html += QStringLiteral("<tr><td colspan=\"3\">&nbsp;</td></tr>");
-    for (const auto& [rotulo, cor, tracejada] : percurso) {
-      const QString celula = tracejada ? QStringLiteral("<td><font color=\"%1\">&nbsp;–&nbsp;–&nbsp;</font></td>")
-                                             .arg(qtexto(cor))
-                                       : amostra(cor);
-      html += QStringLiteral("<tr>") + celula + QStringLiteral("<td colspan=\"2\">&nbsp;") + escapar(rotulo) +
-              QStringLiteral("</td></tr>");
-    }
+    das_pecas.push_back(QStringLiteral("<td></td><td colspan=\"2\">&nbsp;+") +
+                        qtexto(texto_plano(static_cast<std::int64_t>(pecas.size() - LINHAS_DA_LEGENDA))) +
+                        QStringLiteral(" outro(s)</td>"));
+  std::vector<QString> do_percurso;
+  for (const auto& [rotulo, cor, tracejada] : percurso) {
+    const QString celula =
+        tracejada ? QStringLiteral("<td><font color=\"%1\">&nbsp;–&nbsp;–&nbsp;</font></td>").arg(qtexto(cor))
+                  : amostra(cor);
+    do_percurso.push_back(celula + QStringLiteral("<td colspan=\"2\">&nbsp;") + escapar(rotulo) +
+                          QStringLiteral("</td>"));
   }
-  return html + QStringLiteral("</table>");
+  QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">") + em_colunas(das_pecas, colunas);
+  if (!das_pecas.empty() && !do_percurso.empty())
+    html += QStringLiteral("<tr><td colspan=\"%1\">&nbsp;</td></tr>").arg(4 * colunas - 1);
+  return html + em_colunas(do_percurso, colunas) + QStringLiteral("</table>");
 }
 
 }  // namespace
@@ -135,6 +165,17 @@ LayoutView::LayoutView(LayoutScene* cena, QWidget* parent) : QGraphicsView(cena,
   botao_ajustar_->setToolTip(QStringLiteral("Enquadra a chapa inteira (F, ou Ctrl+0 no menu Exibir)"));
   botao_ajustar_->setFocusPolicy(Qt::NoFocus);
   connect(botao_ajustar_, &QPushButton::clicked, this, [this] { guardar(this, [this] { ajustar(); }); });
+  botao_legenda_ = new QPushButton(QStringLiteral("Legenda"), this);
+  botao_legenda_->setObjectName(tema::BOTAO_SOBRE_DESENHO);
+  botao_legenda_->setFocusPolicy(Qt::NoFocus);
+  botao_legenda_->hide();
+  // A press shows the folded legend at once; hovering shows it too, as any tip.
+  connect(botao_legenda_, &QPushButton::clicked, this, [this] {
+    guardar(this, [this] {
+      QToolTip::showText(botao_legenda_->mapToGlobal(QPoint(0, botao_legenda_->height())), botao_legenda_->toolTip(),
+                         botao_legenda_);
+    });
+  });
   aviso_ = new AvisoDeRecusa(this);
   connect(aviso_, &AvisoDeRecusa::texto_mudou, this, [this] { guardar(this, [this] { posicionar_flutuantes(); }); });
   connect(cena_, &LayoutScene::movimento_recusado, aviso_,
@@ -146,37 +187,118 @@ void LayoutView::aplicar_tema() { setBackgroundBrush(qcor(canvas_theme::paleta_a
 
 void LayoutView::atualizar_informacoes() {
   badge_->setText(QStringLiteral("<b>") + escapar(cena_->resumo()) + QStringLiteral("</b>"));
-  const auto pecas = cena_->itens_da_legenda();
-  const auto percurso = cena_->itens_da_legenda_de_percurso();
-  if (pecas.empty() && percurso.empty()) {
-    legenda_->hide();
-  } else {
-    legenda_->setText(tabela_da_legenda(pecas, percurso));
-    legenda_->show();
-  }
+  pecas_da_legenda_ = cena_->itens_da_legenda();
+  percurso_da_legenda_ = cena_->itens_da_legenda_de_percurso();
+  arrumar_legenda();
   posicionar_flutuantes();
 }
 
+// The place that leaves the whole sheet largest: a column on the left, or a strip under the
+// drawing of one to four columns; the viewport gives the legend that room, so the drawing and
+// the legend never share a pixel. Measured on the view's whole area, so what the margins do
+// to the viewport does not change the choice.
+void LayoutView::arrumar_legenda() {
+  if (arrumando_) return;
+  arrumando_ = true;
+  struct Fim {
+    bool& f;
+    ~Fim() { f = false; }
+  } fim{arrumando_};
+  const QRect area = contentsRect();
+  const QRectF cena = sceneRect();
+  const bool vazia = pecas_da_legenda_.empty() && percurso_da_legenda_.empty();
+  LugarDaLegenda lugar = LugarDaLegenda::NENHUM;
+  QString html;
+  QMargins margens;
+  if (!vazia && cena.width() > 0 && cena.height() > 0) {
+    const auto escala = [&](const QMargins& m) {
+      return std::min((area.width() - m.left() - m.right() - 4) / cena.width(),
+                      (area.height() - m.top() - m.bottom() - 4) / cena.height());
+    };
+    const double sem_legenda = escala({});
+    const int nome = fontMetrics().averageCharWidth() * CARACTERES_DO_NOME;
+    double melhor = -1.0;
+    long long melhor_area = 0;
+    const auto considerar = [&](LugarDaLegenda onde, int colunas) {
+      legenda_->setText(tabela_da_legenda(pecas_da_legenda_, percurso_da_legenda_, colunas, legenda_->fontMetrics(), nome));
+      const QSize t = legenda_->sizeHint();
+      const int m = MARGEM_DA_LEGENDA_PX;
+      QMargins margem;
+      if (onde == LugarDaLegenda::ESQUERDA) {
+        if (t.height() + 2 * m > area.height()) return;
+        margem.setLeft(t.width() + 2 * m);
+      } else {
+        if (t.width() + 2 * m > area.width()) return;
+        margem.setBottom(t.height() + 2 * m);
+      }
+      const double e = escala(margem);
+      const long long ocupada = static_cast<long long>(margem.left()) * area.height() +
+                                static_cast<long long>(margem.bottom()) * area.width();
+      if (e > melhor + 1e-12 || (std::abs(e - melhor) <= 1e-12 && ocupada < melhor_area)) {
+        melhor = e;
+        melhor_area = ocupada;
+        lugar = onde;
+        margens = margem;
+        html = legenda_->text();
+      }
+    };
+    considerar(LugarDaLegenda::ESQUERDA, 1);
+    for (int colunas = 1; colunas <= COLUNAS_MAXIMAS_DA_LEGENDA; ++colunas) considerar(LugarDaLegenda::EMBAIXO, colunas);
+    if (!(melhor > 0.0) || melhor < ESCALA_MINIMA_COM_LEGENDA * sem_legenda) {
+      lugar = LugarDaLegenda::RECOLHIDA;
+      margens = {};
+      html = tabela_da_legenda(pecas_da_legenda_, percurso_da_legenda_, 1, legenda_->fontMetrics(), nome);
+    }
+  }
+  lugar_da_legenda_ = lugar;
+  const bool aberta = lugar == LugarDaLegenda::ESQUERDA || lugar == LugarDaLegenda::EMBAIXO;
+  legenda_->setText(aberta ? html : QString());
+  legenda_->setVisible(aberta);
+  botao_legenda_->setToolTip(lugar == LugarDaLegenda::RECOLHIDA ? html : QString());
+  botao_legenda_->setVisible(lugar == LugarDaLegenda::RECOLHIDA);
+  if (viewportMargins() != margens) setViewportMargins(margens);
+}
+
 void LayoutView::posicionar_flutuantes() {
-  const int largura = viewport()->width();
-  const int altura = viewport()->height();
+  // Over the drawing, in the viewport's place within the view (the legend's margin moves it).
+  const QRect desenho = viewport()->geometry();
+  const int x0 = desenho.left(), y0 = desenho.top();
+  const int largura = desenho.width();
   botao_ajustar_->adjustSize();
-  botao_ajustar_->move(std::max(MARGEM_PX, largura - botao_ajustar_->width() - MARGEM_PX), MARGEM_PX);
-  // A narrow view folds the summary onto more lines instead of running it under the button.
-  const int livre = std::max(120, largura - botao_ajustar_->width() - 3 * MARGEM_PX);
+  botao_ajustar_->move(x0 + std::max(MARGEM_PX, largura - botao_ajustar_->width() - MARGEM_PX), y0 + MARGEM_PX);
+  int direita = botao_ajustar_->x() - x0;
+  if (botao_legenda_->isVisibleTo(this)) {
+    botao_legenda_->adjustSize();
+    const int ao_lado = direita - MARGEM_PX / 2 - botao_legenda_->width();
+    if (ao_lado >= MARGEM_PX + LARGURA_MINIMA_DO_RESUMO) {
+      direita = ao_lado;
+      botao_legenda_->move(x0 + direita, y0 + MARGEM_PX);
+    } else {
+      // A narrow view stacks it under the fit button rather than over it or the summary.
+      const int x = std::max(MARGEM_PX, largura - botao_legenda_->width() - MARGEM_PX);
+      botao_legenda_->move(x0 + x, botao_ajustar_->geometry().bottom() + 1 + MARGEM_PX / 2);
+      direita = std::min(direita, x);
+    }
+  }
+  // A narrow view folds the summary onto more lines instead of running it under the buttons.
+  const int livre = std::max(120, direita - 2 * MARGEM_PX);
   badge_->setWordWrap(false);
   badge_->adjustSize();
   if (badge_->width() > livre) {
     badge_->setWordWrap(true);
     badge_->resize(livre, badge_->heightForWidth(livre));
   }
-  badge_->move(MARGEM_PX, MARGEM_PX);
+  badge_->move(x0 + MARGEM_PX, y0 + MARGEM_PX);
   legenda_->adjustSize();
-  legenda_->move(MARGEM_PX, std::max(MARGEM_PX, altura - legenda_->height() - MARGEM_PX));
+  if (lugar_da_legenda_ == LugarDaLegenda::ESQUERDA)
+    legenda_->move(MARGEM_DA_LEGENDA_PX,
+                   std::max(y0 + MARGEM_DA_LEGENDA_PX, desenho.bottom() + 1 - legenda_->height() - MARGEM_DA_LEGENDA_PX));
+  else
+    legenda_->move(x0 + MARGEM_DA_LEGENDA_PX, desenho.bottom() + 1 + MARGEM_DA_LEGENDA_PX);
   const int faixa = std::max(240, std::min(560, largura - 2 * MARGEM_PX));
   aviso_->setFixedWidth(faixa);
   aviso_->setFixedHeight(std::max(aviso_->heightForWidth(faixa), aviso_->minimumSizeHint().height()));
-  aviso_->move(std::max(MARGEM_PX, (largura - faixa) / 2), badge_->geometry().bottom() + 1 + MARGEM_PX);
+  aviso_->move(x0 + std::max(MARGEM_PX, (largura - faixa) / 2), badge_->geometry().bottom() + 1 + MARGEM_PX);
 }
 
 void LayoutView::ajustar() {
@@ -209,6 +331,7 @@ void LayoutView::showEvent(QShowEvent* evento) {
 void LayoutView::resizeEvent(QResizeEvent* evento) {
   QGraphicsView::resizeEvent(evento);
   guardar(this, [this] {
+    arrumar_legenda();
     if (segue_o_tamanho()) ajustar();
     posicionar_flutuantes();
   });

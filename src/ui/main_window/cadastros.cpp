@@ -59,8 +59,10 @@ void MainWindow::_guardar_maquina_nova(const MachinePtr& maquina) {
 }
 
 void MainWindow::_cadastrar_maquina() {
+  const std::optional<double> kerf = _kerf_sugerido();
   MaquinaDialog dialogo(this);
   if (dialogo.exec() == QDialog::Accepted) _guardar_maquina_nova(dialogo.maquina());
+  _cadastros_alterados(kerf);
 }
 
 // The bar job shares nothing with the sheet project; only the preferences, which the bar
@@ -75,16 +77,19 @@ void MainWindow::_corte_linear() {
   _redesenhar_do_que_vale();
 }
 
+// Whatever the editor stored, a row the plan's sheets use included, reaches the screen at once.
 void MainWindow::_tabela_de_corte() {
+  const std::optional<double> kerf = _kerf_sugerido();
   TabelaDeCorteDialog dialogo(this, maquinas, maquina_atual());
   dialogo.exec();
-  _atualizar_tabelas();
+  _cadastros_alterados(kerf);
 }
 
 void MainWindow::_biblioteca_ferramentas() {
+  const std::optional<double> kerf = _kerf_sugerido();
   BibliotecaFerramentasDialog dialogo(this, ferramentas);
   dialogo.exec();
-  _atualizar_ferramentas();
+  _cadastros_alterados(kerf);
 }
 
 void MainWindow::_biblioteca_sobras() {

@@ -237,7 +237,8 @@ MainWindow::MainWindow(QWidget* pai)
   pilha_da_doca->addWidget(rolagem, 1);
   auto* acoes = new QVBoxLayout;
   acoes->setContentsMargins(8, 0, 8, 8);
-  for (QWidget* w : std::initializer_list<QWidget*>{corte, botao_otimizar, botao_aplicar, aviso_plano_anterior, progresso})
+  for (QWidget* w : std::initializer_list<QWidget*>{corte, botao_otimizar, botao_aplicar, aviso_plano_anterior,
+                                                    aviso_kerf_do_plano, progresso})
     acoes->addWidget(w);
   pilha_da_doca->addLayout(acoes);
   dock_projeto = new QDockWidget(u8("Projeto"), this);

@@ -10,10 +10,12 @@
 #include <QSignalBlocker>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/exceptions.h"
 #include "core/faixas.h"
+#include "core/kerf_efetivo.h"
 #include "core/numeros.h"
 #include "core/process_profiles.h"
 #include "services/services.h"
@@ -103,6 +105,10 @@ QWidget* MainWindow::_grupo_corte() {
   aviso_plano_anterior->setObjectName(QStringLiteral("aviso_plano_anterior"));
   aviso_plano_anterior->setWordWrap(true);
   aviso_plano_anterior->hide();
+  aviso_kerf_do_plano = new QLabel;
+  aviso_kerf_do_plano->setObjectName(QStringLiteral("aviso_kerf_do_plano"));
+  aviso_kerf_do_plano->setWordWrap(true);
+  aviso_kerf_do_plano->hide();
   progresso = new QProgressBar;
   progresso->setTextVisible(true);
   progresso->setAlignment(Qt::AlignCenter);
@@ -236,6 +242,28 @@ void MainWindow::_kerf_alterado() {
   _redesenhar_do_que_vale();
 }
 
+std::optional<double> MainWindow::_kerf_sugerido() const {
+  const MachinePtr m = maquina_atual();
+  if (!m || !spin_kerf->isEnabled()) return std::nullopt;
+  const std::optional<Tool> t = ferramenta_atual();
+  if (t && !usa_angulo(t->tipo)) return t->diametro_mm;
+  return m->kerf_padrao_mm;
+}
+
+void MainWindow::_cadastros_alterados(std::optional<double> kerf_antes) {
+  _atualizar_tabelas();
+  // The records were read again: the project cuts with the machine as the catalogue holds it now.
+  const MachinePtr m = maquina_atual();
+  if (m && m != maquina_sem_cadastro_ && mesma_maquina(m, projeto.machine)) projeto.machine = m;
+  const std::optional<double> agora = _kerf_sugerido();
+  // A kerf the person typed stays; one the panel filled in follows the edited record.
+  if (kerf_antes && agora && std::abs(spin_kerf->value() - *kerf_antes) < 1e-9) {
+    const QSignalBlocker bloqueio(spin_kerf);
+    spin_kerf->setValue(*agora);
+  }
+  _kerf_alterado();
+}
+
 std::optional<Tool> MainWindow::ferramenta_atual() const { return _ferramenta_para(maquina_atual().get()); }
 
 std::optional<Tool> MainWindow::_ferramenta_para(const Machine* m) const {
@@ -271,14 +299,36 @@ void MainWindow::_atualizar_aviso_de_kerf() {
   if (!aviso_kerf) return;
   const std::optional<Tool> t = ferramenta_atual();
   const double kerf = spin_kerf->value();
-  if (!t || usa_angulo(t->tipo) || !(kerf < t->diametro_mm - 1e-9)) {
+  if (!t || usa_angulo(t->tipo) || std::abs(kerf - t->diametro_mm) < 1e-9) {
     aviso_kerf->hide();
     return;
   }
-  aviso_kerf->setText(u8("O kerf digitado (%1 mm) é menor que o diâmetro da fresa '%2' (%3 mm): a fresa corta %3 mm, "
-                         "e é por essa largura que a otimização vai afastar as peças.")
-                          .arg(qtexto(texto_curto(kerf)), qtexto(t->nome), qtexto(texto_curto(t->diametro_mm))));
+  const QString digitado = qtexto(texto_curto(kerf)), diametro = qtexto(texto_curto(t->diametro_mm));
+  // The cutter cuts its own width whatever is typed; the parts are spaced by the wider of the two.
+  if (kerf < t->diametro_mm)
+    aviso_kerf->setText(u8("O kerf digitado (%1 mm) é menor que o diâmetro da fresa '%2' (%3 mm): a fresa corta %3 mm, "
+                           "e é por essa largura que a otimização vai afastar as peças.")
+                            .arg(digitado, qtexto(t->nome), diametro));
+  else
+    aviso_kerf->setText(u8("O kerf digitado (%1 mm) é maior que o diâmetro da fresa '%2' (%3 mm): a fresa corta só "
+                           "%3 mm, e o programa sai com %3 mm; a otimização afasta as peças pelos %1 mm digitados.")
+                            .arg(digitado, qtexto(t->nome), diametro));
   aviso_kerf->show();
+}
+
+std::optional<double> MainWindow::_kerf_do_corte_no_plano() const {
+  if (!projeto.result || projeto.result->layouts.empty()) return std::nullopt;
+  const NestingConfig config = _config_atual();
+  const CorteDoJob corte = _corte_atual();
+  const MachinePtr m = maquina_atual();
+  std::optional<double> maior;
+  for (const Layout& l : projeto.result->layouts) {
+    if (!l.sheet) continue;
+    const double k = kerf_efetivo(m.get(), config, consulta_da_chapa(*l.sheet, corte.tabela, corte.qualidade),
+                                  corte.usinagem ? &*corte.usinagem : nullptr);
+    maior = std::max(maior.value_or(k), k);
+  }
+  return maior;
 }
 
 std::optional<TabelaDeCorte> MainWindow::_tabela_de_corte_atual() const {
@@ -343,6 +393,18 @@ std::pair<std::vector<std::string_view>, std::vector<std::string_view>> MainWind
 
 void MainWindow::_atualizar_aviso_do_plano() {
   if (aviso_plano_anterior) aviso_plano_anterior->setVisible(projeto.plano_anterior_a_lista());
+  if (!aviso_kerf_do_plano) return;
+  const std::optional<NestingConfig> plano = _config_do_plano();
+  const std::optional<double> corte = _kerf_do_corte_no_plano();
+  // Said here, before an export finds the cut running into the neighbours and refuses it.
+  if (!plano || !corte || !(*corte > plano->kerf_mm + 1e-9)) {
+    aviso_kerf_do_plano->hide();
+    return;
+  }
+  aviso_kerf_do_plano->setText(u8("Otimize de novo (F5): o corte agora tem %1 mm de kerf e o plano foi otimizado com "
+                                  "%2 mm, então as peças ficaram perto demais para ele. Assim o programa não sai.")
+                                   .arg(qtexto(texto_curto(*corte)), qtexto(texto_curto(plano->kerf_mm))));
+  aviso_kerf_do_plano->show();
 }
 
 void MainWindow::_atualizar_botao_aplicar() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -66,6 +67,32 @@ QString chapas_contadas(const std::vector<SheetPtr>& lista) {
   QStringList nomes;
   for (const auto& [nome, vezes] : vistas) nomes << (vezes > 1 ? u8("%1 (x%2)").arg(nome).arg(vezes) : nome);
   return nomes.join(u8(", "));
+}
+
+// What a failed export box says: its cause in the main text whenever the failure names one,
+// and what was left on the disk. Only a failure the system did not foresee keeps the general
+// text, its own words in the details.
+struct FalhaDaExportacao {
+  QString o_que, o_que_fazer, detalhe;
+};
+
+FalhaDaExportacao falha_da_exportacao(const RavelinError& e) {
+  const QString restos = u8("Pode não ter sobrado arquivo nenhum, ou só parte das chapas. O plano na tela não foi alterado.");
+  if (dynamic_cast<const FalhaAoGravar*>(&e))
+    return {qtexto(e.what()) + u8("\n\n") + restos, u8(O_QUE_FAZER_EXPORTACAO), {}};
+  // The service wraps a failure of the making; a RavelinError under it is a cause it names.
+  std::string causa = e.what();
+  if (const auto* aninhada = dynamic_cast<const std::nested_exception*>(&e); aninhada && aninhada->nested_ptr()) {
+    try {
+      aninhada->rethrow_nested();
+    } catch (const RavelinError& dentro) {
+      causa = dentro.what();
+    } catch (...) {
+      return {restos, u8(O_QUE_FAZER_EXPORTACAO), qtexto(e.what())};
+    }
+  }
+  // Anything else is refused before the first file is written.
+  return {qtexto(causa), u8("Nenhum arquivo foi gravado. O plano na tela não foi alterado."), {}};
 }
 
 }  // namespace
@@ -186,15 +213,10 @@ void MainWindow::_exportar(const std::string& formato) {
   try {
     arquivos = _servico_exportacao()->exportar_projeto(projeto, formato, caminho_de(caminho),
                                                        {.extensao_gcode = texto_utf8(extensao)});
-  } catch (const KerfDiferenteDoPlano& e) {
-    // Refused before anything was written: the refusal is the news, not the folder.
-    _erro(u8("A exportação em %1 não terminou").arg(nome_formato), qtexto(e.what()),
-          u8("Nenhum arquivo foi gravado. O plano na tela não foi alterado."));
-    return;
   } catch (const RavelinError& e) {
-    _erro(u8("A exportação em %1 não terminou").arg(nome_formato),
-          u8("Pode não ter sobrado arquivo nenhum, ou só parte das chapas. O plano na tela não foi alterado."),
-          u8(O_QUE_FAZER_EXPORTACAO), qtexto(e.what()));
+    // The refusal is the news, not the folder.
+    const FalhaDaExportacao falha = falha_da_exportacao(e);
+    _erro(u8("A exportação em %1 não terminou").arg(nome_formato), falha.o_que, falha.o_que_fazer, falha.detalhe);
     return;
   }
   QStringList linhas{u8("%1 arquivo(s) gerado(s):").arg(arquivos.size()), QString()};
