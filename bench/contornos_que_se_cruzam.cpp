@@ -17,10 +17,10 @@
 //    ratio of 2n to n.
 // 4. drawings of real shops at n and 2n holes or points (a plate of parallel slanted slots, a
 //    screen of slots, a plate of round holes, a square turned 45° traced on a pixel grid, a
-//    slanted comb, a gear, a sunburst): the time to read each through the DXF reader, the holes
-//    read, the time to prepare the part for nesting and, side by side, GEOS's own
-//    simplification and mitred buffer and Clipper's offset of the same polygon as drawn, with
-//    the ratio of 2n to n, and the steps the measure counts at n and 2n;
+//    slanted comb, a gear, a sunburst): the time to read each through the DXF reader and the
+//    SVG reader, the holes each read, the time to prepare the part for nesting and, side by
+//    side, GEOS's own simplification and mitred buffer and Clipper's offset of the same polygon
+//    as drawn, with the ratio of 2n to n, and the steps the measure counts at n and 2n;
 // 5. the same kinds and the costliest outlines without crossings, once each: the measure's
 //    terms beside the real time of each kernel step the check and the preparation run (GEOS's
 //    validity check and repair, the nesting's first simplification, Clipper's offset and the
@@ -51,6 +51,7 @@
 #include "core/geos_polygon.h"
 #include "core/nesting_config.h"
 #include "core/numeros.h"
+#include "core/offset_de_corte.h"
 #include "core/part.h"
 #include "core/passos_do_contorno.h"
 #include "core/project.h"
@@ -349,11 +350,25 @@ void gravar_dxf_aneis(const fs::path& caminho, const std::vector<Contour>& aneis
   f << "0\nENDSEC\n0\nEOF\n";
 }
 
+// One polygon element a ring, as a drawing program writes a plate's holes.
+void gravar_svg_aneis(const fs::path& caminho, const std::vector<Contour>& aneis) {
+  std::ofstream f(caminho, std::ios::binary);
+  f << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000mm\" "
+       "height=\"2000mm\" viewBox=\"-1000 -1000 2000 2000\">\n";
+  for (const Contour& anel : aneis) {
+    f << "<polygon points=\"";
+    for (const Point& p : anel) f << texto_plano(p.x) << "," << texto_plano(p.y) << " ";
+    f << "\"/>\n";
+  }
+  f << "</svg>\n";
+}
+
 void desenhos_reais(const fs::path& pasta) {
-  std::cout << "\n4. Desenhos reais em n e 2n furos ou pontos: ler (DXF), preparar, e a simplificação do GEOS, o seu "
-               "buffer e o offset do Clipper do mesmo polígono (2n)\n"
-            << "forma                  n       ler_s(n)  ler_s(2n)  2n/n   preparar_s(n)  preparar_s(2n)  2n/n   "
-               "simplificar_geos_s  buffer_geos_s  offset_clipper_s  passos(n)    passos(2n)   furos(2n)  desfecho(2n)\n";
+  std::cout << "\n4. Desenhos reais em n e 2n furos ou pontos: ler (DXF e SVG), preparar, e a simplificação do GEOS, o "
+               "seu buffer e o offset do Clipper do mesmo polígono (2n)\n"
+            << "forma                  n       ler_s(n)  ler_s(2n)  2n/n   svg_s(n)  svg_s(2n)  2n/n   preparar_s(n)  "
+               "preparar_s(2n)  2n/n   simplificar_geos_s  buffer_geos_s  offset_clipper_s  passos(n)    passos(2n)   "
+               "furos(2n)  furos_svg(2n)  desfecho(2n)\n";
   struct Forma {
     const char* nome;
     std::function<std::vector<Contour>(std::size_t)> aneis;
@@ -370,9 +385,9 @@ void desenhos_reais(const fs::path& pasta) {
   };
   const NestingConfig config;
   for (const Forma& f : formas) {
-    double ler[2] = {0, 0}, preparar[2] = {0, 0}, simplificar = 0, buffer = 0, offset = 0;
+    double ler[2] = {0, 0}, ler_svg[2] = {0, 0}, preparar[2] = {0, 0}, simplificar = 0, buffer = 0, offset = 0;
     std::uint64_t passos[2] = {0, 0};
-    std::size_t furos = 0;
+    std::size_t furos = 0, furos_svg = 0;
     std::string desfecho_2n;
     for (int k = 0; k < 2; ++k) {
       const std::vector<Contour> aneis = f.aneis(k == 0 ? f.n : 2 * f.n);
@@ -384,6 +399,12 @@ void desenhos_reais(const fs::path& pasta) {
       ImportResult r;
       ler[k] = segundos([&] { r = importar_dxf(dxf); });
       fs::remove(dxf);
+      const fs::path svg = pasta / "desenho.svg";
+      gravar_svg_aneis(svg, aneis);
+      ImportResult rs;
+      ler_svg[k] = segundos([&] { rs = importar_svg(svg); });
+      fs::remove(svg);
+      if (k == 1 && !rs.parts.empty()) furos_svg = rs.parts.front()->geometry().holes().size();
       if (!r.parts.empty()) preparar[k] = segundos([&] { inflar_para_nesting(*r.parts.front(), config); });
       if (k == 0) continue;
       desfecho_2n = resultado_da_importacao(r);
@@ -403,30 +424,67 @@ void desenhos_reais(const fs::path& pasta) {
     }
     auto razao = [](const double (&t)[2]) { return texto_fixo(t[0] > 0 ? t[1] / t[0] : 0, 2); };
     std::cout << coluna(f.nome, 23) << coluna(std::to_string(f.n), 8) << coluna(texto_fixo(ler[0], 3), 10)
-              << coluna(texto_fixo(ler[1], 3), 11) << coluna(razao(ler), 7) << coluna(texto_fixo(preparar[0], 3), 15)
+              << coluna(texto_fixo(ler[1], 3), 11) << coluna(razao(ler), 7) << coluna(texto_fixo(ler_svg[0], 3), 10)
+              << coluna(texto_fixo(ler_svg[1], 3), 11) << coluna(razao(ler_svg), 7) << coluna(texto_fixo(preparar[0], 3), 15)
               << coluna(texto_fixo(preparar[1], 3), 16) << coluna(razao(preparar), 7)
               << coluna(texto_fixo(simplificar, 3), 20) << coluna(texto_fixo(buffer, 3), 15)
               << coluna(texto_fixo(offset, 3), 18) << coluna(std::to_string(passos[0]), 13)
-              << coluna(std::to_string(passos[1]), 13) << coluna(std::to_string(furos), 11) << desfecho_2n << "\n";
+              << coluna(std::to_string(passos[1]), 13) << coluna(std::to_string(furos), 11)
+              << coluna(std::to_string(furos_svg), 15) << desfecho_2n << "\n";
   }
 }
 
 
+// A plate of 1500 mm with `n` holes in rows: crosses of 12 points, or pairs of slots 0.1 mm
+// apart (each pair simplified together); neither strictly convex, both simplified by GEOS.
+std::vector<Contour> chapa_de_cruzes(std::size_t n, bool aos_pares) {
+  std::vector<Contour> aneis{{{0, 0}, {1500, 0}, {1500, 1500}, {0, 1500}}};
+  const auto lado = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(n))));
+  const double passo = 1480.0 / static_cast<double>(lado), r = passo / 3, e = r / 3;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double cx = 10 + passo * (static_cast<double>(i % lado) + 0.5), cy = 10 + passo * (static_cast<double>(i / lado) + 0.5);
+    if (aos_pares) {
+      aneis.push_back({{cx - r, cy - r}, {cx - 0.05, cy - r}, {cx - 0.05, cy + r}, {cx - r, cy + r}, {cx - r, cy}});
+      aneis.push_back({{cx + 0.05, cy - r}, {cx + r, cy - r}, {cx + r, cy + r}, {cx + 0.05, cy + r}, {cx + 0.05, cy}});
+      ++i;
+      continue;
+    }
+    aneis.push_back({{cx - e, cy - r}, {cx + e, cy - r}, {cx + e, cy - e}, {cx + r, cy - e}, {cx + r, cy + e}, {cx + e, cy + e},
+                     {cx + e, cy + r}, {cx - e, cy + r}, {cx - e, cy + e}, {cx - r, cy + e}, {cx - r, cy - e}, {cx - e, cy - e}});
+  }
+  return aneis;
+}
+
 // One run each, the measure's terms beside what each kernel step really takes: the figures
-// the weights of the steps and their limit come from.
+// the weights of the steps and their limit come from. The check of an outline read is the
+// kernel's (ring by ring where the rings lie apart, else GEOS's of the whole), twice: as read,
+// and moved to the origin as the part. Its preparation for nesting is inflar_para_nesting.
+// The tool path's offset of the whole outline is shown beside them, outside the measure.
 void calibrar(const std::vector<std::string>& so) {
   std::cout << "\n5. Calibração: os termos da medida e o tempo real de cada passo do núcleo (uma vez)\n"
-            << "forma                  n       pontos   caixas       alturas      distancias  aneis   passos       "
-               "medir_s  validar_s  reparar_s  simplificar_s  crescer_s  simplificar2_s  preparar_s\n";
+            << "forma                      n       pontos   caixas      entre_grupos  alturas      distancias  secoes    "
+               "aneis   convexos  pontos_convexos  pares_aneis  pontos_do_todo  passos       medir_s  validar_s  "
+               "preparar_s  conferir_e_preparar_s  milhoes_de_passos_por_s  offset_do_corte_s\n";
   struct Forma {
     const char* nome;
     std::function<std::vector<Contour>(std::size_t)> aneis;
     std::vector<std::size_t> ns;
   };
+  // A hole that touches the plate leaves the check to GEOS, which compares every slot with
+  // every other.
+  auto com_um_que_toca = [](std::vector<Contour> aneis) {
+    aneis.push_back({{5, 0}, {7, 3}, {3, 3}});
+    return aneis;
+  };
   const Forma formas[] = {
       {"rasgos inclinados", [](std::size_t n) { return chapa_de_rasgos_inclinados(n); }, {250, 500, 1000, 2000}},
+      {"rasgos e um furo que toca", [&](std::size_t n) { return com_um_que_toca(chapa_de_rasgos_inclinados(n)); }, {250, 500, 1000, 2000}},
       {"tela de rasgos", tela_de_rasgos, {1119, 2238}},
       {"furos redondos", chapa_de_furos_redondos, {7500, 15000, 30000}},
+      {"furos e um que toca", [&](std::size_t n) { return com_um_que_toca(chapa_de_furos_redondos(n)); }, {15000, 30000}},
+      {"pegboard", [](std::size_t n) { return pegboard(static_cast<int>(n), static_cast<int>(n)); }, {100, 150}},
+      {"furos em cruz", [](std::size_t n) { return chapa_de_cruzes(n, false); }, {5000, 10000, 20000}},
+      {"furos aos pares", [](std::size_t n) { return chapa_de_cruzes(n, true); }, {10000, 20000, 40000}},
       {"escada de pixels", [](std::size_t n) { return std::vector<Contour>{escada_de_pixels(n)}; }, {32000, 64000}},
       {"pente inclinado", [](std::size_t n) { return std::vector<Contour>{pente_inclinado(n)}; }, {2500, 5001, 10002}},
       {"engrenagem", [](std::size_t n) { return std::vector<Contour>{engrenagem(n)}; }, {25000, 50000, 100000}},
@@ -451,21 +509,24 @@ void calibrar(const std::vector<std::string>& so) {
       PassosDoContorno passos;
       const double medir = uma_vez([&] { passos = medir_passos(ponteiros, std::uint64_t{1} << 60, config.simplificacao_mm); });
       const Polygon p = raw_polygon(aneis[0], std::vector<Contour>(aneis.begin() + 1, aneis.end()));
-      const double validar = uma_vez([&] { GEOSisValid_r(geos_context(), geos_de(p)); });
-      const double reparar = uma_vez([&] { GeosGeom g(GEOSBuffer_r(geos_context(), geos_de(p), 0.0, 8)); });
-      SimplificacaoMedida base{p, 0}, final{p, 0};
-      Polygon inflado;
-      const double simplificar = uma_vez([&] { base = simplificar_medindo(p, config.simplificacao_mm); });
-      const double crescer =
-          uma_vez([&] { inflado = offset_single(base.polygon, config.inflacao_mm() + base.desvio_mm, "miter", 2.0); });
-      const double simplificar2 = uma_vez([&] { final = simplificar_medindo(inflado, config.simplificacao_mm / 2); });
-      std::cout << coluna(f.nome, 23) << coluna(std::to_string(n), 8) << coluna(std::to_string(pontos), 9)
-                << coluna(std::to_string(passos.caixas), 13) << coluna(std::to_string(passos.alturas), 13)
-                << coluna(std::to_string(passos.distancias), 12) << coluna(std::to_string(passos.aneis), 8)
+      bool valido = true;
+      const double validar = uma_vez([&] { valido = is_valid(p); });
+      // The part as the reader leaves it (repaired where it crossed itself), unmeasured.
+      const PartPtr peca = Part::como_gravada({.nome = f.nome, .geometry = valido ? p : sanitize(p), .quantidade = 1}, nullptr);
+      const double preparar = uma_vez([&] { inflar_para_nesting(*peca, config); });
+      const double cortar = uma_vez([&] { offset_de_corte(peca->geometry(), config.kerf_mm / 2, config.kerf_mm); });
+      const double todo = 2 * validar + preparar;
+      std::cout << coluna(f.nome, 27) << coluna(std::to_string(n), 8) << coluna(std::to_string(pontos), 9)
+                << coluna(std::to_string(passos.caixas), 12) << coluna(std::to_string(passos.caixas_entre_grupos), 14)
+                << coluna(std::to_string(passos.alturas), 13) << coluna(std::to_string(passos.distancias), 12)
+                << coluna(std::to_string(passos.secoes), 10) << coluna(std::to_string(passos.aneis), 8)
+                << coluna(std::to_string(passos.aneis_convexos), 10) << coluna(std::to_string(passos.pontos_convexos), 17)
+                << coluna(std::to_string(passos.pares_de_aneis), 13) << coluna(std::to_string(passos.pontos_do_todo), 16)
                 << coluna(std::to_string(passos.total()), 13) << coluna(texto_fixo(medir, 3), 9)
-                << coluna(texto_fixo(validar, 3), 11) << coluna(texto_fixo(reparar, 3), 11)
-                << coluna(texto_fixo(simplificar, 3), 15) << coluna(texto_fixo(crescer, 3), 11)
-                << coluna(texto_fixo(simplificar2, 3), 16) << texto_fixo(simplificar + crescer + simplificar2, 3) << "\n";
+                << coluna(texto_fixo(validar, 3), 11) << coluna(texto_fixo(preparar, 3), 12)
+                << coluna(texto_fixo(todo, 3), 23)
+                << coluna(texto_fixo(todo > 0 ? static_cast<double>(passos.total()) / todo / 1e6 : 0.0, 1), 25)
+                << texto_fixo(cortar, 3) << "\n";
     }
   }
 }

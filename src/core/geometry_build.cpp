@@ -7,6 +7,7 @@
 #include "core/geos_polygon.h"
 #include "core/passos_do_contorno.h"
 #include "core/numeros.h"
+#include "core/validade_por_aneis.h"
 
 namespace ravelin {
 namespace {
@@ -65,7 +66,8 @@ bool is_valid(const Polygon& polygon) {
   const PolygonData& d = *polygon.data();
   const signed char known = d.valid.load(std::memory_order_relaxed);
   if (known >= 0) return known == 1;
-  const bool v = with_geos(polygon, [](const GEOSGeometry* g) {
+  const std::optional<bool> por_aneis = validade_por_aneis_afastados(polygon);
+  const bool v = por_aneis ? *por_aneis : with_geos(polygon, [](const GEOSGeometry* g) {
     const char r = GEOSisValid_r(geos_context(), g);
     if (r == 2) geos_fail("validação");
     return r == 1;

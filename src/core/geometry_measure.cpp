@@ -51,10 +51,20 @@ Point centroid(const Polygon& polygon) {
 }
 
 Polygon translate(const Polygon& polygon, double dx, double dy) {
-  Polygon movido = transformed(polygon, [&](Point p) { return Point{p.x + dx, p.y + dy}; });
+  // Whether every sum is exact (Knuth's two-sum leaves no error): then the moved rings are the
+  // same figure, and GEOS, whose predicates are exact, finds them valid or not alike.
+  bool exato = true;
+  auto somar = [&](double v, double d) {
+    const double s = v + d, dd = s - v;
+    exato = exato && (v - (s - dd)) + (d - dd) == 0.0;
+    return s;
+  };
+  Polygon movido = transformed(polygon, [&](Point p) { return Point{somar(p.x, dx), somar(p.y, dy)}; });
   // A move changes nothing of what checking the outline costs: a part read and moved to the
-  // origin is not measured twice.
-  movido.data()->tratavel.store(polygon.data()->tratavel.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  // origin is not measured twice, nor, moved exactly, checked twice.
+  const PolygonData& antes = *polygon.data();
+  movido.data()->tratavel.store(antes.tratavel.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  if (exato) movido.data()->valid.store(antes.valid.load(std::memory_order_relaxed), std::memory_order_relaxed);
   return movido;
 }
 

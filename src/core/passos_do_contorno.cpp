@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <numbers>
 #include <optional>
 #include <span>
 
+#include "core/aneis_proximos.h"
+#include "core/anel_convexo.h"
 #include "core/cruzamentos.h"
 #include "core/distancia_2d.h"
 #include "core/exceptions.h"
 #include "core/geometry_data.h"
+#include "core/indice_de_caixas.h"
 #include "core/nesting_config.h"
+#include "core/validade_por_aneis.h"
 
 namespace ravelin {
 
@@ -30,7 +36,7 @@ std::span<const Point> sem_o_fecho(const Contour& anel) {
 
 class Fenwick {
  public:
-  explicit Fenwick(std::size_t n) : t_(n + 1, 0) {}
+  void zerar(std::size_t n) { t_.assign(n + 1, 0); }
   void somar(std::size_t i, std::int64_t v) {
     for (++i; i < t_.size(); i += i & (~i + 1)) t_[i] += v;
   }
@@ -46,56 +52,67 @@ class Fenwick {
 };
 
 // Pairs of edges whose closed boxes meet: a sweep in x, counting the active boxes that meet
-// the new one's height as all of them but those wholly below and wholly above.
-std::uint64_t pares_de_caixas(const std::vector<Caixa>& caixas) {
-  // The rank of every bottom and top among all of them, from one sort.
-  std::vector<std::pair<double, std::uint32_t>> ys;
-  ys.reserve(2 * caixas.size());
-  for (std::uint32_t i = 0; i < caixas.size(); ++i) {
-    ys.push_back({caixas[i].y0, 2 * i});
-    ys.push_back({caixas[i].y1, 2 * i + 1});
+// the new one's height as all of them but those wholly below and wholly above. Its buffers are
+// kept from one count to the next, for the many small counts of the rings one by one.
+class ParesDeCaixas {
+ public:
+  std::uint64_t contar(std::span<const Caixa> caixas) {
+    // The rank of every bottom and top among all of them, from one sort.
+    ys_.clear();
+    for (std::uint32_t i = 0; i < caixas.size(); ++i) {
+      ys_.push_back({caixas[i].y0, 2 * i});
+      ys_.push_back({caixas[i].y1, 2 * i + 1});
+    }
+    std::sort(ys_.begin(), ys_.end());
+    posto_.resize(ys_.size());
+    std::uint32_t r = 0;
+    for (std::size_t k = 0; k < ys_.size(); ++k) {
+      if (k > 0 && ys_[k].first != ys_[k - 1].first) ++r;
+      posto_[ys_[k].second] = r;
+    }
+    eventos_.clear();
+    for (std::uint32_t i = 0; i < caixas.size(); ++i) {
+      eventos_.push_back({caixas[i].x0, false, i});
+      eventos_.push_back({caixas[i].x1, true, i});
+    }
+    // Boxes that touch at one x meet: those that start there enter before those that end leave.
+    std::sort(eventos_.begin(), eventos_.end(),
+              [](const Evento& a, const Evento& b) { return a.x < b.x || (a.x == b.x && !a.sai && b.sai); });
+    baixos_.zerar(r + 1);
+    altos_.zerar(r + 1);
+    std::int64_t ativas = 0;
+    std::uint64_t pares = 0;
+    for (const Evento& e : eventos_) {
+      const std::size_t y0 = posto_[2 * e.caixa], y1 = posto_[2 * e.caixa + 1];
+      if (e.sai) {
+        baixos_.somar(y0, -1);
+        altos_.somar(y1, -1);
+        --ativas;
+        continue;
+      }
+      const std::int64_t abaixo = altos_.ate(y0);               // tops below its bottom
+      const std::int64_t acima = ativas - baixos_.ate(y1 + 1);  // bottoms above its top
+      pares += static_cast<std::uint64_t>(ativas - abaixo - acima);
+      baixos_.somar(y0, 1);
+      altos_.somar(y1, 1);
+      ++ativas;
+    }
+    return pares;
   }
-  std::sort(ys.begin(), ys.end());
-  std::vector<std::uint32_t> posto(ys.size());
-  std::uint32_t r = 0;
-  for (std::size_t k = 0; k < ys.size(); ++k) {
-    if (k > 0 && ys[k].first != ys[k - 1].first) ++r;
-    posto[ys[k].second] = r;
-  }
+
+ private:
   struct Evento {
     double x;
     bool sai;
     std::uint32_t caixa;
   };
-  std::vector<Evento> eventos;
-  eventos.reserve(2 * caixas.size());
-  for (std::uint32_t i = 0; i < caixas.size(); ++i) {
-    eventos.push_back({caixas[i].x0, false, i});
-    eventos.push_back({caixas[i].x1, true, i});
-  }
-  // Boxes that touch at one x meet: those that start there enter before those that end leave.
-  std::sort(eventos.begin(), eventos.end(),
-            [](const Evento& a, const Evento& b) { return a.x < b.x || (a.x == b.x && !a.sai && b.sai); });
-  Fenwick baixos(r + 1), altos(r + 1);
-  std::int64_t ativas = 0;
-  std::uint64_t pares = 0;
-  for (const Evento& e : eventos) {
-    const std::size_t y0 = posto[2 * e.caixa], y1 = posto[2 * e.caixa + 1];
-    if (e.sai) {
-      baixos.somar(y0, -1);
-      altos.somar(y1, -1);
-      --ativas;
-      continue;
-    }
-    const std::int64_t abaixo = altos.ate(y0);               // tops below its bottom
-    const std::int64_t acima = ativas - baixos.ate(y1 + 1);  // bottoms above its top
-    pares += static_cast<std::uint64_t>(ativas - abaixo - acima);
-    baixos.somar(y0, 1);
-    altos.somar(y1, 1);
-    ++ativas;
-  }
-  return pares;
-}
+  std::vector<std::pair<double, std::uint32_t>> ys_;
+  std::vector<std::uint32_t> posto_;
+  std::vector<Evento> eventos_;
+  Fenwick baixos_, altos_;
+};
+
+std::uint64_t pares_de_caixas(std::span<const Caixa> caixas) { return ParesDeCaixas().contar(caixas); }
 
 // The edges whose height holds each given height.
 std::uint64_t alturas_cobertas(const std::vector<Caixa>& caixas, const std::vector<double>& alturas) {
@@ -119,20 +136,21 @@ std::uint64_t alturas_cobertas(const std::vector<Caixa>& caixas, const std::vect
 
 // The distances a Douglas-Peucker simplification of the closed ring at `tolerancia` computes
 // when no section is flattened before its points are all within the tolerance of the chord,
-// up to `teto`: each section is split at its farthest point (the first of equals), as GEOS
-// splits it.
-std::uint64_t distancias_da_simplificacao(std::span<const Point> q, std::uint64_t teto, double tolerancia) {
+// and the sections it splits or flattens (GEOS looks each chord up among the outline's
+// edges), added to `passos` until its total reaches `teto`: each section is split at its
+// farthest point (the first of equals), as GEOS splits it.
+void medir_simplificacao(std::span<const Point> q, std::uint64_t teto, double tolerancia, PassosDoContorno& passos) {
   const std::size_t n = q.size();
-  if (n < 3) return 0;
+  if (n < 3) return;
   auto ponto = [&](std::size_t i) { return q[i % n]; };
   const double tolerancia2 = tolerancia * tolerancia;
-  std::uint64_t total = 0;
   std::vector<std::pair<std::size_t, std::size_t>> secoes{{0, n}};
-  while (!secoes.empty() && total < teto) {
+  while (!secoes.empty() && passos.total() < teto) {
     const auto [i, j] = secoes.back();
     secoes.pop_back();
     if (j <= i + 1) continue;
-    total += j - i - 1;
+    passos.distancias += j - i - 1;
+    ++passos.secoes;
     double mais_longe = 0.0;
     std::size_t k = i;
     const Point a = ponto(i), b = ponto(j);  // only a section's end can be the ring's first point again
@@ -147,7 +165,6 @@ std::uint64_t distancias_da_simplificacao(std::span<const Point> q, std::uint64_
     secoes.push_back({k, j});
     secoes.push_back({i, k});
   }
-  return total;
 }
 
 // A run of a ring's edges monotone in x and in y.
@@ -192,6 +209,26 @@ std::size_t arestas_que_tocam(const Cadeia& c, const Caixa& r) {
 }
 
 bool tocam(const Caixa& a, const Caixa& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
+
+// The pairs of rings the search for groups can meet, or more: those whose boxes meet, grown
+// by half the distance, in the sheet's frame or in the one turned 45° (each ring is looked up
+// in one of them).
+std::uint64_t pares_de_aneis_no_maximo(const std::vector<const Contour*>& aneis, double distancia) {
+  std::vector<Caixa> retas, giradas;
+  const double m = distancia / 2, mg = distancia * std::numbers::sqrt2 / 2;
+  for (const Contour* anel : aneis) {
+    if (anel->empty()) continue;
+    const Point p0 = anel->front();
+    Caixa r{p0.x, p0.y, p0.x, p0.y}, g{p0.x + p0.y, p0.y - p0.x, p0.x + p0.y, p0.y - p0.x};
+    for (const Point& p : *anel) {
+      r = {std::min(r.x0, p.x), std::min(r.y0, p.y), std::max(r.x1, p.x), std::max(r.y1, p.y)};
+      g = {std::min(g.x0, p.x + p.y), std::min(g.y0, p.y - p.x), std::max(g.x1, p.x + p.y), std::max(g.y1, p.y - p.x)};
+    }
+    retas.push_back({r.x0 - m, r.y0 - m, r.x1 + m, r.y1 + m});
+    giradas.push_back({g.x0 - mg, g.y0 - mg, g.x1 + mg, g.y1 + mg});
+  }
+  return pares_de_caixas(retas) + pares_de_caixas(giradas);
+}
 
 }  // namespace
 
@@ -239,6 +276,15 @@ std::optional<PassosDoContorno> passos_por_cadeias(const std::vector<const Conto
 
   PassosDoContorno passos;
   passos.aneis = aneis.size();
+  if (aneis.size() > 1) {
+    // Every hole as if convex, GEOS's check of the whole as if run, and both searches for
+    // groups, the preparation's and the check's.
+    passos.aneis_convexos = aneis.size() - 1;
+    passos.pontos_convexos = alturas - sem_o_fecho(*aneis.front()).size();
+    passos.pontos_do_todo = alturas;
+    passos.pares_de_aneis = 2 * pares_de_aneis_no_maximo(aneis, std::max(distancia_de_agrupar(tolerancia_mm),
+                                                                          distancia_de_afastados(aneis)));
+  }
   // Within a chain only consecutive edges' boxes meet (none has no length); between two chains
   // whose boxes meet, at most every edge of one that meets the other's box with every such
   // edge of the other. The pairs of chains are found by a sweep in x, given up when the chains
@@ -283,41 +329,174 @@ std::optional<PassosDoContorno> passos_por_cadeias(const std::vector<const Conto
   for (std::size_t b = 0; b < baldes; ++b) ate_o_balde[b + 1] += ate_o_balde[b];
   for (const Cadeia& c : cadeias)
     passos.alturas += (ate_o_balde[balde(c.caixa.y1) + 1] - ate_o_balde[balde(c.caixa.y0)]) * (2 + c.deitadas);
-  for (const Contour* anel : aneis) {
-    if (passos.total() >= teto) break;
-    passos.distancias += distancias_da_simplificacao(sem_o_fecho(*anel), teto - passos.total(), tolerancia_mm);
-  }
+  for (const Contour* anel : aneis) medir_simplificacao(sem_o_fecho(*anel), teto, tolerancia_mm, passos);
   return passos;
 }
 
-PassosDoContorno medir_passos(const std::vector<const Contour*>& aneis, std::uint64_t teto, double tolerancia_mm) {
-  // Clipper's sweep walks its list of edges at every height of a vertex, and again from its
-  // start for every local minimum it inserts.
+namespace {
+
+// A ring's edges in a spatial index of their own once it has many, to find those whose boxes
+// meet an edge of another ring.
+class ArestasDoAnel {
+ public:
+  explicit ArestasDoAnel(std::span<const Caixa> caixas) : caixas_(caixas) {}
+  std::size_t que_tocam(const Caixa& c) {
+    std::size_t n = 0;
+    if (caixas_.size() <= 32) {
+      for (const Caixa& e : caixas_) n += tocam(e, c);
+      return n;
+    }
+    if (!indice_) {
+      std::vector<Bounds> b;
+      for (const Caixa& e : caixas_) b.push_back({e.x0, e.y0, e.x1, e.y1});
+      indice_ = std::make_unique<IndiceDeCaixas>(b);
+    }
+    indice_->que_tocam(Bounds{c.x0, c.y0, c.x1, c.y1}, [&](std::size_t) { ++n; });
+    return n;
+  }
+  std::span<const Caixa> caixas() const { return caixas_; }
+
+ private:
+  std::span<const Caixa> caixas_;
+  std::unique_ptr<IndiceDeCaixas> indice_;
+};
+
+Caixa caixa_do_anel(std::span<const Caixa> arestas) {
+  Caixa c = arestas.front();
+  for (const Caixa& e : arestas) c = {std::min(c.x0, e.x0), std::min(c.y0, e.y0), std::max(c.x1, e.x1), std::max(c.y1, e.y1)};
+  return c;
+}
+
+// Pairs of edges of different rings whose boxes meet: through the pairs of rings whose boxes
+// meet when those are few (a plate of holes: each meets the plate only), else from one sweep
+// of every edge, less each ring's own pairs.
+std::uint64_t pares_entre_aneis(const std::vector<std::span<const Caixa>>& arestas, std::span<const Caixa> todas,
+                                std::uint64_t proprios) {
+  std::vector<std::size_t> com_arestas;
   std::vector<Caixa> caixas;
-  std::vector<double> alturas;
+  for (std::size_t i = 0; i < arestas.size(); ++i)
+    if (!arestas[i].empty()) com_arestas.push_back(i), caixas.push_back(caixa_do_anel(arestas[i]));
+  if (pares_de_caixas(caixas) > 4 * caixas.size()) return pares_de_caixas(todas) - proprios;
+  std::vector<Bounds> b;
+  for (const Caixa& c : caixas) b.push_back({c.x0, c.y0, c.x1, c.y1});
+  const IndiceDeCaixas indice(b);
+  std::vector<ArestasDoAnel> detalhe;
+  for (std::size_t i : com_arestas) detalhe.emplace_back(arestas[i]);
+  std::uint64_t pares = 0;
+  for (std::size_t i = 0; i < caixas.size(); ++i)
+    indice.que_tocam(b[i], [&](std::size_t j) {
+      if (j <= i) return;
+      ArestasDoAnel& menor = detalhe[i].caixas().size() <= detalhe[j].caixas().size() ? detalhe[i] : detalhe[j];
+      ArestasDoAnel& maior = &menor == &detalhe[i] ? detalhe[j] : detalhe[i];
+      for (const Caixa& e : menor.caixas()) pares += maior.que_tocam(e);
+    });
+  return pares;
+}
+
+}  // namespace
+
+PassosDoContorno medir_passos(const std::vector<const Contour*>& aneis, std::uint64_t teto, double tolerancia_mm,
+                              bool com_furos) {
+  const std::size_t n = aneis.size();
+  std::vector<Caixa> caixas;
+  std::vector<std::size_t> primeira{0};  // each ring's first edge
   std::vector<std::span<const Point>> pontos;
+  std::uint64_t todos_os_pontos = 0;
   for (const Contour* anel : aneis) {
     const std::span<const Point> q = pontos.emplace_back(sem_o_fecho(*anel));
-    const std::size_t n = q.size();
-    for (std::size_t i = 0; i < n && n > 1; ++i) {
-      const Point a = q[i], b = q[(i + 1) % n], antes = q[(i + n - 1) % n];
-      caixas.push_back(caixa_da_aresta(a, b));
-      if (a.y <= antes.y && a.y <= b.y) alturas.push_back(a.y);
+    for (std::size_t i = 0; i < q.size() && q.size() > 1; ++i) caixas.push_back(caixa_da_aresta(q[i], q[(i + 1) % q.size()]));
+    primeira.push_back(caixas.size());
+    todos_os_pontos += q.size();
+  }
+  std::vector<std::span<const Caixa>> arestas(n);
+  for (std::size_t i = 0; i < n; ++i)
+    arestas[i] = std::span<const Caixa>(caixas.data() + primeira[i], primeira[i + 1] - primeira[i]);
+  PassosDoContorno passos;
+  ParesDeCaixas contador;
+  std::vector<std::uint64_t> proprios(n);
+  std::uint64_t todos_proprios = 0;
+  for (std::size_t i = 0; i < n; ++i) todos_proprios += proprios[i] = contador.contar(arestas[i]);
+  passos.caixas = todos_proprios;
+  passos.aneis = n;
+  if (passos.total() >= teto) return passos;
+  // The groups the preparation simplifies together; without simplification, those the check
+  // of rings apart leaves to GEOS.
+  std::vector<std::size_t> grupo(n);
+  for (std::size_t i = 0; i < n; ++i) grupo[i] = i;
+  if (n > 1) {
+    const double distancia = tolerancia_mm > 0.0 ? distancia_de_agrupar(tolerancia_mm) : distancia_de_afastados(aneis);
+    const std::uint64_t resta = (teto - passos.total()) / PassosDoContorno::PESO_PAR_DE_ANEIS + 1;
+    const GruposDeAneis g = grupos_de_aneis(aneis, distancia, resta);
+    passos.pares_de_aneis = g.pares;
+    if (passos.total() >= teto) return passos;
+    grupo = g.grupo;
+  }
+  // GEOS's check of the whole walks every point and compares the pairs of edges of different
+  // rings whose boxes meet, when rings come near each other, the search for them grows long,
+  // or the outline is of several polygons; else each ring is checked on its own.
+  const std::uint64_t teto_do_exame = 64 * (todos_os_pontos + n) + 4096;
+  bool perto = n > 1 && (!com_furos || passos.pares_de_aneis >= teto_do_exame);
+  bool juntos = false;
+  for (std::size_t i = 0; i < n; ++i) juntos = juntos || grupo[i] != i;
+  if (!perto && juntos) {
+    perto = !(tolerancia_mm > 0.0);  // the groups are those the check finds near
+    if (!perto) {
+      const GruposDeAneis g = grupos_de_aneis(aneis, distancia_de_afastados(aneis), teto_do_exame);
+      passos.pares_de_aneis += g.pares;
+      perto = g.pares >= teto_do_exame;
+      for (std::size_t i = 0; i < n && !perto; ++i) perto = g.grupo[i] != i;
     }
   }
-  const std::size_t minimos = alturas.size();
-  for (const auto& q : pontos)
-    for (const Point& p : q) alturas.push_back(p.y);
-  std::sort(alturas.begin() + static_cast<std::ptrdiff_t>(minimos), alturas.end());
-  alturas.erase(std::unique(alturas.begin() + static_cast<std::ptrdiff_t>(minimos), alturas.end()), alturas.end());
-  PassosDoContorno passos;
-  passos.aneis = aneis.size();
-  passos.caixas = pares_de_caixas(caixas);
-  if (passos.total() >= teto) return passos;
-  passos.alturas = alturas_cobertas(caixas, alturas);
-  for (const auto& q : pontos) {
-    if (passos.total() >= teto) break;
-    passos.distancias += distancias_da_simplificacao(q, teto - passos.total(), tolerancia_mm);
+  if (perto) {
+    passos.caixas_entre_grupos = pares_entre_aneis(arestas, caixas, todos_proprios);
+    passos.pontos_do_todo = todos_os_pontos;
+    if (passos.total() >= teto) return passos;
+  }
+  std::vector<std::size_t> ordem(n);
+  for (std::size_t i = 0; i < n; ++i) ordem[i] = i;
+  std::stable_sort(ordem.begin(), ordem.end(), [&](std::size_t a, std::size_t b) { return grupo[a] < grupo[b]; });
+  // Each group's own work: the pairs of its edges, the heights its edges span (the preparation
+  // offsets it on its own), the distances of its simplification; a hole on its own that is
+  // strictly convex is checked and simplified without GEOS, in a few steps a point.
+  passos.caixas = 0;
+  std::vector<Caixa> do_grupo;
+  std::vector<double> alturas;
+  for (std::size_t k = 0; k < n;) {
+    std::size_t fim = k + 1;
+    while (fim < n && grupo[ordem[fim]] == grupo[ordem[k]]) ++fim;
+    do_grupo.clear();
+    alturas.clear();
+    std::uint64_t deles = 0;
+    for (std::size_t j = k; j < fim; ++j) {
+      const std::size_t i = ordem[j];
+      do_grupo.insert(do_grupo.end(), arestas[i].begin(), arestas[i].end());
+      deles += proprios[i];
+      const std::span<const Point> q = pontos[i];
+      for (std::size_t m = 0; m < q.size() && q.size() > 1; ++m) {
+        const Point a = q[m], b = q[(m + 1) % q.size()], antes = q[(m + q.size() - 1) % q.size()];
+        if (a.y <= antes.y && a.y <= b.y) alturas.push_back(a.y);
+      }
+    }
+    const auto minimos = static_cast<std::ptrdiff_t>(alturas.size());
+    for (std::size_t j = k; j < fim; ++j)
+      for (const Point& p : pontos[ordem[j]]) alturas.push_back(p.y);
+    std::sort(alturas.begin() + minimos, alturas.end());
+    alturas.erase(std::unique(alturas.begin() + minimos, alturas.end()), alturas.end());
+    passos.alturas += alturas_cobertas(do_grupo, alturas);
+    const std::size_t i = ordem[k];
+    if (fim - k == 1 && com_furos && i > 0 && estritamente_convexo(*aneis[i])) {
+      ++passos.aneis_convexos;
+      --passos.aneis;
+      passos.pontos_convexos += pontos[i].size();
+    } else {
+      const std::uint64_t dentro = fim - k == 1 ? deles : contador.contar(do_grupo);
+      passos.caixas += dentro;
+      // Those pairs are the group's own, not the check's across rings.
+      passos.caixas_entre_grupos -= std::min(passos.caixas_entre_grupos, dentro - deles);
+      for (std::size_t j = k; j < fim; ++j) medir_simplificacao(pontos[ordem[j]], teto, tolerancia_mm, passos);
+    }
+    if (passos.total() >= teto) return passos;
+    k = fim;
   }
   return passos;
 }
@@ -327,8 +506,9 @@ namespace {
 enum Tratavel : signed char { DESCONHECIDO = -1, PASSOS_DEMAIS = 0, SIM = 1, CRUZAMENTOS_DEMAIS = 2 };
 
 // The most steps the rings can cost, from their sizes alone: every pair of edges, every edge
-// at every height and minimum, every section of every ring split one point at a time. Below
-// the limit (an outline of up to about 2 200 points) the sweep is not needed.
+// at every height and minimum, every section of every ring split one point at a time, every
+// hole weighed as convex and GEOS's check of the whole run besides. Below the limit (an
+// outline of up to about 2 200 points) the sweep is not needed.
 std::uint64_t passos_no_maximo(const std::vector<const Contour*>& aneis) {
   std::uint64_t arestas = 0, pontos = 0, distancias = 0;
   for (const Contour* anel : aneis) {
@@ -338,14 +518,24 @@ std::uint64_t passos_no_maximo(const std::vector<const Contour*>& aneis) {
     pontos += n;
     distancias += n * (n + 1) / 2;
   }
-  return PassosDoContorno{arestas * arestas / 2, arestas * (arestas + pontos), distancias, aneis.size()}.total();
+  PassosDoContorno p;
+  p.caixas = arestas * arestas / 2;
+  p.alturas = arestas * (arestas + pontos);
+  p.distancias = distancias;
+  p.secoes = pontos;
+  p.aneis = aneis.size();
+  p.aneis_convexos = aneis.size();
+  p.pontos_convexos = pontos;
+  p.pares_de_aneis = 2 * aneis.size() * aneis.size();
+  p.pontos_do_todo = pontos;
+  return p.total();
 }
 
-Tratavel julgar(const std::vector<const Contour*>& aneis, double tolerancia) {
+Tratavel julgar(const std::vector<const Contour*>& aneis, double tolerancia, bool com_furos = true) {
   if (passos_no_maximo(aneis) <= LIMITE_PASSOS) return SIM;
   if (const auto cota = passos_por_cadeias(aneis, LIMITE_PASSOS + 1, tolerancia); cota && cota->total() <= LIMITE_PASSOS)
     return SIM;
-  if (passos_do_contorno(aneis, LIMITE_PASSOS + 1, tolerancia) <= LIMITE_PASSOS) return SIM;
+  if (medir_passos(aneis, LIMITE_PASSOS + 1, tolerancia, com_furos).total() <= LIMITE_PASSOS) return SIM;
   return custo_do_reparo(aneis, LIMITE_CRUZAMENTOS + 1) > LIMITE_CRUZAMENTOS ? CRUZAMENTOS_DEMAIS : PASSOS_DEMAIS;
 }
 
@@ -377,13 +567,14 @@ void exigir_contorno_tratavel(const Geometry& geometria) {
     aneis.push_back(&p.exterior());
     for (const Contour& furo : p.holes()) aneis.push_back(&furo);
   }
-  recusar(julgar(aneis, NestingConfig{}.simplificacao_mm));
+  recusar(julgar(aneis, NestingConfig{}.simplificacao_mm, false));
 }
 
 void exigir_contorno_tratavel(const Polygon& poligono, double tolerancia_mm) {
   exigir_contorno_tratavel(poligono);
-  // A finer simplification splits more; none, or a coarser one, costs no more than the default.
-  if (!(tolerancia_mm > 0.0 && tolerancia_mm < NestingConfig{}.simplificacao_mm)) return;
+  // A finer simplification splits more, a coarser one groups more rings; none costs no more
+  // than the default.
+  if (!(tolerancia_mm > 0.0) || tolerancia_mm == NestingConfig{}.simplificacao_mm) return;
   std::vector<const Contour*> aneis{&poligono.exterior()};
   for (const Contour& furo : poligono.holes()) aneis.push_back(&furo);
   recusar(julgar(aneis, tolerancia_mm));

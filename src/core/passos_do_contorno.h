@@ -18,29 +18,48 @@ namespace ravelin {
 inline constexpr std::uint64_t LIMITE_PASSOS = 40000000;
 
 // The steps, in time that grows as n log n in the points, each kind counted on while the
-// total stays below `teto`: the pairs of edges whose boxes meet (what GEOS's checks and
-// simplification compare, and Clipper's offset where grown edges meet), for each height of a
-// vertex and each local minimum the edges that span it (what Clipper's sweep walks), the
-// distances a Douglas-Peucker simplification at `tolerancia_mm` computes at worst (its splits
-// can peel one point at a time; a section within the tolerance of its chord is flattened
-// whole), and the rings, each of which the kernel builds, indexes and matches on its own. Each
-// kind weighs what one of it costs the check and the preparation for nesting together, at
-// 20 million steps a second (bench/contornos_que_se_cruzam, fifth table): a pair of boxes
-// twelve steps (about 0.6 µs: the check, and again after each simplification, compare it, and
-// GEOS's indexes of boxes pay for it whether or not the edges come near), a spanned height
-// half a step, a distance two (the outline is simplified twice), a ring 64. The work of each
-// point and ring on its own is linear, bounded by the sizes a drawing or a file may have.
-// Rings closed or not.
+// total stays below `teto`. The preparation for nesting works ring by ring: rings that come
+// within three tolerances of `tolerancia_mm` of each other are simplified together, as one
+// group, and every other ring on its own (src/nesting/kerf.cpp). So the kinds are: the pairs
+// of edges of one group whose boxes meet (what GEOS's check, its two simplifications and
+// Clipper's offset compare), the pairs whose boxes meet across groups (only the check of the
+// whole outline compares them), for each height of a vertex and each local minimum the edges
+// that span it (what Clipper's sweep walks, when the tool path offsets the whole outline),
+// the distances a Douglas-Peucker simplification at `tolerancia_mm` computes at worst (its
+// splits can peel one point at a time; a section within the tolerance of its chord is
+// flattened whole), the rings, each checked, simplified twice and grown on its own, and the
+// pairs of rings whose boxes meet in the spatial index that finds the groups. Each kind weighs
+// what one of it costs the check and the preparation together, at 20 million steps a second
+// (bench/contornos_que_se_cruzam, fifth table). The work of each point and ring on its own is
+// linear, bounded by the sizes a drawing or a file may have. Rings closed or not.
 struct PassosDoContorno {
   std::uint64_t caixas = 0;
+  std::uint64_t caixas_entre_grupos = 0;
   std::uint64_t alturas = 0;
   std::uint64_t distancias = 0;
+  std::uint64_t secoes = 0;
   std::uint64_t aneis = 0;
-  std::uint64_t total() const { return 12 * caixas + alturas / 2 + 2 * distancias + 64 * aneis; }
+  std::uint64_t aneis_convexos = 0;
+  std::uint64_t pontos_convexos = 0;
+  std::uint64_t pares_de_aneis = 0;
+  std::uint64_t pontos_do_todo = 0;
+  static constexpr std::uint64_t PESO_CAIXA = 12, PESO_CAIXA_ENTRE_GRUPOS = 4, PESO_DISTANCIA = 2, PESO_SECAO = 180,
+                                 PESO_ANEL = 120, PESO_ANEL_CONVEXO = 360, PESO_PONTO_CONVEXO = 20, PESO_PAR_DE_ANEIS = 2,
+                                 PESO_PONTO_DO_TODO = 15;
+  std::uint64_t total() const {
+    return PESO_CAIXA * caixas + PESO_CAIXA_ENTRE_GRUPOS * caixas_entre_grupos + alturas / 2 +
+           PESO_DISTANCIA * distancias + PESO_ANEL * aneis + PESO_ANEL_CONVEXO * aneis_convexos +
+           PESO_PONTO_CONVEXO * pontos_convexos + PESO_PAR_DE_ANEIS * pares_de_aneis + PESO_SECAO * secoes +
+           PESO_PONTO_DO_TODO * pontos_do_todo;
+  }
 };
-PassosDoContorno medir_passos(const std::vector<const Contour*>& aneis, std::uint64_t teto, double tolerancia_mm = 0.0);
-// Each of medir_passos's counts or more, in time linear in the points, for rings made of a
-// few long runs monotone in x and in y (a circle or an arc traced with many points, where
+// `com_furos`: the rings after the first are its holes, prepared as pieces of it; else each
+// ring is weighed as an outline of its own.
+PassosDoContorno medir_passos(const std::vector<const Contour*>& aneis, std::uint64_t teto, double tolerancia_mm = 0.0,
+                              bool com_furos = true);
+// Each of medir_passos's counts or more (the pairs of edges all counted as of one group), in
+// time linear in the points and n log n in the rings, for rings made of a few long runs
+// monotone in x and in y (a circle or an arc traced with many points, where
 // the sweep costs the outline far more than its check): within such a run only consecutive
 // edges' boxes meet, and a height meets at most two of its edges besides those lying flat on
 // it. Absent where the runs are many or short, or an edge has no length: the sweep is then
@@ -60,8 +79,8 @@ inline std::uint64_t passos_do_contorno(const std::vector<const Contour*>& aneis
 void exigir_contorno_tratavel(const Polygon& poligono);
 void exigir_contorno_tratavel(const Geometry& geometria);
 
-// The same at a run's own simplification: a finer one than the default the kept answer was
-// found at is measured anew.
+// The same at a run's own simplification: another one than the default the kept answer was
+// found at is measured anew (a finer one splits more, a coarser one groups more rings).
 void exigir_contorno_tratavel(const Polygon& poligono, double tolerancia_mm);
 
 // The repair by a buffer of 0 only splits the rings where they cross, which the measure has

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <random>
 
+#include "core/aneis_proximos.h"
 #include "core/exceptions.h"
 #include "core/geometry.h"
+#include "core/validade_por_aneis.h"
 
 #include "chapas_furadas.h"
 #include "pente.h"
@@ -67,7 +69,9 @@ PassosDoContorno por_forca_bruta(const std::vector<Contour>& aneis) {
   return p;
 }
 
-// Rings on small grids, whose boxes touch at sides and corners and share heights.
+// Rings on small grids, whose boxes touch at sides and corners and share heights, each an
+// outline of its own: each group of rings near each other counts its own pairs and heights,
+// the pairs across groups apart.
 TEST(PassosDoContorno, IgualAForcaBrutaEmAneisPequenos) {
   std::mt19937_64 gerador(17);
   for (int caso = 0; caso < 500; ++caso) {
@@ -78,9 +82,23 @@ TEST(PassosDoContorno, IgualAForcaBrutaEmAneisPequenos) {
         a.push_back({static_cast<double>(coordenada(gerador)), static_cast<double>(coordenada(gerador))});
       if (a.back() == a.front()) a.back().x += 0.5;  // open rings: the closing point is the first
     }
-    const PassosDoContorno esperado = por_forca_bruta(aneis);
-    const PassosDoContorno medido = medir_passos(ponteiros(aneis), std::uint64_t{1} << 40);
+    const std::vector<std::size_t> grupo =
+        grupos_de_aneis(ponteiros(aneis), distancia_de_afastados(ponteiros(aneis))).grupo;
+    PassosDoContorno esperado;
+    for (std::size_t g = 0; g < aneis.size(); ++g) {
+      std::vector<Contour> seus;
+      for (std::size_t i = 0; i < aneis.size(); ++i)
+        if (grupo[i] == g) seus.push_back(aneis[i]);
+      if (seus.empty()) continue;
+      const PassosDoContorno dele = por_forca_bruta(seus);
+      esperado.caixas += dele.caixas;
+      esperado.alturas += dele.alturas;
+      esperado.distancias += dele.distancias;
+    }
+    if (aneis.size() > 1) esperado.caixas_entre_grupos = por_forca_bruta(aneis).caixas - esperado.caixas;
+    const PassosDoContorno medido = medir_passos(ponteiros(aneis), std::uint64_t{1} << 40, 0.0, false);
     ASSERT_EQ(medido.caixas, esperado.caixas) << "caso " << caso;
+    ASSERT_EQ(medido.caixas_entre_grupos, esperado.caixas_entre_grupos) << "caso " << caso;
     ASSERT_EQ(medido.alturas, esperado.alturas) << "caso " << caso;
     ASSERT_EQ(medido.distancias, esperado.distancias) << "caso " << caso;
   }
@@ -143,7 +161,8 @@ TEST(PassosDoContorno, CotaPorCadeiasNuncaAbaixoDaForcaBruta) {
 }
 
 // A circle at the project file's most points of one outline is accepted from its runs: within
-// the limit, and above the sweep's own counts.
+// the limit, and above the sweep's own counts (which weigh its round holes as convex, with no
+// simplification of their own).
 TEST(PassosDoContorno, CirculoGrandeCabePelasCadeias) {
   auto circulo = [](int pontos, double raio) {
     Contour c;
@@ -163,14 +182,16 @@ TEST(PassosDoContorno, CirculoGrandeCabePelasCadeias) {
   const PassosDoContorno exato = medir_passos(ponteiros(furado), std::uint64_t{1} << 40, 0.05);
   EXPECT_GE(c->caixas, exato.caixas);
   EXPECT_GE(c->alturas, exato.alturas);
-  EXPECT_EQ(c->distancias, exato.distancias);
+  EXPECT_GE(c->distancias, exato.distancias);
+  EXPECT_EQ(exato.aneis_convexos, 2u);
 }
 
 // Outlines drawn as parts are drawn stay far below the limit (bench/contornos_que_se_cruzam
 // shows it up to the project file's most points of one outline); those that cost the kernel
 // the square of their points do not. Each kind weighs what it really costs: about the limit,
 // a comb, a plate of slots and a gear are refused past two seconds of the check and the
-// preparation and read below it, and a plate's many holes cost only their own rings.
+// preparation and read below it, and a plate's many holes or slots, prepared ring by ring,
+// cost only their own rings.
 TEST(PassosDoContorno, SoOQueCustaOQuadradoDosPontosPassaDoLimite) {
   Contour circulo;
   for (int i = 0; i < 100000; ++i) {
@@ -203,8 +224,9 @@ TEST(PassosDoContorno, SoOQueCustaOQuadradoDosPontosPassaDoLimite) {
       {"pente inclinado de 20000 pontos", {pente_inclinado(20000)}, false},
       {"dentes crescentes de 4000 pontos", {dentes_crescentes(4000)}, true},
       {"dentes crescentes de 20000 pontos", {dentes_crescentes(20000)}, false},
-      {"800 rasgos inclinados", chapa_de_rasgos_inclinados(800), true},     // 1.7 s
-      {"1000 rasgos inclinados", chapa_de_rasgos_inclinados(1000), false},  // 2.6 s
+      {"800 rasgos inclinados", chapa_de_rasgos_inclinados(800), true},
+      {"1000 rasgos inclinados", chapa_de_rasgos_inclinados(1000), true},
+      {"2000 rasgos inclinados", chapa_de_rasgos_inclinados(2000), true},
       {"tela de 2238 rasgos", tela_de_rasgos(2238), true},
       {"30000 furos redondos", chapa_de_furos_redondos(30000), true},
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "../core/chapas_furadas.h"
 #include "../core/estrela.h"
@@ -405,8 +406,10 @@ TEST_F(LeitorDXF, ContornoQueCustaDemaisIgnoradoComAviso) {
 
 // A plate keeps its holes, or a warning names it with the holes it lost and why, also when
 // the holes of the plate's copies are lost alike (one warning for the part), with the
-// "arquivo" grouping, and when the plate with its holes would cost the kernel too much (2000
-// slanted slots, each slot's box over every other's): it is kept bare.
+// "arquivo" grouping, and when the plate with its holes would cost the kernel too much
+// (slanted slots so near each other that they are prepared together, each slot's box over
+// most others'): it is kept bare. A plate of 2000 slanted slots, each slot's box over every
+// other's but each prepared on its own, keeps them.
 TEST_F(LeitorDXF, NenhumFuroSomeSemAviso) {
   auto desenho = [](const std::vector<Contour>& aneis, double x) {
     std::string t;
@@ -430,22 +433,31 @@ TEST_F(LeitorDXF, NenhumFuroSomeSemAviso) {
     std::size_t furos;
     int quantidade;
     std::vector<std::string> avisos;  // unchecked when empty
+    std::optional<std::size_t> lidos = std::nullopt;  // holes kept, unchecked when absent
   };
   ImportOptions arquivo;
   arquivo.agrupamento = "arquivo";
+  // Slots 1 mm wide at 45°, 0.1 mm apart across: simplified together, as one group.
+  std::vector<Contour> rasgos_juntos{{{-10, -10}, {2110, -10}, {2110, 1010}, {-10, 1010}}};
+  for (int i = 0; i < 1000; ++i) {
+    const double x = 1.1 * i;
+    rasgos_juntos.push_back({{x, 0}, {x + 1, 0}, {x + 1001, 1000}, {x + 1000, 1000}});
+  }
   const Caso casos[] = {
       {"um furo que vaza a borda", desenho(vaza, 0), {}, 2, 1, {aviso}},
       {"três cópias da mesma placa", desenho(vaza, 0) + desenho(vaza, 200) + desenho(vaza, 400), {}, 2, 3, {aviso}},
       {"agrupada por arquivo", desenho(vaza, 0) + retangulo(200, 0, 10, 10), arquivo, 2, 1, {}},
-      {"2000 rasgos inclinados",
-       desenho(chapa_de_rasgos_inclinados(2000), 0),
+      {"2000 rasgos inclinados", desenho(chapa_de_rasgos_inclinados(2000), 0), {}, 2000, 1, {}, 2000},
+      {"1000 rasgos inclinados a 0,07 mm um do outro",
+       desenho(rasgos_juntos, 0),
        {},
-       2000,
+       1000,
        1,
-       {"A peça 'peca' foi lida sem 2000 de seus 2000 furo(s): o contorno com eles pede mais de " +
+       {"A peça 'peca' foi lida sem 1000 de seus 1000 furo(s): o contorno com eles pede mais de " +
         std::to_string(LIMITE_PASSOS) +
         " passos de cálculo para ser conferido e preparado, além do que o Ravelin consegue fazer sem travar. "
-        "Simplifique o desenho da peça: menos pontos, sem arestas longas que se estendam umas sobre as outras."}},
+        "Simplifique o desenho da peça: menos pontos, sem arestas longas que se estendam umas sobre as outras."},
+       0},
   };
   for (const Caso& c : casos) {
     const auto r = ler(DXF().unidades("4").com(c.entidades).texto(), c.opcoes);
@@ -454,6 +466,9 @@ TEST_F(LeitorDXF, NenhumFuroSomeSemAviso) {
     EXPECT_TRUE(furos_lidos_ou_avisados(r, *r.parts[0], c.furos)) << c.nome;
     if (!c.avisos.empty()) {
       EXPECT_EQ(r.avisos, c.avisos) << c.nome;
+    }
+    if (c.lidos) {
+      EXPECT_EQ(r.parts[0]->geometry().holes().size(), *c.lidos) << c.nome;
     }
   }
 }

@@ -11,6 +11,8 @@
 #include "core/part.h"
 #include "core/random.h"
 
+#include "../core/chapas_furadas.h"
+
 namespace ravelin {
 namespace {
 
@@ -125,6 +127,73 @@ TEST(InflarParaNesting, VizinhosCurvosNuncaFicamMaisPertoQueKerfMaisFolga) {
         }
       }
     }
+  }
+}
+
+// The whole outline prepared at once, as the nesting prepared it before it worked ring by ring.
+Polygon inflado_de_uma_vez(const Part& part, const NestingConfig& config) {
+  const double s = config.simplificacao_mm;
+  const SimplificacaoMedida base = simplificar_medindo(part.geometry(), s);
+  const double distancia = config.inflacao_mm() + base.desvio_mm;
+  if (distancia <= 1e-7) return base.polygon;
+  const Polygon inflado = offset_single(base.polygon, distancia, "miter", 2.0);
+  if (!(s > 0.0)) return inflado;
+  const SimplificacaoMedida final = simplificar_medindo(inflado, s / 2);
+  if (final.desvio_mm <= 1e-7) return final.polygon;
+  return offset_single(final.polygon, final.desvio_mm, "miter", 2.0);
+}
+
+// Each ring without its closing point, started at its least point: the rings of a polygon as a
+// set, whatever their order and the point each starts from.
+std::vector<Contour> aneis_como_conjunto(const Polygon& p) {
+  std::vector<Contour> aneis{p.exterior()};
+  aneis.insert(aneis.end(), p.holes().begin(), p.holes().end());
+  auto menor = [](Point a, Point b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+  for (Contour& a : aneis) {
+    if (a.size() > 1 && a.back() == a.front()) a.pop_back();
+    std::rotate(a.begin(), std::min_element(a.begin(), a.end(), menor), a.end());
+  }
+  std::sort(aneis.begin(), aneis.end(), [&](const Contour& a, const Contour& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), menor);
+  });
+  return aneis;
+}
+
+// Ring by ring, the outline comes out with the same rings as prepared whole, point for point:
+// plates of round holes, slots and slanted slots (whose boxes all meet), and holes that come
+// near each other or near the outline, which are simplified together. A dent in one hole lies
+// 0.02 mm from a spike of the next: simplified apart, its chord would cross the spike.
+TEST(InflarParaNesting, AnelPorAnelComoOContornoInteiro) {
+  std::vector<Contour> perto{{{0, 0}, {100, 0}, {100, 60}, {0, 60}},
+                             {{20, 20}, {30, 20}, {30, 21}, {25, 20.96}, {20, 21}},
+                             {{24, 22}, {25, 20.98}, {26, 22}, {26, 30}, {24, 30}},
+                             {{60, 0.1}, {70, 0.1}, {70, 10}, {60, 10}},
+                             {{40, 40}, {50, 40}, {50, 45}, {45, 45}, {45, 50}, {40, 50}}};
+  for (int i = 0; i < 6; ++i) {
+    Contour c = circulo(80, 20 + 6 * i, 2, 24);
+    std::reverse(c.begin(), c.end());
+    perto.push_back(c);
+  }
+  struct Caso {
+    const char* nome;
+    std::vector<Contour> aneis;
+  };
+  const Caso casos[] = {
+      {"furos redondos", chapa_de_furos_redondos(150)},
+      {"tela de rasgos", tela_de_rasgos(60)},
+      {"rasgos inclinados", chapa_de_rasgos_inclinados(40)},
+      {"furos pequenos", pegboard(6, 6)},
+      {"furos perto uns dos outros e do contorno", perto},
+  };
+  const NestingConfig configuracoes[] = {config_com(0.2, 0), config_com(3, 2, 0.3), config_com(0.2, 0, 0),
+                                         config_com(0, 0), config_com(9, 0, 0.05)};
+  for (const Caso& c : casos) {
+    const PartPtr p = Part::criar(
+        {.nome = c.nome, .geometry = make_polygon(c.aneis[0], std::vector<Contour>(c.aneis.begin() + 1, c.aneis.end()))});
+    ASSERT_EQ(p->geometry().holes().size(), c.aneis.size() - 1) << c.nome;
+    for (const NestingConfig& cfg : configuracoes)
+      EXPECT_EQ(aneis_como_conjunto(inflar_para_nesting(*p, cfg)), aneis_como_conjunto(inflado_de_uma_vez(*p, cfg)))
+          << c.nome << ", kerf " << cfg.kerf_mm << ", simplificação " << cfg.simplificacao_mm;
   }
 }
 
