@@ -2,11 +2,18 @@
 //   nest_instance FILE [--seconds S] [--quality rapida|equilibrada|alta] [--seed N] [--layout OUT.json]
 //                      [--evaluations N] [--threads N] [--kerf MM]
 //   nest_instance --scaling
+//   nest_instance --short-limits [FILE]
 // Kerf (unless --kerf gives one, in the instance's millimetres after scaling), gap, margin and
 // edge distance are 0. --evaluations fixes the number of attempts or
 // evaluations, so that two builds can be compared at equal work (give a generous --seconds).
-// --threads sets the search's threads (default: the engine's, the cores less one); the line
+// --threads sets the search's threads (default: the engine's, the CPUs allowed less one); the line
 // then says how many attempts or children were committed per round handed out side by side.
+// A strip's line counts the placements of the plan and of its compression found past the first
+// candidates tested for overlap (past_first_candidates), and every line the parts the engine
+// took out of the plan for a conflict (removed).
+// --short-limits runs a strip (shirts unless FILE is given) at "alta" with the wall-clock
+// limits of 0.2 and 0.3 s on 1 and 4 threads, one row each: the evaluations committed and the
+// parts placed.
 // --scaling prints one row per size: a single rectangular attempt over 1k, 2k, 4k and 10k
 // distinct parts of 1 to 3 mm on one 3000 x 1500 sheet, and the growth over the row before;
 // then the first irregular evaluation of 1,000 small parts (20 kinds) on a strip 1000 high.
@@ -118,7 +125,14 @@ std::string por_segundo(int avaliacoes, double segundos) {
 struct Corrida {
   NestingResult r;
   NestingRequest::Rodadas rodadas;
+  int retiradas = 0;  // placements the last guard took out of the plan
 };
+
+int posicionadas(const NestingResult& r) {
+  int n = 0;
+  for (const Layout& l : r.layouts) n += static_cast<int>(l.placements.size());
+  return n;
+}
 
 // The engine's own run, with the attempt or evaluation budget and the threads replaced when
 // given.
@@ -131,13 +145,15 @@ Corrida nest_com_orcamento(const std::vector<PartPtr>& parts, const std::vector<
   request.orcamento = avaliacoes;
   request.threads = threads.value_or(NestingEngine().threads());
   Corrida c{NestingEngine().escolher_estrategia(request)->nest(request), request.rodadas};
+  const int antes = posicionadas(c.r);
   sanear_resultado(c.r);
+  c.retiradas = antes - posicionadas(c.r);
   return c;
 }
 
-// Committed attempts or children per round handed out.
-std::string por_rodada(const NestingRequest::Rodadas& r) {
-  return r.rodadas > 0 ? texto_fixo(static_cast<double>(r.comprometidas) / r.rodadas, 2) : "-";
+// Attempts or children per round handed out: those committed, and those evaluated.
+std::string por_rodada(const NestingRequest::Rodadas& r, int n) {
+  return r.rodadas > 0 ? texto_fixo(static_cast<double>(n) / r.rodadas, 2) : "-";
 }
 
 bool mesmas_orientacoes(const std::vector<double>& a, const std::vector<double>& b) {
@@ -178,26 +194,32 @@ void rodar_retangulos(const ordered_json& inst, const std::string& nome, const N
   const long long limite = limite_inferior(soma_areas, area_chapa);
   std::printf(
       "instance=%s placed=%d/%d sheets=%d lower_bound=%lld utilisation=%s evaluations=%d evaluations_per_s=%s "
-      "committed_per_round=%s seconds=%s valid=%s\n",
+      "committed_per_round=%s evaluated_per_round=%s seconds=%s removed=%d valid=%s\n",
       nome.c_str(), r.total_pecas_posicionadas(), pedidas, r.chapas_usadas(), limite,
       texto_fixo(r.aproveitamento_global(), 4).c_str(), r.iteracoes, por_segundo(r.iteracoes, r.tempo_s).c_str(),
-      por_rodada(c.rodadas).c_str(), texto_fixo(r.tempo_s, 2).c_str(), valido ? "yes" : "no");
+      por_rodada(c.rodadas, c.rodadas.comprometidas).c_str(), por_rodada(c.rodadas, c.rodadas.avaliados).c_str(),
+      texto_fixo(r.tempo_s, 2).c_str(), c.retiradas, valido ? "yes" : "no");
   gravar_plano(r, saida);
 }
 
-void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfigCampos cc,
-                 const std::optional<std::filesystem::path>& saida, std::optional<int> avaliacoes,
-                 std::optional<int> threads) {
-  const double altura = numero_positivo(inst, "strip_height");
+// A strip instance as parts and one sheet in millimetres.
+struct Faixa {
+  std::vector<PartPtr> parts;
+  std::vector<SheetPtr> sheets;
   double escala = 1.0;
-  while (altura * escala < 1000.0) escala *= 10.0;
-  const double altura_mm = altura * escala;
+  double altura_mm = 0.0;
+  int pedidas = 0;
+  bool aproximadas = false;  // orientations other than none or the quarter turns
+};
+
+Faixa ler_faixa(const ordered_json& inst) {
+  Faixa f;
+  const double altura = numero_positivo(inst, "strip_height");
+  while (altura * f.escala < 1000.0) f.escala *= 10.0;
+  f.altura_mm = altura * f.escala;
 
   static const std::vector<double> SO_ZERO{0.0};
   static const std::vector<double> QUARTOS{0.0, 90.0, 180.0, 270.0};
-  bool aproximadas = false;
-  std::vector<PartPtr> parts;
-  int pedidas = 0;
   double comprimento_mm = 0.0;  // every part in one row, each at its longer side: always enough
   for (std::size_t i = 0; i < inst["items"].size(); ++i) {
     const ordered_json& it = objeto(inst["items"][i], "item " + std::to_string(i));
@@ -209,7 +231,7 @@ void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfi
     for (const ordered_json& v : *data) {
       if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
         falhar("vértice inválido no item " + std::to_string(i));
-      anel_externo.push_back({v[0].get<double>() * escala, v[1].get<double>() * escala});
+      anel_externo.push_back({v[0].get<double>() * f.escala, v[1].get<double>() * f.escala});
       if (!std::isfinite(anel_externo.back().x) || !std::isfinite(anel_externo.back().y))
         falhar("vértice inválido no item " + std::to_string(i));
     }
@@ -219,7 +241,7 @@ void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfi
         if (a.is_number()) orientacoes.push_back(a.get<double>());
     RotationPolicy politica = RotationPolicy::QUARTER;
     if (mesmas_orientacoes(orientacoes, SO_ZERO)) politica = RotationPolicy::NONE;
-    else if (!mesmas_orientacoes(orientacoes, QUARTOS)) aproximadas = true;
+    else if (!mesmas_orientacoes(orientacoes, QUARTOS)) f.aproximadas = true;
     const ordered_json* id_lido = membro(it, "id");
     const std::string id = id_lido ? id_lido->dump() : std::to_string(i);
     PartPtr p = Part::criar({.nome = "item" + id,
@@ -228,15 +250,21 @@ void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfi
                              .rotacao_permitida = politica});
     const auto [w, h] = size(p->geometry());
     comprimento_mm += std::max(w, h) * demanda;
-    pedidas += demanda;
-    parts.push_back(std::move(p));
+    f.pedidas += demanda;
+    f.parts.push_back(std::move(p));
   }
   // Not shorter than high, so the default rule advances along the strip.
-  comprimento_mm = std::max(comprimento_mm, altura_mm);
-  const std::vector<SheetPtr> sheets{
-      Sheet::criar({.largura_mm = comprimento_mm, .altura_mm = altura_mm, .quantidade = 1})};
+  comprimento_mm = std::max(comprimento_mm, f.altura_mm);
+  f.sheets = {Sheet::criar({.largura_mm = comprimento_mm, .altura_mm = f.altura_mm, .quantidade = 1})};
+  return f;
+}
+
+void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfigCampos cc,
+                 const std::optional<std::filesystem::path>& saida, std::optional<int> avaliacoes,
+                 std::optional<int> threads) {
+  const Faixa f = ler_faixa(inst);
   cc.estrategia = "irregular";
-  const Corrida c = nest_com_orcamento(parts, sheets, NestingConfig(cc), avaliacoes, threads);
+  const Corrida c = nest_com_orcamento(f.parts, f.sheets, NestingConfig(cc), avaliacoes, threads);
   const NestingResult& r = c.r;
 
   bool valido = true;
@@ -246,16 +274,40 @@ void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfi
     if (auto b = l.bounds_ocupados()) usado_mm = std::max(usado_mm, b->maxx);
     area_pecas += l.area_utilizada_mm2();
   }
-  const double densidade = usado_mm > 0.0 ? area_pecas / (altura_mm * usado_mm) : 0.0;
+  const double densidade = usado_mm > 0.0 ? area_pecas / (f.altura_mm * usado_mm) : 0.0;
   std::printf("instance=%s placed=%d/%d length=%s density=%s evaluations=%d evaluations_per_s=%s "
-              "committed_per_round=%s seconds=%s valid=%s%s\n",
-              nome.c_str(), r.total_pecas_posicionadas(), pedidas, texto_fixo(usado_mm / escala, 3).c_str(),
+              "committed_per_round=%s evaluated_per_round=%s seconds=%s past_first_candidates=%d removed=%d valid=%s%s\n",
+              nome.c_str(), r.total_pecas_posicionadas(), f.pedidas, texto_fixo(usado_mm / f.escala, 3).c_str(),
               texto_fixo(densidade, 4).c_str(), r.iteracoes, por_segundo(r.iteracoes, r.tempo_s).c_str(),
-              por_rodada(c.rodadas).c_str(), texto_fixo(r.tempo_s, 2).c_str(),
-              valido ? "yes" : "no", aproximadas ? " orientations=approximated" : "");
+              por_rodada(c.rodadas, c.rodadas.comprometidas).c_str(), por_rodada(c.rodadas, c.rodadas.avaliados).c_str(),
+              texto_fixo(r.tempo_s, 2).c_str(), c.rodadas.alem_das_verificacoes,
+              c.retiradas, valido ? "yes" : "no", f.aproximadas ? " orientations=approximated" : "");
   // Parts the engine took out of the plan show only as a lower placed count; say why.
   for (const std::string& aviso : r.avisos) std::fprintf(stderr, "aviso: %s\n", aviso.c_str());
   gravar_plano(r, saida);
+}
+
+// A short wall-clock limit keeps the evaluations finished within the search window on any
+// thread count: the committed evaluations and the parts placed side by side.
+void limites_curtos(const ordered_json& inst, const std::string& nome) {
+  const Faixa f = ler_faixa(inst);
+  for (double segundos : {0.2, 0.3}) {
+    for (int threads : {1, 4}) {
+      NestingConfigCampos cc;
+      cc.kerf_mm = 0.0;
+      cc.separacao_mm = 0.0;
+      cc.distancia_borda_mm = 0.0;
+      cc.margem_chapa_mm = 0.0;
+      cc.qualidade = NestingQuality::ALTA;
+      cc.estrategia = "irregular";
+      cc.tempo_limite_s = segundos;
+      const Corrida c = nest_com_orcamento(f.parts, f.sheets, NestingConfig(cc), std::nullopt, threads);
+      std::printf("short_limit instance=%s limit_s=%s threads=%d committed=%d placed=%d/%d seconds=%s\n",
+                  nome.c_str(), texto_fixo(segundos, 1).c_str(), threads, c.r.iteracoes,
+                  c.r.total_pecas_posicionadas(), f.pedidas, texto_fixo(c.r.tempo_s, 3).c_str());
+      std::fflush(stdout);
+    }
+  }
 }
 
 // Distinct parts (quantity 1, sides drawn to a thousandth of a millimetre) of one seed: the
@@ -351,15 +403,17 @@ int main(int argc, char** argv) {
   }
   if (argc < 2)
     falhar("uso: nest_instance ARQUIVO [--seconds S] [--quality rapida|equilibrada|alta] [--seed N] [--layout SAIDA.json] "
-           "[--evaluations N] [--threads N] [--kerf MM] | nest_instance --scaling");
-  std::filesystem::path caminho = argv[1];
+           "[--evaluations N] [--threads N] [--kerf MM] | nest_instance --scaling | nest_instance --short-limits [ARQUIVO]");
+  const bool curtos = std::string(argv[1]) == "--short-limits";
+  if (curtos && argc > 3) falhar("--short-limits aceita só o arquivo");
+  std::filesystem::path caminho = curtos ? (argc == 3 ? argv[2] : "shirts.json") : argv[1];
   NestingConfigCampos cc;
   cc.kerf_mm = 0.0;
   cc.separacao_mm = 0.0;
   std::optional<std::filesystem::path> saida;
   std::optional<int> avaliacoes;
   std::optional<int> threads;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = curtos ? argc : 2; i < argc; ++i) {
     const std::string opcao = argv[i];
     if (i + 1 >= argc) falhar("falta o valor de " + opcao);
     const std::string valor = argv[++i];
@@ -424,7 +478,10 @@ int main(int argc, char** argv) {
                                : caminho.stem().string();
 
   try {
-    if (faixa) rodar_faixa(inst, nome, cc, saida, avaliacoes, threads);
+    if (curtos) {
+      if (!faixa) falhar("--short-limits precisa de uma faixa (strip_height e items)");
+      limites_curtos(inst, nome);
+    } else if (faixa) rodar_faixa(inst, nome, cc, saida, avaliacoes, threads);
     else rodar_retangulos(inst, nome, NestingConfig(cc), saida, avaliacoes, threads);
   } catch (const RavelinError& e) {
     falhar(e.what());

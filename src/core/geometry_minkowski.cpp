@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/distancia_2d.h"
+
 namespace ravelin {
 namespace {
 
@@ -11,6 +13,12 @@ using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
 using Wide = __int128;
+
+// A neck of the reduced sum's outer ring, in units: two of its edges this close, though this far
+// apart along the ring. The rounding of the union opens necks below one unit, which leave their
+// sides this close and a hole's whole outline between them.
+constexpr double FOLGA_DO_GARGALO = 8.0;
+constexpr double SEPARACAO_DO_GARGALO = 1000.0;
 
 Wide cross(const IntPoint& u, const IntPoint& v) {
   return static_cast<Wide>(u.X) * v.Y - static_cast<Wide>(u.Y) * v.X;
@@ -84,6 +92,83 @@ bool simple(const Path& ring) {
   return std::abs(ClipperLib::Area(out[0]) - a) <= std::max(1.0, 1e-12 * std::abs(a));
 }
 
+
+// Two edges of a closed ring that come within `folga` units of each other though the ring
+// between them, either way round, is longer than `separacao`: where the swept band is thinner
+// than the grid, rounding can open it and join a hole of the band to the outside, and the
+// outer ring then runs in and out of that hole past itself. Short edges in a row (a small arc)
+// come as close without being a neck.
+bool tem_gargalo(const Path& anel, double folga, double separacao) {
+  const std::size_t n = anel.size();
+  if (n < 4) return false;
+  struct Aresta {
+    double x0, x1, y0, y1;
+    std::size_t i;
+  };
+  std::vector<Aresta> arestas;
+  std::vector<double> percorrido(n + 1, 0.0);  // along the ring up to each vertex
+  arestas.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const IntPoint& p = anel[i];
+    const IntPoint& q = anel[(i + 1) % n];
+    arestas.push_back({static_cast<double>(std::min(p.X, q.X)), static_cast<double>(std::max(p.X, q.X)),
+                       static_cast<double>(std::min(p.Y, q.Y)), static_cast<double>(std::max(p.Y, q.Y)), i});
+    percorrido[i + 1] = percorrido[i] + std::hypot(static_cast<double>(q.X - p.X), static_cast<double>(q.Y - p.Y));
+  }
+  const double perimetro = percorrido[n];
+  std::sort(arestas.begin(), arestas.end(), [](const Aresta& a, const Aresta& b) { return a.x0 < b.x0; });
+  const auto ponto = [&](std::size_t k) {
+    return Point{static_cast<double>(anel[k % n].X), static_cast<double>(anel[k % n].Y)};
+  };
+  std::vector<const Aresta*> ativas;
+  for (const Aresta& e : arestas) {
+    std::erase_if(ativas, [&](const Aresta* a) { return a->x1 + folga < e.x0; });
+    for (const Aresta* a : ativas) {
+      if (a->y0 > e.y1 + folga || e.y0 > a->y1 + folga) continue;
+      const std::size_t i = std::min(a->i, e.i), j = std::max(a->i, e.i);
+      const double entre = std::min(percorrido[j] - percorrido[i + 1], perimetro - (percorrido[j + 1] - percorrido[i]));
+      if (entre <= separacao) continue;
+      if (distancia2_entre_segmentos(ponto(i), ponto(i + 1), ponto(j), ponto(j + 1)) <= folga * folga) return true;
+    }
+    ativas.push_back(&e);
+  }
+  return false;
+}
+
+// The largest ring of the sum as the no-fit polygon takes it, after the simplification; null
+// when there is none. `positivos` counts the rings of positive area.
+const Path* externo(const Paths& simplificada, int* positivos = nullptr) {
+  const Path* maior = nullptr;
+  double area = 0.0;
+  for (const Path& r : simplificada) {
+    const double a = ClipperLib::Area(r);
+    if (positivos && a > 0) ++*positivos;
+    if (!maior || std::abs(a) > area) {
+      maior = &r;
+      area = std::abs(a);
+    }
+  }
+  return maior;
+}
+
+double area_externa(Paths soma) {
+  ClipperLib::SimplifyPolygons(soma, ClipperLib::pftNonZero);
+  const Path* e = externo(soma);
+  return e ? std::abs(ClipperLib::Area(*e)) : 0.0;
+}
+
+// The reduced band can miss the outer ring in two ways: it falls apart into pieces that touch
+// only at corners (parallel edges make some of its parallelograms flat), or one of its holes
+// joins the outside where the band is thinner than the grid, by the union's rounding or by the
+// simplification that follows. Either leaves translations that overlap outside the ring.
+bool suspeita(Paths soma, double* area) {
+  ClipperLib::SimplifyPolygons(soma, ClipperLib::pftNonZero);
+  int positivos = 0;
+  const Path* e = externo(soma, &positivos);
+  *area = e ? std::abs(ClipperLib::Area(*e)) : 0.0;
+  return positivos > 1 || (e && tem_gargalo(*e, FOLGA_DO_GARGALO, SEPARACAO_DO_GARGALO));
+}
+
 }  // namespace
 
 Paths minkowski_sum(const Path& pattern_in, const Path& path_in) {
@@ -120,7 +205,12 @@ Paths minkowski_sum(const Path& pattern_in, const Path& path_in) {
   clipper.AddPaths(quads, ClipperLib::ptSubject, true);
   Paths solution;
   clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  return solution;
+  double area = 0.0;
+  if (!suspeita(solution, &area)) return solution;
+  // Clipper's full sweep decides; where it agrees, the reduced sum stays, vertex for vertex.
+  Paths cheia;
+  ClipperLib::MinkowskiSum(pattern_in, path_in, cheia, true);
+  return area_externa(cheia) > area * (1.0 + 1e-7) ? cheia : solution;
 }
 
 }  // namespace ravelin

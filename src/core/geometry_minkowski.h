@@ -4,8 +4,10 @@
 // sweeps, restricted to those that carry a segment of the reduced convolution (an edge of
 // one ring at a convex vertex of the other whose turn spans the edge's direction). Every
 // piece of the sum's outer boundary lies on such a segment, with its parallelograms on the
-// inner side, so the outer ring is Clipper's, at a fraction of the n x m parallelograms.
-// Rings that are not simple on the integer grid get Clipper's full sweep.
+// inner side, at a fraction of the n x m parallelograms. Their band is thin, though: where it
+// falls apart into pieces or has a neck finer than the grid, its outer ring is not the sum's,
+// and Clipper's full sweep is taken when its outer ring is larger. Rings that are not simple
+// on the integer grid get Clipper's full sweep.
 #include <polyclipping/clipper.hpp>
 
 namespace ravelin {

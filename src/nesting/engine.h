@@ -37,7 +37,7 @@ class NestingEngine {
   // job, else irregular.
   std::shared_ptr<BaseNestingStrategy> escolher_estrategia(const NestingRequest& request) const;
 
-  // Threads of the search: by default the machine's cores less one, at least one.
+  // Threads of the search: by default the CPUs the process may run on less one, at least one.
   int threads() const { return threads_; }
   void definir_threads(int n) { threads_ = n < 1 ? 1 : n; }
 

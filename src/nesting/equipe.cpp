@@ -1,13 +1,56 @@
 #include "nesting/equipe.h"
 
 #include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <chrono>
+
+#if defined(__linux__)
+#include <sched.h>
+#elif defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 namespace ravelin {
 
+namespace {
+
+// The CPUs this process may run on, not the machine's cores: under an affinity more workers
+// than CPUs only take turns. 0 when the system does not say.
+int cpus_permitidas() {
+#if defined(__linux__)
+  // The set grows until it holds every CPU number the kernel knows.
+  for (int tamanho = 1024; tamanho <= (1 << 20); tamanho *= 2) {
+    cpu_set_t* conjunto = CPU_ALLOC(static_cast<std::size_t>(tamanho));
+    if (!conjunto) return 0;
+    const std::size_t bytes = CPU_ALLOC_SIZE(static_cast<std::size_t>(tamanho));
+    CPU_ZERO_S(bytes, conjunto);
+    const int r = sched_getaffinity(0, bytes, conjunto);
+    const int n = r == 0 ? CPU_COUNT_S(bytes, conjunto) : 0;
+    CPU_FREE(conjunto);
+    if (r == 0) return n;
+    if (errno != EINVAL) return 0;
+  }
+  return 0;
+#elif defined(_WIN32)
+  DWORD_PTR processo = 0, sistema = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &processo, &sistema)) return 0;
+  return std::popcount(static_cast<unsigned long long>(processo));
+#else
+  return static_cast<int>(std::thread::hardware_concurrency());
+#endif
+}
+
+}  // namespace
+
 int threads_padrao() {
-  const unsigned nucleos = std::thread::hardware_concurrency();
-  return std::max(1, static_cast<int>(nucleos) - 1);
+  int cpus = cpus_permitidas();
+  if (cpus <= 0) cpus = static_cast<int>(std::thread::hardware_concurrency());
+  return std::max(1, cpus - 1);
 }
 
 Equipe::Equipe(int trabalhadores) {

@@ -16,6 +16,7 @@ std::size_t NFPCache::Hash::operator()(const Chave& c) const {
 void NFPCache::renovar() {
   std::unique_lock lock(mutex_);
   memo_.clear();
+  calculados_ = 0;
 }
 
 std::size_t NFPCache::tamanho() const {
@@ -26,17 +27,35 @@ std::size_t NFPCache::tamanho() const {
 std::optional<Polygon> NFPCache::obter(const PartInstance& fixa, double angulo_fixa,
                                        const PartInstance& movel, double angulo_movel) {
   const Chave chave{fixa.part.get(), angulo_fixa, movel.part.get(), angulo_movel};
+  std::shared_future<std::optional<Polygon>> pronto;
   {
     std::shared_lock lock(mutex_);
     auto it = memo_.find(chave);
-    if (it != memo_.end()) return it->second;
+    if (it != memo_.end()) pronto = it->second;
   }
-  // Worked out outside the lock; a thread that got there first keeps its equal polygon.
-  std::optional<Polygon> nfp = no_fit_polygon(fixa.rotated(angulo_fixa), movel.rotated(angulo_movel));
-  // Closed cavities of concave parts are never used: lost yield, never a collision.
-  if (nfp && !nfp->holes().empty()) nfp = make_polygon(nfp->exterior());
-  std::unique_lock lock(mutex_);
-  return memo_.emplace(chave, std::move(nfp)).first->second;
+  if (pronto.valid()) return pronto.get();
+  std::promise<std::optional<Polygon>> promessa;
+  {
+    std::unique_lock lock(mutex_);
+    auto [it, nova] = memo_.emplace(chave, promessa.get_future().share());
+    if (!nova) pronto = it->second;
+  }
+  if (pronto.valid()) return pronto.get();
+  // Worked out outside the lock, by the thread that asked first.
+  ++calculados_;
+  try {
+    std::optional<Polygon> nfp = no_fit_polygon(fixa.rotated(angulo_fixa), movel.rotated(angulo_movel));
+    // Closed cavities of concave parts are never used: lost yield, never a collision.
+    if (nfp && !nfp->holes().empty()) nfp = make_polygon(nfp->exterior());
+    promessa.set_value(nfp);
+    return nfp;
+  } catch (...) {
+    // Those waiting get the failure; the next to ask works it out again.
+    promessa.set_exception(std::current_exception());
+    std::unique_lock lock(mutex_);
+    memo_.erase(chave);
+    throw;
+  }
 }
 
 }  // namespace ravelin

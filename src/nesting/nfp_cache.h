@@ -2,7 +2,11 @@
 // No-fit polygons of one strategy run, remembered per pair of parts and angles: every copy
 // of a part shares one nesting outline, so 200 units of 6 parts at 4 angles need at most
 // 576 polygons. An absent polygon is remembered too. The evaluations running side by side
-// share one memo: a polygon is the same whichever thread works it out first.
+// share one memo: a polygon is the same whichever thread works it out, and it is worked out
+// once: a thread that asks for one another thread is working out waits for it.
+#include <atomic>
+#include <cstddef>
+#include <future>
 #include <optional>
 #include <shared_mutex>
 #include <tuple>
@@ -20,6 +24,8 @@ class NFPCache {
                                double angulo_movel);
   void renovar();
   std::size_t tamanho() const;
+  // Polygons worked out since the memo was made or renewed: each of its entries once.
+  std::size_t calculados() const { return calculados_.load(); }
 
  private:
   using Chave = std::tuple<const Part*, double, const Part*, double>;
@@ -27,7 +33,9 @@ class NFPCache {
     std::size_t operator()(const Chave& c) const;
   };
   mutable std::shared_mutex mutex_;
-  std::unordered_map<Chave, std::optional<Polygon>, Hash> memo_;  // guarded by mutex_
+  std::atomic<std::size_t> calculados_{0};
+  // A polygon still being worked out is a future not yet ready.
+  std::unordered_map<Chave, std::shared_future<std::optional<Polygon>>, Hash> memo_;  // guarded by mutex_
 };
 
 }  // namespace ravelin

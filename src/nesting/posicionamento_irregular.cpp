@@ -46,17 +46,20 @@ struct Candidato {
 };
 
 // The first candidate on an empty sheet; else the best by fit among those that pass the
-// overlap test, contact deciding within a small window above the best analytic cost.
+// overlap test, contact deciding within a small window above the best analytic cost. The
+// walk stops at the first MAX_VERIFICACOES candidates once one of them passed; when none did
+// it goes on through the rest, in order, so that a sheet with room is never given up for
+// want of looking (`alem` then counts one answer found past them).
 std::optional<Point> escolher_por_encaixe(const std::vector<Candidato>& ordenados, const Polygon& forma,
                                           const std::vector<Colocada>& colocadas,
-                                          const NestingConfig& config, const Criterio& criterio) {
+                                          const NestingConfig& config, const Criterio& criterio, int* alem) {
   if (colocadas.empty()) return ordenados.front().p;
   const int limite = std::max(1, config.candidatos_refinados());
   const double teto = ordenados.front().nota[0] + TOLERANCIA_ENCAIXE;
   const double tolerancia = tolerancia_de_sobreposicao(config);
   std::vector<Candidato> retidos;
-  const std::size_t n = std::min<std::size_t>(ordenados.size(), MAX_VERIFICACOES);
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < ordenados.size(); ++i) {
+    if (i == static_cast<std::size_t>(MAX_VERIFICACOES) && !retidos.empty()) break;
     const Candidato& c = ordenados[i];
     if (!retidos.empty() && c.nota[0] > teto) break;
     const Polygon movida = translate(forma, c.p.x, c.p.y);
@@ -71,6 +74,7 @@ std::optional<Point> escolher_por_encaixe(const std::vector<Candidato>& ordenado
         break;
       }
     if (sobrepoe) continue;
+    if (alem && i >= static_cast<std::size_t>(MAX_VERIFICACOES) && retidos.empty()) ++*alem;
     if (limite == 1) return c.p;
     const Geometry halo = halo_de(movida);
     const Bounds caixa_halo = bounds(halo);
@@ -156,7 +160,7 @@ std::optional<Polygon> nfp_movido(const Colocada& c, const PartInstance& instanc
 
 std::optional<Point> melhor_posicao_com(const PartInstance& instancia, double angulo, const Sheet& sheet,
                                         const std::vector<Colocada>& colocadas, const NestingConfig& config,
-                                        int regra, NFPCache& memo, std::vector<NfpsMovidos>* movidos) {
+                                        int regra, NFPCache& memo, std::vector<NfpsMovidos>* movidos, int* alem) {
   const Polygon forma = instancia.rotated(angulo);
   const auto [w, h] = size(forma);
   struct NfpDono {
@@ -207,15 +211,15 @@ std::optional<Point> melhor_posicao_com(const PartInstance& instancia, double an
   if (pontuados.empty()) return std::nullopt;
   std::stable_sort(pontuados.begin(), pontuados.end(),
                    [](const Candidato& a, const Candidato& b) { return a.nota < b.nota; });
-  return escolher_por_encaixe(pontuados, forma, colocadas, config, criterio);
+  return escolher_por_encaixe(pontuados, forma, colocadas, config, criterio, alem);
 }
 
 }  // namespace
 
 std::optional<Point> melhor_posicao(const PartInstance& instancia, double angulo, const Sheet& sheet,
                                     const std::vector<Colocada>& colocadas, const NestingConfig& config,
-                                    int regra, NFPCache& memo) {
-  return melhor_posicao_com(instancia, angulo, sheet, colocadas, config, regra, memo, nullptr);
+                                    int regra, NFPCache& memo, int* alem) {
+  return melhor_posicao_com(instancia, angulo, sheet, colocadas, config, regra, memo, nullptr, alem);
 }
 
 Preenchimento posicionar(const std::vector<int>& ordem, const std::vector<double>& angulos, int regra,
@@ -236,7 +240,8 @@ Preenchimento posicionar(const std::vector<int>& ordem, const std::vector<double
       }
       const PartInstance& inst = instancias[static_cast<std::size_t>(n)];
       const double a = angulos[static_cast<std::size_t>(n)];
-      if (auto p = melhor_posicao_com(inst, a, *chapa, colocadas, request.config, regra, memo, &movidos)) {
+      if (auto p = melhor_posicao_com(inst, a, *chapa, colocadas, request.config, regra, memo, &movidos,
+                                      &saida.alem_das_verificacoes)) {
         colocadas.push_back({inst, a, p->x, p->y, translate(inst.rotated(a), p->x, p->y)});
         movidos.emplace_back();
       } else
@@ -259,7 +264,7 @@ Preenchimento posicionar(const std::vector<int>& ordem, const std::vector<double
 
 bool passe_de_compressao(std::vector<Colocada>& colocadas, const Sheet& sheet,
                          const NestingConfig& config, int regra, NFPCache& memo,
-                         VigiaDeTentativa* vigia, bool* interrompido) {
+                         VigiaDeTentativa* vigia, bool* interrompido, int* alem) {
   std::vector<std::size_t> visita(colocadas.size());
   for (std::size_t i = 0; i < visita.size(); ++i) visita[i] = i;
   std::stable_sort(visita.begin(), visita.end(), [&](std::size_t a, std::size_t b) {
@@ -280,7 +285,7 @@ bool passe_de_compressao(std::vector<Colocada>& colocadas, const Sheet& sheet,
     const Criterio criterio = Criterio::para(sheet, forma, config, regra);
     const std::optional<Bounds> atuais = uniao_de_caixas(outras);
     const NotaPosicao agora = criterio.nota(c.x, c.y, w, h, atuais);
-    const auto p = melhor_posicao(c.instancia, c.angulo, sheet, outras, config, regra, memo);
+    const auto p = melhor_posicao(c.instancia, c.angulo, sheet, outras, config, regra, memo, alem);
     if (!p || !(criterio.nota(p->x, p->y, w, h, atuais) < agora)) continue;
     colocadas[i] = Colocada{c.instancia, c.angulo, p->x, p->y, translate(forma, p->x, p->y)};
     moveu = true;

@@ -19,6 +19,7 @@ class NestingRequest;
 class VigiaDeTentativa;
 
 inline constexpr double EPS_NFP = 0.0001;
+// Candidates tested for overlap when one of them passes; when none does, the walk goes on.
 inline constexpr int MAX_VERIFICACOES = 25;
 inline constexpr double TOLERANCIA_ENCAIXE = 0.06;
 
@@ -56,15 +57,18 @@ bool pode_sobrepor(const Polygon& a, const Polygon& b, double tolerancia_mm = TO
 // what the layout check itself ignores is allowed.
 double tolerancia_de_sobreposicao(const NestingConfig& config);
 
+// `alem`, when given, counts one more when the position was found past the first
+// MAX_VERIFICACOES candidates, none of which passed the overlap test.
 std::optional<Point> melhor_posicao(const PartInstance& instancia, double angulo, const Sheet& sheet,
                                     const std::vector<Colocada>& colocadas, const NestingConfig& config,
-                                    int regra, NFPCache& memo);
+                                    int regra, NFPCache& memo, int* alem = nullptr);
 
 struct Preenchimento {
   std::vector<Layout> layouts;
   std::vector<int> sobrando;  // instance numbers, in order
   std::vector<std::vector<Colocada>> colocadas_por_chapa;
   bool interrompido = false;  // the watch dropped the fill for time: the rest is incomplete
+  int alem_das_verificacoes = 0;  // instances placed past the first MAX_VERIFICACOES candidates
 };
 
 // Fills sheets of a fresh supply with the instances in `ordem`, each at angulos[number]. A
@@ -78,7 +82,8 @@ Preenchimento posicionar(const std::vector<int>& ordem, const std::vector<double
 // returns false and sets `interrompido`, and what it moved is not to be used.
 bool passe_de_compressao(std::vector<Colocada>& colocadas, const Sheet& sheet,
                          const NestingConfig& config, int regra, NFPCache& memo,
-                         VigiaDeTentativa* vigia = nullptr, bool* interrompido = nullptr);
+                         VigiaDeTentativa* vigia = nullptr, bool* interrompido = nullptr,
+                         int* alem = nullptr);
 
 Placement colocada_para_placement(const Colocada& c);
 

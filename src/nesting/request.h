@@ -21,7 +21,7 @@ struct PecaEfetiva {
 // The forced rotation of the configuration when set, else the part's own policy.
 RotationPolicy rotacao_efetiva(const Part& part, const NestingConfig& config);
 
-// The default thread count of the engine: the machine's cores less one, at least one.
+// The default thread count of the engine: the CPUs the process may run on less one, at least one.
 int threads_padrao();
 
 class NestingRequest {
@@ -42,11 +42,14 @@ class NestingRequest {
   // thread alone. Every count gives the same plan while no time limit ends the search.
   int threads = 1;
 
-  // What the search did, for the benchmarks: rounds of work handed out side by side and the
-  // attempts or children committed from them.
+  // What the search did, for the benchmarks: rounds of work handed out side by side, the
+  // attempts or children evaluated in them and those committed, and the placements of the committed plans and
+  // of the compression that were found past the first candidates tested for overlap.
   struct Rodadas {
     int rodadas = 0;
+    int avaliados = 0;
     int comprometidas = 0;
+    int alem_das_verificacoes = 0;
   } rodadas;
 
   void iniciar_cronometro() { cronometro_.iniciar(); }

@@ -30,6 +30,14 @@ class VigiaDeTentativa {
     passos_ = 0;
   }
 
+  // A worker's task that its first step would drop is not begun: the window (or the limit)
+  // had closed, or a cancel came, before the task started.
+  bool nao_comecar() const {
+    if (!sinais_) return false;
+    if (sinais_->cancelar.load()) return true;
+    return ha_plano_ && (ate_o_limite_ ? sinais_->limite_atingido.load() : sinais_->janela_fechada.load());
+  }
+
   // One step of the attempt. True when the search window closed and a plan exists: the
   // attempt is dropped. A cancel raises NestingCancelledError from the repeated report.
   bool parar() {
@@ -43,10 +51,7 @@ class VigiaDeTentativa {
   static constexpr double INTERVALO_S = 0.25;
 
   bool olhar() {
-    if (sinais_) {
-      if (sinais_->cancelar.load()) return true;
-      return ha_plano_ && (ate_o_limite_ ? sinais_->limite_atingido.load() : sinais_->janela_fechada.load());
-    }
+    if (sinais_) return nao_comecar();
     const double agora = request_.decorrido_s();
     if (agora - ultimo_relato_ >= INTERVALO_S) {
       ultimo_relato_ = agora;
@@ -67,12 +72,17 @@ class VigiaDeTentativa {
   bool ate_o_limite_ = false;
 };
 
+// The flags from the clock, read by the calling thread alone.
+inline void ler_relogio(const NestingRequest& request, Sinais& sinais) {
+  if (request.tempo_de_busca_esgotado()) sinais.janela_fechada = true;
+  if (request.tempo_esgotado()) sinais.limite_atingido = true;
+}
+
 // The calling thread's look while workers run: the flags from the clock, then the last
 // report repeated; a cancel raised by the hook is first passed on to the workers.
 inline void vigiar_pela_equipe(const NestingRequest& request, Sinais& sinais, const std::string& texto,
                                double fracao) {
-  if (request.tempo_de_busca_esgotado()) sinais.janela_fechada = true;
-  if (request.tempo_esgotado()) sinais.limite_atingido = true;
+  ler_relogio(request, sinais);
   try {
     request.reportar(texto, fracao);
   } catch (...) {

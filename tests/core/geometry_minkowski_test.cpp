@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "core/geometry_minkowski.h"
 #include "core/random.h"
@@ -64,6 +65,48 @@ TEST(GeometryMinkowski, MesmoAnelExternoQueASomaCompleta) {
     EXPECT_EQ(obtido.caixa.right, esperado.caixa.right) << "caso " << caso;
     EXPECT_EQ(obtido.caixa.top, esperado.caixa.top) << "caso " << caso;
     EXPECT_EQ(obtido.caixa.bottom, esperado.caixa.bottom) << "caso " << caso;
+  }
+}
+
+// A rectangle of w x h with its corners cut by c along each side, counter-clockwise.
+Path chanfrado(ClipperLib::cInt w, ClipperLib::cInt h, ClipperLib::cInt c) {
+  return {{c, 0}, {w - c, 0}, {w, c}, {w, h - c}, {w - c, h}, {c, h}, {0, h - c}, {0, c}};
+}
+
+Path refletido(Path p) {
+  for (auto& q : p) q = {-q.X, -q.Y};
+  return p;
+}
+
+// Where the band of parallelograms that carry the reduced convolution misses the outer ring:
+// edges of one ring parallel to edges of the other make some of them flat, and the band falls
+// apart into pieces that touch at corners (chamfered squares, against themselves or a
+// chamfered rectangle); or a hole of the band joins the outside where the band is thinner than
+// the grid (a sliver of a traced outline against a triangle: its simplification runs round the
+// hole). The outer ring is still the full sweep's.
+TEST(GeometryMinkowski, FaixaQueSeDesfazOuSeAbreDaOAnelDaSomaCompleta) {
+  struct Caso {
+    const char* nome;
+    Path a, b;
+  };
+  const std::vector<Caso> casos{
+      {"chanfrados iguais", refletido(chanfrado(600000, 600000, 200000)), chanfrado(600000, 600000, 200000)},
+      {"chanfrado e retangulo chanfrado", refletido(chanfrado(600000, 600000, 200000)),
+       chanfrado(800000, 600000, 300000)},
+      {"furo que se abre",
+       {{-5460001, -3340002}, {-6890000, -490001}, {-8680000, 0}, {-8680001, 0}},
+       {{13530002, 15039190}, {10468476, 15769602}, {3580001, 13769190}}},
+  };
+  for (const Caso& k : casos) {
+    Paths completa;
+    ClipperLib::MinkowskiSum(k.a, k.b, completa, true);
+    const Anel esperado = exterior(completa);
+    const Anel obtido = exterior(minkowski_sum(k.a, k.b));
+    EXPECT_EQ(obtido.area, esperado.area) << k.nome;
+    EXPECT_EQ(obtido.caixa.left, esperado.caixa.left) << k.nome;
+    EXPECT_EQ(obtido.caixa.right, esperado.caixa.right) << k.nome;
+    EXPECT_EQ(obtido.caixa.top, esperado.caixa.top) << k.nome;
+    EXPECT_EQ(obtido.caixa.bottom, esperado.caixa.bottom) << k.nome;
   }
 }
 

@@ -21,6 +21,20 @@ TEST(GeometryNfp, DoisQuadradosDaoQuadradoDobrado) {
   EXPECT_TRUE(contains_point(*nfp, {9.9, 0}));
 }
 
+// Two chamfered squares (every edge of one parallel to an edge of the other): the no-fit
+// polygon is the chamfered square of the sum, whole; a place that overlaps lies inside it.
+TEST(GeometryNfp, DoisChanfradosDaoOChanfradoDaSoma) {
+  const Polygon chanfrado = make_polygon({{20, 0}, {40, 0}, {60, 20}, {60, 40}, {40, 60}, {20, 60}, {0, 40}, {0, 20}});
+  const auto nfp = no_fit_polygon(chanfrado, chanfrado);
+  ASSERT_TRUE(nfp.has_value());
+  EXPECT_EQ(bounds(*nfp), (Bounds{-60, -60, 60, 60}));
+  EXPECT_NEAR(area(*nfp), 120.0 * 120.0 - 4 * 40.0 * 40.0 / 2, 1e-6);
+  for (const Point t : {Point{55, 0}, Point{0, -55}, Point{-30, 30}, Point{35, 35}}) {
+    EXPECT_TRUE(polygons_overlap(chanfrado, translate(chanfrado, t.x, t.y))) << t.x << "," << t.y;
+    EXPECT_TRUE(contains_point(*nfp, t)) << t.x << "," << t.y;
+  }
+}
+
 TEST(GeometryNfp, PecaMovelRefletidaPelaOrigem) {
   // A moving part whose reference is away from its body: the reflection is what shifts it.
   const auto nfp = no_fit_polygon(rectangle(10, 10), rectangle(2, 3, {5, 7}));

@@ -2,8 +2,10 @@
 // evaluation counts, warnings and reports. The clocks are injected, so no time limit ends a
 // search unless a case moves the clock itself.
 #include <dirent.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -60,13 +62,18 @@ struct Caso {
   Estrategia estrategia;
   int orcamento;
   // The report (its start) after which the clock jumps past the whole limit; empty: it
-  // stands still.
+  // stands still. The clock stands still while work runs, so what runs side by side before
+  // the jump was begun before the window closed.
   std::string salto;
+  // Where the clock of the run on one thread jumps instead, when the work begun side by side
+  // before the jump reaches past it: after that work, which the threads keep.
+  std::string salto_de_uma = "";
 };
 
 Corrida rodar(const Caso& caso, int threads) {
   Corrida c;
   double agora = 0.0;
+  const std::string& salto = threads == 1 && !caso.salto_de_uma.empty() ? caso.salto_de_uma : caso.salto;
   const bool irregular = caso.estrategia == Estrategia::IRREGULAR;
   NestingRequest request(irregular ? irregulares(5) : retangulos(),
                          {irregular ? chapa(220, 160, 3) : chapa(1200, 900, 10)},
@@ -77,7 +84,7 @@ Corrida rodar(const Caso& caso, int threads) {
                            // thread too.
                            if (m != "Testando arranjo 1" && (c.relatos.empty() || c.relatos.back() != m))
                              c.relatos.push_back(m);
-                           if (!caso.salto.empty() && m.rfind(caso.salto, 0) == 0) agora = 1000.0;
+                           if (!salto.empty() && m.rfind(salto, 0) == 0) agora = 1000.0;
                          },
                          [&] { return agora; });
   request.orcamento = caso.orcamento;
@@ -100,26 +107,77 @@ TEST_P(BuscaParalela, QuatroThreadsDaoOPlanoDeUma) {
   for (std::size_t k = 0; k < uma.r.layouts.size(); ++k)
     EXPECT_EQ(quatro.r.layouts[k].placements, uma.r.layouts[k].placements) << "chapa " << k + 1;
   EXPECT_EQ(quatro.r.total_pecas_nao_posicionadas(), uma.r.total_pecas_nao_posicionadas());
-  // Work really went side by side: more than one attempt or child committed per round.
+  // Work really went side by side: more than one attempt or child committed per round (a
+  // search ended within its initial population has no round of children).
   EXPECT_EQ(uma.rodadas.comprometidas, uma.rodadas.rodadas);
-  EXPECT_GT(quatro.rodadas.comprometidas, quatro.rodadas.rodadas);
+  if (uma.rodadas.rodadas > 0) {
+    EXPECT_GT(quatro.rodadas.comprometidas, quatro.rodadas.rodadas);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, BuscaParalela,
     ::testing::Values(Caso{"genetica_ate_o_orcamento", Estrategia::IRREGULAR, 120, ""},
-                      // The window is checked before each commit, in order: the search ends
-                      // right after that child on any thread count, with the time warning.
-                      Caso{"genetica_tempo_apos_um_filho", Estrategia::IRREGULAR, 120, "Melhorando o arranjo (37 testados)"},
+                      // The window closes as the second individual is committed: the threads
+                      // had evaluated the whole initial population of 10 before, and keep it.
+                      Caso{"genetica_tempo_na_populacao_inicial", Estrategia::IRREGULAR, 120, "Testando arranjo 2 ",
+                           "Testando arranjo 10 "},
+                      // The window closes as child 37 is committed: the children bred with it
+                      // were begun before, and are committed after it in order.
+                      Caso{"genetica_tempo_apos_um_filho", Estrategia::IRREGULAR, 120, "Melhorando o arranjo (37 testados)",
+                           "Melhorando o arranjo (40 testados)"},
                       Caso{"retangular_ate_o_orcamento", Estrategia::RETANGULAR, 40, ""},
                       Caso{"retangular_tempo_apos_uma_tentativa", Estrategia::RETANGULAR, 40, "Testando encaixe 11 de 40 "}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(BuscaParalela, OTempoQueEncerraABuscaEntraNoAviso) {
   const Corrida c = rodar(Caso{"", Estrategia::IRREGULAR, 120, "Melhorando o arranjo (37 testados)"}, 4);
-  EXPECT_EQ(c.r.iteracoes, 37);
+  EXPECT_EQ(c.r.iteracoes, 40);
   EXPECT_EQ(c.r.avisos, std::vector<std::string>{
-                            "Tempo limite de 30s atingido após 37 avaliação(ões); devolvido o melhor arranjo encontrado."});
+                            "Tempo limite de 30s atingido após 40 avaliação(ões); devolvido o melhor arranjo encontrado."});
+}
+
+// A batch handed out after the window closed begins only the individual that must run: the
+// others are not begun, so they work out no no-fit polygon of their own angles either.
+TEST(BuscaParalela, ComAJanelaJaFechadaNadaMaisComeca) {
+  const auto rodar_fechada = [](int threads) {
+    NestingRequest request(irregulares(5), {chapa(220, 160, 3)},
+                           config([](auto& cc) { cc.qualidade = NestingQuality::EQUILIBRADA; }), {}, [] { return 0.0; });
+    request.fracao_busca = 0.0;
+    request.threads = threads;
+    IrregularNFPStrategy estrategia;
+    NestingResult r = estrategia.nest(request);
+    return std::make_pair(std::move(r), estrategia.memo().tamanho());
+  };
+  const auto [uma, memo_uma] = rodar_fechada(1);
+  const auto [quatro, memo_quatro] = rodar_fechada(4);
+  EXPECT_EQ(uma.iteracoes, 1);
+  EXPECT_EQ(quatro.iteracoes, 1);
+  EXPECT_EQ(memo_quatro, memo_uma);
+  ASSERT_EQ(quatro.layouts.size(), uma.layouts.size());
+  for (std::size_t k = 0; k < uma.layouts.size(); ++k) EXPECT_EQ(quatro.layouts[k].placements, uma.layouts[k].placements);
+}
+
+// Evaluations side by side ask for the same pairs of parts and angles: each no-fit polygon is
+// worked out by one thread while the others wait for it, never once per thread. Stars of one
+// kind that never turn: every evaluation's second placement asks for the same costly polygon.
+TEST(BuscaParalela, CadaPoligonoEhCalculadoUmaVez) {
+  Contour estrela;
+  for (int k = 0; k < 80; ++k) {
+    const double t = 2 * M_PI * k / 80, r = k % 2 ? 22.0 : 40.0;
+    estrela.push_back({r * std::cos(t), r * std::sin(t)});
+  }
+  NestingRequest request({Part::criar({.nome = "E", .geometry = make_polygon(estrela), .quantidade = 6,
+                                       .rotacao_permitida = RotationPolicy::NONE})},
+                         {chapa(400, 300, 1)}, config([](auto& cc) { cc.qualidade = NestingQuality::EQUILIBRADA; }), {},
+                         [] { return 0.0; });
+  request.orcamento = 8;
+  request.threads = 4;
+  IrregularNFPStrategy estrategia;
+  const NestingResult r = estrategia.nest(request);
+  EXPECT_EQ(r.iteracoes, 8);
+  EXPECT_GT(estrategia.memo().tamanho(), 0u);
+  EXPECT_EQ(estrategia.memo().calculados(), estrategia.memo().tamanho());
 }
 
 std::size_t threads_do_processo() {
@@ -186,10 +244,48 @@ TEST(Equipe, FalhaDaVigiaEsperaAsTarefasEmCurso) {
   EXPECT_EQ(feitas, 50);
 }
 
-TEST(Equipe, ContagemPadraoDeThreads) {
-  EXPECT_EQ(threads_padrao(), std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1));
+// The calling thread held to the first `n` CPUs it may run on while the object lives.
+class AfinidadeRestrita {
+ public:
+  explicit AfinidadeRestrita(int n) {
+    CPU_ZERO(&antes_);
+    ok_ = sched_getaffinity(0, sizeof antes_, &antes_) == 0;
+    cpu_set_t restrita;
+    CPU_ZERO(&restrita);
+    for (int c = 0, k = 0; c < CPU_SETSIZE && k < n; ++c)
+      if (CPU_ISSET(c, &antes_)) {
+        CPU_SET(c, &restrita);
+        ++k;
+      }
+    ok_ = ok_ && sched_setaffinity(0, sizeof restrita, &restrita) == 0;
+  }
+  ~AfinidadeRestrita() { sched_setaffinity(0, sizeof antes_, &antes_); }
+  bool ok() const { return ok_; }
+
+ private:
+  cpu_set_t antes_;
+  bool ok_ = false;
+};
+
+// The default follows the CPUs the process may run on, not the machine's cores: under an
+// affinity of two CPUs one worker, not one less than the machine has.
+TEST(Equipe, ContagemPadraoSegueAsCpusPermitidas) {
+  cpu_set_t todas;
+  CPU_ZERO(&todas);
+  ASSERT_EQ(sched_getaffinity(0, sizeof todas, &todas), 0);
+  const int permitidas = CPU_COUNT(&todas);
+  struct {
+    int cpus;
+    int threads;
+  } const casos[] = {{1, 1}, {2, 1}, {3, 2}};
+  for (const auto& caso : casos) {
+    if (caso.cpus > permitidas) continue;
+    const AfinidadeRestrita afinidade(caso.cpus);
+    ASSERT_TRUE(afinidade.ok());
+    EXPECT_EQ(threads_padrao(), caso.threads) << caso.cpus << " CPU(s)";
+    EXPECT_EQ(NestingEngine().threads(), caso.threads) << caso.cpus << " CPU(s)";
+  }
   NestingEngine motor;
-  EXPECT_EQ(motor.threads(), threads_padrao());
   motor.definir_threads(0);
   EXPECT_EQ(motor.threads(), 1);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,34 +88,50 @@ TEST(RegrasIrregulares, GravidadeSobrepoeARegra) {
 // A part whose placed outline is much larger than the outline its no-fit polygons come
 // from: every candidate inside the large outline passes the polygons and fails the overlap
 // test. The small outline is a regular n-gon, so its no-fit polygon with a square adds n + 4
-// candidates, all failing, to the two failing corners on the left of the sheet.
-TEST(RegrasIrregulares, VinteECincoFalhasNoTesteDeSobreposicaoLevamAProximaChapa) {
+// candidates, all failing, to the two failing corners on the left of the sheet. The walk
+// stops at the 25th candidate only once one passed: with 25 failing ones the 26th is taken,
+// and only when every candidate fails does the part go to the next sheet.
+TEST(RegrasIrregulares, QuandoNenhumDosVinteECincoPassaACaminhadaSegueAteOFim) {
   const SheetPtr s = teste::chapa(1000, 1000);
-  const Polygon grande = rectangle(900, 1000);
+  struct Caso {
+    int lados;
+    double largura_grande;  // of the large outline, from the sheet's left edge
+    int falham;
+    std::optional<Point> esperado;
+    int alem;  // placements found past the first 25 candidates
+  };
+  const std::vector<Caso> casos{
+      {18, 900, 24, Point{950, 0}, 0},  // the 25th candidate is the first that passes
+      {19, 900, 25, Point{950, 0}, 1},  // the 26th
+      {19, 1000, 27, std::nullopt, 0},  // none passes: the next sheet
+  };
   for (NestingQuality q : {NestingQuality::RAPIDA, NestingQuality::ALTA}) {
     const NestingConfig c = qualidade(q);
     const PartInstance quadrado = instancia(Part::retangular("Q", 50, 50), c);
-    for (int lados : {18, 19}) {
+    for (const Caso& k : casos) {
+      const Polygon grande = rectangle(k.largura_grande, 1000);
       Contour ngono;
-      for (int k = 0; k < lados; ++k) {
-        const double t = 2 * M_PI * k / lados + 0.1;
+      for (int v = 0; v < k.lados; ++v) {
+        const double t = 2 * M_PI * v / k.lados + 0.1;
         ngono.push_back({5 * std::cos(t), 5 * std::sin(t)});
       }
       const PartInstance pequena = instancia(Part::criar({.nome = "N", .geometry = make_polygon(ngono)}), c);
       const std::vector<Colocada> colocadas{Colocada{pequena, 0, 400, 500, grande}};
       NFPCache memo;
       const Polygon nfp = translate(*memo.obter(pequena, 0, quadrado, 0), 400, 500);
-      int falham = 0, passam = 0;
+      int falham = 0;
       for (Point p : candidatos(Bounds{0, 0, 950, 950}, {nfp}))
-        ++(polygons_overlap(translate(quadrado.rotated(0), p.x, p.y), grande) ? falham : passam);
-      ASSERT_EQ(falham, lados + 6);
-      ASSERT_EQ(passam, 2);  // (950, 0) and (950, 950), scored after every failing one
-      const auto p = melhor_posicao(quadrado, 0, *s, colocadas, c, 0, memo);
-      const std::string caso = std::string(q == NestingQuality::RAPIDA ? "rapida " : "alta ") + std::to_string(falham);
-      if (falham < MAX_VERIFICACOES)
-        perto(p, 950, 0, caso);  // the 25th candidate is the first that passes
+        falham += polygons_overlap(translate(quadrado.rotated(0), p.x, p.y), grande) ? 1 : 0;
+      const std::string caso =
+          std::string(q == NestingQuality::RAPIDA ? "rapida " : "alta ") + std::to_string(k.falham);
+      ASSERT_EQ(falham, k.falham) << caso;
+      int alem = 0;
+      const auto p = melhor_posicao(quadrado, 0, *s, colocadas, c, 0, memo, &alem);
+      if (k.esperado)
+        perto(p, k.esperado->x, k.esperado->y, caso);  // (950, 0) is scored after every failing one
       else
         EXPECT_FALSE(p) << caso;
+      EXPECT_EQ(alem, k.alem) << caso;
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <string>
 
@@ -25,8 +26,10 @@ struct Individuo {
   std::vector<Layout> layouts;
   std::vector<int> sobrando;
   std::vector<std::vector<Colocada>> colocadas_por_chapa;
+  int alem_das_verificacoes = 0;  // of its evaluation
+  std::uint64_t id = 0;           // who it is, whatever pool position it holds
 
-  Individuo clone() const { return Individuo{ordem, angulos, regra, std::nullopt, {}, {}, {}}; }
+  Individuo clone() const { return Individuo{ordem, angulos, regra, std::nullopt, {}, {}, {}, 0, 0}; }
 };
 
 bool mesmo_angulo(double a, double b) { return std::abs(a - b) <= 1e-9; }
@@ -98,11 +101,17 @@ void mutar(Individuo& ind, double s, const Genes& g, GeradorAleatorio& rng) {
     if (g.angulos[k].size() > 1 && rng.uniforme() < s) ind.angulos[k] = rng.escolha(g.angulos[k]);
 }
 
-const Individuo& torneio(const std::vector<Individuo>& pool, GeradorAleatorio& rng) {
+// A tournament of the two pool positions drawn: the winner's position.
+struct Torneio {
+  std::size_t a = 0, b = 0;
+  std::size_t vencedor(const std::vector<Individuo>& pool) const {
+    return *pool[a].fitness <= *pool[b].fitness ? a : b;
+  }
+};
+
+Torneio torneio(const std::vector<Individuo>& pool, GeradorAleatorio& rng) {
   const std::vector<std::size_t> ab = rng.indices_sorteados(pool.size(), 2);
-  const Individuo& a = pool[ab[0]];
-  const Individuo& b = pool[ab[1]];
-  return *a.fitness <= *b.fitness ? a : b;
+  return {ab[0], ab[1]};
 }
 
 Individuo cruzar(const Individuo& pai, const Individuo& mae, GeradorAleatorio& rng) {
@@ -227,12 +236,15 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
   }
   const std::array<std::vector<double>, 3> conjuntos = angulos_semente(instancias, config);
 
+  std::uint64_t ultimo_id = 0;
   std::vector<Individuo> populacao;
   for (int k = 0; k < std::max(1, genes.regras); ++k)
-    populacao.push_back(Individuo{base, conjuntos[static_cast<std::size_t>(k % 3)], k, std::nullopt, {}, {}, {}});
+    populacao.push_back(
+        Individuo{base, conjuntos[static_cast<std::size_t>(k % 3)], k, std::nullopt, {}, {}, {}, 0, ++ultimo_id});
   const std::size_t tamanho = static_cast<std::size_t>(std::max(2, config.tamanho_populacao()));
   while (populacao.size() < tamanho) {
     Individuo c = populacao.front().clone();
+    c.id = ++ultimo_id;
     mutar(c, 0.3, genes, rng);
     populacao.push_back(std::move(c));
   }
@@ -249,11 +261,13 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
   };
   auto avaliar_com = [&](Individuo& ind, bool ha_plano, VigiaDeTentativa& v, NFPCache& memo) {
     v.iniciar(ultimo_texto, ultima_fracao, ha_plano);
+    if (v.nao_comecar()) return false;
     Preenchimento p = posicionar(ind.ordem, ind.angulos, ind.regra, instancias, request, memo, &v);
     if (p.interrompido) return false;
     ind.layouts = std::move(p.layouts);
     ind.sobrando = std::move(p.sobrando);
     ind.colocadas_por_chapa = std::move(p.colocadas_por_chapa);
+    ind.alem_das_verificacoes = p.alem_das_verificacoes;
     ind.fitness = notar(ind.layouts, ind.sobrando.size(), config);
     return true;
   };
@@ -270,9 +284,12 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
     vigias.reserve(static_cast<std::size_t>(k_threads));
     for (int w = 0; w < k_threads; ++w) vigias.emplace_back(request, sinais, PASSOS_DA_VIGIA);
   }
-  // One flag per individual: false when its evaluation was dropped for time.
+  // One flag per individual: false when its evaluation was dropped for time or never begun,
+  // the window having closed before its worker took it. The flags are read before the work is
+  // handed out, so a batch that begins after the window closed runs only what must run.
   auto avaliar_lado_a_lado = [&](const std::vector<Individuo*>& lote, const std::vector<char>& com_plano) {
     std::vector<char> feitos(lote.size(), 0);
+    ler_relogio(request, sinais);
     equipe->executar(
         lote.size(),
         [&](std::size_t j, std::size_t w) { feitos[j] = avaliar_com(*lote[j], com_plano[j], vigias[w], memo_); },
@@ -300,11 +317,19 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
     }
     iniciais = avaliar_lado_a_lado(lote, com_plano);
   }
+  // Side by side, an individual begun before the window closed and not dropped by its watch
+  // is committed in order, though the window closed while the batch ran: the work finished
+  // within the window is kept, as one thread keeps it.
   for (std::size_t k = 0; k < populacao.size(); ++k) {
     Individuo& ind = populacao[k];
-    if (avaliacoes >= B || (avaliacoes >= 1 && request.tempo_de_busca_esgotado())) break;
-    if (equipe ? !iniciais[k] : !avaliar(ind, avaliacoes >= 1)) break;
+    if (avaliacoes >= B) break;
+    if (equipe) {
+      if (!iniciais[k]) break;
+    } else if ((avaliacoes >= 1 && request.tempo_de_busca_esgotado()) || !avaliar(ind, avaliacoes >= 1)) {
+      break;
+    }
     ++avaliacoes;
+    request.rodadas.alem_das_verificacoes += ind.alem_das_verificacoes;
     if (!melhor || *ind.fitness < *melhor->fitness) melhor = ind;
     pool.push_back(ind);
     relatar("Testando arranjo " + std::to_string(avaliacoes) + sufixo_melhor(&*melhor), progresso_busca());
@@ -314,6 +339,7 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
   auto comprometer = [&](Individuo filho) {
     ++avaliacoes;
     ++request.rodadas.comprometidas;
+    request.rodadas.alem_das_verificacoes += filho.alem_das_verificacoes;
     const bool melhorou = *filho.fitness < *melhor->fitness;
     if (melhorou) melhor = filho;
     pool.push_back(std::move(filho));
@@ -338,9 +364,12 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
     return mudou;
   };
   // Children are bred from the pool as it stands, the generator's state kept after each;
-  // every child draws as often whatever the pool holds, so those bred after one that
-  // changed the pool are dropped and bred again from the state after its draws, exactly
-  // as the sequential search would. While the pool is not full every child changes it.
+  // every child draws as often whatever the pool holds, so one bred after a child that
+  // changed the pool is still the sequential search's child when its two tournaments, held
+  // again on the changed pool at the positions drawn, crown the same parents. The first that
+  // does not is dropped with those after it, and bred again from the state after the draws
+  // of the one before, exactly as the sequential search would. While the pool is not full
+  // every child changes it.
   bool fim = false;
   while (!fim && avaliacoes < B && estagnacao < P && !request.tempo_de_busca_esgotado() && pool.size() >= 2) {
     const std::size_t k = !equipe || pool.size() < tamanho
@@ -348,14 +377,26 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
                               : std::min(static_cast<std::size_t>(k_threads), static_cast<std::size_t>(B - avaliacoes));
     std::vector<Individuo> filhos;
     std::vector<GeradorAleatorio> depois;
+    struct Pais {
+      Torneio pai, mae;
+      std::uint64_t id_pai = 0, id_mae = 0;
+    };
+    std::vector<Pais> pais;
     for (std::size_t c = 0; c < k; ++c) {
-      const Individuo& pai = torneio(pool, rng);
-      const Individuo& mae = torneio(pool, rng);
+      const Torneio tp = torneio(pool, rng);
+      const Torneio tm = torneio(pool, rng);
+      const Individuo& pai = pool[tp.vencedor(pool)];
+      const Individuo& mae = pool[tm.vencedor(pool)];
       filhos.push_back(cruzar(pai, mae, rng));
+      filhos.back().id = ++ultimo_id;
       mutar(filhos.back(), 0.15, genes, rng);
-      if (k > 1) depois.push_back(rng);
+      if (k > 1) {
+        depois.push_back(rng);
+        pais.push_back({tp, tm, pai.id, mae.id});
+      }
     }
     ++request.rodadas.rodadas;
+    request.rodadas.avaliados += static_cast<int>(k);
     std::vector<char> feitos;
     if (k == 1) {
       feitos.push_back(avaliar(filhos.front(), true));
@@ -364,21 +405,25 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
       for (Individuo& f : filhos) lote.push_back(&f);
       feitos = avaliar_lado_a_lado(lote, std::vector<char>(k, 1));
     }
+    bool pool_mudou = false;
     for (std::size_t c = 0; c < k; ++c) {
-      // The checks of the sequential loop's head, in commit order.
-      if (c > 0 && (estagnacao >= P || request.tempo_de_busca_esgotado())) {
+      // The patience of the sequential loop's head, in commit order; the window is the one
+      // each child's worker read as it began the child.
+      if (c > 0 && estagnacao >= P) {
         fim = true;
         break;
       }
-      // A child dropped for time stops the search at its place.
+      if (pool_mudou && (pool[pais[c].pai.vencedor(pool)].id != pais[c].id_pai ||
+                         pool[pais[c].mae.vencedor(pool)].id != pais[c].id_mae)) {
+        rng = depois[c - 1];
+        break;
+      }
+      // A child dropped for time, or never begun, stops the search at its place.
       if (!feitos[c]) {
         fim = true;
         break;
       }
-      if (comprometer(std::move(filhos[c]))) {
-        if (k > 1) rng = depois[c];
-        break;
-      }
+      pool_mudou = comprometer(std::move(filhos[c])) || pool_mudou;
     }
   }
   if (request.tempo_esgotado())
@@ -404,7 +449,11 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
       vigia.iniciar(std::move(texto), 1.0, true, true);
       std::vector<Colocada> copia = b.colocadas_por_chapa[l];
       bool interrompido = false;
-      if (!passe_de_compressao(copia, *b.layouts[l].sheet, config, b.regra, memo_, &vigia, &interrompido)) {
+      int alem = 0;
+      const bool moveu =
+          passe_de_compressao(copia, *b.layouts[l].sheet, config, b.regra, memo_, &vigia, &interrompido, &alem);
+      if (!interrompido) request.rodadas.alem_das_verificacoes += alem;
+      if (!moveu) {
         parar = interrompido;
         break;
       }

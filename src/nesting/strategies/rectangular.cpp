@@ -331,6 +331,7 @@ NestingResult RectangularBinPackingStrategy::nest(NestingRequest& request) {
         },
         [&] { vigiar_pela_equipe(request, sinais, texto, fracao); });
     ++request.rodadas.rodadas;
+    request.rodadas.avaliados += static_cast<int>(lote.size());
   };
   for (std::size_t i = 0; i < tentativas.size(); ++i) {
     if (i > 0 && request.tempo_de_busca_esgotado()) {
@@ -349,6 +350,7 @@ NestingResult RectangularBinPackingStrategy::nest(NestingRequest& request) {
       vigia.iniciar(texto, fracao, i > 0);
       talvez = empacotar(request, caixas, tentativas[i], vigia);
       ++request.rodadas.rodadas;
+      ++request.rodadas.avaliados;
     }
     if (!talvez) {
       aviso_de_tempo();
