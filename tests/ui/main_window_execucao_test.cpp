@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -8,6 +9,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTest>
+#include <atomic>
+#include <memory>
 
 #include "apoio.h"
 #include "main_window_apoio.h"
@@ -28,10 +31,13 @@ using teste::u8;
 
 class MainWindowExecucao : public JanelaIsolada {
  protected:
-  // A job the engine places at once; `longo` gives one that uses its whole (short) budget,
-  // so a run can be caught while it works.
+  // A job the engine places at once; `longo` gives one whose budget (thousands of attempts)
+  // outlasts every step of a test, on a clock that stands still until soltar_o_relogio(): a
+  // run is caught while it works on a slow machine as on a fast one, and ends when the test
+  // lets its time run out or cancels it.
   MainWindow& com_job(bool longo = false) {
     MainWindow& j = abrir();
+    j.relogio_do_motor = [agora = agora_do_motor] { return agora->load(); };
     j.preferencias.tempo_limite_s = longo ? 1.0 : 0.3;
     j.preferencias.qualidade = longo ? NestingQuality::ALTA : NestingQuality::RAPIDA;
     j.preferencias.preferir_sobras = false;
@@ -53,6 +59,12 @@ class MainWindowExecucao : public JanelaIsolada {
 
   // Until the run's finished handler put the bar away.
   static bool terminou(MainWindow& j) { return j.progresso->isHidden() && (!j.worker || j.worker->isFinished()); }
+
+  // Past every time limit: the run in progress ends at its next look at the clock.
+  void soltar_o_relogio() { agora_do_motor->store(1e9); }
+
+  // Shared with the runs: one the window let go of may still read it after the test.
+  std::shared_ptr<std::atomic<double>> agora_do_motor = std::make_shared<std::atomic<double>>(0.0);
 };
 
 TEST_F(MainWindowExecucao, BotaoRodaEMostraAsAbas) {
@@ -89,12 +101,26 @@ TEST_F(MainWindowExecucao, ListasMexidasDuranteARodadaNaoMudamARodada) {
   EXPECT_NE(w->projeto.sheets[0], chapa);
   j.projeto.parts.erase(j.projeto.parts.begin());
   j.projeto.sheets.clear();
+  EXPECT_TRUE(w->isRunning());
+  soltar_o_relogio();
   ASSERT_TRUE(QTest::qWaitFor([&] { return terminou(j); }, 10000));
   ASSERT_TRUE(j.projeto.result);
   int da_primeira = 0;
   for (const Layout& l : j.projeto.result->layouts)
     for (const Placement& p : l.placements) da_primeira += p.part == primeira;
   EXPECT_EQ(da_primeira, 2);
+}
+
+// The engine's clock the window was given times its runs: every reading after the first is
+// past the limit, so the long job ends after its first attempt, with the time warning.
+TEST_F(MainWindowExecucao, RelogioDoMotorMedeARodadaDaJanela) {
+  MainWindow& j = com_job(true);
+  j.relogio_do_motor = [leituras = std::make_shared<std::atomic<int>>(0)] { return 1e9 * (*leituras)++; };
+  f5(j).trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return terminou(j); }, 10000));
+  ASSERT_TRUE(j.projeto.result);
+  EXPECT_EQ(j.projeto.result->iteracoes, 1);
+  EXPECT_EQ(j.projeto.result->avisos, std::vector<std::string>{"Tempo limite de 1s atingido após 1 tentativa(s)."});
 }
 
 // A run the user stopped is no fault: the status bar says so, and no box blames the parts.
@@ -195,7 +221,7 @@ TEST_F(MainWindowExecucao, NovoProjetoDuranteARodadaNaoRecebePlanoNemCaixa) {
   EXPECT_EQ(j.botao_otimizar->text(), u8("Otimizar"));
   RespostaDeCaixa nenhuma(QMessageBox::Ok);
   ASSERT_TRUE(QTest::qWaitFor([&] { return antigo.isNull(); }, 10000));  // deleted once it finished
-  QTest::qWait(50);
+  QCoreApplication::processEvents();  // whatever it queued came before its deletion
   EXPECT_FALSE(nenhuma.atendida());
   EXPECT_FALSE(j.projeto.result);
   EXPECT_EQ(j.abas->count(), 0);
