@@ -10,7 +10,9 @@
 #include <QTextEdit>
 #include <QTest>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "apoio.h"
 #include "main_window_apoio.h"
@@ -32,12 +34,17 @@ using teste::u8;
 class MainWindowExecucao : public JanelaIsolada {
  protected:
   // A job the engine places at once; `longo` gives one whose budget (thousands of attempts)
-  // outlasts every step of a test, on a clock that stands still until soltar_o_relogio(): a
-  // run is caught while it works on a slow machine as on a fast one, and ends when the test
-  // lets its time run out or cancels it.
+  // outlasts every step of a test, held at its first look at the engine's clock until the
+  // test lets it go on: a run is caught while it works on a fast machine as on a slow one.
+  // The clock then stands still until soltar_o_relogio(), so the run ends when the test lets
+  // its time run out or cancels it.
   MainWindow& com_job(bool longo = false) {
     MainWindow& j = abrir();
-    j.relogio_do_motor = [agora = agora_do_motor] { return agora->load(); };
+    relogio->segurando = longo;
+    j.relogio_do_motor = [r = relogio] {
+      while (r->segurando.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return r->agora.load();
+    };
     j.preferencias.tempo_limite_s = longo ? 1.0 : 0.3;
     j.preferencias.qualidade = longo ? NestingQuality::ALTA : NestingQuality::RAPIDA;
     j.preferencias.preferir_sobras = false;
@@ -51,6 +58,13 @@ class MainWindowExecucao : public JanelaIsolada {
     return j;
   }
 
+  // No run outlives its test, nor the window its run.
+  void TearDown() override {
+    soltar_o_relogio();
+    if (janela && janela->worker) janela->worker->wait();
+    JanelaIsolada::TearDown();
+  }
+
   static QAction& f5(MainWindow& j) {
     for (QAction* a : j.findChildren<QAction*>())
       if (a->shortcut() == QKeySequence(Qt::Key_F5)) return *a;
@@ -60,11 +74,20 @@ class MainWindowExecucao : public JanelaIsolada {
   // Until the run's finished handler put the bar away.
   static bool terminou(MainWindow& j) { return j.progresso->isHidden() && (!j.worker || j.worker->isFinished()); }
 
+  // The held run goes on, on a clock that still stands.
+  void liberar_a_rodada() { relogio->segurando = false; }
   // Past every time limit: the run in progress ends at its next look at the clock.
-  void soltar_o_relogio() { agora_do_motor->store(1e9); }
+  void soltar_o_relogio() {
+    relogio->agora = 1e9;
+    relogio->segurando = false;
+  }
 
+  struct RelogioDoMotor {
+    std::atomic<double> agora{0.0};
+    std::atomic<bool> segurando{false};
+  };
   // Shared with the runs: one the window let go of may still read it after the test.
-  std::shared_ptr<std::atomic<double>> agora_do_motor = std::make_shared<std::atomic<double>>(0.0);
+  std::shared_ptr<RelogioDoMotor> relogio = std::make_shared<RelogioDoMotor>();
 };
 
 TEST_F(MainWindowExecucao, BotaoRodaEMostraAsAbas) {
@@ -132,6 +155,7 @@ TEST_F(MainWindowExecucao, F5DuranteARodadaCancelaEMantemOPlanoAnterior) {
   RespostaDeCaixa caixa(QMessageBox::Ok);
   f5(j).trigger();
   f5(j).trigger();
+  liberar_a_rodada();
   ASSERT_TRUE(QTest::qWaitFor([&] { return terminou(j); }, 10000));
   EXPECT_FALSE(caixa.atendida()) << caixa.titulo().toStdString() << ": " << caixa.texto().toStdString();
   EXPECT_EQ(j.statusBar()->currentMessage(), u8("Otimização cancelada."));
@@ -220,6 +244,7 @@ TEST_F(MainWindowExecucao, NovoProjetoDuranteARodadaNaoRecebePlanoNemCaixa) {
   EXPECT_TRUE(j.progresso->isHidden());
   EXPECT_EQ(j.botao_otimizar->text(), u8("Otimizar"));
   RespostaDeCaixa nenhuma(QMessageBox::Ok);
+  liberar_a_rodada();
   ASSERT_TRUE(QTest::qWaitFor([&] { return antigo.isNull(); }, 10000));  // deleted once it finished
   QCoreApplication::processEvents();  // whatever it queued came before its deletion
   EXPECT_FALSE(nenhuma.atendida());
@@ -227,6 +252,8 @@ TEST_F(MainWindowExecucao, NovoProjetoDuranteARodadaNaoRecebePlanoNemCaixa) {
   EXPECT_EQ(j.abas->count(), 0);
 }
 
+// The run, held, does not stop within the close's wait: it is let go of, kept alive while it
+// runs, and deleted once it ends.
 TEST_F(MainWindowExecucao, FecharDuranteARodadaNaoDerrubaOPrograma) {
   MainWindow& j = com_job(true);
   f5(j).trigger();
@@ -234,7 +261,12 @@ TEST_F(MainWindowExecucao, FecharDuranteARodadaNaoDerrubaOPrograma) {
   RespostaDeCaixa descarte(u8("Descartar"));
   EXPECT_TRUE(j.close());
   ASSERT_TRUE(descarte.atendida());
-  EXPECT_TRUE(w.isNull() || w->isFinished() || background::mantida(w.data()));
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->isRunning());
+  EXPECT_EQ(w->parent(), nullptr);
+  EXPECT_TRUE(background::mantida(w.data()));
+  liberar_a_rodada();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 10000));
 }
 
 // Only a long run that ends behind another window asks the taskbar for attention.
