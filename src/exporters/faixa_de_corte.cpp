@@ -1,11 +1,11 @@
 #include "exporters/faixa_de_corte.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
 
 #include "core/exceptions.h"
 #include "core/layout.h"
+#include "core/numeros.h"
 #include "core/offset_de_corte.h"
 #include "exporters/toolpath_vizinhanca.h"
 #include "exporters/toolpaths_guardados.h"
@@ -55,6 +55,11 @@ std::vector<Polygon> alcance_permitido(const Polygon& p, double kerf) {
   }
 }
 
+// Where a placement lies on the sheet: the corner of its box, as the layout shows it.
+std::string onde_esta(const Placement& p) {
+  return "em X " + texto_curto(arredondar(p.x_mm, 2)) + ", Y " + texto_curto(arredondar(p.y_mm, 2));
+}
+
 }  // namespace
 
 std::optional<InvasaoDoCorte> invasao_do_corte(const Layout& layout, const Machine* machine,
@@ -66,33 +71,33 @@ std::optional<InvasaoDoCorte> invasao_do_corte(const Layout& layout, const Machi
   const double kerf = caminho.kerf_mm;
   if (!(kerf > KERF_NULO_MM)) return std::nullopt;
 
-  // A part is its placements of one name and instance: its own contours are never checked
-  // against it, whichever placement drew them.
-  std::map<std::pair<std::string, int>, int> dono_de;
-  std::vector<const Placement*> pecas;
+  // A part is its placement: its own contours are never checked against it, and a neighbour
+  // that shares its name and instance is still a neighbour.
+  const std::vector<Placement>& colocadas = layout.placements;
   std::vector<Polygon> alcances;
   std::vector<int> donos;
-  for (const Placement& pl : layout.placements) {
-    if (pl.eh_gravacao()) continue;
-    const auto [it, nova] = dono_de.try_emplace({pl.part->nome, pl.instancia}, static_cast<int>(pecas.size()));
-    if (nova) pecas.push_back(&pl);
-    for (Polygon& p : alcance_permitido(pl.geometry(), kerf)) {
+  for (std::size_t i = 0; i < colocadas.size(); ++i) {
+    if (colocadas[i].eh_gravacao()) continue;
+    for (Polygon& p : alcance_permitido(colocadas[i].geometry(), kerf)) {
       // The index keeps the outlines' order when none is empty: its indices are these.
       if (!p || p.empty()) continue;
       alcances.push_back(std::move(p));
-      donos.push_back(it->second);
+      donos.push_back(static_cast<int>(i));
     }
   }
   if (alcances.empty()) return std::nullopt;
   const Vizinhanca vizinhanca(alcances, donos);
 
   const bool pelo_controlador = controlador_compensa && caminho.compensacao == KerfCompensationMode::MAQUINA;
+  const int n = static_cast<int>(colocadas.size());
   std::set<std::pair<int, int>> pares;
   for (const CutContour& c : caminho.contornos) {
     if (c.tipo == TipoContorno::MARCACAO) continue;
-    const auto dono = dono_de.find({c.peca, c.instancia});
-    if (dono == dono_de.end()) continue;
-    const int proprio = dono->second;
+    // Never passed over: a contour whose part is unknown could be cutting into any other.
+    if (c.colocacao < 0 || c.colocacao >= n)
+      throw ExportError("O caminho de corte da chapa " + std::to_string(layout.numero) +
+                        " tem um contorno sem a peça que ele corta: o programa não foi gerado.");
+    const int proprio = c.colocacao;
     for (const std::vector<Point>& linha : caminhos_do_centro(c, kerf, pelo_controlador)) {
       if (linha.size() < 2) continue;
       const Vizinhanca::Perto perto = vizinhanca.perto_de(caixa_da_linha(linha));
@@ -112,8 +117,8 @@ std::optional<InvasaoDoCorte> invasao_do_corte(const Layout& layout, const Machi
   std::set<std::pair<int, int>> vistos;
   for (const auto& [a, b] : pares) {
     if (!vistos.insert({std::min(a, b), std::max(a, b)}).second) continue;
-    const Placement& pa = *pecas[static_cast<std::size_t>(a)];
-    const Placement& pb = *pecas[static_cast<std::size_t>(b)];
+    const Placement& pa = colocadas[static_cast<std::size_t>(a)];
+    const Placement& pb = colocadas[static_cast<std::size_t>(b)];
     const double folga = distance_between(pa.geometry(), pb.geometry());
     // The first pair in layout order among those as close, to a hair.
     if (mais_perto && folga >= mais_perto->folga_mm - 1e-9) continue;
@@ -122,7 +127,13 @@ std::optional<InvasaoDoCorte> invasao_do_corte(const Layout& layout, const Machi
                                 .vizinha = pb.nome(),
                                 .folga_mm = folga,
                                 .kerf_mm = kerf,
-                                .compensacao = caminho.compensacao};
+                                .compensacao = caminho.compensacao,
+                                .colocacao = a,
+                                .colocacao_vizinha = b};
+    if (pa.part->nome == pb.part->nome) {
+      mais_perto->onde = onde_esta(pa);
+      mais_perto->onde_vizinha = onde_esta(pb);
+    }
   }
   if (mais_perto) mais_perto->outros_pares = static_cast<int>(vistos.size()) - 1;
   return mais_perto;

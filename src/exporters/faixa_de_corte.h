@@ -26,13 +26,19 @@ struct InvasaoDoCorte {
   double kerf_mm = 0.0;   // the sheet's effective kerf
   KerfCompensationMode compensacao = KerfCompensationMode::SOFTWARE;
   int outros_pares = 0;  // further pairs of the same sheet at fault
+  // The two placements, their indices in the layout: names are for people and may repeat.
+  int colocacao = -1;
+  int colocacao_vizinha = -1;
+  // Where each lies ("em X 10, Y 10"), when the two share a name; else empty.
+  std::string onde{};
+  std::string onde_vizinha{};
 };
 
 // The path of each through-cut contour as the controller runs it (the tool path's own
 // profile; offset by half the kerf when the controller compensates, `controlador_compensa`
 // and the mode "maquina"), grown by half the sheet's effective kerf, against every other
-// part's outline as placed. A part's own contours, engravings and leads are not checked;
-// nothing is at kerf 0.
+// part's outline as placed. A part is its placement: its own contours (`CutContour::colocacao`)
+// are not checked against it, and engravings and leads are not checked; nothing is at kerf 0.
 // `caminhos`: where the sheet's tool path is kept (the window's); absent: made anew.
 std::optional<InvasaoDoCorte> invasao_do_corte(const Layout& layout, const Machine* machine,
                                                const NestingConfig* config, const OpcoesToolpath& opcoes,

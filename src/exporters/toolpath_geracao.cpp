@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "core/concatenar.h"
 #include "core/exceptions.h"
 #include "core/kerf_efetivo.h"
 #include "core/layout.h"
@@ -107,8 +108,10 @@ struct GrupoDaColocacao {
   }
 };
 
-GrupoDaColocacao contornos_da_colocacao(const Placement& pl, int indice, const std::vector<Polygon>& poligonos,
-                                        const Contexto& ctx) {
+// `indice`: the placement among those cut (its outlines' owner in the neighbourhood);
+// `colocacao`: its index in the layout as given, which its contours carry.
+GrupoDaColocacao contornos_da_colocacao(const Placement& pl, int indice, int colocacao,
+                                        const std::vector<Polygon>& poligonos, const Contexto& ctx) {
   const bool gravacao = pl.eh_gravacao();
   GrupoDaColocacao g;
   for (const Polygon& poli : poligonos) {
@@ -121,7 +124,7 @@ GrupoDaColocacao contornos_da_colocacao(const Placement& pl, int indice, const s
       c.tipo = gravacao ? TipoContorno::MARCACAO : externo ? TipoContorno::EXTERNO : TipoContorno::FURO;
       c.peca = pl.part->nome;
       c.instancia = pl.instancia;
-      c.colocacao = indice;
+      c.colocacao = colocacao;
       if (gravacao) c.profundidade_mm = pl.part->profundidade_mm;
       else aplicar_leads(c, ctx.leads, ctx.vizinhanca, ctx.chapa, indice);
       (externo ? g.externos : g.furos).push_back(std::move(c));
@@ -250,6 +253,16 @@ std::vector<std::vector<Polygon>> contornos_a_cortar(const Layout& layout, ToolP
 std::vector<Polygon> crescidos_pelo_kerf(const Polygon& p, double kerf) {
   try {
     return offset_de_corte(p, kerf + tolerancia_de_arco(kerf), kerf);
+  } catch (const GeometryError&) {
+    return {};
+  }
+}
+
+// An outline grown by half the kerf and the chord tolerance, so that its rounded corners hold
+// the true offset: a lead outside it keeps its beam clear of that part.
+std::vector<Polygon> crescidos_pelo_meio_kerf(const Polygon& p, double kerf) {
+  try {
+    return offset_de_corte(p, kerf / 2 + tolerancia_de_arco(kerf), kerf);
   } catch (const GeometryError&) {
     return {};
   }
@@ -423,6 +436,29 @@ std::vector<CutContour> em_ordem_de_corte(const Layout& layout, const std::vecto
   return OrdemDeCorte(layout, contornos, std::move(grupos)).ordem();
 }
 
+constexpr std::size_t CONTORNOS_NO_AVISO = 5;
+
+// The through-cut contours that wanted a lead and found no place for one: each pierces on the
+// part's own line.
+std::optional<std::string> aviso_de_contornos_sem_lead(const std::vector<CutContour>& contornos,
+                                                       const ParametrosLead& leads) {
+  if (!(leads.lead_in_mm > 0.0) && !(leads.lead_out_mm > 0.0)) return std::nullopt;
+  std::vector<std::string> itens;
+  std::size_t sem_lead = 0;
+  for (const CutContour& c : contornos) {
+    if (c.tipo == TipoContorno::MARCACAO || c.tem_lead_in() || c.tem_lead_out()) continue;
+    if (++sem_lead <= CONTORNOS_NO_AVISO)
+      itens.push_back(concatenar("'", citar(c.peca), "#", std::to_string(c.instancia + 1), "' (",
+                                 c.tipo == TipoContorno::FURO ? "furo" : "contorno externo", ")"));
+  }
+  if (sem_lead == 0) return std::nullopt;
+  const std::string mais =
+      sem_lead > CONTORNOS_NO_AVISO ? concatenar(" e mais ", std::to_string(sem_lead - CONTORNOS_NO_AVISO)) : "";
+  return concatenar(std::to_string(sem_lead),
+                    " contorno(s) sem lugar para o lead, que precisa ficar a meio kerf das outras peças: ",
+                    juntar(itens, ", "), mais, ". A perfuração fica sobre a linha da própria peça.");
+}
+
 }  // namespace
 
 std::vector<std::string> avisos_de_pecas_recusadas(const std::vector<const Layout*>& layouts) {
@@ -478,10 +514,12 @@ ToolPath gerar_toolpath(const Layout& layout_inteiro, const Machine* machine, co
   std::vector<int> donos;
   std::vector<bool> proprios;
   for (const auto& c : contornos) todos.insert(todos.end(), c.begin(), c.end());
-  // The controller runs each lead half the kerf aside: it must keep clear of every other
-  // part by the whole kerf, and of its own part by half of it (see aplicar_leads).
-  if (caminho.compensacao == KerfCompensationMode::MAQUINA && caminho.kerf_mm > KERF_COMPENSADO_MM) {
-    leads.kerf_do_controlador_mm = caminho.kerf_mm;
+  // A lead is cut like any other stretch: its beam keeps half the kerf clear of every other
+  // part. The controller runs each lead half the kerf aside, so there it keeps clear of every
+  // other part by the whole kerf, and of its own part by half of it (see aplicar_leads).
+  // Without compensation the outlines cut are the bare ones: the others are grown for it.
+  const bool pelo_controlador = caminho.compensacao == KerfCompensationMode::MAQUINA;
+  if (caminho.kerf_mm > KERF_COMPENSADO_MM && caminho.compensacao != KerfCompensationMode::SOFTWARE) {
     donos.assign(todos.size(), Vizinhanca::NENHUM);
     proprios.assign(todos.size(), false);
     const auto juntar = [&](std::vector<Polygon> crescidos, std::size_t dono, bool proprio) {
@@ -491,8 +529,13 @@ ToolPath gerar_toolpath(const Layout& layout_inteiro, const Machine* machine, co
         proprios.push_back(proprio);
       }
     };
+    if (pelo_controlador) leads.kerf_do_controlador_mm = caminho.kerf_mm;
     for (std::size_t i = 0; i < contornos.size(); ++i)
       for (const Polygon& p : contornos[i]) {
+        if (!pelo_controlador) {
+          juntar(crescidos_pelo_meio_kerf(p, caminho.kerf_mm), i, false);
+          continue;
+        }
         juntar(crescidos_pelo_kerf(p, caminho.kerf_mm), i, false);
         if (!layout.placements[i].eh_gravacao()) juntar(crescidos_pela_metade(p, caminho.kerf_mm), i, true);
       }
@@ -500,18 +543,25 @@ ToolPath gerar_toolpath(const Layout& layout_inteiro, const Machine* machine, co
   const Vizinhanca vizinhanca(todos, donos, proprios);
   const Contexto ctx{leads, todos.empty() ? nullptr : &vizinhanca, {sheet.largura_mm, sheet.altura_mm}};
 
+  // A contour names its placement in the layout as given: a refused part left out before it
+  // still counts, so the index reaches the placement a person sees.
+  std::vector<int> no_layout;
+  for (std::size_t i = 0; i < layout_inteiro.placements.size(); ++i)
+    if (!cortado || !layout_inteiro.placements[i].part->recusa()) no_layout.push_back(static_cast<int>(i));
   std::vector<GrupoDaColocacao> grupos;
   grupos.reserve(layout.placements.size());
   for (std::size_t i = 0; i < layout.placements.size(); ++i)
-    grupos.push_back(contornos_da_colocacao(layout.placements[i], static_cast<int>(i), contornos[i], ctx));
+    grupos.push_back(contornos_da_colocacao(layout.placements[i], static_cast<int>(i), no_layout[i], contornos[i], ctx));
   caminho.contornos = em_ordem_de_corte(layout, contornos, std::move(grupos));
+
+  if (auto aviso = aviso_de_contornos_sem_lead(caminho.contornos, leads)) caminho.avisos.push_back(std::move(*aviso));
 
   if (caminho.tabela && !caminho.tabela->vazia() && !material.empty())
     for (CutContour& c : caminho.contornos)
       c.linha_de_corte = caminho.tabela->consultar(material, sheet.espessura_mm, caminho.qualidade, c.area_mm2).linha;
 
   if (caminho.usinagem && caminho.usinagem->abas.ativas && perfil.usa_abas)
-    aplicar_abas(caminho, *caminho.usinagem, &layout);
+    aplicar_abas(caminho, *caminho.usinagem, &layout_inteiro);
   if (machine && is_knife(machine->tipo_processo)) aplicar_faca(caminho, KnifeConfig::da_maquina(machine));
   return caminho;
 }

@@ -22,6 +22,7 @@ enum class ProblemaDoBanco {
   DANIFICADO,        // not a database, or its structure cannot be read
   EM_USO,            // another program holds it locked
   VERSAO_MAIS_NOVA,  // saved by a version whose schema this one does not know
+  MIGRACAO_FALHOU,   // its schema could not be brought to this version's; it was left as it was
   OUTRO,
 };
 

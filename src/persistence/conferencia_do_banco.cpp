@@ -55,6 +55,17 @@ std::optional<std::string> revisao_desconhecida(sqlite::Conexao& conexao, const 
   return *revisao + " do esquema; esta versão conhece até a " + cadeia.back().revisao;
 }
 
+bool migracao_pendente(sqlite::Conexao& conexao, const fs::path& pasta) {
+  auto revisao = migracoes::revisao_do_banco(conexao);
+  std::error_code ec;
+  if (!revisao || !fs::is_directory(pasta, ec)) return false;
+  try {
+    return migracoes::revisao_mais_nova(pasta) != *revisao;
+  } catch (const std::exception&) {
+    return false;  // the opening reports a chain it cannot read
+  }
+}
+
 // Reads only, so that closing it folds no pending log into the file. A transaction of the
 // rollback journal that a crash interrupted must be taken back before anything can be read:
 // that one file is checked by a connection that writes, which takes it back as any opening does.
@@ -125,6 +136,8 @@ void conferir_antes_de_gravar(const fs::path& arquivo, const fs::path& pasta_mig
                             "Não foi possível abrir o banco de dados '" + arquivo.string() +
                                 "': os dados foram gravados por uma versão mais nova do Ravelin (revisão " + *revisao +
                                 ").");
+  // A migration is made only after its copy: a store whose copy would not fit is left unread.
+  if (migracao_pendente(*conexao, pasta_migracoes)) migracoes::exigir_espaco_para_copia(*conexao, arquivo);
 }
 
 RastroDaAbertura::RastroDaAbertura(const fs::path& arquivo) : arquivo_(arquivo) {

@@ -8,8 +8,9 @@
 
 namespace ravelin {
 
-// An existing, non-empty file must start with SQLite's header, its schema must read, and its
-// revision must be one of the scripts' chain. Nothing here writes: a damaged file, one held
+// An existing, non-empty file must start with SQLite's header, its schema must read, its
+// revision must be one of the scripts' chain, and a store the scripts will migrate must find
+// room beside it for its copy. Nothing here writes: a damaged file, one held
 // by another program or one saved by a newer version is left exactly as it was, a log that a
 // crash left pending beside it too (closing a connection that writes would fold it into the
 // file). Raises BancoInutilizavel (for the revision and the header) or sqlite::Erro.

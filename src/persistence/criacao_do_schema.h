@@ -19,8 +19,9 @@ void criar_tabelas_ausentes(sqlite::Conexao& conexao);
 std::vector<std::string> alinhar_colunas(sqlite::Conexao& conexao);
 
 // The whole opening sequence: pending migrations of a versioned database, missing tables,
-// column alignment, then the stamp at the newest revision when nothing stays pending.
-// Migration and stamp failures are logged, never raised.
+// column alignment, then the stamp at the newest revision when nothing stays pending. A
+// migration that fails, its copy included, is logged and raised as BancoInutilizavel before any
+// table is created or aligned; a stamp that fails is logged only.
 void criar_ou_revisar_schema(sqlite::Conexao& conexao, const std::filesystem::path& pasta_migracoes);
 
 }  // namespace ravelin

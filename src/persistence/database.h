@@ -77,9 +77,9 @@ class Database {
 
   const std::string& url() const { return url_; }
 
-  // Creates or revises the schema; migration trouble is logged, never raised. A store that
-  // cannot be used (folder, disk, damaged file, lock, newer revision) raises BancoInutilizavel
-  // and is left as it was found.
+  // Creates or revises the schema. A store that cannot be used (folder, disk, damaged file,
+  // lock, newer revision, a migration that failed or found no room for its copy) raises
+  // BancoInutilizavel and is left as it was found.
   void criar_schema();
   // Drops every declared table.
   void apagar_schema();

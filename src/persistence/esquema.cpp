@@ -187,13 +187,26 @@ std::vector<Tabela> declarar() {
                {},
                {{"idx_plano_peca_peca", {"id_peca"}}}});
 
-  // When a project's job was first confirmed, so that confirming it again asks first.
+  // Each confirmation of a project's job, on the stored plan it confirmed: when, the sheets it
+  // lowered and the remnants it stored (JSON lists). A plan replaced by any save goes with its
+  // confirmations; rows of a store of the previous revision name no plan, sheets nor remnants.
   t.push_back({"plano_confirmacao",
                {id("id_plano_confirmacao"),
                 referencia(obrigatoria("id_projeto", "INTEGER"), "projeto", "id_projeto", CASCADE),
-                obrigatoria("confirmado_em", "DATETIME")},
+                obrigatoria("confirmado_em", "DATETIME"),
+                referencia(opcional("id_plano", "INTEGER"), "plano", "id_plano", CASCADE),
+                opcional("chapas_baixadas", "TEXT"), opcional("sobras_guardadas", "TEXT")},
                {},
-               {{"idx_plano_confirmacao_projeto", {"id_projeto"}}}});
+               {{"idx_plano_confirmacao_projeto", {"id_projeto"}}, {"idx_plano_confirmacao_plano", {"id_plano"}}}});
+
+  // The units of a stored plan's parts that found no place, in the plan's order.
+  t.push_back({"plano_nao_posicionada",
+               {id("id_plano_nao_posicionada"),
+                referencia(obrigatoria("id_plano", "INTEGER"), "plano", "id_plano", CASCADE),
+                referencia(obrigatoria("id_peca", "INTEGER"), "peca", "id_peca", CASCADE),
+                obrigatoria("quantidade", "INTEGER", std::int64_t{0}), opcional("motivo", "TEXT")},
+               {},
+               {{"idx_plano_nao_posicionada_plano", {"id_plano"}}}});
   return t;
 }
 

@@ -105,7 +105,7 @@ Json analisar(std::string_view texto, std::string_view o_que) {
 // ---- The configuration, field by field ----
 
 [[noreturn]] void tipo_errado(std::string_view nome, std::string_view esperado) {
-  throw ValidationError("Configuração inválida: '" + std::string(nome) + "' deve ser " + std::string(esperado) + ".");
+  throw CampoDaConfigInvalido(nome, esperado);
 }
 
 Json para_json(double v) { return Json(v); }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/exceptions.h"
 #include "core/nesting_config.h"
 #include "core/parametros.h"
 
@@ -24,6 +25,21 @@ Parametros parametros_de_objeto(const nlohmann::ordered_json& objeto);
 // The column text ("{}" for no parameter) and back (an empty text is no parameter).
 std::string parametros_para_json(const Parametros& parametros);
 Parametros parametros_de_json(std::string_view texto);
+
+// A member of the configuration of another kind than its field's (null for a figure, a text
+// for a number): "Configuração inválida: '<campo>' deve ser <esperado>.".
+class CampoDaConfigInvalido : public ValidationError {
+ public:
+  CampoDaConfigInvalido(std::string_view campo, std::string_view esperado)
+      : ValidationError("Configuração inválida: '" + std::string(campo) + "' deve ser " + std::string(esperado) + "."),
+        campo_(campo),
+        esperado_(esperado) {}
+  const std::string& campo() const { return campo_; }
+  const std::string& esperado() const { return esperado_; }
+
+ private:
+  std::string campo_, esperado_;
+};
 
 // One member per field, named and ordered as the fields; enumerations by text value and
 // unset optional values as null.

@@ -1,10 +1,13 @@
 #pragma once
 // Our own migration runner: the scripts are SQL files named "<revision>_<what>.sql" in one
-// folder, applied in revision order, each in its own transaction; the revision a database
-// is at lives in a one-row table. The newest script describes exactly the declared schema.
-// A script runs inside a transaction, where PRAGMA foreign_keys cannot change: a script that
-// rebuilds a table must use PRAGMA defer_foreign_keys instead.
+// folder, applied in revision order, all of one opening in one transaction with their stamp, so
+// that a store is either at its old revision or at the newest; the revision a database is at
+// lives in a one-row table. The newest script describes exactly the declared schema. Scripts
+// run inside a transaction, where PRAGMA foreign_keys cannot change: a script that rebuilds a
+// table must use PRAGMA defer_foreign_keys instead.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,11 +42,31 @@ std::string revisao_mais_nova(const std::filesystem::path& pasta);
 std::optional<std::string> revisao_do_banco(sqlite::Conexao& conexao);
 // Records `revisao` without running any script, in one transaction.
 void marcar(sqlite::Conexao& conexao, std::string_view revisao);
-// Runs every script after the database's revision, each with its stamp in one transaction.
-// Before the first, a store file at a revision is copied beside itself through SQLite's backup
-// API, named with that revision ("ravelin-revisao-0002.db"), and the log says where; when the
-// copy fails, no script runs.
+// Runs every script after the database's revision under one write lock and in one
+// transaction with the new stamp. Before the first, a store file at a revision is copied beside
+// itself through SQLite's backup API under a temporary name, synced, and published under the
+// name of that revision ("ravelin-revisao-0002.db", or "-2" and on when that one is taken)
+// without ever replacing a file; the log says where. When the copy cannot be made no script
+// runs, and when a script fails the copy of this opening goes again with the rollback.
+// A copy without room is BancoInutilizavel DISCO_CHEIO naming the folder and the room it
+// needs; a failed script or a revision the scripts lack is the failure as it came.
 void atualizar(sqlite::Conexao& conexao, const std::filesystem::path& pasta);
+
+// The room the copy of `arquivo` needs (the store's pages); BancoInutilizavel DISCO_CHEIO when
+// its folder has less free room. Reads only.
+void exigir_espaco_para_copia(sqlite::Conexao& conexao, const std::filesystem::path& arquivo);
+
+// Removes what a copy that was interrupted left beside `arquivo`: the temporary files of our
+// own pattern (".ravelin-revisao-<...>.parcial" and their journals). Only safe while the store's
+// write lock is held, as `atualizar` and the opening do.
+void remover_copias_interrompidas(const std::filesystem::path& arquivo);
+bool ha_copias_interrompidas(const std::filesystem::path& arquivo);
+
+// For tests: the free room of a folder (absent: unknown), and a point the copy passes at each
+// of its steps ("temporaria", "copiada", "sincronizada", "publicada").
+using SondaDeEspaco = std::function<std::optional<std::uintmax_t>(const std::filesystem::path& pasta)>;
+void definir_sonda_de_espaco(SondaDeEspaco sonda);  // empty: the file system's own
+void definir_passo_da_copia(std::function<void(std::string_view passo)> passo);
 
 }  // namespace migracoes
 }  // namespace ravelin

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -362,17 +364,109 @@ struct Listas {
   std::vector<PartPtr> pecas;
 };
 
-// The list's parts; every part in a file of a version that kept no such member.
-std::vector<PartPtr> pecas_do_projeto(const Json* v, const std::vector<PartPtr>& pecas) {
-  if (!v || !v->is_array()) return pecas;
-  std::vector<PartPtr> escolhidas;
-  std::vector<bool> vistas(pecas.size(), false);
-  for (const auto& item : *v)
-    if (auto i = posicao(&item, pecas.size()); i && !vistas[*i]) {
-      vistas[*i] = true;
-      escolhidas.push_back(pecas[*i]);
+// The positions in "pecas" of the records the plan refers to, its placements' and its unplaced
+// units'.
+std::vector<bool> usadas_pelo_plano(const Json& projeto, std::size_t quantas) {
+  std::vector<bool> usadas(quantas, false);
+  const Json* r = membro(projeto, "resultado");
+  if (!r || !r->is_object()) return usadas;
+  const auto marcar = [&](const Json& item) {
+    if (auto i = posicao(membro(item, "peca"), quantas)) usadas[*i] = true;
+  };
+  for (const auto& layout : lista(*r, "layouts"))
+    for (const auto& pos : lista(layout, "posicoes")) marcar(pos);
+  for (const auto& item : lista(*r, "nao_posicionadas")) marcar(item);
+  return usadas;
+}
+
+std::string entradas_citadas(const std::vector<const Json*>& entradas) {
+  constexpr std::size_t MOSTRADAS = 5;
+  std::string texto;
+  for (std::size_t i = 0; i < entradas.size() && i < MOSTRADAS; ++i)
+    texto += concatenar(i ? ", " : "", citar(entradas[i]->dump()));
+  if (entradas.size() > MOSTRADAS) texto += ", …";
+  return texto;
+}
+
+// The list rebuilt from every part record less the earlier records of edited parts that only
+// the plan uses: a record the plan refers to whose name an earlier record, one the plan does not
+// refer to, bears (the writer lists the list's parts first, then the plan's own).
+std::vector<PartPtr> pecas_refeitas(const std::vector<PartPtr>& pecas, const std::vector<bool>& do_plano,
+                                    std::size_t& anteriores, std::vector<std::string>& repetidos) {
+  std::map<std::string, int> registros;
+  std::set<std::string> fora_do_plano;
+  std::vector<PartPtr> refeitas;
+  anteriores = 0;
+  for (std::size_t i = 0; i < pecas.size(); ++i) {
+    const std::string& nome = pecas[i]->nome;
+    if (++registros[nome] == 2) repetidos.push_back(nome);
+    if (do_plano[i] && fora_do_plano.contains(nome)) {
+      ++anteriores;
+      continue;
     }
-  return escolhidas;
+    if (!do_plano[i]) fora_do_plano.insert(nome);
+    refeitas.push_back(pecas[i]);
+  }
+  return refeitas;
+}
+
+// The list's parts; every part in a file of a version that kept no such member. An entry that
+// names no part is skipped with a warning; a member that yields no part while the file has
+// parts gives the list rebuilt from the file's records, with a warning.
+std::vector<PartPtr> pecas_do_projeto(const Json& projeto, const std::vector<PartPtr>& pecas,
+                                      std::vector<std::string>& avisos) {
+  const Json* v = membro(projeto, "pecas_do_projeto");
+  if (!v) return pecas;
+  std::vector<PartPtr> escolhidas;
+  std::vector<const Json*> sem_peca;
+  if (v->is_array()) {
+    std::vector<bool> vistas(pecas.size(), false);
+    for (const auto& item : *v) {
+      auto i = posicao(&item, pecas.size());
+      if (!i) {
+        sem_peca.push_back(&item);
+      } else if (!vistas[*i]) {
+        vistas[*i] = true;
+        escolhidas.push_back(pecas[*i]);
+      }
+    }
+  } else {
+    sem_peca.push_back(v);
+  }
+  if (sem_peca.empty()) return escolhidas;
+  const std::size_t n = sem_peca.size();
+  if (!escolhidas.empty() || pecas.empty()) {
+    avisos.push_back(n == 1 ? concatenar("A lista de peças do arquivo tem 1 entrada que não indica peça alguma dele (",
+                                         entradas_citadas(sem_peca), "): foi ignorada.")
+                            : concatenar("A lista de peças do arquivo tem ", std::to_string(n),
+                                         " entradas que não indicam peça alguma dele (", entradas_citadas(sem_peca),
+                                         "): foram ignoradas."));
+    return escolhidas;
+  }
+  std::size_t anteriores = 0;
+  std::vector<std::string> repetidos;
+  std::vector<PartPtr> refeitas = pecas_refeitas(pecas, usadas_pelo_plano(projeto, pecas.size()), anteriores, repetidos);
+  std::string aviso = concatenar("A lista de peças do arquivo não indica peça alguma dele (", entradas_citadas(sem_peca),
+                                 "): ela foi refeita com ");
+  if (anteriores == 0)
+    aviso += pecas.size() == 1 ? std::string("a peça gravada no arquivo")
+                               : concatenar("as ", std::to_string(pecas.size()), " peças gravadas no arquivo");
+  else
+    aviso += concatenar(std::to_string(refeitas.size()), " das ", std::to_string(pecas.size()),
+                        " peças gravadas no arquivo, sem ",
+                        anteriores == 1 ? std::string("1 registro anterior de peça editada")
+                                        : concatenar(std::to_string(anteriores),
+                                                     " registros anteriores de peças editadas"),
+                        " que só o plano usa");
+  aviso += ".";
+  if (!repetidos.empty()) {
+    std::string nomes;
+    for (std::size_t i = 0; i < repetidos.size(); ++i) nomes += concatenar(i ? ", " : "", "'", citar(repetidos[i]), "'");
+    aviso += concatenar(" Confira ", nomes, ": há mais de um registro com ",
+                        repetidos.size() == 1 ? "esse nome" : "cada um desses nomes", " no arquivo.");
+  }
+  avisos.push_back(std::move(aviso));
+  return refeitas;
 }
 
 std::vector<SheetPtr> chapas_do_projeto(const Json* v, const std::vector<SheetPtr>& chapas) {
@@ -387,10 +481,14 @@ std::vector<SheetPtr> chapas_do_projeto(const Json* v, const std::vector<SheetPt
 // read as its form's nearest limit, with a warning.
 NestingConfig config_de(const Json* config, std::vector<std::string>& avisos, std::string_view qual) {
   static const Json vazio = Json::object();
+  if (config && !config->is_null() && !config->is_object())
+    throw Corrompido(concatenar("o valor ", qual, " não é um objeto JSON"));
   try {
     return config_de_objeto(config && !config->is_null() ? *config : vazio, &avisos, qual);
   } catch (const std::invalid_argument&) {  // an enumeration's text that is no value of it
     throw Corrompido("a configuração tem um valor desconhecido");
+  } catch (const CampoDaConfigInvalido& e) {  // a value of another kind: null, or a text for a figure
+    throw Corrompido(concatenar(e.campo(), " ", qual, " deve ser ", e.esperado()));
   }
 }
 
@@ -487,7 +585,7 @@ Project projeto_de(const fs::path& caminho, const std::string& nome, const Limit
 
   Project p;
   p.nome = texto_ou(membro(projeto, "nome"), nome_do_arquivo(caminho.stem()));
-  p.parts = pecas_do_projeto(membro(projeto, "pecas_do_projeto"), listas.pecas);
+  p.parts = pecas_do_projeto(projeto, listas.pecas, avisos);
   p.sheets = chapas_do_projeto(membro(projeto, "chapas_do_projeto"), listas.chapas);
   if (const Json* m = membro(projeto, "maquina"); m && m->is_object()) p.machine = maquina_de(*m);
   p.config = config_de(membro(projeto, "config"), avisos, DA_CONFIGURACAO);

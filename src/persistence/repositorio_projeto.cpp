@@ -6,6 +6,8 @@
 #include <set>
 #include <tuple>
 
+#include "core/concatenar.h"
+#include "core/exceptions.h"
 #include "core/numeros.h"
 #include "persistence/mapeadores.h"
 #include "persistence/padroes.h"
@@ -46,15 +48,18 @@ LinhasDasPecas salvar_pecas(Sessao& sessao, const Project& projeto, std::int64_t
   };
   apagar(sessao, "plano_peca", SO_NO_PLANO, {id_projeto});
   for (const PartPtr& peca : projeto.parts) registrar_id(sessao, peca->id, detalhe::escrever_id(peca), escrever(peca, false));
-  if (projeto.result)
+  const auto do_plano = [&](const PartPtr& peca) {
+    if (!peca || linhas.contains(peca.get())) return;
+    if (PartPtr da_lista = projeto.peca_da_lista(peca))
+      linhas[peca.get()] = linhas.at(da_lista.get());
+    else
+      escrever(peca, true);
+  };
+  if (projeto.result) {
     for (const Layout& layout : projeto.result->layouts)
-      for (const Placement& p : layout.placements) {
-        if (!p.part || linhas.contains(p.part.get())) continue;
-        if (PartPtr da_lista = projeto.peca_da_lista(p.part))
-          linhas[p.part.get()] = linhas.at(da_lista.get());
-        else
-          escrever(p.part, true);
-      }
+      for (const Placement& p : layout.placements) do_plano(p.part);
+    for (const UnplacedPart& fora : projeto.result->nao_posicionadas) do_plano(fora.part);
+  }
   for (const auto& [id_peca, l] : anteriores)
     if (!escritas.contains(id_peca)) apagar(sessao, "peca", id_peca);
   return linhas;
@@ -108,36 +113,168 @@ std::optional<std::vector<SheetPtr>> ler_chapas(Sessao& sessao, std::int64_t id_
   return chapas;
 }
 
-// Replaced whole: one row while the project has a plan that knows its configuration.
-void salvar_plano(Sessao& sessao, const Project& projeto, std::int64_t id_projeto) {
-  apagar(sessao, "plano", "id_projeto = ?", {id_projeto});
-  if (!projeto.result || !projeto.result->config) return;
-  LinhaDoBanco l = plano_para_orm(*projeto.result->config, id_projeto);
-  gravar(sessao, l);
+// ---- What a plan is, as the store holds it ----
+
+void anexar(std::string& s, const sqlite::Valor& v) {
+  if (std::holds_alternative<std::monostate>(v)) {
+    s += "N;";
+  } else if (const auto* i = std::get_if<std::int64_t>(&v)) {
+    s += concatenar("I", std::to_string(*i), ";");
+  } else if (const auto* d = std::get_if<double>(&v)) {
+    s += concatenar("R", texto_plano(*d), ";");
+  } else if (const auto* t = std::get_if<std::string>(&v)) {
+    s += concatenar("T", std::to_string(t->size()), ":", *t);
+  } else {
+    const auto& b = std::get<sqlite::Blob>(v);
+    s += concatenar("B", std::to_string(b.size()), ":");
+    s.append(b.begin(), b.end());
+  }
 }
 
-void salvar_confirmacao(Sessao& sessao, const Project& projeto, std::int64_t id_projeto) {
-  apagar(sessao, "plano_confirmacao", "id_projeto = ?", {id_projeto});
-  if (!projeto.result || !projeto.result->confirmado_em) return;
-  LinhaDoBanco l("plano_confirmacao");
-  l.definir("id_projeto", id_projeto);
-  l.definir("confirmado_em", esquema::texto_de_data_hora(*projeto.result->confirmado_em));
-  gravar(sessao, l);
+std::string valores(const LinhaDoBanco& l, std::initializer_list<std::string_view> colunas) {
+  std::string s;
+  for (std::string_view c : colunas) anexar(s, l.valor(c));
+  return s;
 }
 
-// Absent for a project stored before plans kept their own configuration.
-std::optional<NestingConfig> ler_plano(Sessao& sessao, std::int64_t id_projeto, std::vector<std::string>* avisos) {
+// A plan in the terms of its rows: its configuration, each layout's sheet, number and time
+// with its placements, and its unplaced units; a part by what is cut of it (outline, name,
+// kind, depth), listed once in order of first appearance. Two plans alike here are one plan,
+// whatever their rows' identifiers and whatever else of their parts changed.
+struct FormaDoPlano {
+  std::vector<std::string> linhas;
+  std::map<std::string, std::size_t> pecas;
+
+  std::string peca(const LinhaDoBanco& linha) {
+    std::string conteudo =
+        valores(linha, {"nome", "geometria_wkb", "largura_mm", "altura_mm", "tipo", "profundidade_mm"});
+    auto [it, nova] = pecas.emplace(conteudo, pecas.size());
+    if (nova) linhas.push_back(concatenar("peca ", conteudo));
+    return concatenar(std::to_string(it->second), ";");
+  }
+  void config(const sqlite::Valor& v) {
+    std::string s = "config ";
+    anexar(s, v);
+    linhas.push_back(std::move(s));
+  }
+  void layout(const LinhaDoBanco& l) {
+    linhas.push_back(concatenar("layout ", valores(l, {"id_chapa", "numero", "gerado_em", "chapa_largura_mm",
+                                                       "chapa_altura_mm", "chapa_espessura_mm", "chapa_margem_mm",
+                                                       "chapa_recuo_borda_mm"})));
+  }
+  void posicao(const LinhaDoBanco& peca, const LinhaDoBanco& lp) {
+    linhas.push_back(concatenar("posicao ", this->peca(peca),
+                                valores(lp, {"instancia", "pos_x_mm", "pos_y_mm", "angulo_rotacao_graus"})));
+  }
+  void fora(const LinhaDoBanco& peca, const LinhaDoBanco& np) {
+    linhas.push_back(concatenar("fora ", this->peca(peca), valores(np, {"quantidade", "motivo"})));
+  }
+};
+
+std::optional<LinhaDoBanco> plano_guardado(Sessao& sessao, std::int64_t id_projeto) {
   auto linhas = selecionar(sessao, "plano", "id_projeto = ?", {id_projeto}, "id_plano");
   if (linhas.empty()) return std::nullopt;
-  return plano_de_orm(linhas.front(), avisos);
+  return std::move(linhas.front());
 }
 
-std::optional<DataHora> ler_confirmacao(Sessao& sessao, std::int64_t id_projeto) {
-  auto linhas = selecionar(sessao, "plano_confirmacao", "id_projeto = ?", {id_projeto}, "id_plano_confirmacao");
-  if (linhas.empty()) return std::nullopt;
-  auto texto = linhas.front().texto("confirmado_em");
-  if (!texto) return std::nullopt;
-  return esquema::data_hora_de_texto(*texto);
+// The stored plan of the project (none without one), read before this save rewrites its parts.
+std::optional<FormaDoPlano> forma_guardada(Sessao& sessao, std::int64_t id_projeto) {
+  auto plano = plano_guardado(sessao, id_projeto);
+  if (!plano) return std::nullopt;
+  FormaDoPlano f;
+  f.config(plano->valor("configuracao_json"));
+  std::map<std::int64_t, LinhaDoBanco> pecas;
+  for (auto& l : selecionar(sessao, "peca", "id_projeto = ?", {id_projeto})) pecas.emplace(*l.id(), std::move(l));
+  const auto peca = [&](const LinhaDoBanco& l) -> const LinhaDoBanco& { return pecas.at(*l.inteiro("id_peca")); };
+  for (const auto& l : selecionar(sessao, "layout", "id_projeto = ?", {id_projeto}, "id_layout")) {
+    f.layout(l);
+    for (const auto& lp : selecionar(sessao, "layout_peca", "id_layout = ?", {*l.id()}, "id_layout_peca"))
+      f.posicao(peca(lp), lp);
+  }
+  for (const auto& np : selecionar(sessao, "plano_nao_posicionada", "id_plano = ?", {*plano->id()}))
+    f.fora(peca(np), np);
+  return f;
+}
+
+// The configuration the plan was nested with: its own, else the project's, which a reader of
+// a plan without one would take.
+LinhaDoBanco linha_do_plano(const Project& projeto, std::int64_t id_projeto) {
+  return plano_para_orm(projeto.result->config.value_or(projeto.config), id_projeto);
+}
+
+LinhaDoBanco linha_de_fora(const UnplacedPart& fora, std::int64_t id_plano, std::int64_t id_peca) {
+  LinhaDoBanco l("plano_nao_posicionada");
+  l.definir("id_plano", id_plano);
+  l.definir("id_peca", id_peca);
+  l.definir("quantidade", std::int64_t{fora.quantidade});
+  l.definir("motivo", valor_texto(fora.motivo));
+  return l;
+}
+
+// The plan on screen in the same terms; a placement or unit whose part the store would not keep
+// is left out, as the save leaves it out.
+FormaDoPlano forma_de(const Project& projeto, std::int64_t id_projeto) {
+  const NestingResult& r = *projeto.result;
+  FormaDoPlano f;
+  f.config(linha_do_plano(projeto, id_projeto).valor("configuracao_json"));
+  std::map<const Part*, LinhaDoBanco> pecas;
+  const auto peca = [&](const PartPtr& p) -> const LinhaDoBanco& {
+    auto it = pecas.find(p.get());
+    if (it == pecas.end()) it = pecas.emplace(p.get(), peca_para_orm(*p, id_projeto)).first;
+    return it->second;
+  };
+  for (const Layout& layout : r.layouts) {
+    f.layout(layout_para_orm(layout, id_projeto));
+    for (const Placement& p : layout.placements)
+      if (p.part) f.posicao(peca(p.part), placement_para_orm(p, 0, 0));
+  }
+  for (const UnplacedPart& fora : r.nao_posicionadas)
+    if (fora.part) f.fora(peca(fora.part), linha_de_fora(fora, 0, 0));
+  return f;
+}
+
+// The plan's row stays, with its confirmations, while the plan is the one stored; any other plan
+// takes a new row, and the old one goes with its confirmations and unplaced units.
+void salvar_plano(Sessao& sessao, const Project& projeto, std::int64_t id_projeto, const LinhasDasPecas& pecas,
+                  const std::optional<FormaDoPlano>& antes) {
+  const bool tem_plano = projeto.result && !projeto.result->layouts.empty();
+  if (tem_plano && antes && forma_de(projeto, id_projeto).linhas == antes->linhas) return;
+  apagar(sessao, "plano", "id_projeto = ?", {id_projeto});
+  if (!tem_plano) return;
+  LinhaDoBanco l = linha_do_plano(projeto, id_projeto);
+  const std::int64_t id_plano = gravar(sessao, l);
+  for (const UnplacedPart& fora : projeto.result->nao_posicionadas) {
+    auto linha = fora.part ? pecas.find(fora.part.get()) : pecas.end();
+    if (linha == pecas.end()) continue;
+    LinhaDoBanco np = linha_de_fora(fora, id_plano, linha->second);
+    gravar(sessao, np);
+  }
+}
+
+std::vector<UnplacedPart> ler_nao_posicionadas(Sessao& sessao, std::int64_t id_plano,
+                                               const std::map<std::int64_t, PartPtr>& pecas_por_id) {
+  std::vector<UnplacedPart> fora;
+  for (const auto& l : selecionar(sessao, "plano_nao_posicionada", "id_plano = ?", {id_plano})) {
+    auto peca = pecas_por_id.find(*l.inteiro("id_peca"));
+    if (peca == pecas_por_id.end()) continue;
+    fora.push_back({.part = peca->second,
+                    .quantidade = l.inteiro_int("quantidade").value_or(0),
+                    .motivo = l.texto("motivo").value_or("")});
+  }
+  return fora;
+}
+
+std::vector<ConfirmacaoDoPlano> ler_confirmacoes(Sessao& sessao, std::int64_t id_plano) {
+  std::vector<ConfirmacaoDoPlano> r;
+  for (const auto& l :
+       selecionar(sessao, "plano_confirmacao", "id_plano = ?", {id_plano}, "confirmado_em, id_plano_confirmacao")) {
+    ConfirmacaoDoPlano c;
+    c.confirmado_em = esquema::data_hora_de_texto(*l.texto("confirmado_em"));
+    if (auto t = l.texto("chapas_baixadas")) c.chapas_baixadas = *t;
+    if (auto t = l.texto("sobras_guardadas")) c.sobras_guardadas = *t;
+    r.push_back(std::move(c));
+  }
+  return r;
 }
 
 // One copy per distinct sheet of the layouts, in order of first appearance, counting the
@@ -189,10 +326,11 @@ Project& ProjectRepository::salvar(Project& projeto) {
       [&](LinhaDoBanco linha) { return projeto_para_orm(projeto, std::move(linha)); },
       [registro = &projeto](Identificador v) { registro->id = v; });
   const std::int64_t id_projeto = *l.id();
-  salvar_layouts(sessao_, projeto, id_projeto, salvar_pecas(sessao_, projeto, id_projeto));
+  const auto antes = forma_guardada(sessao_, id_projeto);
+  const LinhasDasPecas pecas = salvar_pecas(sessao_, projeto, id_projeto);
+  salvar_layouts(sessao_, projeto, id_projeto, pecas);
   salvar_chapas(sessao_, projeto, id_projeto);
-  salvar_plano(sessao_, projeto, id_projeto);
-  salvar_confirmacao(sessao_, projeto, id_projeto);
+  salvar_plano(sessao_, projeto, id_projeto, pecas, antes);
   return projeto;
 }
 
@@ -219,10 +357,39 @@ Project ProjectRepository::obter(std::int64_t id_projeto, std::vector<std::strin
   NestingResult resultado;
   resultado.layouts = std::move(layouts);
   resultado.estrategia = ESTRATEGIA_CARREGADA;
-  resultado.config = ler_plano(sessao_, id_projeto, avisos).value_or(projeto.config);
-  resultado.confirmado_em = ler_confirmacao(sessao_, id_projeto);
+  resultado.config = projeto.config;
+  // Absent for a project stored before plans kept their own configuration.
+  if (auto plano = plano_guardado(sessao_, id_projeto)) {
+    if (!plano->nulo("configuracao_json")) resultado.config = plano_de_orm(*plano, avisos);
+    resultado.nao_posicionadas = ler_nao_posicionadas(sessao_, *plano->id(), pecas_por_id);
+    const auto confirmacoes = ler_confirmacoes(sessao_, *plano->id());
+    if (!confirmacoes.empty()) resultado.confirmado_em = confirmacoes.front().confirmado_em;
+  }
   projeto.result = std::move(resultado);
   return projeto;
+}
+
+bool ProjectRepository::plano_como_guardado(const Project& projeto) {
+  if (!projeto.id || !projeto.result || projeto.result->layouts.empty()) return false;
+  const auto guardada = forma_guardada(sessao_, *projeto.id);
+  return guardada && guardada->linhas == forma_de(projeto, *projeto.id).linhas;
+}
+
+std::vector<ConfirmacaoDoPlano> ProjectRepository::confirmacoes(std::int64_t id_projeto) {
+  auto plano = plano_guardado(sessao_, id_projeto);
+  return plano ? ler_confirmacoes(sessao_, *plano->id()) : std::vector<ConfirmacaoDoPlano>{};
+}
+
+void ProjectRepository::registrar_confirmacao(std::int64_t id_projeto, const ConfirmacaoDoPlano& confirmacao) {
+  auto plano = plano_guardado(sessao_, id_projeto);
+  if (!plano) throw PersistenceError("O projeto não tem plano salvo para confirmar: salve-o antes.");
+  LinhaDoBanco l("plano_confirmacao");
+  l.definir("id_projeto", id_projeto);
+  l.definir("id_plano", *plano->id());
+  l.definir("confirmado_em", esquema::texto_de_data_hora(confirmacao.confirmado_em));
+  l.definir("chapas_baixadas", valor_texto_ou_nulo(confirmacao.chapas_baixadas));
+  l.definir("sobras_guardadas", valor_texto_ou_nulo(confirmacao.sobras_guardadas));
+  gravar(sessao_, l);
 }
 
 std::vector<ResumoDeProjeto> ProjectRepository::listar() {

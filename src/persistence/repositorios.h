@@ -162,6 +162,14 @@ struct ResumoDeProjeto {
   bool operator==(const ResumoDeProjeto&) const = default;
 };
 
+// One confirmation of a stored plan: when, and what it did, as JSON lists (empty: not told, as
+// for a confirmation stored by the previous revision).
+struct ConfirmacaoDoPlano {
+  DataHora confirmado_em{};
+  std::string chapas_baixadas{};
+  std::string sobras_guardadas{};
+};
+
 // A project is stored as its row, its parts, its sheet list and the layouts of its result.
 // The list links catalogue rows in order, each with the project's quantity; on reading, a
 // sheet since deleted from the catalogue is left out, and a project with no stored list
@@ -174,13 +182,22 @@ class ProjectRepository {
   // are deleted with their placements, and the layouts are written anew. A layout links its
   // sheet only when the sheet has an identifier; a placement is stored only when its part is
   // one of the project's parts. The sheet list is replaced whole; a sheet without a row in
-  // the catalogue is left out of it. The plan's configuration is kept beside the project's.
+  // the catalogue is left out of it. The plan's configuration and its unplaced units are kept
+  // beside the project's on a plan row, which stays with its confirmations while the plan saved
+  // is the stored one (the same configuration, sheets, numbers, times, placements and unplaced
+  // units, each part as it is cut) and is replaced, losing them, by any other.
   Project& salvar(Project& projeto);
   // `avisos`, when given, receives a warning for each figure of a configuration (the project's
   // or its plan's) read as the nearest limit of its form's range. The plan, when the project
   // has layouts, comes with its own configuration, or the project's for a project stored
   // before plans kept one.
   Project obter(std::int64_t id_projeto, std::vector<std::string>* avisos = nullptr);
+  // Whether the project's plan is the one its store row holds (false without either).
+  bool plano_como_guardado(const Project& projeto);
+  // The confirmations of the project's stored plan, first first.
+  std::vector<ConfirmacaoDoPlano> confirmacoes(std::int64_t id_projeto);
+  // On the project's stored plan; PersistenceError when it has none.
+  void registrar_confirmacao(std::int64_t id_projeto, const ConfirmacaoDoPlano& confirmacao);
   std::vector<ResumoDeProjeto> listar();  // last updated first
   // Parts, sheet list, plan, layouts and placements go with it.
   void excluir(std::int64_t id_projeto);

@@ -75,9 +75,14 @@ void conferir_faixas_de_corte(std::string_view formato, const std::vector<Layout
   if (invasoes.empty()) return;
   std::vector<std::string> chapas;
   for (const InvasaoDoCorte& i : invasoes) {
-    std::string texto = concatenar("Chapa ", std::to_string(i.chapa), ": '", i.peca, "' e '", i.vizinha,
-                                   "' estão a ", mm(i.folga_mm), " uma da outra, e o kerf que as corta é de ",
-                                   mm(i.kerf_mm), " (compensação ", valor(i.compensacao), ")");
+    // Two parts that share a name are told apart by where they lie.
+    const auto parte = [](const std::string& nome, const std::string& onde) {
+      return concatenar("'", nome, "'", onde.empty() ? "" : " (" + onde + ")");
+    };
+    std::string texto = concatenar("Chapa ", std::to_string(i.chapa), ": ", parte(i.peca, i.onde), " e ",
+                                   parte(i.vizinha, i.onde_vizinha), " estão a ", mm(i.folga_mm),
+                                   " uma da outra, e o kerf que as corta é de ", mm(i.kerf_mm), " (compensação ",
+                                   valor(i.compensacao), ")");
     if (i.outros_pares > 0)
       texto += concatenar(", e há mais ", std::to_string(i.outros_pares), " par(es) assim nesta chapa");
     chapas.push_back(texto + ".");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "core/exceptions.h"
 #include "core/log.h"
@@ -9,11 +10,13 @@
 #include "importers/arquivos.h"
 #include "importers/importers.h"
 #include "persistence/database.h"
+#include "nesting/sobras.h"
 #include "persistence/project_file.h"
 
 namespace ravelin {
 
 namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -142,6 +145,89 @@ ArquivoDeProjeto ProjectService::abrir_arquivo(const fs::path& caminho) {
   log_projeto().info("Projeto '" + p.nome + "' aberto de " + texto_de_caminho(caminho) + " (" +
                      std::to_string(arquivo.avisos.size()) + " aviso(s)).");
   return arquivo;
+}
+
+EstadoDoPlano ProjectService::estado_do_plano(const Project& projeto) {
+  if (!projeto.id) return {};
+  return db_->leitura([&](Sessao& s) {
+    ProjectRepository repositorio(s);
+    EstadoDoPlano estado;
+    estado.guardado = repositorio.plano_como_guardado(projeto);
+    if (estado.guardado)
+      if (const auto confirmacoes = repositorio.confirmacoes(*projeto.id); !confirmacoes.empty())
+        estado.primeira_confirmacao = confirmacoes.front().confirmado_em;
+    return estado;
+  });
+}
+
+namespace {
+
+// [{"id_chapa": 3, "quantidade": 2}]: each sheet lowered once, in order, with its count.
+std::string chapas_em_json(const std::vector<SheetPtr>& baixadas) {
+  Json lista = Json::array();
+  for (const SheetPtr& c : baixadas) {
+    auto vista = std::find_if(lista.begin(), lista.end(), [&](const Json& j) { return j["id_chapa"] == *c->id; });
+    if (vista != lista.end())
+      (*vista)["quantidade"] = (*vista)["quantidade"].get<int>() + 1;
+    else
+      lista.push_back({{"id_chapa", *c->id}, {"quantidade", 1}});
+  }
+  return lista.dump();
+}
+
+// [{"id_chapa": 9, "largura_mm": 400.0, "altura_mm": 300.0, "espessura_mm": 15.0}]: the row
+// each remnant joined or became.
+std::string sobras_em_json(const std::vector<SheetPtr>& guardadas) {
+  Json lista = Json::array();
+  for (const SheetPtr& c : guardadas)
+    lista.push_back({{"id_chapa", c->id ? Json(*c->id) : Json(nullptr)},
+                     {"largura_mm", c->largura_mm},
+                     {"altura_mm", c->altura_mm},
+                     {"espessura_mm", c->espessura_mm}});
+  return lista.dump();
+}
+
+}  // namespace
+
+ConfirmacaoDoJob ProjectService::confirmar_job(Project& projeto, const PedidoDeConfirmacao& pedido) {
+  if (pedido.salvar_projeto) exigir_nome(projeto);
+  if (!projeto.result || projeto.result->layouts.empty())
+    throw ValidationError("Não há plano para confirmar: otimize o projeto antes.");
+  ConfirmacaoDoJob feita;
+  feita.confirmado_em = agora_local();
+  const NestingConfig config = pedido.config.value_or(NestingConfig());
+  // Sheets typed into the job or read from a file are no stock, even once the save gives them rows.
+  std::vector<SheetPtr> usadas;
+  for (const Layout& l : projeto.result->layouts) {
+    if (l.sheet && l.sheet->id)
+      usadas.push_back(l.sheet);
+    else if (l.sheet)
+      feita.baixa.fora_do_estoque.push_back(l.sheet);
+  }
+  db_->transacao([&](Sessao& s) {
+    ProjectRepository projetos(s);
+    if (pedido.salvar_projeto) {
+      gravar_chapas(s, projeto);
+      projetos.salvar(projeto);
+    } else if (!projetos.plano_como_guardado(projeto)) {
+      throw PersistenceError("O plano na tela não é o que está salvo: salve o projeto antes de confirmar o job.");
+    }
+    SheetRepository chapas(s);
+    feita.baixa.baixados = estoque::baixar(chapas, usadas).baixados;
+    if (pedido.guardar_sobras)
+      for (const Layout& l : projeto.result->layouts)
+        for (const SheetPtr& sobra : extrair_sobras(l, config)) feita.sobras.push_back(chapas.registrar_sobra(*sobra));
+    projetos.registrar_confirmacao(*projeto.id, {feita.confirmado_em, chapas_em_json(feita.baixa.baixados),
+                                                 sobras_em_json(feita.sobras)});
+  });
+  if (pedido.salvar_projeto) {
+    projeto.touch();
+    log_projeto().info("Projeto '" + projeto.nome + "' salvo (id=" + std::to_string(*projeto.id) + ").");
+  }
+  log_projeto().info("Job do projeto '" + projeto.nome + "' confirmado: " +
+                     std::to_string(feita.baixa.baixados.size()) + " chapa(s) baixada(s), " +
+                     std::to_string(feita.sobras.size()) + " sobra(s) guardada(s).");
+  return feita;
 }
 
 void ProjectService::excluir(std::int64_t id_projeto) {

@@ -14,6 +14,7 @@
 #include "importers/base_importer.h"
 #include "importers/resultado_importacao.h"
 #include "persistence/repositorios.h"
+#include "services/estoque_apoio.h"
 #include "services/layout_editor.h"
 
 namespace ravelin {
@@ -24,6 +25,28 @@ namespace ravelin {
 struct ArquivoDeProjeto {
   Project projeto;
   std::vector<std::string> avisos{};
+};
+
+// What the store says of the plan on screen before a job confirmation: whether it is the
+// stored plan of the project's row, and that plan's first confirmation.
+struct EstadoDoPlano {
+  bool guardado = false;
+  std::optional<DataHora> primeira_confirmacao{};
+};
+
+// How a job confirmation runs: the project saved first in the same unit of work (a project
+// without a row, or whose plan on screen is not the stored one), and whether the remnants of
+// the layouts are stored (a second confirmation stores none).
+struct PedidoDeConfirmacao {
+  bool salvar_projeto = false;
+  bool guardar_sobras = true;
+  std::optional<NestingConfig> config{};  // for the remnants; default: a default configuration
+};
+
+struct ConfirmacaoDoJob {
+  DataHora confirmado_em{};
+  estoque::Baixa<SheetPtr> baixa{};
+  std::vector<SheetPtr> sobras{};  // as stored
 };
 
 Project novo_projeto(const std::string& nome = "Novo projeto");
@@ -51,6 +74,16 @@ class ProjectService {
   // nothing is added to the catalogue.
   ArquivoDeProjeto abrir_arquivo(const std::filesystem::path& caminho);
   void excluir(std::int64_t id_projeto);
+
+  EstadoDoPlano estado_do_plano(const Project& projeto);
+  // In one unit of work: the project saved when asked, one unit off the stock of each layout's
+  // sheet that has a row, the layouts' remnants stored when asked, and the confirmation (its
+  // time, the sheets lowered, the remnants stored) on the project's stored plan. Without a save,
+  // a plan on screen that is not the stored one is refused before anything is written. A failure
+  // leaves the stock, the remnant library, the project's rows and its records' identifiers as
+  // they were.
+  ConfirmacaoDoJob confirmar_job(Project& projeto, const PedidoDeConfirmacao& pedido);
+
   // A stored copy: "<nome> (copia)" unless a new name is given, new parts, the same sheets,
   // no result.
   Project duplicar(std::int64_t id_projeto, const std::optional<std::string>& novo_nome = std::nullopt);

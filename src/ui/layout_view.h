@@ -165,9 +165,10 @@ class AbaItem : public QGraphicsPathItem {
   static constexpr double LARGURA_PX = 7.0;
   static constexpr double PEGA_MM = 10.0;
 
-  // perfil: the compensated outer contour without its leads, in travel order.
+  // perfil: the compensated outer contour without its leads, in travel order; colocacao: the
+  // placement it belongs to, its index in the layout (the name and instance are for people).
   AbaItem(std::vector<Point> perfil, int indice, double inicio_mm, double comprimento_mm, std::string peca,
-          int instancia);
+          int instancia, int colocacao);
 
   int type() const override { return Type; }
   int indice() const { return indice_; }
@@ -175,6 +176,7 @@ class AbaItem : public QGraphicsPathItem {
   double comprimento_mm() const { return comprimento_mm_; }
   const std::string& peca() const { return peca_; }
   int instancia() const { return instancia_; }
+  int colocacao() const { return colocacao_; }
   double comprimento_do_perfil_mm() const { return comprimento_perfil_; }
   bool arrastando() const { return arrastando_; }
 
@@ -198,6 +200,7 @@ class AbaItem : public QGraphicsPathItem {
   double comprimento_mm_;
   std::string peca_;
   int instancia_;
+  int colocacao_;
   bool arrastando_ = false;
   double pega_ = 0.0;
   QPainterPath area_;
@@ -279,10 +282,12 @@ class LayoutScene : public QGraphicsScene {
   bool girar_selecionada(std::optional<double> incremento = std::nullopt);
   bool mover_selecionadas(double dx_mm, double dy_mm);
   bool encaixar_selecionada();
-  bool mover_aba(const std::string& peca, int instancia, int indice, double inicio_mm);
-  bool abas_no_automatico(const std::string& peca, int instancia);
-  // The placement of that part and instance, or null.
-  const Placement* placement_de(const std::string& peca, int instancia) const;
+  // A tab belongs to a placement (its index in the layout), never to a name: two parts may
+  // share one.
+  bool mover_aba(int colocacao, int indice, double inicio_mm);
+  bool abas_no_automatico(int colocacao);
+  // The placement of that index, or null.
+  const Placement* placement_de(int colocacao) const;
   bool adicionar_peca(const PartPtr& part, double x_mm, double y_mm, std::optional<int> instancia = std::nullopt,
                       bool centralizar = true);
   std::optional<Placement> remover_selecionada();

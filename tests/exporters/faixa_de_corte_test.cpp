@@ -92,6 +92,45 @@ TEST(FaixaDeCorte, FuroComPecaDentroContornosPropriosEGravacao) {
   EXPECT_FALSE(invasao_do_corte(sem_vizinhas, &laser, &tres, {}, false));
 }
 
+// A part is its placement: names are unique only within one import, so two records both named
+// "Lateral" (instance 0 each), or one record placed twice under one instance, are two parts.
+TEST(FaixaDeCorte, PecasDeMesmoNomeSaoPecasDiferentes) {
+  const Machine router = teste::maquina(ProcessType::ROUTER_CNC, 0.0);
+  const NestingConfig seis({.kerf_mm = 6});
+  const OpcoesToolpath fresa{.usinagem = teste::fresa(6)};
+  const PartPtr lateral = retangulo("Lateral", 100, 50);
+  struct Caso {
+    const char* nome;
+    std::vector<Placement> colocadas;
+    std::string onde, onde_vizinha;  // empty: the names tell them apart
+  };
+  const Caso casos[] = {
+      {"dois cadastros com o mesmo nome",
+       {Placement(retangulo("Lateral", 100, 50), 10, 10), Placement(retangulo("Lateral", 100, 50), 112, 10)},
+       "em X 10, Y 10", "em X 112, Y 10"},
+      {"o mesmo cadastro duas vezes", {Placement(lateral, 10, 10), Placement(lateral, 112, 10)}, "em X 10, Y 10",
+       "em X 112, Y 10"},
+      {"instâncias do mesmo cadastro", {Placement(lateral, 10, 10), Placement(lateral, 112, 10, 0, 1)},
+       "em X 10, Y 10", "em X 112, Y 10"},
+      {"nomes diferentes", {Placement(retangulo("Lateral", 100, 50), 10, 10), Placement(retangulo("Fundo", 100, 50), 112, 10)},
+       "", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const Layout layout = teste::layout(chapa(400, 200, "MDF", 15.0), c.colocadas);
+    const auto invasao = invasao_do_corte(layout, &router, &seis, fresa, false);
+    ASSERT_TRUE(invasao);
+    EXPECT_EQ((std::set<int>{invasao->colocacao, invasao->colocacao_vizinha}), (std::set<int>{0, 1}));
+    EXPECT_NEAR(invasao->folga_mm, 2, 1e-9);
+    EXPECT_EQ((std::set<std::string>{invasao->onde, invasao->onde_vizinha}), (std::set<std::string>{c.onde, c.onde_vizinha}));
+    EXPECT_EQ(invasao->peca, c.colocadas[static_cast<std::size_t>(invasao->colocacao)].nome());
+    // Kept 6 mm apart, the same pair is cut.
+    Layout afastadas = layout;
+    afastadas.placements[1] = Placement(afastadas.placements[1].part, 116, 10, 0, afastadas.placements[1].instancia);
+    EXPECT_FALSE(invasao_do_corte(afastadas, &router, &seis, fresa, false));
+  }
+}
+
 // Of many pairs at fault the closest is named, the others counted; each sheet on its own.
 TEST(FaixaDeCorte, OParMaisPertoDeCadaChapa) {
   const Machine laser = teste::maquina(ProcessType::LASER, 0.0);

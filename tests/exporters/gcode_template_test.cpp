@@ -268,6 +268,9 @@ TEST_F(Modelo, FormaDoComentarioEPreenchimentoQueSoltamOTextoRecusados) {
       " (o \"(\" que abre o comentário não se fecha: cada comentário sairia sem \")\" e a controladora leria o "
       "resto do programa como comentário).";
   const std::string chaves = ". Chaves literais precisam ser escritas como {{ e }}.";
+  const std::string aninhado =
+      " (um \"(\" dentro de um comentário: a controladora não aceita comentário dentro de comentário e para nessa "
+      "linha).";
   const Caso casos[] = {
       {"[dialeto]\ncomentario = '\u00AB{texto}\u00BB'",
        "Linha inválida em 'dialeto.comentario': \"\u00AB{texto}\u00BB\" (o delimitador \u00AB (U+00AB) não é ASCII "
@@ -286,8 +289,20 @@ TEST_F(Modelo, FormaDoComentarioEPreenchimentoQueSoltamOTextoRecusados) {
       {"[dialeto]\ncomentario = '({texto}'", "Linha inválida em 'dialeto.comentario': \"({texto}\"" + aberto},
       {"[dialeto]\ncomentario = '(Nota) ({texto} ;'",
        "Linha inválida em 'dialeto.comentario': \"(Nota) ({texto} ;\"" + aberto},
+      // rs274 stops at a nested comment: in the form and in every template line.
+      {"[dialeto]\ncomentario = '(({texto})'", "Linha inválida em 'dialeto.comentario': \"(({texto})\"" + aninhado},
+      {"[dialeto]\ncomentario = '(Nota (a) {texto})'",
+       "Linha inválida em 'dialeto.comentario': \"(Nota (a) {texto})\"" + aninhado},
+      {"[cabecalho]\nlinhas = ['G21 (mm (métrico))']",
+       "Linha inválida em 'cabecalho.linhas': \"G21 (mm (metrico))\"" + aninhado},
+      {"[corte]\nfinalizar = ['M5', 'G0 Z{z_seguranca} ((sobe)']",
+       "Linha inválida em 'corte.finalizar': \"G0 Z{z_seguranca} ((sobe)\"" + aninhado},
+      {"[formato]\nrapido = 'G0 X{x} Y{y} (rapido (G0))'",
+       "Linha inválida em 'formato.rapido': \"G0 X{x} Y{y} (rapido (G0))\"" + aninhado},
+      {"[rodape]\nlinhas = ['M2 ; fim (do programa (x']", ""},
       {"[dialeto]\ncomentario = '({texto})'", ""},
       {"[dialeto]\ncomentario = '; {texto}'", ""},
+      {"[dialeto]\ncomentario = '; ({texto})'", ""},
       {"[corte]\niniciar = ['(Peca {peca:)>30})']",
        "Linha inválida em 'corte.iniciar': \"(Peca {peca:)>30})\" (caractere de preenchimento ')' abre ou fecha o "
        "comentário)" + chaves},

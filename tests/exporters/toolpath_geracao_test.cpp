@@ -12,6 +12,9 @@
 #include "exporters/toolpath_abas.h"
 #include "exporters/toolpath_leads.h"
 #include "exporters/toolpath_vizinhanca.h"
+#include "nesting/request.h"
+#include "nesting/strategies/irregular.h"
+#include "compensacao_fixture.h"
 #include "toolpath_fixture.h"
 
 namespace ravelin {
@@ -51,6 +54,8 @@ TEST(GeracaoRecusadas, PecaComoGravadaFicaForaComAviso) {
   ASSERT_EQ(tp.contornos.size(), 1u);
   EXPECT_NEAR(tp.contornos[0].comprimento_perfil_mm(), 300.0, 1e-9);
   for (const Ponto& q : tp.contornos[0].perfil()) EXPECT_GE(q.x, 450.0);  // the rectangle R, not the grille
+  // Its placement in the layout as given, the grille before it counted: the one a person sees.
+  EXPECT_EQ(tp.contornos[0].colocacao, 1);
   EXPECT_EQ(std::count(tp.avisos.begin(), tp.avisos.end(), "A peça 'Grade' não foi cortada: " + *grade->recusa()), 1);
 }
 
@@ -223,6 +228,65 @@ TEST(GeracaoLeads, FuroSemEspacoFicaSemLeadEFuroEstreitoEncurta) {
     const Ponto p = furo.pontos.front();
     EXPECT_TRUE(p.x > 120 && p.x < 121 && p.y > 120 && p.y < 121);
   }
+}
+
+// Wedges, arrows and Ls nested 1.5 mm apart by the irregular search, turned freely, cut by
+// plasma: without compensation the outlines cut are the bare ones, and still no lead enters
+// another part's outline grown by half the kerf; in every mode the contours left without a
+// lead are named in one warning.
+TEST(GeracaoLeads, LeadFicaAMeioKerfDasOutrasPecasEmTodoModo) {
+  const auto peca = [](std::string nome, Contour anel) {
+    return Part::criar({.nome = std::move(nome), .geometry = make_polygon(anel), .quantidade = 4,
+                        .rotacao_permitida = RotationPolicy::FREE});
+  };
+  NestingConfig denso({.kerf_mm = 1.5, .qualidade = NestingQuality::RAPIDA, .estrategia = "irregular"});
+  double agora = 0.0;
+  NestingRequest pedido({peca("Cunha", {{0, 0}, {120, 0}, {0, 30}}), peca("Seta", {{0, 0}, {90, 20}, {0, 40}, {25, 20}}),
+                         peca("Esquadro", {{0, 0}, {80, 0}, {80, 15}, {15, 15}, {15, 60}, {0, 60}})},
+                        {chapa(500, 300, "Aço", 6.0)}, denso, {}, [&] { return agora += 0.01; });
+  IrregularNFPStrategy estrategia;
+  const NestingResult plano = estrategia.nest(pedido);
+  ASSERT_EQ(plano.layouts.size(), 1u);
+  const Layout& l = plano.layouts[0];
+  ASSERT_EQ(l.placements.size(), 12u);
+  const Machine plasma = maquina(ProcessType::PLASMA, 1.5);
+  int com_lead = 0;
+  for (KerfCompensationMode modo :
+       {KerfCompensationMode::NENHUMA, KerfCompensationMode::SOFTWARE, KerfCompensationMode::MAQUINA}) {
+    SCOPED_TRACE(valor(modo));
+    const NestingConfig corte({.kerf_mm = 1.5, .compensacao_kerf = modo});
+    const ToolPath tp = gerar_toolpath(l, &plasma, &corte);
+    int sem_lead = 0;
+    for (const CutContour& c : tp.contornos) {
+      if (!c.tem_lead_in() && !c.tem_lead_out()) {
+        ++sem_lead;
+        continue;
+      }
+      if (modo == KerfCompensationMode::NENHUMA) ++com_lead;
+      // The controller runs its leads half the kerf aside: measured elsewhere, on its trace.
+      if (modo == KerfCompensationMode::MAQUINA) continue;
+      std::vector<Trecho> leads;
+      for (int i = 0; i < c.inicio_perfil; ++i) leads.push_back({c.pontos[i], c.pontos[i + 1]});
+      for (std::size_t i = c.pontos.size() - 1 - c.pontos_lead_out; i + 1 < c.pontos.size(); ++i)
+        leads.push_back({c.pontos[i], c.pontos[i + 1]});
+      std::vector<Placement> outras;
+      for (std::size_t k = 0; k < l.placements.size(); ++k)
+        if (static_cast<int>(k) != c.colocacao) outras.push_back(l.placements[k]);
+      const Entrada e = maior_entrada(leads, outras, 0.75, false);
+      EXPECT_LE(e.profundidade, 1e-9) << e.onde;
+    }
+    const auto aviso = std::find_if(tp.avisos.begin(), tp.avisos.end(), [](const std::string& a) {
+      return a.find(" contorno(s) sem lugar para o lead") != std::string::npos;
+    });
+    if (sem_lead == 0) {
+      EXPECT_EQ(aviso, tp.avisos.end());
+    } else {
+      ASSERT_NE(aviso, tp.avisos.end());
+      EXPECT_TRUE(aviso->starts_with(std::to_string(sem_lead) + " contorno(s) sem lugar")) << *aviso;
+    }
+  }
+  // The plan is dense, not hopeless: most contours keep their lead.
+  EXPECT_GE(com_lead, 9);
 }
 
 TEST(GeracaoLeads, ArcoQueEntrariaNoVizinhoSaiReto) {

@@ -21,7 +21,8 @@ TEST(Esquema, TabelasNaOrdemDeclarada) {
   for (const auto& t : esquema::tabelas()) nomes.push_back(t.nome);
   EXPECT_EQ(nomes, (std::vector<std::string>{"material", "chapa", "maquina", "ferramenta", "linha_de_corte", "projeto",
                                              "peca", "layout", "layout_peca", "perfil", "barra",
-                                             "projeto_chapa", "plano", "plano_peca", "plano_confirmacao"}));
+                                             "projeto_chapa", "plano", "plano_peca", "plano_confirmacao",
+                                             "plano_nao_posicionada"}));
   EXPECT_THROW(esquema::tabela("nao_existe"), std::out_of_range);
 }
 

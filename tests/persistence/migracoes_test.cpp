@@ -1,6 +1,8 @@
 #include "persistence/migracoes.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -125,21 +127,162 @@ TEST_F(MigracaoPendente, CopiaNaRevisaoAntigaAntesDeMigrar) {
   EXPECT_EQ(copias, 3u);
 }
 
-TEST_F(MigracaoPendente, FalhaDeMigracaoFicaNoLogEAAberturaContinua) {
+// A failed script stops the opening before any table is created or aligned: the store stays at
+// its revision, and the copy made for it goes with the rollback.
+TEST_F(MigracaoPendente, FalhaDeMigracaoRecusaAAberturaSemCriarNada) {
   const std::string antiga = migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES());
   acrescentar("9000_quebrada.sql", "CREATE TABLE anotacao (id INTEGER); ALTER TABLE nao_existe ADD COLUMN x TEXT;");
-  {
-    auto c = conexao();
-    c->executar("DROP TABLE barra");  // to be created again by the same opening
+  conexao()->executar("DROP TABLE barra");  // the opening would create it again
+  const std::string antes = teste::ler(pasta / "ravelin.db");
+  CapturaDeLog log;
+  try {
+    Database banco(url_sqlite(pasta / "ravelin.db"));
+    banco.criar_schema();
+    ADD_FAILURE() << "abriu";
+  } catch (const BancoInutilizavel& e) {
+    EXPECT_EQ(e.problema(), ProblemaDoBanco::MIGRACAO_FALHOU);
+    EXPECT_EQ(std::string(e.what()), "Não foi possível atualizar o banco de dados '" +
+                                         (pasta / "ravelin.db").string() + "' da revisão " + antiga +
+                                         " para a 9000: no such table: nao_existe.");
   }
-  auto linhas = abrir();
-  ASSERT_EQ(linhas.size(), 2u);
-  EXPECT_EQ(linhas[0], "INFO Migrando o banco da revisao " + antiga + " para 9000.");
-  EXPECT_EQ(linhas[1], "ERROR Nao foi possivel migrar o banco: no such table: nao_existe");
+  EXPECT_EQ(teste::linhas_do_banco(log),
+            (std::vector<std::string>{"INFO Migrando o banco da revisao " + antiga + " para 9000.",
+                                      "ERROR Nao foi possivel migrar o banco: no such table: nao_existe"}));
+  EXPECT_TRUE(teste::ler(pasta / "ravelin.db") == antes);
+  EXPECT_EQ(teste::arquivos_em(pasta.caminho()), (std::vector<std::string>{"migrations", "ravelin.db"}));
   auto c = conexao();
   EXPECT_EQ(migracoes::revisao_do_banco(*c), antiga);
-  EXPECT_FALSE(c->tabela_existe("anotacao"));  // the failed script left nothing behind
-  EXPECT_TRUE(c->tabela_existe("barra"));
+  EXPECT_FALSE(c->tabela_existe("anotacao"));
+  EXPECT_FALSE(c->tabela_existe("barra"));
+}
+
+// Scripts that all apply run as one: a later one that fails takes the earlier ones back.
+TEST_F(MigracaoPendente, CadeiaQueFalhaNoMeioNaoDeixaRevisaoIntermediaria) {
+  const std::string antiga = migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES());
+  acrescentar("9000_anotacao.sql", "CREATE TABLE anotacao (id INTEGER NOT NULL, PRIMARY KEY (id));");
+  acrescentar("9001_quebrada.sql", "INSERT INTO nao_existe VALUES (1);");
+  EXPECT_THROW(abrir(), BancoInutilizavel);
+  auto c = conexao();
+  EXPECT_EQ(migracoes::revisao_do_banco(*c), antiga);
+  EXPECT_FALSE(c->tabela_existe("anotacao"));
+}
+
+// The room the copy needs, as a probe of the disk reports it: with less than the store's size
+// free the store is left unread and byte for byte as it was, no journal beside it, and the
+// message names the folder and both figures; with enough, it is migrated with a whole copy.
+TEST_F(MigracaoPendente, CopiaSemEspacoRecusaSemTocarNoArquivo) {
+  const std::string antiga = migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES());
+  conexao()->executar("INSERT INTO material (nome) VALUES ('Aço')");
+  acrescentar("9000_anotacao.sql", "CREATE TABLE anotacao (id INTEGER NOT NULL, PRIMARY KEY (id));");
+  const std::uintmax_t tamanho = fs::file_size(pasta / "ravelin.db");
+  ASSERT_GT(tamanho, 100000u);
+  struct Caso {
+    std::uintmax_t livre;
+    bool abre;
+  };
+  const Caso casos[] = {{0, false}, {tamanho - 4096, false}, {tamanho + 4096, true}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.livre);
+    std::vector<fs::path> sondadas;
+    migracoes::definir_sonda_de_espaco([&](const fs::path& p) {
+      sondadas.push_back(p);
+      return std::optional<std::uintmax_t>(caso.livre);
+    });
+    const std::string antes = teste::ler(pasta / "ravelin.db");
+    try {
+      abrir();
+      EXPECT_TRUE(caso.abre);
+    } catch (const BancoInutilizavel& e) {
+      EXPECT_FALSE(caso.abre);
+      EXPECT_EQ(e.problema(), ProblemaDoBanco::DISCO_CHEIO);
+      EXPECT_EQ(e.caminho(), pasta.caminho());
+      const std::string mensagem = e.what();
+      EXPECT_TRUE(mensagem.starts_with("Não foi possível atualizar o banco de dados '" +
+                                       (pasta / "ravelin.db").string() +
+                                       "' para esta versão do Ravelin: antes de atualizá-lo, o Ravelin grava uma "
+                                       "cópia dele na pasta '" +
+                                       pasta.caminho().string() + "', e a cópia precisa de "))
+          << mensagem;
+      EXPECT_NE(mensagem.find(caso.livre == 0 ? ", mas só há 0 KB livres no disco." : " KB livres no disco."),
+                std::string::npos)
+          << mensagem;
+      EXPECT_TRUE(teste::ler(pasta / "ravelin.db") == antes);
+      EXPECT_EQ(teste::arquivos_em(pasta.caminho()), (std::vector<std::string>{"migrations", "ravelin.db"}));
+    }
+    migracoes::definir_sonda_de_espaco({});
+    EXPECT_FALSE(sondadas.empty());
+    for (const auto& p : sondadas) EXPECT_EQ(p, pasta.caminho());
+  }
+  auto c = conexao();
+  EXPECT_EQ(migracoes::revisao_do_banco(*c), "9000");
+  auto copia = sqlite::Conexao::abrir((pasta / ("ravelin-revisao-" + antiga + ".db")).string(),
+                                      {.acesso = sqlite::Acesso::LER});
+  EXPECT_EQ(migracoes::revisao_do_banco(*copia), antiga);
+  EXPECT_EQ(teste::coluna_de_texto(*copia, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  EXPECT_EQ(teste::coluna_de_texto(*copia, "SELECT nome FROM material"), std::vector<std::string>{"Aço"});
+}
+
+// A program killed at any step of the copy (a child process that ends there without a word)
+// never leaves a broken file under a copy's name nor touches an older copy; the next opening
+// takes the leftovers away and migrates with a whole copy.
+TEST_F(MigracaoPendente, MortoDuranteACopiaNuncaDeixaCopiaQuebrada) {
+  const std::string antiga = migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES());
+  acrescentar("9000_anotacao.sql", "CREATE TABLE anotacao (id INTEGER NOT NULL, PRIMARY KEY (id));");
+  const fs::path velha = pasta / ("ravelin-revisao-" + antiga + ".db");
+  std::ofstream(velha) << "de antes";
+  const fs::path copia = pasta / ("ravelin-revisao-" + antiga + "-2.db");
+  for (const char* passo : {"temporaria", "copiada", "sincronizada", "publicada"}) {
+    SCOPED_TRACE(passo);
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+      migracoes::definir_passo_da_copia([&](std::string_view p) {
+        if (p == passo) ::_exit(0);
+      });
+      try {
+        Database(url_sqlite(pasta / "ravelin.db")).criar_schema();
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::_exit(3);  // the copy never passed that step
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(filho, &status, 0), filho);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(teste::ler(velha), "de antes");
+    if (fs::exists(copia)) {
+      auto c = sqlite::Conexao::abrir(copia.string(), {.acesso = sqlite::Acesso::LER});
+      EXPECT_EQ(teste::coluna_de_texto(*c, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+      EXPECT_EQ(migracoes::revisao_do_banco(*c), antiga);
+      c.reset();
+      fs::remove(copia);
+    }
+    EXPECT_EQ(migracoes::revisao_do_banco(*conexao()), antiga);
+    // Before publishing, the temporary file stays for the next opening to take away.
+    std::size_t restos = 0;
+    for (const auto& e : fs::directory_iterator(pasta.caminho()))
+      restos += e.path().filename().string().starts_with(".ravelin-revisao-" + antiga + ".db.");
+    EXPECT_EQ(restos > 0, std::string_view(passo) != "publicada");
+  }
+
+  abrir();
+  EXPECT_EQ(teste::arquivos_em(pasta.caminho()),
+            (std::vector<std::string>{"migrations", "ravelin-revisao-" + antiga + "-2.db",
+                                      "ravelin-revisao-" + antiga + ".db", "ravelin.db"}));
+  EXPECT_EQ(teste::ler(velha), "de antes");
+  EXPECT_EQ(migracoes::revisao_do_banco(*conexao()), "9000");
+}
+
+// A temporary copy left by a killed opening goes at the next opening even when nothing is to be
+// migrated; a file of another pattern stays.
+TEST_F(MigracaoPendente, TemporariaDeixadaSaiNaProximaAbertura) {
+  const std::string antiga = migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES());
+  const std::string resto = ".ravelin-revisao-" + antiga + ".db.0123456789abcdef.parcial";
+  for (const std::string& nome : {resto, resto + "-journal", std::string(".ravelin-outra.parcial")})
+    std::ofstream(pasta / nome) << "pela metade";
+  abrir();
+  EXPECT_EQ(teste::arquivos_em(pasta.caminho()),
+            (std::vector<std::string>{".ravelin-outra.parcial", "migrations", "ravelin.db"}));
 }
 
 // A revision the scripts' chain lacks: a newer version's store, refused before anything is

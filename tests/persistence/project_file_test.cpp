@@ -189,6 +189,99 @@ TEST(ArquivoDeProjeto, PlanoGuardaAsPecasComoEramEADataDaConfirmacao) {
   EXPECT_EQ(lido.result->confirmado_em, job.projeto.result->confirmado_em);
 }
 
+// The job's file with its manifest changed by `mudar`.
+fs::path com_manifesto(const fs::path& arquivo, const std::function<void(Json&)>& mudar) {
+  Membros membros;
+  for (auto& m : teste::ler_zip(arquivo)) membros.push_back({m.nome, m.dados});
+  Json j = Json::parse(membros.at(0).second);
+  mudar(j["projeto"]);
+  membros[0].second = j.dump(2);
+  teste::escrever_zip(arquivo, membros);
+  return arquivo;
+}
+
+std::vector<std::string> nomes(const std::vector<PartPtr>& pecas) {
+  std::vector<std::string> r;
+  for (const auto& p : pecas) r.push_back(p->nome);
+  return r;
+}
+
+// A list member that names no part: its bad entries are skipped with a warning, and when none
+// is left the list is rebuilt from the file's records, without the plan's earlier record of the
+// edited part (whose name the warning gives); a save then keeps the list.
+TEST(ArquivoDeProjeto, ListaDePecasQueNaoIndicaPecaAbreComAsPecas) {
+  teste::PastaTemporaria pasta;
+  Job job;
+  job.projeto.parts[0] = job.ret->copy([](PartCampos& c) { c.geometry = rectangle(150, 80); });
+  const fs::path arquivo = gravar(job.projeto, pasta / "plano");
+  const std::string refeita =
+      "): ela foi refeita com 4 das 5 peças gravadas no arquivo, sem 1 registro anterior de peça editada que só o "
+      "plano usa. Confira 'Tampa': há mais de um registro com esse nome no arquivo.";
+  struct Caso {
+    Json membro;
+    std::vector<std::string> pecas;
+    std::string aviso;
+  };
+  const std::vector<std::string> todas{"Tampa", "Flange", "Logo", "Sobrou"};
+  const Caso casos[] = {
+      {Json::parse(R"(["a"])"), todas, "A lista de peças do arquivo não indica peça alguma dele (\"a\"" + refeita},
+      {Json::parse("[999]"), todas, "A lista de peças do arquivo não indica peça alguma dele (999" + refeita},
+      {Json::parse("[-1]"), todas, "A lista de peças do arquivo não indica peça alguma dele (-1" + refeita},
+      {Json::parse("[0.5]"), todas, "A lista de peças do arquivo não indica peça alguma dele (0.5" + refeita},
+      {Json::parse(R"({"0": 1})"), todas,
+       "A lista de peças do arquivo não indica peça alguma dele ({\"0\":1}" + refeita},
+      {Json::parse(R"([2, "x", 0, 7])"), {"Logo", "Tampa"},
+       "A lista de peças do arquivo tem 2 entradas que não indicam peça alguma dele (\"x\", 7): foram ignoradas."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.membro.dump());
+    fs::copy_file(arquivo, pasta / "ruim.ravelin", fs::copy_options::overwrite_existing);
+    com_manifesto(pasta / "ruim.ravelin", [&](Json& p) { p["pecas_do_projeto"] = c.membro; });
+    std::vector<std::string> avisos;
+    const Project lido = ler(pasta / "ruim.ravelin", {}, &avisos);
+    EXPECT_EQ(nomes(lido.parts), c.pecas);
+    EXPECT_EQ(avisos, std::vector<std::string>{c.aviso});
+    ASSERT_EQ(lido.result->layouts[0].placements.size(), 3u);
+    if (c.pecas == todas) {
+      EXPECT_EQ(lido.parts[0]->largura_mm(), 150);  // the list's record, not the plan's earlier one
+      EXPECT_EQ(lido.result->layouts[0].placements[0].part->largura_mm(), 100);
+    }
+
+    std::vector<std::string> de_novo;
+    const Project salvo = ler(gravar(lido, pasta / "salvo"), {}, &de_novo);
+    EXPECT_EQ(nomes(salvo.parts), c.pecas);
+    EXPECT_TRUE(de_novo.empty()) << de_novo.front();
+  }
+}
+
+// A kerf of another kind than a number, in the plan's configuration or the project's, refuses the
+// file with a message that names the file and which configuration.
+TEST(ArquivoDeProjeto, KerfQueNaoEhNumeroRecusaOArquivoNomeandoOPlano) {
+  teste::PastaTemporaria pasta;
+  Job job;
+  const fs::path arquivo = gravar(job.projeto, pasta / "origem");
+  const std::string corrompido = "'x.ravelin' não é um arquivo de projeto do Ravelin ou está corrompido (";
+  struct Caso {
+    bool do_plano;
+    Json kerf;
+    std::string causa;
+  };
+  const Caso casos[] = {
+      {true, nullptr, "kerf_mm da configuração do plano deve ser um número)."},
+      {true, "0,2", "kerf_mm da configuração do plano deve ser um número)."},
+      {false, nullptr, "kerf_mm da configuração deve ser um número)."},
+      {false, "0.2", "kerf_mm da configuração deve ser um número)."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.kerf.dump());
+    fs::copy_file(arquivo, pasta / "x.ravelin", fs::copy_options::overwrite_existing);
+    com_manifesto(pasta / "x.ravelin", [&](Json& p) {
+      (c.do_plano ? p["resultado"]["config"] : p["config"])["kerf_mm"] = c.kerf;
+    });
+    EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { ler(pasta / "x.ravelin"); }), corrompido + c.causa);
+  }
+}
+
 TEST(ArquivoDeProjeto, IdaEVolta) {
   teste::PastaTemporaria pasta;
   Job job;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -120,7 +121,11 @@ TEST_F(RepositorioDeProjeto, IdaEVoltaComResultado) {
   ASSERT_TRUE(lido.result);
   const NestingResult& r = *lido.result;
   EXPECT_EQ(r.estrategia, "carregado do banco");
-  EXPECT_TRUE(r.nao_posicionadas.empty());
+  // What found no place comes back with its part, count and reason.
+  ASSERT_EQ(r.nao_posicionadas.size(), 1u);
+  EXPECT_EQ(r.nao_posicionadas[0].part, lido.parts[0]);
+  EXPECT_EQ(r.nao_posicionadas[0].quantidade, 1);
+  EXPECT_EQ(r.nao_posicionadas[0].motivo, "sem lugar");
   EXPECT_TRUE(r.avisos.empty());
   EXPECT_EQ(r.tempo_s, 0.0);
   EXPECT_EQ(r.iteracoes, 0);
@@ -154,7 +159,9 @@ TEST_F(RepositorioDeProjeto, IdaEVoltaComResultado) {
 // before (no row of its plan) gets the project's.
 TEST_F(RepositorioDeProjeto, PlanoGuardaSuaConfiguracaoAoLadoDaDoProjeto) {
   Project p = guardado_com_a_e_b();
-  EXPECT_EQ(quantas("plano"), 0);  // its plan knew no configuration
+  // A plan that knew none was nested with the project's.
+  EXPECT_EQ(consultar("SELECT count(*) FROM plano WHERE configuracao_json = (SELECT configuracao_json FROM projeto)"),
+            std::vector<std::string>{"1"});
   EXPECT_EQ(ler(*p.id).result->config->campos(), p.config.campos());
 
   p.result->config = NestingConfig({.kerf_mm = 0.2, .maximo_sobras_por_chapa = 1});
@@ -255,7 +262,6 @@ TEST_F(RepositorioDeProjeto, PlanoGuardaAsPecasComoEramQuandoFoiFeito) {
   PartPtr nova = Part::retangular("C", 60, 30);
   p.result->layouts[0].placements.emplace_back(nova, 400, 0);
   p.result->layouts[0].placements.emplace_back(nova, 500, 0, 0.0, 1);
-  p.result->confirmado_em = esquema::data_hora_de_texto("2026-03-05 14:07:00.000000");
   PartPtr a_maior = a->copy([](PartCampos& c) { c.geometry = rectangle(300, 120); });
   ASSERT_EQ(a_maior->id, a->id);
   p.parts = {a_maior, b, nova->copy([](PartCampos& c) { c.geometry = rectangle(90, 45); })};
@@ -278,7 +284,82 @@ TEST_F(RepositorioDeProjeto, PlanoGuardaAsPecasComoEramQuandoFoiFeito) {
   EXPECT_EQ(lidas[3].part, lidas[2].part);
   EXPECT_EQ(lidas[3].x_mm, 500);
   EXPECT_TRUE(lido.plano_anterior_a_lista());
-  EXPECT_EQ(lido.result->confirmado_em, p.result->confirmado_em);
+}
+
+// Each confirmation is kept on the stored plan and comes back with it, first first; a save of the
+// same plan keeps them (whatever else changed: a part edited in the list after the run, its
+// quantity, the project's name), and the date held in memory is never written by a save. Any
+// other plan replaces the row and loses them, the previous plan saved again included.
+TEST_F(RepositorioDeProjeto, ConfirmacoesFicamComOPlanoGuardado) {
+  Project p = guardado_com_a_e_b();
+  p.result->nao_posicionadas = {{b, 2, "sem chapa"}};
+  p.result->confirmado_em = esquema::data_hora_de_texto("2020-01-01 00:00:00");
+  guardar(p);
+  const auto confirmar = [&](const char* quando, const char* chapas) {
+    em([&](Sessao& s) {
+      ProjectRepository(s).registrar_confirmacao(*p.id, {esquema::data_hora_de_texto(quando), chapas, "[]"});
+    });
+  };
+  const auto confirmacoes = [&] {
+    std::vector<std::string> r;
+    for (const auto& c : em([&](Sessao& s) { return ProjectRepository(s).confirmacoes(*p.id); }))
+      r.push_back(esquema::texto_de_data_hora(c.confirmado_em) + " " + c.chapas_baixadas);
+    return r;
+  };
+  const auto como_guardado = [&](const Project& q) {
+    return em([&](Sessao& s) { return ProjectRepository(s).plano_como_guardado(q); });
+  };
+  EXPECT_TRUE(confirmacoes().empty());
+  EXPECT_FALSE(ler(*p.id).result->confirmado_em);
+  confirmar("2026-03-05 14:07:00", R"([{"id_chapa": 1, "quantidade": 1}])");
+  confirmar("2026-03-06 09:00:00", "");
+  const std::vector<std::string> duas{"2026-03-05 14:07:00.000000 [{\"id_chapa\": 1, \"quantidade\": 1}]",
+                                      "2026-03-06 09:00:00.000000 "};
+  EXPECT_EQ(confirmacoes(), duas);
+
+  Project lido = ler(*p.id);
+  EXPECT_TRUE(como_guardado(lido));
+  EXPECT_EQ(lido.result->confirmado_em, esquema::data_hora_de_texto("2026-03-05 14:07:00"));
+  ASSERT_EQ(lido.result->nao_posicionadas.size(), 1u);
+  EXPECT_EQ(lido.result->nao_posicionadas[0].part, lido.parts[1]);
+  lido.nome = "Outro nome";
+  lido.parts[0] = lido.parts[0]->copy([](PartCampos& c) {
+    c.geometry = rectangle(300, 120);
+    c.quantidade = 9;
+  });
+  EXPECT_TRUE(como_guardado(lido));
+  guardar(lido);
+  guardar(lido);
+  EXPECT_EQ(confirmacoes(), duas);
+  EXPECT_EQ(quantas("plano_nao_posicionada"), 1);
+
+  const Placement antes = lido.result->layouts[0].placements[1];
+  struct Mudanca {
+    const char* nome;
+    std::function<void(NestingResult&)> mudar;
+  };
+  const Mudanca mudancas[] = {
+      {"peça movida", [](NestingResult& r) { r.layouts[0].placements[1] = r.layouts[0].placements[1].moved(201, 0); }},
+      {"de volta ao plano anterior", [&](NestingResult& r) { r.layouts[0].placements[1] = antes; }},
+      {"unidade sem lugar a menos", [](NestingResult& r) { r.nao_posicionadas.clear(); }},
+      {"configuração do plano", [](NestingResult& r) { r.config = NestingConfig({.kerf_mm = 0.4}); }},
+  };
+  for (const Mudanca& m : mudancas) {
+    SCOPED_TRACE(m.nome);
+    confirmar("2026-04-01 10:00:00", "");
+    ASSERT_FALSE(confirmacoes().empty());
+    m.mudar(*lido.result);
+    EXPECT_FALSE(como_guardado(lido));
+    guardar(lido);
+    EXPECT_TRUE(confirmacoes().empty());
+    EXPECT_FALSE(ler(*p.id).result->confirmado_em);
+    EXPECT_EQ(quantas("plano"), 1);
+  }
+  // A project without a plan keeps no plan row, and nothing can be confirmed on it.
+  lido.result.reset();
+  guardar(lido);
+  EXPECT_EQ(quantas("plano"), 0);
+  EXPECT_THROW(confirmar("2026-04-02 10:00:00", ""), PersistenceError);
 }
 
 TEST_F(RepositorioDeProjeto, FalhaDevolveOsIdentificadores) {
@@ -392,6 +473,7 @@ TEST_F(RepositorioDeProjeto, CadaFiguraComFaixaRecusadaAlemDoLimiteELidaIgualNel
 // value and the value used.
 TEST_F(RepositorioDeProjeto, ConfiguracaoForaDaFaixaAbreNoLimiteComAviso) {
   const Project p = guardado_com_a_e_b();
+  executar("DELETE FROM plano");  // stored before plans kept their configuration: the plan takes the project's
   struct Caso {
     const char* guardado;
     double lido;

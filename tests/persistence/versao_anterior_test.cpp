@@ -11,6 +11,7 @@
 #include "persistence/database.h"
 #include "persistence/mapeadores.h"
 #include "persistence/migracoes.h"
+#include "persistence/padroes.h"
 #include "persistence/project_file.h"
 #include "persistence/repositorios.h"
 
@@ -85,6 +86,48 @@ TEST(VersaoAnterior, BancoMigradoAbreEACopiaFicaNaRevisaoAntiga) {
         << t;
   }
   EXPECT_GT(teste::contar(*velha, "peca"), 1);
+}
+
+// A store of the previous revision (data/revisao_0004, written by that version's code): migrated
+// with its copy, it opens with every part, the plan's earlier record of the edited part, and its
+// first confirmation, now on the stored plan; the plan is the stored one, so confirming it again
+// asks first. That version kept no unplaced units, and none come back.
+TEST(VersaoAnterior, BancoDaRevisao0004AbreComOPlanoESuaConfirmacao) {
+  teste::PastaTemporaria pasta;
+  const fs::path banco = pasta / "ravelin.db";
+  fs::copy_file(fs::path(RAVELIN_TEST_DATA) / "revisao_0004" / "ravelin.db", banco);
+  Database db(url_sqlite(banco));
+  db.criar_schema();
+  const Project p = db.leitura([&](Sessao& s) {
+    const auto projetos = ProjectRepository(s).listar();
+    EXPECT_EQ(projetos.size(), 1u);
+    return ProjectRepository(s).obter(projetos.at(0).id);
+  });
+  EXPECT_EQ(p.nome, "Armário");
+  ASSERT_EQ(p.parts.size(), 2u);
+  EXPECT_EQ(p.parts[0]->nome, "Porta");
+  EXPECT_EQ(p.parts[0]->largura_mm(), 720);
+  EXPECT_EQ(p.parts[1]->nome, "Tampa");
+  ASSERT_TRUE(p.result);
+  const auto& posicoes = p.result->layouts.at(0).placements;
+  ASSERT_EQ(posicoes.size(), 2u);
+  EXPECT_EQ(posicoes[0].part->largura_mm(), 700);
+  EXPECT_EQ(posicoes[1].part, posicoes[0].part);
+  EXPECT_TRUE(p.plano_anterior_a_lista());
+  EXPECT_TRUE(p.result->nao_posicionadas.empty());
+  EXPECT_EQ(p.result->confirmado_em, esquema::data_hora_de_texto("2026-03-05 14:07:00"));
+  db.leitura([&](Sessao& s) {
+    EXPECT_TRUE(ProjectRepository(s).plano_como_guardado(p));
+    const auto confirmacoes = ProjectRepository(s).confirmacoes(*p.id);
+    ASSERT_EQ(confirmacoes.size(), 1u);
+    EXPECT_TRUE(confirmacoes[0].chapas_baixadas.empty());
+  });
+  db.fechar();
+
+  auto velha = sqlite::Conexao::abrir((pasta / "ravelin-revisao-0004.db").string(), {.acesso = sqlite::Acesso::LER});
+  EXPECT_EQ(migracoes::revisao_do_banco(*velha), "0004");
+  EXPECT_EQ(teste::linhas(*velha, "SELECT * FROM plano_confirmacao"),
+            std::vector<std::string>{"1|1|2026-03-05 14:07:00.000000"});
 }
 
 }  // namespace

@@ -200,6 +200,23 @@ TEST_F(ExportServiceTest, ProgramaSoSaiQuandoOCorteNaoEntraNasVizinhas) {
   EXPECT_TRUE(log.contem("Formato gcode ignorado: " + recusa("3", "6")));
 }
 
+// Two records that share a name are two parts: the message tells them apart by where they lie.
+TEST_F(ExportServiceTest, PecasDeMesmoNomeRecusadasComOndeEstaCadaUma) {
+  Project p = projeto("Mesa", maquina("GRBL", ProcessType::ROUTER_CNC));
+  const PartPtr outra = Part::retangular("Base", 200, 100);
+  p.parts.push_back(outra);
+  p.result->layouts[0].placements = {Placement(p.parts[0], 10, 10), Placement(outra, 10, 112)};
+  const MachiningConfig fresa(MachiningConfigCampos{.tool = Tool(ToolCampos{.nome = "Reta 6", .diametro_mm = 6})});
+  const ExportService com_fresa(fresa, std::nullopt, NestingConfig({.kerf_mm = 3}));
+  EXPECT_EQ(mensagem_de_recusa<KerfDiferenteDoPlano>(
+                [&] { com_fresa.exportar_projeto(p, "gcode", pasta / "iguais" / "Mesa"); }),
+            "O programa não foi gerado: o corte entraria nas peças vizinhas. Chapa 1: 'Base#1' (em X 10, Y 10) e "
+            "'Base#1' (em X 10, Y 112) estão a 2 mm uma da outra, e o kerf que as corta é de 6 mm (compensação "
+            "software). O plano foi otimizado com um kerf menor que o do corte — otimize de novo antes de gerar o "
+            "programa.");
+  EXPECT_FALSE(fs::exists(pasta / "iguais"));
+}
+
 // A drawing describes the plan: its note gives the kerf the parts were nested with.
 TEST_F(ExportServiceTest, DesenhoDizOKerfDoPlano) {
   iniciar_relatorios();

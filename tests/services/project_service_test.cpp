@@ -14,6 +14,7 @@
 #include "core/log.h"
 #include "persistence/dados.h"
 #include "persistence/database.h"
+#include "persistence/repositorios.h"
 #include "persistence/sqlite/conexao.h"
 
 namespace ravelin {
@@ -54,6 +55,72 @@ class ServicoDeProjeto : public ::testing::Test {
   PartPtr a = Part::retangular("A", 100, 50, {.quantidade = 2});
   PartPtr b = Part::retangular("B", 40, 40);
 };
+
+// A job confirmation lowers the stock, stores the remnants and is kept on the stored plan in one
+// unit of work, the project saved in it when asked; a second one stores no remnants when asked
+// so; a plan on screen that is not the stored one, or a shortage, changes nothing, a new
+// project's identifiers included.
+TEST_F(ServicoDeProjeto, ConfirmarJobGuardaAConfirmacaoComOPlano) {
+  SheetPtr estoque = chapa(1000, 500, 2);
+  em([&](Sessao& s) { SheetRepository(s).salvar(estoque); });
+  Project p = novo_projeto("Mesa");
+  p.parts = {a};
+  p.sheets = {estoque};
+  const auto layout = [&](int numero) {
+    return Layout{.sheet = consumida(estoque), .placements = {Placement(a, 0, 0)}, .numero = numero};
+  };
+  p.result = NestingResult{.layouts = {layout(1)}};
+  const auto linha = [&](const std::string& sql) {
+    Sessao s = banco->sessao();
+    auto v = s.conexao_livre().consultar_valor(sql);
+    if (auto t = std::get_if<std::string>(&v)) return *t;
+    if (auto i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+    return std::string("NULL");
+  };
+  const auto em_estoque = [&] { return linha("SELECT quantidade_estoque FROM chapa WHERE id_chapa = " +
+                                             std::to_string(*estoque->id)); };
+
+  EXPECT_FALSE(servico.estado_do_plano(p).guardado);
+  const ConfirmacaoDoJob primeira = servico.confirmar_job(p, {.salvar_projeto = true});
+  ASSERT_TRUE(p.id);
+  EXPECT_EQ(em_estoque(), "1");
+  ASSERT_EQ(primeira.baixa.baixados.size(), 1u);
+  ASSERT_FALSE(primeira.sobras.empty());
+  const std::int64_t sobras = quantas("chapa") - 1;
+  EXPECT_EQ(linha("SELECT chapas_baixadas FROM plano_confirmacao"),
+            "[{\"id_chapa\":" + std::to_string(*estoque->id) + ",\"quantidade\":1}]");
+  EXPECT_EQ(linha("SELECT count(*) FROM plano_confirmacao WHERE id_plano = (SELECT id_plano FROM plano)"), "1");
+  EstadoDoPlano estado = servico.estado_do_plano(p);
+  EXPECT_TRUE(estado.guardado);
+  EXPECT_EQ(estado.primeira_confirmacao, primeira.confirmado_em);
+
+  const ConfirmacaoDoJob segunda = servico.confirmar_job(p, {.guardar_sobras = false});
+  EXPECT_TRUE(segunda.sobras.empty());
+  EXPECT_EQ(em_estoque(), "0");
+  EXPECT_EQ(quantas("chapa") - 1, sobras);
+  EXPECT_EQ(quantas("plano_confirmacao"), 2);
+  EXPECT_EQ(servico.estado_do_plano(p).primeira_confirmacao, primeira.confirmado_em);
+
+  // Two sheets now, one more than the stock: refused unsaved, and short once saved.
+  p.result->layouts.push_back(layout(2));
+  EXPECT_FALSE(servico.estado_do_plano(p).guardado);
+  EXPECT_EQ(mensagem_de_recusa<PersistenceError>([&] { servico.confirmar_job(p, {}); }),
+            "O plano na tela não é o que está salvo: salve o projeto antes de confirmar o job.");
+  executar("UPDATE chapa SET quantidade_estoque = 1 WHERE id_chapa = " + std::to_string(*estoque->id));
+  EXPECT_THROW(servico.confirmar_job(p, {.salvar_projeto = true}), PersistenceError);
+  EXPECT_EQ(em_estoque(), "1");
+  EXPECT_EQ(quantas("layout"), 1);  // the stored plan, with its two confirmations
+  EXPECT_EQ(quantas("plano_confirmacao"), 2);
+
+  Project novo = novo_projeto("Outra");
+  novo.parts = {b};
+  novo.result = NestingResult{.layouts = {Layout{.sheet = consumida(estoque), .placements = {Placement(b, 0, 0)}},
+                                          Layout{.sheet = consumida(estoque), .placements = {Placement(b, 0, 0)}}}};
+  EXPECT_THROW(servico.confirmar_job(novo, {.salvar_projeto = true}), PersistenceError);
+  EXPECT_FALSE(novo.id);
+  EXPECT_FALSE(b->id);
+  EXPECT_EQ(quantas("projeto"), 1);
+}
 
 TEST_F(ServicoDeProjeto, SalvarGuardaChapasUmaVezESemEstoqueFantasma) {
   Project p = novo_projeto("Mesa");

@@ -99,9 +99,10 @@ TEST_F(VersaoAnterior, ArquivoAninhadoA02ESalvoA12NaoGeraPrograma) {
   ASSERT_TRUE(p.result && p.result->config);
   EXPECT_DOUBLE_EQ(p.result->config->kerf_mm, 12);
   const std::string recusa =
-      "O programa não foi gerado: o corte entraria nas peças vizinhas. Chapa 1: 'Tampo#1' e 'Tampo#2' estão a 0.2 mm "
-      "uma da outra, e o kerf que as corta é de 12 mm (compensação software), e há mais 1 par(es) assim nesta chapa. O "
-      "plano foi otimizado com um kerf menor que o do corte — otimize de novo antes de gerar o programa.";
+      "O programa não foi gerado: o corte entraria nas peças vizinhas. Chapa 1: 'Tampo#1' (em X 10, Y 10) e 'Tampo#2' "
+      "(em X 310.2, Y 10) estão a 0.2 mm uma da outra, e o kerf que as corta é de 12 mm (compensação software), e há "
+      "mais 1 par(es) assim nesta chapa. O plano foi otimizado com um kerf menor que o do corte — otimize de novo antes "
+      "de gerar o programa.";
   const ExportService servico;
   const auto tudo = servico.exportar_tudo(p, pasta / "saida", {"dxf", "gcode", "hpgl"});
   ASSERT_EQ(tudo.size(), 3u);

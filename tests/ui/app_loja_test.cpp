@@ -370,5 +370,61 @@ TEST_F(AppLojaEmDisco, DiscoSomenteLeituraOuCheio) {
   }
 }
 
+// A store of revision 0003, as that version left it (its log folded in), whose copy does not fit
+// on the disk: the start is refused with the folder and the room the copy needs, and the disk is
+// as it was, no journal beside the store. With room enough it starts, migrated, beside a whole
+// copy at 0003.
+TEST_F(AppLojaEmDisco, LojaAntigaSemEspacoParaACopia) {
+  teste::PastaTemporaria scripts;
+  for (const auto& s : migracoes::scripts(DIRETORIO_MIGRACOES()))
+    if (s.revisao <= "0003") fs::copy_file(s.arquivo, scripts / s.arquivo.filename());
+  DiscoProprio proprio(raiz(), "1m");
+  ASSERT_TRUE(proprio.montado());
+  fs::create_directories(dados());
+  {
+    auto c = sqlite::Conexao::abrir(banco().string());
+    c->executar("PRAGMA journal_mode = WAL");
+    migracoes::atualizar(*c, scripts.caminho());
+    c->executar("INSERT INTO material (nome) VALUES ('Aço')");
+  }
+  const auto tamanho = fs::file_size(banco());
+  ASSERT_GT(tamanho, 96u * 1024);
+  proprio.encher();
+  const fs::path enchimento = raiz() / "enchimento";
+  fs::resize_file(enchimento, fs::file_size(enchimento) - 64 * 1024);  // room for the log's index, not the copy
+
+  resetar_database();
+  const auto antes = retrato(raiz());
+  Inicio r = iniciar();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(r.janela_aberta);
+  ASSERT_EQ(caixas.size(), 1u);
+  const std::string& texto = caixas[0].texto;
+  const std::string problema =
+      "Não foi possível atualizar o banco de dados '" + banco().string() +
+      "' para esta versão do Ravelin: antes de atualizá-lo, o Ravelin grava uma cópia dele na pasta '" +
+      dados().string() + "', e a cópia precisa de " + std::to_string((tamanho + 1023) / 1024) + " KB, mas só há ";
+  EXPECT_TRUE(texto.starts_with(problema)) << texto;
+  EXPECT_TRUE(texto.ends_with(" KB livres no disco.\n\nLibere espaço no disco e abra o Ravelin de novo.\n\nNada "
+                              "foi alterado no disco."))
+      << texto;
+  EXPECT_EQ(retrato(raiz()), antes);
+  for (const char* diario : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(banco().string() + diario)) << diario;
+
+  fs::remove(enchimento);
+  resetar_database();
+  caixas.clear();
+  r = iniciar();
+  EXPECT_TRUE(r.janela_aberta);
+  EXPECT_TRUE(caixas.empty());
+  auto copia = sqlite::Conexao::abrir((dados() / "ravelin-revisao-0003.db").string(), {.acesso = sqlite::Acesso::LER});
+  EXPECT_EQ(migracoes::revisao_do_banco(*copia), "0003");
+  EXPECT_EQ(teste::coluna_de_texto(*copia, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  EXPECT_EQ(teste::coluna_de_texto(*copia, "SELECT nome FROM material"), std::vector<std::string>{"Aço"});
+  resetar_database();
+  auto migrado = sqlite::Conexao::abrir(banco().string(), {.acesso = sqlite::Acesso::LER});
+  EXPECT_EQ(migracoes::revisao_do_banco(*migrado), migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES()));
+}
+
 }  // namespace
 }  // namespace ravelin

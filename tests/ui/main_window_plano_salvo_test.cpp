@@ -209,7 +209,11 @@ class MainWindowConfirmacao : public MainWindowPlanoSalvo {
   SheetPtr chapa;
 };
 
-TEST_F(MainWindowConfirmacao, DizOQueBaixouEPerguntaAntesDeConfirmarDeNovo) {
+// The confirmation is stored with the plan in the stock's own unit of work: the job closed with
+// "Descartar" and reopened from the store asks before it is confirmed again, naming the first
+// confirmation; "Não" changes nothing, and each confirmation agreed to lowers the stock once, a
+// second one storing no remnants, and is kept in the store.
+TEST_F(MainWindowConfirmacao, ConfirmacaoFicaNoBancoEPerguntaAntesDeConfirmarDeNovo) {
   MainWindow& j = abrir();
   j.projeto.add_part(peca("Lateral", 700, 500, 2));
   j.projeto.add_part(peca("Prateleira", 300, 200, 3));
@@ -225,49 +229,71 @@ TEST_F(MainWindowConfirmacao, DizOQueBaixouEPerguntaAntesDeConfirmarDeNovo) {
   respostas.push_back({qcaminho(arquivo)});
   j._salvar_como_arquivo();
 
-  // From the file: its sheets are no stock of this store, and nothing is lowered.
-  j._novo_projeto();
-  abrir_do_arquivo(j, arquivo);
   j.sobras_detectadas = j.chapas->identificar_sobras(j.projeto.result->layouts, j.projeto.config);
   auto [pergunta, texto] = confirmar(j, QMessageBox::Yes);
   EXPECT_TRUE(pergunta.startsWith(u8("Isto vai dar baixa"))) << pergunta.toStdString();
-  EXPECT_TRUE(texto.startsWith(u8("Nenhuma chapa teve o estoque baixado.\n\nSem baixa, por não estarem no estoque "
-                                  "(vieram de um arquivo ou foram digitadas no projeto): ") +
-                               baixadas + u8(".")))
-      << texto.toStdString();
-  EXPECT_EQ(estoque(), 5);
-  const std::int64_t sobras_do_arquivo = sobras();
-  EXPECT_TRUE(texto.endsWith(sobras_do_arquivo > 0
-                                 ? u8("%1 sobra(s) cadastrada(s) para reuso.").arg(sobras_do_arquivo)
-                                 : u8("Nenhuma sobra cadastrada.")));
+  EXPECT_TRUE(texto.startsWith(u8("Estoque baixado: ") + baixadas + u8(".\n\n"))) << texto.toStdString();
+  EXPECT_EQ(estoque(), 5 - folhas);
+  const std::int64_t sobras_da_primeira = sobras();
+  EXPECT_EQ(quantas("plano_confirmacao"), 1);
+  // Nothing is left to save for the confirmation alone.
+  EXPECT_FALSE(j.windowTitle().startsWith(u8("*")));
 
-  // From the store: the stock goes down, and the date of the confirmation stays with the plan.
+  // A change that is not kept: the job is closed with "Descartar".
+  j.spin_kerf->setValue(3);
+  ASSERT_TRUE(j._ha_alteracao_pendente());
   {
-    RespostaDeCaixa descarte(u8("Descartar"));  // the confirmed file job is not kept
+    RespostaDeCaixa descarte(u8("Descartar"));
     j._novo_projeto();
     EXPECT_TRUE(descarte.atendida());
   }
   abrir_do_banco(j);
+  ASSERT_TRUE(j.projeto.result->confirmado_em);
+  EXPECT_FALSE(j._ha_alteracao_pendente());
   j.sobras_detectadas = j.chapas->identificar_sobras(j.projeto.result->layouts, j.projeto.config);
-  std::tie(pergunta, texto) = confirmar(j, QMessageBox::Yes);
-  EXPECT_TRUE(texto.startsWith(u8("Estoque baixado: ") + baixadas + u8(".\n\n"))) << texto.toStdString();
-  EXPECT_EQ(texto.indexOf(u8("Sem baixa")), -1);
-  EXPECT_EQ(estoque(), 5 - folhas);
-  ASSERT_TRUE(j.projeto.result->confirmado_em);
-  EXPECT_TRUE(j.windowTitle().startsWith(u8("*")));
-  salvar_com_nome(j, u8("Armário"));
-  j._novo_projeto();
-  abrir_do_banco(j);
-  ASSERT_TRUE(j.projeto.result->confirmado_em);
-
-  // Again: it asks, names the first confirmation, and "Não" changes nothing.
-  const std::int64_t sobras_antes = sobras();
   std::tie(pergunta, texto) = confirmar(j, QMessageBox::No);
   EXPECT_TRUE(pergunta.startsWith(u8("Este plano já foi confirmado em "))) << pergunta.toStdString();
+  EXPECT_TRUE(pergunta.contains(u8("confirmar de novo baixa o estoque outra vez, mas não guarda sobras de novo.")));
   EXPECT_TRUE(pergunta.contains(u8("Isto vai dar baixa no estoque das chapas usadas.")));
   EXPECT_TRUE(texto.isEmpty());
   EXPECT_EQ(estoque(), 5 - folhas);
-  EXPECT_EQ(sobras(), sobras_antes);
+  EXPECT_EQ(sobras(), sobras_da_primeira);
+  EXPECT_EQ(quantas("plano_confirmacao"), 1);
+  EXPECT_FALSE(j._ha_alteracao_pendente());
+
+  std::tie(pergunta, texto) = confirmar(j, QMessageBox::Yes);
+  EXPECT_TRUE(texto.startsWith(u8("Estoque baixado: ") + baixadas + u8(".\n\n"))) << texto.toStdString();
+  EXPECT_TRUE(texto.endsWith(u8("Nenhuma sobra cadastrada.")));
+  EXPECT_EQ(estoque(), 5 - 2 * folhas);
+  EXPECT_EQ(sobras(), sobras_da_primeira);
+  EXPECT_EQ(quantas("plano_confirmacao"), 2);
+  EXPECT_FALSE(j._ha_alteracao_pendente());
+
+  // From the file: the project has no row, so it is saved first, under a name asked for, in the
+  // same unit of work; its sheets are no stock of this store, and nothing is lowered.
+  j._novo_projeto();
+  abrir_do_arquivo(j, arquivo);
+  {
+    RespostaDeCaixa nome(QMessageBox::Cancel);
+    j._confirmar_job();
+    EXPECT_TRUE(nome.atendida());
+    EXPECT_EQ(nome.titulo(), u8("Salvar projeto"));
+  }
+  EXPECT_EQ(quantas("projeto"), 1);
+  RespostaDeCaixa nome(QMessageBox::Ok, [](QWidget& w) { w.findChild<QLineEdit*>()->setText(u8("Armário do arquivo")); });
+  std::tie(pergunta, texto) = confirmar(j, QMessageBox::Yes);
+  EXPECT_TRUE(nome.atendida());
+  EXPECT_TRUE(pergunta.startsWith(u8("O projeto 'Armário do arquivo' será salvo no banco de dados junto com a baixa "
+                                     "do estoque.\n\nIsto vai dar baixa")))
+      << pergunta.toStdString();
+  EXPECT_TRUE(texto.startsWith(u8("Nenhuma chapa teve o estoque baixado.\n\nSem baixa, por não estarem no estoque "
+                                  "(vieram de um arquivo ou foram digitadas no projeto): ") +
+                               baixadas + u8(".")))
+      << texto.toStdString();
+  EXPECT_EQ(estoque(), 5 - 2 * folhas);
+  EXPECT_EQ(quantas("projeto"), 2);
+  EXPECT_EQ(quantas("plano_confirmacao"), 3);
+  EXPECT_TRUE(j.projeto.id);
   EXPECT_FALSE(j._ha_alteracao_pendente());
 }
 

@@ -520,13 +520,15 @@ TEST_F(PlanoEmVigor, DesenhoListasERelatorioSeguemOQueVale) {
   EXPECT_TRUE(vista.badge()->text().contains(qtexto(abas))) << vista.badge()->text().toStdString();
   EXPECT_EQ(posicoes(j), antes);
 
-  // Confirming the job lowers the stock of the sheet in the list.
+  // Confirming the job (the project saved with it, under the name it has) lowers the stock of the
+  // sheet in the list.
   ASSERT_EQ(j.tabela_chapas->item(0, 2)->text(), u8("5"));
   {
+    RespostaDeCaixa nome(QMessageBox::Ok);
     RespostaDeCaixa pergunta(QMessageBox::Yes);
     RespostaDeCaixa fim(QMessageBox::Ok);
     entrada(j, "Con&firmar job")->trigger();
-    ASSERT_TRUE(pergunta.atendida() && fim.atendida());
+    ASSERT_TRUE(nome.atendida() && pergunta.atendida() && fim.atendida());
     EXPECT_EQ(fim.titulo(), u8("Job confirmado"));
   }
   EXPECT_EQ(j.tabela_chapas->item(0, 2)->text(), u8("4"));

@@ -25,7 +25,7 @@ using teste::ler;
 
 class MainWindowSaidas : public JanelaIsolada {
  protected:
-  // A stored sheet with stock 5 and a plan of two sheets of it, nested with a small budget.
+  // A stored sheet with stock 5 and a plan of two sheets of it, nested with the least budget.
   MainWindow& com_plano(const std::string& nome = "Armário") {
     MainWindow& j = abrir();
     j.projeto.nome = nome;
@@ -33,7 +33,8 @@ class MainWindowSaidas : public JanelaIsolada {
     j.projeto.add_part(peca("Prateleira", 300, 200, 3));
     chapa = j.chapas->salvar(Sheet::criar({.largura_mm = 1000, .altura_mm = 800, .espessura_mm = 15, .quantidade = 5}));
     j.projeto.add_sheet(chapa);
-    j.projeto.config = NestingConfig({.kerf_mm = 2, .qualidade = NestingQuality::RAPIDA, .tempo_limite_s = 0.5});
+    // The least budget the panel and the store take: a confirmation saves the plan with it.
+    j.projeto.config = NestingConfig({.kerf_mm = 2, .qualidade = NestingQuality::RAPIDA, .tempo_limite_s = 1});
     j.spin_kerf->setValue(2);  // the kerf the plan is nested with, as the panel had it
     NestingService().otimizar_projeto(j.projeto);
     EXPECT_TRUE(j.projeto.result && j.projeto.result->completo());
@@ -254,32 +255,45 @@ TEST_F(MainWindowSaidas, ConfirmarJob) {
     const std::int64_t sobras_antes = sobras_guardadas();
     if (c.recusar_sobras) recusar_insercao("chapa");  // only remnants are inserted
 
+    // The project has no row yet: its name is asked first, and it is saved with the stock. Each
+    // box's answer is armed as the one before it is answered, so none can take another's box.
     QString pergunta;
-    auto caixa = std::make_unique<RespostaDeCaixa>(c.resposta, [&](QWidget& w) {
-      pergunta = static_cast<QMessageBox&>(w).text();
+    std::unique_ptr<RespostaDeCaixa> caixa, fim;
+    RespostaDeCaixa nome(QMessageBox::Ok, [&](QWidget&) {
+      caixa = std::make_unique<RespostaDeCaixa>(c.resposta, [&](QWidget& w) {
+        pergunta = static_cast<QMessageBox&>(w).text();
+        fim = std::make_unique<RespostaDeCaixa>(QMessageBox::Ok);
+      });
     });
-    RespostaDeCaixa fim(QMessageBox::Ok);
     entrada(j, "Con&firmar job")->trigger();
-    ASSERT_TRUE(caixa->atendida());
+    ASSERT_TRUE(nome.atendida());
+    EXPECT_EQ(nome.titulo(), u8("Salvar projeto"));
+    ASSERT_TRUE(caixa && caixa->atendida() && fim);
     EXPECT_EQ(caixa->titulo(), u8("Confirmar job"));
-    EXPECT_TRUE(pergunta.startsWith(u8("Isto vai dar baixa no estoque das chapas usadas.\n\n")));
+    EXPECT_TRUE(pergunta.startsWith(u8("O projeto 'Armário' será salvo no banco de dados junto com a baixa do "
+                                       "estoque.\n\nIsto vai dar baixa no estoque das chapas usadas.\n\n")))
+        << pergunta.toStdString();
     EXPECT_TRUE(pergunta.endsWith(u8("\n\nConfirmar?")));
     QString trecho = u8(c.trecho);
     if (trecho.contains(u8("%1"))) trecho = trecho.arg(j.sobras_detectadas.size());
     EXPECT_TRUE(pergunta.contains(trecho)) << pergunta.toStdString();
 
     if (c.resposta == QMessageBox::No || c.recusar_sobras) {
-      EXPECT_EQ(fim.atendida(), c.recusar_sobras);
+      EXPECT_EQ(fim->atendida(), c.recusar_sobras);
       if (c.recusar_sobras) {
-        EXPECT_EQ(fim.titulo(), u8("O job não foi confirmado"));
+        EXPECT_EQ(fim->titulo(), u8("O job não foi confirmado"));
       }
       EXPECT_EQ(valor_estoque(), 5);
       EXPECT_EQ(sobras_guardadas(), sobras_antes);
       EXPECT_EQ(j._sobras_guardadas, c.ja_guardadas);
+      EXPECT_EQ(quantas("projeto"), 0);  // the save was part of the unit of work
+      EXPECT_FALSE(j.projeto.id);
       continue;
     }
-    ASSERT_TRUE(fim.atendida());
-    EXPECT_EQ(fim.titulo(), u8("Job confirmado"));
+    ASSERT_TRUE(fim->atendida());
+    EXPECT_EQ(fim->titulo(), u8("Job confirmado"));
+    EXPECT_EQ(quantas("projeto"), 1);
+    EXPECT_EQ(quantas("plano_confirmacao"), 1);
     EXPECT_EQ(valor_estoque(), 5 - folhas);
     EXPECT_TRUE(j._sobras_guardadas);
     const std::int64_t novas = sobras_guardadas() - sobras_antes;
@@ -287,10 +301,10 @@ TEST_F(MainWindowSaidas, ConfirmarJob) {
                                  .arg(folhas > 1 ? u8(" (x%1)").arg(folhas) : QString());
     if (c.ja_guardadas) {
       EXPECT_EQ(novas, 0);
-      EXPECT_EQ(fim.texto(), baixadas + u8("Nenhuma sobra cadastrada.")) << fim.texto().toStdString();
+      EXPECT_EQ(fim->texto(), baixadas + u8("Nenhuma sobra cadastrada.")) << fim->texto().toStdString();
     } else {
       EXPECT_GT(novas, 0);
-      EXPECT_EQ(fim.texto(), baixadas + u8("%1 sobra(s) cadastrada(s) para reuso.").arg(novas)) << fim.texto().toStdString();
+      EXPECT_EQ(fim->texto(), baixadas + u8("%1 sobra(s) cadastrada(s) para reuso.").arg(novas)) << fim->texto().toStdString();
     }
   }
 }

@@ -222,7 +222,7 @@ class PercursoCena : public testing::Test {
   // The point of a tab's profile at that distance, on screen.
   QPoint ao_longo(const AbaItem& aba, const ToolPath& caminho, double d) const {
     for (const CutContour& c : caminho.contornos)
-      if (c.tipo == TipoContorno::EXTERNO && c.peca == aba.peca() && c.instancia == aba.instancia())
+      if (c.tipo == TipoContorno::EXTERNO && c.colocacao == aba.colocacao())
         return na_tela(_ponto_ao_longo(c.perfil(), d)->first);
     ADD_FAILURE() << "no contour for the tab";
     return {};
@@ -509,7 +509,7 @@ TEST_F(PercursoCena, MovingOneOfFourAutomaticTabsStoresAllFourInOneStep) {
   for (const Aba& a : caminho.contornos.at(0).abas) automaticas.push_back(a.inicio_mm + 0.75);
   ASSERT_EQ(automaticas.size(), 4u);
 
-  ASSERT_TRUE(cena->mover_aba("tampa", 0, 1, automaticas[1] + 20));
+  ASSERT_TRUE(cena->mover_aba(0, 1, automaticas[1] + 20));
   std::vector<double> esperadas = automaticas;
   esperadas[1] += 20;
   EXPECT_EQ(layout.placements[0].abas_mm, esperadas);
@@ -526,7 +526,7 @@ TEST_F(PercursoCena, MovingOneOfFourAutomaticTabsStoresAllFourInOneStep) {
   EXPECT_EQ(layout.placements[0].abas_mm, esperadas);
 
   // A later move starts from the stored starts.
-  ASSERT_TRUE(cena->mover_aba("tampa", 0, 3, 1.0));
+  ASSERT_TRUE(cena->mover_aba(0, 3, 1.0));
   esperadas[3] = 1.0;
   EXPECT_EQ(layout.placements[0].abas_mm, esperadas);
 }
@@ -538,23 +538,22 @@ TEST_F(PercursoCena, TabMovesThatFindNothingToChangeRecordNothing) {
   const double segunda = cena->itens_de_aba().at(1)->inicio_mm();
   struct Caso {
     const char* nome;
-    std::string peca;
-    int instancia;
+    int colocacao;
     int indice;
     double inicio;
   };
   const std::vector<Caso> casos{
-      {"unknown part", "fundo", 0, 1, 5},
-      {"unknown instance", "tampa", 7, 1, 5},
-      {"index past the tabs", "tampa", 0, 4, 5},
-      {"negative index", "tampa", 0, -1, 5},
-      {"the same start", "tampa", 0, 1, segunda + 1e-10},
+      {"placement past the layout", 2, 1, 5},
+      {"negative placement", -1, 1, 5},
+      {"index past the tabs", 0, 4, 5},
+      {"negative index", 0, -1, 5},
+      {"the same start", 0, 1, segunda + 1e-10},
   };
-  for (const Caso& c : casos) EXPECT_FALSE(cena->mover_aba(c.peca, c.instancia, c.indice, c.inicio)) << c.nome;
+  for (const Caso& c : casos) EXPECT_FALSE(cena->mover_aba(c.colocacao, c.indice, c.inicio)) << c.nome;
   // Without a source there are no automatic starts to begin from.
   cena->definir_percurso({});
-  EXPECT_FALSE(cena->mover_aba("tampa", 0, 1, 5));
-  EXPECT_FALSE(cena->abas_no_automatico("tampa", 0));
+  EXPECT_FALSE(cena->mover_aba(0, 1, 5));
+  EXPECT_FALSE(cena->abas_no_automatico(0));
   EXPECT_EQ(pilha.count(), 0);
   EXPECT_EQ(alteracoes, 0);
   EXPECT_FALSE(layout.placements[0].abas_mm);
@@ -563,10 +562,10 @@ TEST_F(PercursoCena, TabMovesThatFindNothingToChangeRecordNothing) {
 TEST_F(PercursoCena, TabsBackToAutomaticIsOneStep) {
   Plasma plasma;
   montar({Placement(placa("tampa", 200, 100), 100, 100)}, plasma.fonte());
-  EXPECT_FALSE(cena->abas_no_automatico("tampa", 0));
+  EXPECT_FALSE(cena->abas_no_automatico(0));
   EXPECT_EQ(pilha.count(), 0);
-  ASSERT_TRUE(cena->mover_aba("tampa", 0, 0, 3));
-  ASSERT_TRUE(cena->abas_no_automatico("tampa", 0));
+  ASSERT_TRUE(cena->mover_aba(0, 0, 3));
+  ASSERT_TRUE(cena->abas_no_automatico(0));
   EXPECT_FALSE(layout.placements[0].abas_mm);
   EXPECT_EQ(pilha.undoText(), "soltar as abas da peça");
   EXPECT_EQ(alteracoes, 2);
@@ -597,7 +596,7 @@ TEST_F(PercursoCena, HoleTabsAreFixedStrokesAndAreNeverStored) {
   EXPECT_EQ(t.at(1.8).caneta.color().name().toStdString(), canvas_theme::paleta_atual().COR_PERCURSO_ABA);
   EXPECT_EQ(pedacos(t.at(1.8).caminho), esperado(caminho, 2.5).at(1.8));
 
-  ASSERT_TRUE(cena->mover_aba("flange", 0, 0, externas[0] + 10));
+  ASSERT_TRUE(cena->mover_aba(0, 0, externas[0] + 10));
   externas[0] += 10;
   EXPECT_EQ(layout.placements[0].abas_mm, externas);
 }
@@ -606,7 +605,7 @@ TEST_F(PercursoCena, ATabPastTheProfileEndShowsOnBothSidesOfTheClosingVertex) {
   Plasma plasma;
   montar({Placement(placa("tampa", 200, 100), 100, 100)}, plasma.fonte());
   const double perfil = cena->itens_de_aba().at(0)->comprimento_do_perfil_mm();
-  ASSERT_TRUE(cena->mover_aba("tampa", 0, 0, perfil - 5));
+  ASSERT_TRUE(cena->mover_aba(0, 0, perfil - 5));
   const AbaItem& aba = *cena->itens_de_aba().at(0);
   // Two pieces in the item's path, in travel order: 3 mm after the start, 5 mm before the end.
   std::vector<double> pedacos;
@@ -657,9 +656,34 @@ TEST_F(PercursoCena, ATabDraggedPastTheStartGoesOnFromItAndStoresAStartWithinThe
   EXPECT_EQ(cena->itens_de_aba().size(), 4u);
 }
 
+// Names are unique only within one import: two records named alike, both instance 0, are two
+// placements, and dragging the second's tab stores it on the second.
+TEST_F(PercursoCena, ADraggedTabReachesItsOwnPlacementWhenTwoPartsShareANameAndInstance) {
+  Plasma plasma;
+  montar({Placement(placa("tampa", 200, 100), 100, 100), Placement(placa("tampa", 200, 100), 400, 100)},
+         plasma.fonte());
+  mostrar();
+  const ToolPath caminho = gerar_toolpath(layout, &plasma.maquina, &plasma.config, plasma.opcoes);
+  const AbaItem* aba = nullptr;
+  for (const AbaItem* a : cena->itens_de_aba())
+    if (a->colocacao() == 1) aba = a;
+  ASSERT_TRUE(aba);
+  const double inicio = aba->inicio_mm();
+  const auto indice = static_cast<std::size_t>(aba->indice());
+  QTest::mousePress(vista->viewport(), Qt::LeftButton, {}, ao_longo(*aba, caminho, inicio + 2));
+  ASSERT_TRUE(aba->arrastando());
+  for (double d : {inicio + 12, inicio + 22}) QTest::mouseMove(vista->viewport(), ao_longo(*aba, caminho, d));
+  QTest::mouseRelease(vista->viewport(), Qt::LeftButton, {}, ao_longo(*aba, caminho, inicio + 22));
+  // Stored once the release has returned; the item is then replaced.
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(layout.placements[0].abas_mm);
+  ASSERT_TRUE(layout.placements[1].abas_mm);
+  EXPECT_NEAR(layout.placements[1].abas_mm->at(indice), inicio + 20, 1.0);
+}
+
 TEST(PercursoAba, ATabOnAProfileOfZeroLengthStaysAtTheStart) {
   QGraphicsScene cena;
-  auto* aba = new AbaItem({{5, 5}, {5, 5}}, 0, 0.0, 8.0, "ponto", 0);
+  auto* aba = new AbaItem({{5, 5}, {5, 5}}, 0, 0.0, 8.0, "ponto", 0, 0);
   cena.addItem(aba);
   for (auto [tipo, onde] : {std::pair{QEvent::GraphicsSceneMousePress, QPointF(5, -5)},
                             std::pair{QEvent::GraphicsSceneMouseMove, QPointF(40, -30)}}) {
@@ -689,8 +713,8 @@ TEST_F(PercursoCena, TheMenuOffersTabsBackToAutomaticOnlyForOnePartWithManualSta
   };
   cena->selecionar(0);
   EXPECT_FALSE(tem_entrada());
-  ASSERT_TRUE(cena->mover_aba("tampa", 0, 0, 2));
-  ASSERT_TRUE(cena->mover_aba("tampa", 1, 0, 2));
+  ASSERT_TRUE(cena->mover_aba(0, 0, 2));
+  ASSERT_TRUE(cena->mover_aba(1, 0, 2));
   cena->selecionar_varias({0, 1});
   EXPECT_FALSE(tem_entrada());
   cena->selecionar(1);

@@ -42,6 +42,9 @@ std::optional<std::size_t> ler_digitos(const std::u32string& s, std::size_t& i, 
                            erro + "). Chaves literais precisam ser escritas como {{ e }}.");
 }
 
+constexpr const char* COMENTARIO_ANINHADO =
+    "um \"(\" dentro de um comentário: a controladora não aceita comentário dentro de comentário e para nessa linha";
+
 bool controle(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 bool quebra_de_linha(char32_t c) { return c == U'\n' || c == U'\r' || c == 0x85 || c == 0x2028 || c == 0x2029; }
 bool ascii_imprimivel(char32_t c) { return c >= 0x20 && c <= 0x7E; }
@@ -150,6 +153,7 @@ std::string forma_de_comentario(std::string_view forma, std::string_view origem)
   for (std::size_t i = inicio; i < dobrada.size(); ++i) {
     const char c = dobrada[i];
     if (dentro) {
+      if (c == '(') recusar_linha(forma, origem, COMENTARIO_ANINHADO);
       dentro = c != ')';
     } else if (c == ';') {
       break;
@@ -172,13 +176,15 @@ namespace {
 
 // The G words and the fields of a template line outside its comments, in order: a G word as
 // ('G', its number without the zeros that do not change it: "G091.0" gives "91"), a field as
-// ('{', its name). Blanks inside a word are skipped, as G-code reads them.
-std::vector<std::pair<char, std::string>> palavras_g_e_campos(std::string_view linha) {
+// ('{', its name). Blanks inside a word are skipped, as G-code reads them. A "(" inside a
+// comment is refused naming `origem`.
+std::vector<std::pair<char, std::string>> palavras_g_e_campos(std::string_view linha, std::string_view origem) {
   std::vector<std::pair<char, std::string>> out;
   bool comentario = false;
   for (std::size_t i = 0; i < linha.size();) {
     const char c = linha[i];
     if (comentario) {
+      if (c == '(') recusar_linha(linha, origem, COMENTARIO_ANINHADO);
       comentario = c != ')';
       ++i;
     } else if (c == '(') {
@@ -221,7 +227,7 @@ void exigir_milimetros_absolutos(const std::vector<std::string>& linhas, std::st
                   "absolutas: escreva G90 depois dele, na mesma lista, antes de qualquer campo de coordenada");
   };
   for (const std::string& linha : linhas)
-    for (const auto& [tipo, valor] : palavras_g_e_campos(linha)) {
+    for (const auto& [tipo, valor] : palavras_g_e_campos(linha, origem)) {
       if (tipo == '{') {
         if (incremental && std::find(campos_de_coordenada.begin(), campos_de_coordenada.end(), valor) !=
                                campos_de_coordenada.end())

@@ -33,7 +33,8 @@ std::string linha_de_programa(std::string_view linha, std::string_view origem, b
 
 // The comment form of a profile as linha_de_programa takes it, refused as well when it would
 // write anything but comments: a form that does not begin, after blanks, with "(" or ";",
-// text after a ")" that no other comment holds, or a delimiter the fold would drop. A blank
+// text after a ")" that no other comment holds, a "(" inside the comment (the controller
+// stops at a nested one), or a delimiter the fold would drop. A blank
 // form (no comments written) is taken.
 std::string forma_de_comentario(std::string_view forma, std::string_view origem);
 
@@ -41,7 +42,8 @@ std::string forma_de_comentario(std::string_view forma, std::string_view origem)
 // and the word when it would take the machine out of the absolute millimetres every
 // coordinate is written in: G20 or G70 (inches) anywhere, G91 (incremental; G91.1 is the arc
 // centres' mode) unless a G90 follows it in the same list before any field of
-// `campos_de_coordenada`. Words inside comments are not read.
+// `campos_de_coordenada`. Words inside comments are not read; a "(" inside one is refused,
+// since the controller stops at a nested comment.
 void exigir_milimetros_absolutos(const std::vector<std::string>& linhas, std::string_view origem,
                                  std::span<const std::string_view> campos_de_coordenada);
 

@@ -184,7 +184,9 @@ void Conexao::rastrear(std::function<void(std::string_view)> observador) {
       observador_.get());
 }
 
-Transacao::Transacao(Conexao& conexao) : conexao_(conexao) { conexao_.executar("BEGIN"); }
+Transacao::Transacao(Conexao& conexao, Inicio inicio) : conexao_(conexao) {
+  conexao_.executar(inicio == IMEDIATA ? "BEGIN IMMEDIATE" : "BEGIN");
+}
 
 Transacao::~Transacao() {
   if (!aberta_) return;

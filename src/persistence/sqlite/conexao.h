@@ -124,10 +124,12 @@ class Conexao {
   std::unique_ptr<std::function<void(std::string_view)>> observador_;
 };
 
-// BEGIN at construction; rolled back when it ends without `confirmar`.
+// BEGIN at construction; rolled back when it ends without `confirmar`. IMEDIATA takes the
+// write lock at once (BEGIN IMMEDIATE), waiting the busy time-out for another writer.
 class Transacao {
  public:
-  explicit Transacao(Conexao& conexao);
+  enum Inicio { ADIADA, IMEDIATA };
+  explicit Transacao(Conexao& conexao, Inicio inicio = ADIADA);
   ~Transacao();
   Transacao(const Transacao&) = delete;
   Transacao& operator=(const Transacao&) = delete;

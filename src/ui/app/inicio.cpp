@@ -64,6 +64,9 @@ std::string o_que_fazer(const PersistenceError& erro) {
              "de novo.";
     case ProblemaDoBanco::VERSAO_MAIS_NOVA:
       return "Abra estes dados com a versão mais nova do Ravelin, que pode ser instalada neste computador.";
+    case ProblemaDoBanco::MIGRACAO_FALHOU:
+      return "Abra o Ravelin de novo; se o erro se repetir, guarde uma cópia do arquivo e abra-o com a versão do "
+             "Ravelin que o gravou por último.";
     case ProblemaDoBanco::OUTRO:
       break;
   }

@@ -347,14 +347,13 @@ bool LayoutScene::encaixar_selecionada() {
 
 // --- holding tabs ------------------------------------------------------------------------
 
-const Placement* LayoutScene::placement_de(const std::string& peca, int instancia) const {
-  for (const Placement& p : layout_dados_.placements)
-    if (p.part->nome == peca && p.instancia == instancia) return &p;
-  return nullptr;
+const Placement* LayoutScene::placement_de(int colocacao) const {
+  if (colocacao < 0 || colocacao >= static_cast<int>(layout_dados_.placements.size())) return nullptr;
+  return &layout_dados_.placements[static_cast<std::size_t>(colocacao)];
 }
 
-bool LayoutScene::mover_aba(const std::string& peca, int instancia, int indice, double inicio_mm) {
-  const Placement* alvo = placement_de(peca, instancia);
+bool LayoutScene::mover_aba(int colocacao, int indice, double inicio_mm) {
+  const Placement* alvo = placement_de(colocacao);
   if (!alvo) return false;
   const auto i = static_cast<std::size_t>(alvo - layout_dados_.placements.data());
   std::vector<double> inicios;
@@ -363,7 +362,7 @@ bool LayoutScene::mover_aba(const std::string& peca, int instancia, int indice, 
   } else if (const std::optional<ToolPath> caminho = percurso_atual()) {
     // Automatic tabs are where a fresh program puts them; a hole's tabs are never stored.
     for (const CutContour& c : caminho->contornos)
-      if (c.tipo == TipoContorno::EXTERNO && c.peca == peca && c.instancia == instancia) {
+      if (c.tipo == TipoContorno::EXTERNO && c.colocacao == colocacao) {
         for (const Aba& aba : c.abas) inicios.push_back(ponte_da_aba(c.perfil(), aba, caminho->kerf_mm).inicio_mm);
         break;
       }
@@ -379,8 +378,8 @@ bool LayoutScene::mover_aba(const std::string& peca, int instancia, int indice, 
   return true;
 }
 
-bool LayoutScene::abas_no_automatico(const std::string& peca, int instancia) {
-  const Placement* alvo = placement_de(peca, instancia);
+bool LayoutScene::abas_no_automatico(int colocacao) {
+  const Placement* alvo = placement_de(colocacao);
   if (!alvo || !alvo->abas_mm) return false;
   const auto i = static_cast<std::size_t>(alvo - layout_dados_.placements.data());
   _registrando("soltar as abas da peça",

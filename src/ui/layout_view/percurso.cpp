@@ -332,14 +332,15 @@ std::vector<TrechoDoPerfil> _trechos_do_perfil(const std::vector<Point>& pontos,
 // --- the tab item --------------------------------------------------------------------------
 
 AbaItem::AbaItem(std::vector<Point> perfil, int indice, double inicio_mm, double comprimento_mm, std::string peca,
-                 int instancia)
+                 int instancia, int colocacao)
     : perfil_(std::move(perfil)),
       comprimento_perfil_(comprimento_do_perfil(perfil_)),
       indice_(indice),
       inicio_mm_(inicio_mm),
       comprimento_mm_(comprimento_mm),
       peca_(std::move(peca)),
-      instancia_(instancia) {
+      instancia_(instancia),
+      colocacao_(colocacao) {
   setZValue(Z_PERCURSO + 0.3);
   layout_view::dar_papel(*this, PAPEL_PERCURSO);
   setAcceptHoverEvents(true);
@@ -414,8 +415,8 @@ void AbaItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* evento) {
   if (!cena) return;
   // Storing the start redraws the layer, which replaces this item, and the owner's answer to
   // the change may rebuild the whole sheet: both wait until this handler has returned.
-  QTimer::singleShot(0, cena, [cena, peca = peca_, instancia = instancia_, indice = indice_, inicio = inicio_mm_] {
-    cena->proteger([&] { cena->mover_aba(peca, instancia, indice, inicio); });
+  QTimer::singleShot(0, cena, [cena, colocacao = colocacao_, indice = indice_, inicio = inicio_mm_] {
+    cena->proteger([&] { cena->mover_aba(colocacao, indice, inicio); });
   });
 }
 
@@ -491,7 +492,7 @@ void LayoutScene::desenhar_percurso() {
     if (moveis)
       for (std::size_t k = 0; k < pontes.size(); ++k) {
         auto* aba = new AbaItem(perfil, static_cast<int>(k), pontes[k].inicio_mm, pontes[k].comprimento_mm, c.peca,
-                                c.instancia);
+                                c.instancia, c.colocacao);
         aba->setVisible(mostrar_percurso_);
         aba->setParentItem(camada_percurso_);
       }

@@ -438,7 +438,7 @@ std::pair<std::unique_ptr<QMenu>, LayoutView::Entradas> LayoutView::montar_menu_
     if (p.abas_mm) {
       menu->addSeparator();
       entrada(QStringLiteral("Soltar as abas (voltar ao automático)"), "", true,
-              [cena, peca = p.part->nome, instancia = p.instancia] { cena->abas_no_automatico(peca, instancia); });
+              [cena, primeira] { cena->abas_no_automatico(primeira); });
     }
   }
   menu->addSeparator();

@@ -99,48 +99,91 @@ FalhaDaExportacao falha_da_exportacao(const RavelinError& e) {
 
 void MainWindow::_confirmar_job() {
   if (!projeto.result || projeto.result->layouts.empty()) return;
-  const QString complemento =
-      _sobras_guardadas
-          ? u8("As sobras já foram guardadas no painel, então só o estoque das chapas será baixado.")
-          : u8("Também serão guardadas %1 sobra(s) aproveitável(is) identificada(s).").arg(sobras_detectadas.size());
-  QString pergunta = u8("Isto vai dar baixa no estoque das chapas usadas.\n\n%1\n\nConfirmar?").arg(complemento);
-  // A second confirmation lowers the stock again and stores the remnants again.
-  if (const auto& confirmado = projeto.result->confirmado_em)
-    pergunta = u8("Este plano já foi confirmado em %1: confirmar de novo baixa o estoque outra vez e guarda as "
-                  "sobras de novo.\n\n")
-                   .arg(dia_e_hora(*confirmado)) +
-               pergunta;
-  if (!_confirmar(this, u8("Confirmar job"), pergunta)) return;
-  std::size_t guardadas = 0;
-  estoque::Baixa<SheetPtr> baixa;
-  try {
-    if (_sobras_guardadas) {
-      std::vector<SheetPtr> usadas;
-      for (const Layout& l : projeto.result->layouts) usadas.push_back(l.sheet);
-      baixa = chapas->baixar_estoque(usadas);
-    } else {
-      guardadas = chapas->confirmar_job(projeto.result->layouts, projeto.config, &baixa).size();
-    }
-  } catch (const RavelinError& e) {
-    _erro(u8("O job não foi confirmado"),
-          u8("O estoque não foi baixado e nenhuma sobra foi catalogada — o plano continua exatamente como estava."),
+  const auto nao_confirmado = [&](const QString& o_que, const RavelinError& e) {
+    _erro(u8("O job não foi confirmado"), o_que,
           u8("Confira em Cadastros ▸ Chapas se a quantidade em estoque cobre o que este plano usa, e confirme de novo."),
           qtexto(e.what()));
+  };
+  const QString nada_mudou =
+      u8("O estoque não foi baixado e nenhuma sobra foi catalogada — o plano continua exatamente como estava.");
+  // The confirmation is kept with the stored plan, in the stock's own unit of work: a plan the
+  // store does not hold as shown is saved in it, after asking.
+  EstadoDoPlano estado;
+  try {
+    estado = projetos->estado_do_plano(projeto);
+  } catch (const RavelinError& e) {
+    nao_confirmado(nada_mudou, e);
+    return;
+  }
+  QString nome = qtexto(projeto.nome);
+  if (!projeto.id) {
+    bool aceito = false;
+    std::tie(nome, aceito) = _perguntar_texto(
+        this, u8("Salvar projeto"),
+        u8("A confirmação fica guardada com o projeto no banco de dados, que é salvo junto com a baixa do "
+           "estoque.\n\nNome do projeto:"),
+        nome);
+    if (!aceito) return;
+  }
+  const bool salvar = !estado.guardado;
+  // A project the store does not hold says what it read of an earlier confirmation (a file's).
+  const std::optional<DataHora> primeira = projeto.id ? estado.primeira_confirmacao : projeto.result->confirmado_em;
+  const bool guardar_sobras = !_sobras_guardadas && !primeira;
+  QString complemento;
+  if (primeira)
+    complemento = u8("As sobras deste plano já foram guardadas na primeira confirmação, então só o estoque das chapas "
+                     "será baixado.");
+  else if (_sobras_guardadas)
+    complemento = u8("As sobras já foram guardadas no painel, então só o estoque das chapas será baixado.");
+  else
+    complemento = u8("Também serão guardadas %1 sobra(s) aproveitável(is) identificada(s).").arg(sobras_detectadas.size());
+  QString pergunta = u8("Isto vai dar baixa no estoque das chapas usadas.\n\n%1\n\nConfirmar?").arg(complemento);
+  if (salvar)
+    pergunta = (projeto.id ? u8("O plano na tela não é o que está salvo: o projeto '%1' será salvo no banco de dados "
+                                "junto com a baixa do estoque.\n\n")
+                           : u8("O projeto '%1' será salvo no banco de dados junto com a baixa do estoque.\n\n"))
+                   .arg(nome) +
+               pergunta;
+  // A second confirmation, before or after reopening, lowers the stock again and stores no remnants.
+  if (primeira)
+    pergunta = u8("Este plano já foi confirmado em %1: confirmar de novo baixa o estoque outra vez, mas não guarda "
+                  "sobras de novo.\n\n")
+                   .arg(dia_e_hora(*primeira)) +
+               pergunta;
+  if (!_confirmar(this, u8("Confirmar job"), pergunta)) return;
+
+  const bool limpo = !_ha_alteracao_pendente();
+  const std::string nome_antes = projeto.nome;
+  const NestingConfig config_antes = projeto.config;
+  if (salvar) {
+    projeto.nome = texto_utf8(nome);
+    projeto.config = _config_atual();
+  }
+  ConfirmacaoDoJob feita;
+  try {
+    feita = projetos->confirmar_job(
+        projeto, {.salvar_projeto = salvar, .guardar_sobras = guardar_sobras, .config = projeto.config});
+  } catch (const RavelinError& e) {
+    projeto.nome = nome_antes;
+    projeto.config = config_antes;
+    nao_confirmado(salvar ? nada_mudou + u8(" O projeto não foi salvo.") : nada_mudou, e);
     return;
   }
   _sobras_guardadas = true;
-  if (!projeto.result->confirmado_em) projeto.result->confirmado_em = agora_local();
+  projeto.result->confirmado_em = primeira.value_or(feita.confirmado_em);
   _ler_estoque_das_chapas();
   _atualizar_tabelas();
+  // The store holds the confirmation and the stock it lowered: neither is a change left to save.
+  if (salvar || limpo) _marcar_salvo();
   _atualizar_titulo();
   QStringList linhas;
-  linhas << (baixa.baixados.empty() ? u8("Nenhuma chapa teve o estoque baixado.")
-                                    : u8("Estoque baixado: %1.").arg(chapas_contadas(baixa.baixados)));
-  if (!baixa.fora_do_estoque.empty())
+  linhas << (feita.baixa.baixados.empty() ? u8("Nenhuma chapa teve o estoque baixado.")
+                                          : u8("Estoque baixado: %1.").arg(chapas_contadas(feita.baixa.baixados)));
+  if (!feita.baixa.fora_do_estoque.empty())
     linhas << u8("Sem baixa, por não estarem no estoque (vieram de um arquivo ou foram digitadas no projeto): %1.")
-                  .arg(chapas_contadas(baixa.fora_do_estoque));
-  linhas << (guardadas > 0 ? u8("%1 sobra(s) cadastrada(s) para reuso.").arg(guardadas)
-                           : u8("Nenhuma sobra cadastrada."));
+                  .arg(chapas_contadas(feita.baixa.fora_do_estoque));
+  linhas << (!feita.sobras.empty() ? u8("%1 sobra(s) cadastrada(s) para reuso.").arg(feita.sobras.size())
+                                   : u8("Nenhuma sobra cadastrada."));
   QMessageBox::information(this, u8("Job confirmado"), linhas.join(u8("\n\n")));
 }
 
