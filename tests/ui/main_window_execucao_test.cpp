@@ -34,16 +34,18 @@ using teste::u8;
 class MainWindowExecucao : public JanelaIsolada {
  protected:
   // A job the engine places at once; `longo` gives one whose budget (thousands of attempts)
-  // outlasts every step of a test, held at its first look at the engine's clock until the
-  // test lets it go on: a run is caught while it works on a fast machine as on a slow one.
-  // The clock then stands still until soltar_o_relogio(), so the run ends when the test lets
-  // its time run out or cancels it.
+  // outlasts every step of a test, held at its start (its first look at the engine's clock)
+  // until the test lets it go on: a run is caught while it works on a fast machine as on a
+  // slow one. The clock then stands still until soltar_o_relogio(), so the run ends when the
+  // test lets its time run out or cancels it.
   MainWindow& com_job(bool longo = false) {
     MainWindow& j = abrir();
     relogio->segurando = longo;
+    relogio->leituras = 0;
     j.relogio_do_motor = [r = relogio] {
+      const bool inicio = r->leituras++ == 0;
       while (r->segurando.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      return r->agora.load();
+      return inicio ? 0.0 : r->agora.load();
     };
     j.preferencias.tempo_limite_s = longo ? 1.0 : 0.3;
     j.preferencias.qualidade = longo ? NestingQuality::ALTA : NestingQuality::RAPIDA;
@@ -85,6 +87,7 @@ class MainWindowExecucao : public JanelaIsolada {
   struct RelogioDoMotor {
     std::atomic<double> agora{0.0};
     std::atomic<bool> segurando{false};
+    std::atomic<int> leituras{0};  // the first is the run's start, at 0 whenever it is let go
   };
   // Shared with the runs: one the window let go of may still read it after the test.
   std::shared_ptr<RelogioDoMotor> relogio = std::make_shared<RelogioDoMotor>();
