@@ -23,9 +23,8 @@ Bounds caixa_da_linha(const std::vector<Point>& linha) {
   return b;
 }
 
-// Where the tool's centre runs along one contour: the profile, or, when the controller
-// compensates, the profile taken half the kerf to its left (outward on outer contours,
-// inward on holes). A hole the controller cannot enter gives no path.
+}  // namespace
+
 std::vector<std::vector<Point>> caminhos_do_centro(const CutContour& c, double kerf, bool pelo_controlador) {
   std::vector<Point> perfil = c.perfil();
   if (perfil.size() < 2) return {};
@@ -42,6 +41,8 @@ std::vector<std::vector<Point>> caminhos_do_centro(const CutContour& c, double k
   }
   return out;
 }
+
+namespace {
 
 // The outline grown by half the kerf less the tolerance: a path that enters it removes more
 // than the tolerance of that part.

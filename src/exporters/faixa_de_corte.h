@@ -16,6 +16,11 @@ struct Machine;
 class ToolpathsGuardados;
 class NestingConfig;
 
+// Where the tool's centre runs along one contour: the profile, or, when the controller
+// compensates, the profile taken half the kerf to its left (outward on outer contours,
+// inward on holes). A hole the controller cannot enter gives no path.
+std::vector<std::vector<Point>> caminhos_do_centro(const CutContour& c, double kerf, bool pelo_controlador);
+
 // The closest pair of parts of one sheet where the band a contour's path removes enters the
 // other part by more than the chord tolerance of that sheet's kerf.
 struct InvasaoDoCorte {

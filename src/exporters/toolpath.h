@@ -106,6 +106,10 @@ struct ToolPath {
   // What every program of this sheet says in its header: the parts whose holes or slots are
   // too narrow for the tool, and so left out.
   std::vector<std::string> avisos{};
+  // The width of material every holding tab leaves at least, between the tool's discs where
+  // it rises and where it comes down (the tab settings' length, or less where a hand-placed
+  // bridge cannot leave it); absent where no tabs were laid.
+  std::optional<double> ponte_das_abas_mm{};
 
   const LinhaDeCorte* linha_do_job() const;
   const Tool* tool() const;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/numeros.h"
 #include "core/texto.h"
 #include "exporters/gcode/base_post_processor.h"
 #include "exporters/gcode/gcode.h"
@@ -182,8 +183,10 @@ TEST(MicroJuncoes, AbaManualSobreOFechamentoNoProgramaInteiro) {
   EXPECT_EQ(Linhas(programa.begin(), programa.begin() + micro),
             (Linhas{"G21 G90", "(Peca #1 - externo)", programa[2], "M3", "F1200"}));
   EXPECT_EQ(programa[2].rfind("G0 ", 0), 0u);
-  const Linhas esperado = {APAGA,         "G0 X14 Y60",  ACENDE, "G1 X110 Y60", "G1 X110 Y10",
-                           "G1 X10 Y10",  "G1 X10 Y56",  APAGA,  "G0 X10 Y60",  ACENDE};
+  // Over the corner the beam stays off until the joint's ends are its 8 mm apart: 4 mm before
+  // the corner, sqrt(8² - 4²) after it.
+  const Linhas esperado = {APAGA,          "G0 X16.928 Y60", ACENDE, "G1 X110 Y60", "G1 X110 Y10",
+                           "G1 X10 Y10",   "G1 X10 Y56",     APAGA,  "G0 X10 Y60",  ACENDE};
   EXPECT_EQ(Linhas(programa.begin() + perfil + 1, programa.begin() + saida), esperado) << texto_de(programa);
   // The lead-in and lead-out are all cuts.
   for (auto k = micro + 1; k < perfil; ++k) EXPECT_EQ(programa[k].rfind("G1 ", 0), 0u) << programa[k];
@@ -431,6 +434,31 @@ TEST(MicroJuncoes, CabecalhoDizSeODialetoMantemAsAbas) {
   EXPECT_TRUE(mach3->mantem_micro_juncoes(router));
   const Linhas l = linhas_de(mach3->generate(um_retangulo(), router, &cfg, {.usinagem = MachiningConfig(r)}));
   EXPECT_TRUE(tem(l, "(Abas: 2 - 8 mm de comprimento - 1 mm de espessura)")) << texto_de(l);
+}
+
+// The header counts the tabs the program cuts and states the bridge they leave: a fixed count
+// that does not fit is held to what does and the program says so; a hand-placed bridge that no
+// span can leave stays, and the header states what it leaves.
+TEST(AbasNoCabecalho, DizAsAbasCortadasEAPonteQueDeixam) {
+  registrar_dialetos();
+  MachiningConfigCampos r;
+  r.tool = Tool(ToolCampos{.nome = "Fresa", .diametro_mm = 12.7});
+  r.abas = TabConfig(TabConfigCampos{.ativas = true, .automatico = false, .quantidade = 8, .comprimento_mm = 8.0});
+  const NestingConfig cfg({.kerf_mm = 0.0});
+  const Machine router = maquina_de("MACH3", ProcessType::ROUTER_CNC);
+  const auto mach3 = get_post_processor(std::string_view("MACH3"));
+  const std::string taco = mach3->generate(layout(chapa(), {Placement(retangulo("Taco", 40, 40), 100, 100)}), router,
+                                           &cfg, {.usinagem = MachiningConfig(r)});
+  EXPECT_TRUE(tem(linhas_de(taco), "(Abas: 4 - 8 mm de comprimento - 1 mm de espessura)")) << taco;
+  EXPECT_TRUE(contem_sem_caixa(taco, "(AVISO: Foram cortadas 4 das 8 abas pedidas: em 1 contorno[s]")) << taco;
+
+  const Placement pino = Placement(retangulo("Pino", 5, 5), 100, 100).com_abas(std::vector<double>{2});
+  const std::string programa =
+      mach3->generate(layout(chapa(), {pino}), router, &cfg, {.usinagem = MachiningConfig(r)});
+  const std::size_t k = programa.find("(Abas: 1 - ");
+  ASSERT_NE(k, std::string::npos) << programa;
+  EXPECT_LT(ler_numero(programa.substr(k + 11, programa.find(' ', k + 11) - k - 11)).value_or(8.0), 8.0) << programa;
+  EXPECT_TRUE(contem_sem_caixa(programa, "(AVISO: 1 aba[s] posta[s] a mao deixam menos que 8 mm de ponte")) << programa;
 }
 
 }  // namespace

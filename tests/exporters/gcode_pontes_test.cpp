@@ -1,7 +1,9 @@
 // The bridges the holding tabs and micro-joints leave, measured on the material: the union of
 // the tool's discs along every feed that cuts the tab layer (below the tab's top on a router,
 // with the beam on elsewhere), read back from the program by LinuxCNC's interpreter where it
-// reads the dialect, else by our own reader of the program's words.
+// reads the dialect, else by our own reader of the program's words. A router's necks are
+// measured by a checker of their own (data/pescocos_das_abas.py, on Shapely): the width of
+// material between the cut where the tool rises and the cut where it comes down.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,9 +11,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <sstream>
 
+#include "../../bench/pecas_com_abas.h"
 #include "../core/programa_externo.h"
 #include "compensacao_fixture.h"
 #include "core/machining.h"
@@ -80,10 +85,79 @@ class Pontes : public ::testing::Test {
     return avancos_do_programa(programa);
   }
 
+  // What the checker finds at the tabs of one program.
+  struct Pescocos {
+    std::string rotulo;
+    std::string programa;
+    int abas = 0;  // the tabs the program leaves, each once
+    std::vector<double> larguras;
+  };
+
+  // Queues a router program for the checker: rs274's trace where it reads the whole program,
+  // else our own reading of its moves.
+  void conferir(const std::string& rotulo, const std::string& dialeto, const std::string& programa, double diametro_mm,
+                double topo) {
+    const std::string lido = para_o_rs274(dialeto, programa);
+    const std::string base = "p" + std::to_string(arquivos++);
+    std::ofstream(pasta / (base + ".ngc"), std::ios::binary) << lido;
+    std::ofstream(pasta / (base + ".tbl"), std::ios::binary)
+        << "T1 P1 D" << texto_fixo(diametro_mm / 25.4, 8) << " Z0 ;\n";
+    fs::path movimentos = pasta / (base + ".txt");
+    const SaidaDoPrograma s = rodar_programa({"env", "HOME=" + pasta.string(), "rs274", "-g", "-t",
+                                              (pasta / (base + ".tbl")).string(), (pasta / (base + ".ngc")).string()},
+                                             movimentos, true);
+    if (s.status == 0 && s.texto.find("PROGRAM_END()") != std::string::npos) {
+      ++lidos_pelo_rs274;
+    } else {
+      movimentos = pasta / (base + ".mov");
+      std::ofstream f(movimentos, std::ios::binary);
+      f << "#movimentos\n";
+      for (const Trecho& t : avancos_do_programa(programa))
+        f << texto_plano(t.a.x) << ' ' << texto_plano(t.a.y) << ' ' << texto_plano(t.za) << ' ' << texto_plano(t.b.x)
+          << ' ' << texto_plano(t.b.y) << ' ' << texto_plano(t.zb) << '\n';
+    }
+    argumentos.push_back(movimentos.string() + ":" + texto_plano(diametro_mm / 2) + ":" + texto_plano(topo));
+    fila.push_back({rotulo, programa});
+  }
+
+  // The checker over every program queued, in one run.
+  std::vector<Pescocos> medir_fila() {
+    std::vector<std::string> argv{PYTHON_DO_SISTEMA, fs::path(RAVELIN_TEST_DATA) / "pescocos_das_abas.py"};
+    argv.insert(argv.end(), argumentos.begin(), argumentos.end());
+    const SaidaDoPrograma s = rodar_programa(argv, pasta / "pescocos.json");
+    EXPECT_EQ(s.status, 0) << "python3-shapely instalado? " << s.texto;
+    std::vector<Pescocos> out;
+    std::istringstream linhas(s.texto);
+    std::string linha;
+    for (std::size_t i = 0; std::getline(linhas, linha) && i < fila.size(); ++i) {
+      const nlohmann::json j = nlohmann::json::parse(linha, nullptr, false);
+      Pescocos p{fila[i].first, fila[i].second, 0, {}};
+      if (j.is_object()) {
+        p.abas = j.value("abas", -1);
+        for (const auto& l : j["pescocos"]) p.larguras.push_back(l.get<double>());
+      }
+      out.push_back(std::move(p));
+    }
+    EXPECT_EQ(out.size(), fila.size()) << s.texto;
+    argumentos.clear();
+    fila.clear();
+    return out;
+  }
+
   fs::path pasta;
   int arquivos = 0;
   int lidos_pelo_rs274 = 0;
+  std::vector<std::string> argumentos;
+  std::vector<std::pair<std::string, std::string>> fila;
 };
+
+// The tab count the program's header states ("Abas: N - ...", in any case); -1 without one.
+int abas_no_cabecalho(const std::string& programa) {
+  const std::string texto = minusculas(programa);
+  const std::size_t k = texto.find("abas: ");
+  if (k == std::string::npos) return -1;
+  return static_cast<int>(ler_numero(texto.substr(k + 6, texto.find(' ', k + 6) - k - 6)).value_or(-1));
+}
 
 // The point at a distance along a closed profile, the distance taken modulo its length.
 Ponto no_perfil(const std::vector<Ponto>& perfil, double perimetro, double d) {
@@ -196,37 +270,35 @@ TEST(PontesCatalogo, CadaFresaDeFabricaTemSeuCaso) { EXPECT_EQ(fresas_de_fabrica
 
 class PontesPorFresa : public Pontes, public ::testing::WithParamInterface<std::size_t> {};
 
-// Every factory cutter in every router dialect: each 8 mm tab leaves 8 mm of material in the
-// layer below its top, automatic or by hand, over the closing corner included; the tab's span
-// is no longer than that bridge needs.
+// Every factory cutter in every router dialect: each 8 mm tab leaves a neck of 8 mm of material
+// in the layer below its top, automatic or by hand, over the closing corner included, and the
+// header counts the tabs cut; the tab's span is no longer than that neck needs.
 TEST_P(PontesPorFresa, AbasDoRouterDeixamAPontePedida) {
   MachiningConfigCampos u;
   u.abas = TabConfig(TabConfigCampos{.ativas = true, .comprimento_mm = 8.0, .espessura_mm = 1.0});
   const NestingConfig cfg({.kerf_mm = 0.0});
   const std::vector<double> fresas = fresas_de_fabrica();
   ASSERT_LT(GetParam(), fresas.size());
-  {
-    const double diametro = fresas[GetParam()];
-    u.tool = Tool(ToolCampos{.nome = "Fresa", .diametro_mm = diametro});
-    const OpcoesToolpath opcoes{.usinagem = MachiningConfig(u)};
-    const double topo = opcoes.usinagem->z_topo_da_aba(18.0);
-    for (const auto& [dialeto, parametros] : dialetos_de(ProcessType::ROUTER_CNC))
-      for (const Painel& painel : PAINEIS) {
-        SCOPED_TRACE(dialeto + " fresa " + texto_curto(diametro) + " " + painel.nome);
-        const Machine m = maquina_de(dialeto, ProcessType::ROUTER_CNC, parametros);
-        const Layout l = painel.layout();
-        const ToolPath caminho = gerar_toolpath(l, &m, &cfg, opcoes);
-        ASSERT_DOUBLE_EQ(caminho.kerf_mm, diametro);
-        const std::string programa = get_post_processor(std::string_view(dialeto))->generate(l, m, &cfg, opcoes);
-        std::vector<Trecho> cortes;
-        for (const Trecho& t : avancos(dialeto, programa, diametro))
-          if (std::min(t.za, t.zb) < topo - 1e-6) cortes.push_back(t);
-        ASSERT_FALSE(cortes.empty()) << programa;
-        const Medida medida = medir(caminho, cortes, 8.0, painel);
-        ASSERT_GT(medida.pontes, 0);
-        EXPECT_GE(medida.menor, 8.0 - 0.05) << programa;
-        EXPECT_LE(medida.maior, 8.0 + 0.05) << programa;
-      }
+  const double diametro = fresas[GetParam()];
+  u.tool = Tool(ToolCampos{.nome = "Fresa", .diametro_mm = diametro});
+  const OpcoesToolpath opcoes{.usinagem = MachiningConfig(u)};
+  const double topo = opcoes.usinagem->z_topo_da_aba(18.0);
+  for (const auto& [dialeto, parametros] : dialetos_de(ProcessType::ROUTER_CNC))
+    for (const Painel& painel : PAINEIS) {
+      const Machine m = maquina_de(dialeto, ProcessType::ROUTER_CNC, parametros);
+      const Layout l = painel.layout();
+      ASSERT_DOUBLE_EQ(gerar_toolpath(l, &m, &cfg, opcoes).kerf_mm, diametro);
+      conferir(dialeto + " fresa " + texto_curto(diametro) + " " + painel.nome, dialeto,
+               get_post_processor(std::string_view(dialeto))->generate(l, m, &cfg, opcoes), diametro, topo);
+    }
+  for (const Pescocos& p : medir_fila()) {
+    SCOPED_TRACE(p.rotulo);
+    EXPECT_GT(p.abas, 0);
+    EXPECT_EQ(p.abas, abas_no_cabecalho(p.programa));
+    for (double largura : p.larguras) {
+      EXPECT_GE(largura, 8.0 - 0.05) << p.programa;
+      EXPECT_LE(largura, 8.0 + 0.05) << p.programa;
+    }
   }
   EXPECT_GT(lidos_pelo_rs274, 0);
 }
@@ -267,6 +339,76 @@ TEST_F(Pontes, MicroJuncoesDeixamAJuncaoPedida) {
       EXPECT_GT(dialetos, 0);
     }
 }
+
+// The parts whose tabs fall on corners: a panel whose middle one of three lands on a corner, an
+// L whose concave corner draws tabs near it, a frame with a rectangular and a round hole that
+// carry tabs too, and a 40 x 40 part asked for 6 tabs, more than fit with the larger cutters.
+struct Trabalho {
+  const char* nome;
+  std::vector<Placement> pecas;
+  TabConfigCampos abas;
+  bool nos_cantos;  // a bridge placed by hand centred on every corner of each part
+  int pedidas;      // the tabs asked for where the count is fixed; 0: every tab asked fits
+};
+
+std::vector<Trabalho> trabalhos() {
+  const TabConfigCampos espacadas{.ativas = true, .comprimento_mm = 8.0, .espessura_mm = 1.0,
+                                  .espacamento_alvo_mm = 340.0, .em_furos = true};
+  TabConfigCampos seis = espacadas;
+  seis.automatico = false;
+  seis.quantidade = 6;
+  const std::vector<Placement> tres{bancada::no_lugar_do_painel(), bancada::no_lugar_do_esquadro(),
+                                    bancada::no_lugar_da_moldura()};
+  std::vector<Placement> quatro = tres;
+  quatro.push_back(bancada::no_lugar_do_taco());
+  return {{"automaticas", tres, espacadas, false, 0},
+          {"seis no taco", {bancada::no_lugar_do_taco()}, seis, false, 6},
+          {"nos cantos", quatro, espacadas, true, 0}};
+}
+
+class PescocosNosCantos : public Pontes,
+                          public ::testing::WithParamInterface<std::pair<double, KerfCompensationMode>> {};
+
+// Wherever a tab falls, at a corner too, and whoever compensates the tool's radius, the material
+// left in the tab layer joins each part to the sheet at every tab by a neck of the 8 mm asked,
+// measured on LinuxCNC's own run of the program; the header's count is the count cut, and the
+// program warns when fewer tabs fit than were asked.
+TEST_P(PescocosNosCantos, CadaAbaDeixaOPescocoPedido) {
+  const auto [diametro, modo] = GetParam();
+  const NestingConfig cfg({.kerf_mm = 0.0, .compensacao_kerf = modo});
+  const Machine m = maquina_de("LINUXCNC", ProcessType::ROUTER_CNC);
+  for (const Trabalho& t : trabalhos()) {
+    MachiningConfigCampos u;
+    u.tool = Tool(ToolCampos{.nome = "Fresa", .diametro_mm = diametro});
+    u.abas = TabConfig(t.abas);
+    const OpcoesToolpath opcoes{.usinagem = MachiningConfig(u)};
+    Layout l = layout(bancada::chapa_das_abas(), t.pecas);
+    if (t.nos_cantos) l = bancada::com_pontes_nos_cantos(l, gerar_toolpath(l, &m, &cfg, opcoes), 8.0);
+    const std::string programa = get_post_processor(std::string_view("LINUXCNC"))->generate(l, m, &cfg, opcoes);
+    const int cortadas = abas_no_cabecalho(programa);
+    if (cortadas < t.pedidas)
+      EXPECT_NE(programa.find("Foram cortadas " + std::to_string(cortadas) + " das " + std::to_string(t.pedidas)),
+                std::string::npos)
+          << t.nome << "\n" << programa;
+    else
+      EXPECT_EQ(programa.find("Foram cortadas"), std::string::npos) << t.nome << "\n" << programa;
+    conferir(t.nome, "LINUXCNC", programa, diametro, opcoes.usinagem->z_topo_da_aba(18.0));
+  }
+  for (const Pescocos& p : medir_fila()) {
+    SCOPED_TRACE(p.rotulo);
+    EXPECT_GT(p.abas, 0);
+    EXPECT_EQ(p.abas, abas_no_cabecalho(p.programa));
+    EXPECT_EQ(p.larguras.size(), static_cast<std::size_t>(p.abas));
+    for (double largura : p.larguras) EXPECT_GE(largura, 8.0 - 0.05) << p.programa;
+  }
+  EXPECT_EQ(lidos_pelo_rs274, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fresas, PescocosNosCantos,
+                         ::testing::Values(std::pair{3.175, KerfCompensationMode::SOFTWARE},
+                                           std::pair{12.7, KerfCompensationMode::SOFTWARE},
+                                           std::pair{6.0, KerfCompensationMode::MAQUINA},
+                                           std::pair{12.7, KerfCompensationMode::MAQUINA}));
 
 }  // namespace
 }  // namespace ravelin

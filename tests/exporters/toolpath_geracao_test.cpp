@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/exceptions.h"
+#include "core/numeros.h"
 #include "core/passos_do_contorno.h"
 #include "exporters/toolpath_abas.h"
 #include "exporters/toolpath_leads.h"
@@ -430,9 +431,12 @@ TEST(GeracaoAbas, DistribuidasEManuais) {
   EXPECT_TRUE(abas_em(0, {1}, 8).empty());
 }
 
-// A tab is the span the tool skips: the bridge asked for plus one kerf, centred on it, so the
-// tool's radius at each end leaves the whole bridge; a hand-placed start names the bridge and
-// its span may begin back across the closing point; automatic spans keep to half an interval.
+// A tab is the span the tool skips: the bridge asked for plus one kerf, so that the discs of the
+// tool where it rises and where it comes down leave the bridge between them. The two automatic
+// tabs of this square fall centred on its corners, where the discs would come closer: each
+// slides along its edge until the span lies on one edge. A hand-placed start names the bridge and
+// stays; over the closing corner its span grows until the discs stand the bridge plus a kerf
+// apart. A span that holds nowhere in its interval is left out.
 TEST(GeracaoAbas, CadaAbaPulaAPontePedidaMaisUmKerf) {
   struct Caso {
     const char* nome;
@@ -440,12 +444,13 @@ TEST(GeracaoAbas, CadaAbaPulaAPontePedidaMaisUmKerf) {
     std::optional<std::vector<double>> manuais;
     std::vector<Aba> vaos;
   };
+  const double sobre_o_canto = 3 + std::sqrt(14.0 * 14.0 - 3.0 * 3.0);  // from 3 mm before it
   const Caso casos[] = {
-      {"sem kerf", 0.0, std::nullopt, {Aba(96, 8), Aba(296, 8)}},
-      {"fresa de 6 mm", 6.0, std::nullopt, {Aba(93, 14), Aba(293, 14)}},
-      {"fresa de 1/2 pol", 12.7, std::nullopt, {Aba(89.65, 20.7), Aba(289.65, 20.7)}},
-      {"manuais com fresa de 6 mm", 6.0, std::vector<double>{0, 145}, {Aba(397, 14), Aba(142, 14)}},
-      {"kerf maior que meio intervalo", 190.0, std::nullopt, {Aba(50, 100), Aba(250, 100)}},
+      {"sem kerf", 0.0, std::nullopt, {Aba(100, 8), Aba(300, 8)}},
+      {"fresa de 6 mm", 6.0, std::nullopt, {Aba(100, 14), Aba(300, 14)}},
+      {"fresa de 1/2 pol", 12.7, std::nullopt, {Aba(100.65, 20.7), Aba(300.65, 20.7)}},
+      {"manuais com fresa de 6 mm", 6.0, std::vector<double>{0, 145}, {Aba(397, sobre_o_canto), Aba(142, 14)}},
+      {"kerf maior que meio intervalo", 190.0, std::nullopt, {}},
   };
   const MachiningConfig usinagem(
       {.abas = TabConfig({.ativas = true, .automatico = false, .quantidade = 2, .comprimento_mm = 8})});
@@ -455,22 +460,122 @@ TEST(GeracaoAbas, CadaAbaPulaAPontePedidaMaisUmKerf) {
     const Layout l = layout(chapa(), {pl});
     ToolPath tp;
     tp.kerf_mm = c.kerf;
-    tp.contornos.push_back(CutContour{.pontos = {{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}}, .peca = "P"});
+    tp.contornos.push_back(
+        CutContour{.pontos = {{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}}, .peca = "P", .colocacao = 0});
     aplicar_abas(tp, usinagem, &l);
     const std::vector<Aba>& abas = tp.contornos[0].abas;
     ASSERT_EQ(abas.size(), c.vaos.size()) << c.nome;
     for (std::size_t i = 0; i < abas.size(); ++i) {
       EXPECT_NEAR(abas[i].inicio_mm, c.vaos[i].inicio_mm, 1e-9) << c.nome << " " << i;
-      EXPECT_NEAR(abas[i].comprimento_mm, c.vaos[i].comprimento_mm, 1e-9) << c.nome << " " << i;
+      EXPECT_NEAR(abas[i].comprimento_mm, c.vaos[i].comprimento_mm, 1e-5) << c.nome << " " << i;
     }
+    // Fewer tabs than asked are said; the header's length is the bridge left.
+    EXPECT_EQ(tp.avisos.size(), c.vaos.empty() ? 1u : 0u) << c.nome;
+    EXPECT_EQ(tp.ponte_das_abas_mm, c.vaos.empty() ? std::nullopt : std::optional<double>(8.0)) << c.nome;
   }
-  // The bridge of a span: half a kerf in from each end on straight runs, wrapped; none when
-  // the kerf eats it.
+  // The bridge of a span: half a kerf in from each end, wrapped; none when the kerf eats it.
   const std::vector<Ponto> quadrado{{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}};
   EXPECT_EQ(ponte_da_aba(quadrado, Aba(397, 14), 6), Aba(0, 8));
   EXPECT_EQ(ponte_da_aba(quadrado, Aba(93, 14), 6), Aba(96, 8));
   EXPECT_EQ(ponte_da_aba(quadrado, Aba(50, 100), 190).comprimento_mm, 0);
   EXPECT_EQ(ponte_da_aba(quadrado, Aba(40, 8), -1), Aba(40, 8));
+}
+
+// The point at a distance along a closed polyline.
+Ponto ao_longo(const std::vector<Ponto>& pontos, double d) {
+  double total = 0;
+  for (std::size_t i = 1; i < pontos.size(); ++i) total += dist(pontos[i - 1], pontos[i]);
+  d = std::fmod(std::fmod(d, total) + total, total);
+  for (std::size_t i = 1; i < pontos.size(); ++i) {
+    const double l = dist(pontos[i - 1], pontos[i]);
+    if (d <= l && l > 0)
+      return {pontos[i - 1].x + (pontos[i].x - pontos[i - 1].x) * d / l,
+              pontos[i - 1].y + (pontos[i].y - pontos[i - 1].y) * d / l};
+    d -= l;
+  }
+  return pontos.back();
+}
+
+// On a round outline no place leaves the bridge at the bridge's length (the chord is shorter
+// than the arc): each span grows to the least that does, and no further.
+TEST(GeracaoAbas, ContornoRedondoAlongaOVao) {
+  std::vector<Ponto> circulo;
+  for (int i = 0; i <= 64; ++i) {
+    const double a = -2 * std::numbers::pi * (i % 64) / 64;  // clockwise, as outer contours run
+    circulo.push_back({100 + 30 * std::cos(a), 100 + 30 * std::sin(a)});
+  }
+  ToolPath tp;
+  tp.contornos.push_back(CutContour{.pontos = circulo, .peca = "Disco"});
+  aplicar_abas(tp, MachiningConfig({.abas = TabConfig({.ativas = true, .comprimento_mm = 8})}));
+  ASSERT_EQ(tp.contornos[0].abas.size(), 2u);
+  for (const Aba& a : tp.contornos[0].abas) {
+    EXPECT_GT(a.comprimento_mm, 8.0);
+    EXPECT_LT(a.comprimento_mm, 8.1);
+    EXPECT_GE(dist(ao_longo(circulo, a.inicio_mm), ao_longo(circulo, a.fim_mm())), 8.0 - 1e-3);
+  }
+  EXPECT_TRUE(tp.avisos.empty());
+}
+
+// A fixed count on a small part is held to what fits at a bridge plus a kerf in each half
+// interval, every tab left whole, and the sheet's warning says how many were cut of those asked.
+TEST(GeracaoAbas, QuantidadeFicaNoQueCabeEAvisa) {
+  const MachiningConfig oito(
+      {.abas = TabConfig({.ativas = true, .automatico = false, .quantidade = 8, .comprimento_mm = 8})});
+  ToolPath tp;
+  tp.kerf_mm = 12.7;
+  tp.contornos.push_back(CutContour{.pontos = {{0, 0}, {0, 40}, {40, 40}, {40, 0}, {0, 0}}, .peca = "Taco"});
+  aplicar_abas(tp, oito);
+  const std::vector<Aba>& abas = tp.contornos[0].abas;
+  // 160 mm asks for 6 (a third of the contour); 20.7 mm spans fit 3 in half intervals.
+  ASSERT_EQ(abas.size(), 3u);
+  for (const Aba& a : abas) {
+    EXPECT_DOUBLE_EQ(a.comprimento_mm, 20.7);
+    // On one edge: the corner is at a multiple of 40.
+    EXPECT_EQ(std::floor(a.inicio_mm / 40), std::floor((a.fim_mm() - 1e-9) / 40)) << a.inicio_mm;
+  }
+  EXPECT_EQ(tp.avisos, (std::vector<std::string>{
+                           "Foram cortadas 3 das 6 abas pedidas: em 1 contorno(s) não cabem todas as pontes de 8 mm "
+                           "com o kerf de 12.7 mm (o primeiro: 'Taco' #1)."}));
+  EXPECT_EQ(tp.ponte_das_abas_mm, 8.0);
+}
+
+// Hand-placed bridges belong to their placement: three records named alike, with the same
+// instance number, each keep their own (none, one, two) whichever comes first in the layout; a
+// bridge placed where no span can leave it stays, and the warning and the header's length say
+// what it leaves.
+TEST(GeracaoAbas, PontesManuaisSaoDaColocacao) {
+  const MachiningConfig usinagem({.abas = TabConfig({.ativas = true, .comprimento_mm = 8})});
+  const Placement automatica(retangulo("Lateral", 100, 100), 0, 0);
+  const Placement uma = Placement(retangulo("Lateral", 100, 100), 300, 0).com_abas(std::vector<double>{10});
+  const Placement duas = Placement(retangulo("Lateral", 100, 100), 600, 0).com_abas(std::vector<double>{50, 250});
+  const NestingConfig cfg = sem_compensacao();
+  for (const std::vector<Placement>& ordem : {std::vector{automatica, uma, duas}, std::vector{duas, uma, automatica}}) {
+    const ToolPath tp = gerar_toolpath(layout(chapa(), ordem), nullptr, &cfg, {.usinagem = usinagem});
+    ASSERT_EQ(tp.contornos.size(), 3u);
+    for (const CutContour& c : tp.contornos) {
+      ASSERT_GE(c.colocacao, 0);
+      const Placement& dela = ordem[static_cast<std::size_t>(c.colocacao)];
+      SCOPED_TRACE(dela.x_mm);
+      if (dela.x_mm == 0) EXPECT_EQ(c.abas.size(), 2u);
+      else if (dela.x_mm == 300) EXPECT_EQ(c.abas, (std::vector<Aba>{Aba(10, 8)}));
+      else EXPECT_EQ(c.abas, (std::vector<Aba>{Aba(50, 8), Aba(250, 8)}));
+    }
+  }
+
+  ToolPath pequeno;
+  pequeno.kerf_mm = 12.7;
+  pequeno.contornos.push_back(
+      CutContour{.pontos = {{0, 0}, {0, 5}, {5, 5}, {5, 0}, {0, 0}}, .peca = "Pino", .colocacao = 0});
+  const Layout so_o_pino = layout(chapa(), {Placement(retangulo("Pino", 5, 5), 0, 0).com_abas(std::vector<double>{1})});
+  aplicar_abas(pequeno, usinagem, &so_o_pino);
+  ASSERT_EQ(pequeno.contornos[0].abas.size(), 1u);
+  EXPECT_EQ(pequeno.contornos[0].abas[0], Aba(mod_piso(1 - 6.35, 20), 20));
+  ASSERT_TRUE(pequeno.ponte_das_abas_mm);
+  EXPECT_LT(*pequeno.ponte_das_abas_mm, 8.0);
+  ASSERT_EQ(pequeno.avisos.size(), 1u);
+  EXPECT_EQ(pequeno.avisos[0].rfind("1 aba(s) posta(s) à mão deixam menos que 8 mm de ponte com o kerf de 12.7 mm", 0),
+            0u)
+      << pequeno.avisos[0];
 }
 
 TEST(GeracaoAbas, ListaManualVaziaTiraAsAbasDoContornoMasNaoDosFuros) {

@@ -295,7 +295,7 @@ TEST_F(PercursoCena, StrokesByKindWithLeadsPiercesAndMovableTabs) {
   EXPECT_EQ(cena->resumo_do_percurso(), "corte " + texto_fixo(caminho.comprimento_corte_mm() / 1000, 2) +
                                             " m  ·  vazio " +
                                             texto_fixo(caminho.comprimento_deslocamento_mm() / 1000, 2) +
-                                            " m  ·  2 perfuração(ões)  ·  8 aba(s)");
+                                            " m  ·  2 perfuração(ões)  ·  8 aba(s) de 8 mm");
   EXPECT_NE(cena->resumo().find("  ·  corte "), std::string::npos);
   const auto legenda = cena->itens_da_legenda_de_percurso();
   ASSERT_EQ(legenda.size(), 4u);
@@ -607,7 +607,9 @@ TEST_F(PercursoCena, ATabPastTheProfileEndShowsOnBothSidesOfTheClosingVertex) {
   const double perfil = cena->itens_de_aba().at(0)->comprimento_do_perfil_mm();
   ASSERT_TRUE(cena->mover_aba(0, 0, perfil - 5));
   const AbaItem& aba = *cena->itens_de_aba().at(0);
-  // Two pieces in the item's path, in travel order: 3 mm after the start, 5 mm before the end.
+  // Two pieces in the item's path, in travel order: after the start, and the 5 mm before the end
+  // where the bridge was put. The closing vertex is a corner, so the bridge runs on past 3 mm
+  // after it until the beam's ends stand the joint and a kerf apart.
   std::vector<double> pedacos;
   const QPainterPath caminho = aba.path();
   QPointF anterior;
@@ -618,8 +620,15 @@ TEST_F(PercursoCena, ATabPastTheProfileEndShowsOnBothSidesOfTheClosingVertex) {
     anterior = QPointF(e.x, e.y);
   }
   ASSERT_EQ(pedacos.size(), 2u);
-  EXPECT_NEAR(pedacos[0], 3, 1e-6);
+  EXPECT_GT(pedacos[0], 3);
   EXPECT_NEAR(pedacos[1], 5, 1e-6);
+  const ToolPath programa = gerar_toolpath(cena->layout_dados(), &plasma.maquina, &plasma.config, plasma.opcoes);
+  const std::vector<Point> contorno = programa.contornos.at(0).perfil();
+  const Aba& vao = programa.contornos.at(0).abas.at(0);
+  const Point de = _ponto_ao_longo(contorno, vao.inicio_mm)->first;
+  const Point ate = _ponto_ao_longo(contorno, vao.fim_mm() - perfil)->first;
+  EXPECT_GE(std::hypot(ate.x - de.x, ate.y - de.y), 8 + programa.kerf_mm - 1e-3);
+  EXPECT_NEAR(pedacos[0] + pedacos[1], aba.comprimento_mm(), 1e-6);
 }
 
 // Drags a tab by real mouse events from one distance along its profile to another.

@@ -754,17 +754,18 @@ Linhas BasePostProcessor::resumo_ferramenta(const ToolPath& caminho, const Machi
                              texto_curto(u.passe_efetivo_mm(esp)) + " mm"));
   }
   if (const int abas = caminho.total_abas(); abas > 0) {
-    // A beam that cannot be switched off over a tab cuts it through: say so, not what the
-    // settings asked for.
+    // The count and the bridge the tabs really leave, not what the settings asked for.
+    const std::string ponte = texto_curto(caminho.ponte_das_abas_mm.value_or(u.abas.comprimento_mm));
+    // A beam that cannot be switched off over a tab cuts it through: say so.
     if (!mantem_micro_juncoes(machine))
-      out.push_back(comentario("Micro-juncoes: " + std::to_string(abas) + " de " + texto_curto(u.abas.comprimento_mm) +
+      out.push_back(comentario("Micro-juncoes: " + std::to_string(abas) + " de " + ponte +
                                " mm NAO mantidas - o dialeto nao apaga o feixe no trecho e as pecas se soltam"));
     else if (u.apenas_abas)
-      out.push_back(comentario("Micro-juncoes: " + std::to_string(abas) + " de " +
-                               texto_curto(u.abas.comprimento_mm) + " mm - feixe apagado no trecho"));
+      out.push_back(comentario("Micro-juncoes: " + std::to_string(abas) + " de " + ponte +
+                               " mm - feixe apagado no trecho"));
     else
-      out.push_back(comentario("Abas: " + std::to_string(abas) + " - " + texto_curto(u.abas.comprimento_mm) +
-                               " mm de comprimento - " + texto_curto(u.abas.espessura_mm) + " mm de espessura"));
+      out.push_back(comentario("Abas: " + std::to_string(abas) + " - " + ponte + " mm de comprimento - " +
+                               texto_curto(u.abas.espessura_mm) + " mm de espessura"));
   }
   for (const std::string& aviso : u.avisos(esp)) out.push_back(comentario("AVISO: " + aviso));
   return out;

@@ -511,7 +511,11 @@ void LayoutScene::desenhar_percurso() {
                        texto_fixo(caminho->comprimento_deslocamento_mm() / 1000.0, 2) + " m  ·  " +
                        texto_plano(static_cast<std::int64_t>(caminho->perfuracoes())) + " perfuração(ões)";
   const int abas = caminho->total_abas();
-  if (abas != 0) resumo += "  ·  " + texto_plano(static_cast<std::int64_t>(abas)) + " aba(s)";
+  if (abas != 0) {
+    // The count and the bridge the program cuts, as its header says them.
+    resumo += "  ·  " + texto_plano(static_cast<std::int64_t>(abas)) + " aba(s)";
+    if (caminho->ponte_das_abas_mm) resumo += " de " + texto_curto(*caminho->ponte_das_abas_mm) + " mm";
+  }
   resumo_percurso_ = std::move(resumo);
   percurso_tem_abas_ = abas != 0;
 }
