@@ -36,7 +36,7 @@ bool NestingWorker::_relatar(const std::string& mensagem, double fracao) {
 void NestingWorker::run() {
   QString falha;
   try {
-    NestingService servico;
+    NestingService servico(NestingEngine(), relogio);
     NestingResult resultado = servico.otimizar_projeto(
         projeto, [this](const std::string& m, double f) { return _relatar(m, f); }, sobras, corte);
     emit concluido(std::move(resultado));
@@ -136,6 +136,7 @@ void MainWindow::_otimizar() {
 
   auto* novo = new NestingWorker(std::move(da_execucao), std::move(sobras), this);
   novo->corte = _corte_atual();
+  if (relogio_do_motor) novo->relogio = relogio_do_motor;
   soltar(worker.data());
   worker = novo;
   // Only the window's current run reaches it: one it let go of is heard no more.
