@@ -4,12 +4,23 @@
 // and grow linearly with the holes. Given the same program built from an earlier version's
 // tree (this file and tests/core/chapas_furadas.h copied into it), it runs it beside and
 // prints that version's report time in the same table.
-// Usage: relatorio_do_pegboard [--repeticoes N] [--anterior PROGRAMA] [--so-relatorio]
+// A second table times the tool path alone of a pegboard of 4 000 holes (80 x 50) and of 8 000,
+// twice as long (80 x 100) and wider (100 x 80), cut by the plasma with arc leads and the router
+// with tabs of the tool-path benchmark, median of 5 in wall and in processor time, each beside
+// the 4 000 holes': the leads and the reach of the tool look only near each hole, so it should
+// grow as n log n. Clipper's sweep, which compensates the outline, keeps a list as long as a
+// row is wide: the wider board costs it more than twice (--repeticoes sets the runs of both
+// tables: 3 for the first and 5 for the second unless given).
+// With --programas PASTA the programs of that table are written there, to compare two builds
+// byte for byte; --caminhos runs that table alone.
+// Usage: relatorio_do_pegboard [--repeticoes N] [--anterior PROGRAMA] [--so-relatorio] [--caminhos]
+//        [--programas PASTA]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -25,8 +36,13 @@
 #include "core/part.h"
 #include "core/sheet.h"
 #include "exporters/exporters.h"
+#include "exporters/gcode/base_post_processor.h"
+#include "exporters/gcode/gcode.h"
+#include "exporters/gcode/registro.h"
 #include "exporters/toolpath_geracao.h"
 #include "processo_filho.h"
+#include "mediana.h"
+#include "toolpath_chapas.h"
 #include "../tests/core/chapas_furadas.h"
 #include "services/report_service.h"
 
@@ -60,6 +76,39 @@ double segundos(int repeticoes, F&& f) {
 
 constexpr std::pair<int, int> TAMANHOS[] = {{48, 24}, {96, 48}};
 
+// The tool path of the board at n and 2n holes, for each way of cutting it.
+void caminhos_do_pegboard(int repeticoes, const std::optional<std::string>& pasta) {
+  constexpr std::pair<int, int> FUROS[] = {{80, 50}, {80, 100}, {100, 80}};
+  registrar_dialetos();
+  std::printf("%-8s %8s %8s %10s %8s %10s %8s %10s\n", "corte", "furos", "placa", "caminho_s", "x_n", "cpu_s", "x_n",
+              "contornos");
+  for (std::size_t k : {std::size_t{0}, std::size_t{1}}) {
+    const bancada::Corte corte = bancada::cortes()[k];
+    bench::Mediana n{};
+    for (const auto& [colunas, linhas] : FUROS) {
+      const NestingResult r = pegboard(colunas, linhas);
+      const Layout& l = r.layouts.front();
+      std::size_t contornos = 0;
+      const bench::Mediana s = bench::mediana(repeticoes, [&] {
+        contornos = gerar_toolpath(l, corte.machine(), &corte.config, corte.opcoes).contornos.size();
+      });
+      const auto razao = [](double a, double b) { return b > 0.0 ? texto_fixo(a / b, 2) : std::string("-"); };
+      const std::string placa = std::to_string(colunas) + "x" + std::to_string(linhas);
+      std::printf("%-8s %8d %8s %10s %8s %10s %8s %10zu\n", corte.nome.c_str(), colunas * linhas, placa.c_str(),
+                  texto_fixo(s.parede_s, 3).c_str(), razao(s.parede_s, n.parede_s).c_str(),
+                  texto_fixo(s.cpu_s, 3).c_str(), razao(s.cpu_s, n.cpu_s).c_str(), contornos);
+      if (n.parede_s == 0.0) n = s;
+      if (pasta) {
+        Machine m = *corte.machine();
+        m.dialeto_controlador = m.tipo_processo == ProcessType::PLASMA ? "PLASMA_GENERICO" : "GRBL";
+        std::ofstream(*pasta + "/pegboard_" + corte.nome + "_" + placa + ".nc",
+                      std::ios::binary)
+            << get_post_processor(std::string_view(m.dialeto_controlador))->generate(l, m, &corte.config, corte.opcoes);
+      }
+    }
+  }
+}
+
 // Each size's report time, as "furos segundos" lines when only the report is asked for (what
 // an earlier version's build prints for the side-by-side table).
 std::map<int, double> do_anterior(const std::string& programa, int repeticoes) {
@@ -76,8 +125,14 @@ std::map<int, double> do_anterior(const std::string& programa, int repeticoes) {
   return tempos;
 }
 
-int rodar(int repeticoes, const std::optional<std::string>& anterior, bool so_relatorio) {
+int rodar(std::optional<int> vezes, const std::optional<std::string>& anterior, bool so_relatorio, bool so_caminhos,
+          const std::optional<std::string>& programas) {
   registrar_exportadores();
+  const int repeticoes = vezes.value_or(3);
+  if (so_caminhos) {
+    caminhos_do_pegboard(vezes.value_or(5), programas);
+    return 0;
+  }
   Machine router;
   router.nome = "Router";
   router.tipo_processo = ProcessType::ROUTER_CNC;
@@ -128,9 +183,10 @@ int rodar(int repeticoes, const std::optional<std::string>& anterior, bool so_re
 }  // namespace ravelin
 
 int main(int argc, char** argv) {
-  int repeticoes = 3;
+  std::optional<int> repeticoes;
   std::optional<std::string> anterior;
-  bool so_relatorio = false;
+  bool so_relatorio = false, so_caminhos = false;
+  std::optional<std::string> programas;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--repeticoes" && i + 1 < argc) {
@@ -139,10 +195,16 @@ int main(int argc, char** argv) {
       anterior = argv[++i];
     } else if (a == "--so-relatorio") {
       so_relatorio = true;
+    } else if (a == "--caminhos") {
+      so_caminhos = true;
+    } else if (a == "--programas" && i + 1 < argc) {
+      programas = argv[++i];
     } else {
-      std::fprintf(stderr, "uso: relatorio_do_pegboard [--repeticoes N] [--anterior PROGRAMA] [--so-relatorio]\n");
+      std::fprintf(stderr,
+                   "uso: relatorio_do_pegboard [--repeticoes N] [--anterior PROGRAMA] [--so-relatorio] [--caminhos] "
+                   "[--programas PASTA]\n");
       return 2;
     }
   }
-  return ravelin::rodar(repeticoes, anterior, so_relatorio);
+  return ravelin::rodar(repeticoes, anterior, so_relatorio, so_caminhos, programas);
 }

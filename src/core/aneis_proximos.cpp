@@ -7,7 +7,7 @@
 #include <numeric>
 
 #include "core/distancia_2d.h"
-#include "core/indice_de_caixas.h"
+#include "core/indice_espacial.h"
 
 namespace ravelin {
 
@@ -124,9 +124,9 @@ class Anel {
     if (!indice_) {
       std::vector<Bounds> caixas(arestas_.n);
       for (std::size_t j = 0; j < arestas_.n; ++j) caixas[j] = arestas_.caixa(j);
-      indice_ = std::make_unique<IndiceDeCaixas>(caixas);
+      indice_ = std::make_unique<IndiceEspacial>(caixas);
     }
-    indice_->que_tocam(c, f);
+    indice_->visitar(c, [&](int j) { f(static_cast<std::size_t>(j)); });
   }
 
  private:
@@ -145,7 +145,7 @@ class Anel {
   std::pair<double, double> soma_{}, diferenca_{};  // extents of x + y and x − y
   std::vector<Point> casca_;
   std::vector<Faixa> faixas_;
-  std::unique_ptr<IndiceDeCaixas> indice_;
+  std::unique_ptr<IndiceEspacial> indice_;
 };
 
 std::size_t raiz(std::vector<std::size_t>& pai, std::size_t i) {
@@ -201,7 +201,7 @@ GruposDeAneis grupos_de_aneis(const std::vector<const Contour*>& aneis, double d
     giradas[i] = {s0 - m, -d1 - m, s1 + m, -d0 + m};
     girada[i] = giradas[i].width() * giradas[i].height() < 2 * caixas[i].width() * caixas[i].height();
   }
-  const IndiceDeCaixas indice(caixas), indice_girado(giradas);
+  const IndiceEspacial indice(caixas), indice_girado(giradas);
   std::vector<std::size_t> candidatos;
   for (std::size_t i = 0; i < n && r.pares < teto; ++i) {
     if (vazio[i]) continue;
@@ -210,9 +210,9 @@ GruposDeAneis grupos_de_aneis(const std::vector<const Contour*>& aneis, double d
       if (j > i && !vazio[j]) candidatos.push_back(j);
     };
     if (girada[i])
-      indice_girado.que_tocam(giradas[i], anotar);
+      indice_girado.visitar(giradas[i], [&](int j) { anotar(static_cast<std::size_t>(j)); });
     else
-      indice.que_tocam(caixas[i], anotar);
+      indice.visitar(caixas[i], [&](int j) { anotar(static_cast<std::size_t>(j)); });
     r.pares += candidatos.size();
     for (std::size_t j : candidatos) {
       const std::size_t ri = raiz(r.grupo, i), rj = raiz(r.grupo, j);

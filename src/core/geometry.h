@@ -176,6 +176,9 @@ std::optional<Bounds> inner_fit_rectangle(const Polygon& part, double sheet_widt
 std::vector<double> edge_aligned_angles(const Polygon& polygon, int limit = 8);
 bool fits_within(const Polygon& part, double width_mm, double height_mm, bool allow_rotation);
 bool polygons_overlap(const Polygon& a, const Polygon& b, double tolerance_mm = TOUCH_TOL);
+// The area two outlines share, in the exact coordinates the nesting tests overlap in (Clipper's
+// grid only where GEOS's overlay gives up).
+double area_em_comum(const Polygon& a, const Polygon& b);
 
 // --- Well-known binary (two-dimensional, little-endian, no SRID) -----------------------
 std::vector<std::uint8_t> to_wkb(const Polygon& polygon);

@@ -124,13 +124,12 @@ bool fits_within(const Polygon& part, double width_mm, double height_mm, bool al
   return allow_rotation && h <= width_mm + TOL && w <= height_mm + TOL;
 }
 
-bool polygons_overlap(const Polygon& a, const Polygon& b, double tolerance_mm) {
+double area_em_comum(const Polygon& a, const Polygon& b) {
   const Bounds& ba = a.data()->box;
   const Bounds& bb = b.data()->box;
-  if (ba.maxx < bb.minx || bb.maxx < ba.minx || ba.maxy < bb.miny || bb.maxy < ba.miny)
-    return false;
+  if (ba.maxx < bb.minx || bb.maxx < ba.minx || ba.maxy < bb.miny || bb.maxy < ba.miny) return 0.0;
   double shared = 0.0;
-  const bool intersects = with_geos(a, b, [&](const GEOSGeometry* ga, const GEOSGeometry* gb) {
+  with_geos(a, b, [&](const GEOSGeometry* ga, const GEOSGeometry* gb) {
     GEOSContextHandle_t h = geos_context();
     const char r = GEOSPreparedIntersects_r(h, geos_cached_prepared(*a.data()), gb);
     if (r == 2) geos_fail("interseção");
@@ -145,8 +144,11 @@ bool polygons_overlap(const Polygon& a, const Polygon& b, double tolerance_mm) {
     if (!GEOSArea_r(h, common, &shared)) geos_fail("área");
     return true;
   });
-  if (!intersects) return false;
-  if (shared < 0.0) shared = clipper_overlap_area(a, b);
+  return shared < 0.0 ? clipper_overlap_area(a, b) : shared;
+}
+
+bool polygons_overlap(const Polygon& a, const Polygon& b, double tolerance_mm) {
+  const double shared = area_em_comum(a, b);
   if (shared <= TOL) return false;
   return shared > tolerance_mm * std::sqrt(std::max(area(a), area(b)));
 }

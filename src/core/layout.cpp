@@ -87,7 +87,10 @@ std::vector<std::pair<int, int>> Layout::sobreposicoes(double tolerancia_mm) con
       if (c.maxy < o.miny || o.maxy < c.miny) continue;
       // An engraving belongs inside another part: it never conflicts.
       if (placements[atual].eh_gravacao() || placements[outro].eh_gravacao()) continue;
-      if (total_area(intersection({contorno(atual)}, {contorno(outro)})) > limiar)
+      // Measured as the nesting measured it: on Clipper's grid two outlines placed edge to edge
+      // share a rounding sliver of up to a grid step along their contact, and a part would be
+      // taken out of a valid plan for it.
+      if (area_em_comum(contorno(atual), contorno(outro)) > limiar)
         pares.emplace_back(std::min(atual, outro), std::max(atual, outro));
     }
     janela.push_back(atual);

@@ -13,7 +13,7 @@
 #include "core/distancia_2d.h"
 #include "core/exceptions.h"
 #include "core/geometry_data.h"
-#include "core/indice_de_caixas.h"
+#include "core/indice_espacial.h"
 #include "core/nesting_config.h"
 #include "core/validade_por_aneis.h"
 
@@ -349,16 +349,16 @@ class ArestasDoAnel {
     if (!indice_) {
       std::vector<Bounds> b;
       for (const Caixa& e : caixas_) b.push_back({e.x0, e.y0, e.x1, e.y1});
-      indice_ = std::make_unique<IndiceDeCaixas>(b);
+      indice_ = std::make_unique<IndiceEspacial>(b);
     }
-    indice_->que_tocam(Bounds{c.x0, c.y0, c.x1, c.y1}, [&](std::size_t) { ++n; });
+    indice_->visitar(Bounds{c.x0, c.y0, c.x1, c.y1}, [&](int) { ++n; });
     return n;
   }
   std::span<const Caixa> caixas() const { return caixas_; }
 
  private:
   std::span<const Caixa> caixas_;
-  std::unique_ptr<IndiceDeCaixas> indice_;
+  std::unique_ptr<IndiceEspacial> indice_;
 };
 
 Caixa caixa_do_anel(std::span<const Caixa> arestas) {
@@ -379,12 +379,13 @@ std::uint64_t pares_entre_aneis(const std::vector<std::span<const Caixa>>& arest
   if (pares_de_caixas(caixas) > 4 * caixas.size()) return pares_de_caixas(todas) - proprios;
   std::vector<Bounds> b;
   for (const Caixa& c : caixas) b.push_back({c.x0, c.y0, c.x1, c.y1});
-  const IndiceDeCaixas indice(b);
+  const IndiceEspacial indice(b);
   std::vector<ArestasDoAnel> detalhe;
   for (std::size_t i : com_arestas) detalhe.emplace_back(arestas[i]);
   std::uint64_t pares = 0;
   for (std::size_t i = 0; i < caixas.size(); ++i)
-    indice.que_tocam(b[i], [&](std::size_t j) {
+    indice.visitar(b[i], [&](int k) {
+      const auto j = static_cast<std::size_t>(k);
       if (j <= i) return;
       ArestasDoAnel& menor = detalhe[i].caixas().size() <= detalhe[j].caixas().size() ? detalhe[i] : detalhe[j];
       ArestasDoAnel& maior = &menor == &detalhe[i] ? detalhe[j] : detalhe[i];

@@ -10,7 +10,7 @@
 #include "core/aneis_proximos.h"
 #include "core/anel_convexo.h"
 #include "core/geos_polygon.h"
-#include "core/indice_de_caixas.h"
+#include "core/indice_espacial.h"
 
 namespace ravelin {
 
@@ -60,16 +60,16 @@ class Contagem {
       for (std::size_t i = 0; i < n; ++i)
         caixas[i] = {std::min(anel_[i].x, anel_[i + 1].x), std::min(anel_[i].y, anel_[i + 1].y),
                      std::max(anel_[i].x, anel_[i + 1].x), std::max(anel_[i].y, anel_[i + 1].y)};
-      indice_ = std::make_unique<IndiceDeCaixas>(caixas);
+      indice_ = std::make_unique<IndiceEspacial>(caixas);
       fim_ = caixa_de(anel_).maxx;
     }
-    indice_->que_tocam(Bounds{p.x, p.y, std::max(p.x, fim_), p.y}, aresta);
+    indice_->visitar(Bounds{p.x, p.y, std::max(p.x, fim_), p.y}, [&](int j) { aresta(static_cast<std::size_t>(j)); });
     return dentro;
   }
 
  private:
   const Contour& anel_;
-  std::unique_ptr<IndiceDeCaixas> indice_;
+  std::unique_ptr<IndiceEspacial> indice_;
   double fim_ = 0.0;
 };
 
@@ -119,7 +119,7 @@ std::optional<bool> validade_por_aneis_afastados(const Polygon& poligono) {
     retas.push_back(caixa_de(furo));
     giradas.push_back(caixa_girada(furo));
   }
-  const IndiceDeCaixas indice(retas), indice_girado(giradas);
+  const IndiceEspacial indice(retas), indice_girado(giradas);
   std::vector<std::unique_ptr<Contagem>> contagens(furos.size());
   bool aninhado = false;
   for (std::size_t i = 0; i < furos.size() && !aninhado && visitas <= teto; ++i) {
@@ -131,9 +131,9 @@ std::optional<bool> validade_por_aneis_afastados(const Polygon& poligono) {
     };
     // Looked up in the frame where its box is tighter.
     if (giradas[i].width() * giradas[i].height() < 2 * retas[i].width() * retas[i].height())
-      indice_girado.que_tocam(giradas[i], candidato);
+      indice_girado.visitar(giradas[i], [&](int j) { candidato(static_cast<std::size_t>(j)); });
     else
-      indice.que_tocam(retas[i], candidato);
+      indice.visitar(retas[i], [&](int j) { candidato(static_cast<std::size_t>(j)); });
   }
   if (aninhado) return false;
   if (visitas > teto) return std::nullopt;

@@ -5,10 +5,10 @@
 #include <numbers>
 #include <optional>
 
+#include "core/circulo_inscrito.h"
 #include "core/distancia_2d.h"
 #include "core/exceptions.h"
-#include "core/geos_context.h"
-#include "core/geos_polygon.h"
+#include "core/indice_espacial.h"
 #include "core/numeros.h"
 #include "core/texto.h"
 
@@ -19,8 +19,13 @@ namespace {
 constexpr double KERF_MINIMO_MM = 1e-7;
 // A slot's end turns the outline back by half a turn; a tolerance for the facets of a round end.
 constexpr double MEIA_VOLTA_RAD = std::numbers::pi * (1.0 - 0.5 / 180.0);
-// How closely the width a warning quotes is found.
-constexpr double TOLERANCIA_DA_LARGURA_MM = 0.01;
+// How closely the width a warning quotes is found, beside the figure it prints: a fraction of
+// the tool's diameter.
+constexpr double FRACAO_DA_LARGURA = 0.01;
+constexpr int CASAS_DA_LARGURA = 1;
+// How far a convex hole's inscribed circle must be from the tool's radius for it to decide
+// alone: ten steps of Clipper's grid, beyond what its rounding of the hole's offset moves.
+constexpr double FOLGA_DO_INSCRITO_MM = 1e-3;
 constexpr std::size_t DETALHES_NO_AVISO = 5;
 
 struct Medidas {
@@ -33,6 +38,8 @@ Medidas medidas(double kerf_mm) {
   const double tol = tolerancia_de_arco(kerf_mm);
   return {kerf_mm / 2.0, tol, 2.0 * tol};
 }
+
+std::string numero(double v) { return texto_curto(arredondar(v, CASAS_DA_LARGURA) + 0.0); }
 
 std::vector<Polygon> deslocado(const Polygon& p, double d, double tol) {
   try {
@@ -99,69 +106,40 @@ Anel anel_orientado(const Contour& anel, bool externo) {
   return out;
 }
 
-// The ring's edges bucketed by box, so each piece of scrap meets only the edges near it.
-class GradeDeArestas {
+// The ring's edges in an index, so each piece of scrap meets only the edges near it.
+class ArestasDoAnel {
  public:
-  explicit GradeDeArestas(const Anel& anel) : anel_(anel) {
-    const std::size_t n = anel.n();
-    Bounds t = caixa_de(anel.a(0), anel.a(0));
-    double perimetro = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const Bounds c = caixa_de(anel.a(i), anel.b(i));
-      t = {std::min(t.minx, c.minx), std::min(t.miny, c.miny), std::max(t.maxx, c.maxx), std::max(t.maxy, c.maxy)};
-      perimetro += std::hypot(anel.b(i).x - anel.a(i).x, anel.b(i).y - anel.a(i).y);
-    }
-    total_ = t;
-    const double nn = static_cast<double>(std::max<std::size_t>(n, 1));
-    celula_ = std::max({4.0 * perimetro / nn, std::sqrt(t.width() * t.height() / (4.0 * nn)), 1e-3});
-    nx_ = static_cast<int>(std::clamp(std::ceil(t.width() / celula_), 1.0, 4096.0));
-    ny_ = static_cast<int>(std::clamp(std::ceil(t.height() / celula_), 1.0, 4096.0));
-    celulas_.assign(static_cast<std::size_t>(nx_) * ny_, {});
-    for (std::size_t i = 0; i < n; ++i) {
-      const Bounds c = caixa_de(anel.a(i), anel.b(i));
-      for (int y = linha(c.miny); y <= linha(c.maxy); ++y)
-        for (int x = coluna(c.minx); x <= coluna(c.maxx); ++x) celulas_[static_cast<std::size_t>(y) * nx_ + x].push_back(i);
-    }
+  explicit ArestasDoAnel(const Anel& anel) : anel_(anel) {
+    std::vector<Bounds> caixas;
+    caixas.reserve(anel.n());
+    for (std::size_t i = 0; i < anel.n(); ++i) caixas.push_back(caixa_de(anel.a(i), anel.b(i)));
+    indice_ = IndiceEspacial(caixas);
   }
 
   // The edges of the ring that come within `d` of the region.
   std::vector<bool> tocadas(const Polygon& regiao, double d) const {
-    std::vector<bool> out(anel_.n(), false), visto(anel_.n(), false);
-    const Bounds caixa = bounds(regiao);
-    if (!perto(caixa, total_, d)) return out;
-    std::vector<Contour> aneis{regiao.exterior()};
-    aneis.insert(aneis.end(), regiao.holes().begin(), regiao.holes().end());
-    for (int y = linha(caixa.miny - d); y <= linha(caixa.maxy + d); ++y)
-      for (int x = coluna(caixa.minx - d); x <= coluna(caixa.maxx + d); ++x)
-        for (std::size_t i : celulas_[static_cast<std::size_t>(y) * nx_ + x]) {
-          if (visto[i]) continue;
-          visto[i] = true;
+    std::vector<bool> out(anel_.n(), false);
+    std::vector<const Contour*> aneis{&regiao.exterior()};
+    for (const Contour& h : regiao.holes()) aneis.push_back(&h);
+    for (const Contour* r : aneis)
+      for (std::size_t k = 0; k + 1 < r->size(); ++k) {
+        const Point c = (*r)[k], e = (*r)[k + 1];
+        const Bounds caixa = caixa_de(c, e);
+        // Wider than `perto` by rounding: each edge offered is tested as `perto` tests it.
+        const double margem = 1e-12 * (1.0 + d + std::max({std::abs(caixa.minx), std::abs(caixa.miny),
+                                                            std::abs(caixa.maxx), std::abs(caixa.maxy)}));
+        indice_.visitar(caixa_crescida(caixa, d + margem), [&](int j) {
+          const auto i = static_cast<std::size_t>(j);
           const Point a = anel_.a(i), b = anel_.b(i);
-          if (!perto(caixa_de(a, b), caixa, d)) continue;
-          for (const Contour& r : aneis) {
-            for (std::size_t k = 0; k + 1 < r.size() && !out[i]; ++k)
-              if (perto(caixa_de(a, b), caixa_de(r[k], r[k + 1]), d) && distancia_entre_segmentos(a, b, r[k], r[k + 1]) <= d)
-                out[i] = true;
-            if (out[i]) break;
-          }
-        }
+          if (!out[i] && perto(caixa_de(a, b), caixa, d) && distancia_entre_segmentos(a, b, c, e) <= d) out[i] = true;
+        });
+      }
     return out;
   }
 
  private:
-  int coluna(double x) const { return indice((x - total_.minx) / celula_, nx_); }
-  int linha(double y) const { return indice((y - total_.miny) / celula_, ny_); }
-  static int indice(double t, int n) {
-    if (!(t >= 0.0)) return 0;
-    if (t >= n - 1.0) return n - 1;
-    return static_cast<int>(t);
-  }
-
   const Anel& anel_;
-  Bounds total_{};
-  double celula_ = 1.0;
-  int nx_ = 1, ny_ = 1;
-  std::vector<std::vector<std::size_t>> celulas_;
+  IndiceEspacial indice_;
 };
 
 // Where a piece of unreached scrap meets the ring: the runs of edges it comes near, each as
@@ -174,7 +152,7 @@ struct Contato {
   bool eh_detalhe() const { return anel_inteiro || trechos.size() >= 2 || maior_giro >= MEIA_VOLTA_RAD; }
 };
 
-Contato contato_com_o_anel(const Anel& anel, const GradeDeArestas& grade, const Polygon& pedaco, double folga) {
+Contato contato_com_o_anel(const Anel& anel, const ArestasDoAnel& grade, const Polygon& pedaco, double folga) {
   const std::vector<bool> toca = grade.tocadas(pedaco, 1.5 * folga);
   const std::size_t n = anel.n();
   Contato c;
@@ -201,17 +179,22 @@ Contato contato_com_o_anel(const Anel& anel, const GradeDeArestas& grade, const 
 }
 
 // Twice the radius of the largest circle the region holds, `ja_tirado` having been taken off
-// it: one search of GEOS, where bisecting with offsets would cost one offset a step.
-double largura(const Polygon& regiao, double ja_tirado) {
-  const double raio = with_geos(regiao, [](const GEOSGeometry* g) {
-    GEOSContextHandle_t ctx = geos_context();
-    const GeosGeom linha =
-        geos_checked(GEOSMaximumInscribedCircle_r(ctx, g, TOLERANCIA_DA_LARGURA_MM), "o maior círculo inscrito");
-    double comprimento = 0.0;
-    if (!GEOSLength_r(ctx, linha.get(), &comprimento)) geos_fail("o maior círculo inscrito");
-    return comprimento;
-  });
-  return 2.0 * (raio + ja_tirado);
+// it, measured on the region alone: exactly for a convex one (most lost holes); else between
+// radii that fit and radii that do not (one inset of the region each), halved until the
+// figure a warning prints is settled or the range is within 1 % of the tool's diameter.
+double largura(const Polygon& regiao, double ja_tirado, const Medidas& m) {
+  const auto de_raio = [&](double raio) { return 2.0 * (raio + ja_tirado); };
+  if (regiao.holes().empty())
+    if (const std::optional<double> r = raio_inscrito_convexo(regiao.exterior())) return de_raio(*r);
+  const double diametro = 2.0 * m.raio, corda = std::max(1e-4, diametro * FRACAO_DA_LARGURA / 10.0);
+  const Bounds b = bounds(regiao);
+  double cabe = 0.0, nao_cabe = std::min(b.width(), b.height()) / 2.0;
+  while (arredondar(de_raio(cabe), CASAS_DA_LARGURA) != arredondar(de_raio(nao_cabe), CASAS_DA_LARGURA) &&
+         de_raio(nao_cabe) - de_raio(cabe) > diametro * FRACAO_DA_LARGURA) {
+    const double meio = (cabe + nao_cabe) / 2.0;
+    (deslocado(regiao, -meio, corda).empty() ? nao_cabe : cabe) = meio;
+  }
+  return de_raio((cabe + nao_cabe) / 2.0);
 }
 
 Point centro(const Polygon& p) {
@@ -228,7 +211,7 @@ struct Sobra {
 std::vector<Sobra> sobras_que_sao_detalhes(const Anel& anel, const std::vector<Polygon>& nao_alcancado,
                                            const Medidas& m) {
   std::vector<Sobra> out;
-  std::optional<GradeDeArestas> grade;
+  std::optional<ArestasDoAnel> grade;
   for (const Polygon& parte : nao_alcancado)
     for (const Polygon& pedaco : deslocado(parte, -m.folga, m.tol)) {
       if (!grade) grade.emplace(anel);
@@ -301,7 +284,7 @@ Analise analisar(const Polygon& contorno, const Medidas& m) {
     const Polygon regiao = regiao_do_anel(contorno.exterior());
     a.do_externo = sobras_que_sao_detalhes(externo, difference(fechamento(regiao, m.raio, m.tol), {regiao}), m);
     for (const Sobra& s : a.do_externo)
-      a.detalhes.push_back({TipoDeDetalhe::RASGO_EXTERNO, largura(s.pedaco, m.folga), centro(s.pedaco)});
+      a.detalhes.push_back({TipoDeDetalhe::RASGO_EXTERNO, largura(s.pedaco, m.folga, m), centro(s.pedaco)});
   }
   for (std::size_t k = 0; k < furos.size(); ++k) {
     a.furos.push_back(anel_orientado(furos[k], false));
@@ -309,13 +292,18 @@ Analise analisar(const Polygon& contorno, const Medidas& m) {
     if (anel.n() < 3) continue;
     const Polygon regiao = regiao_do_anel(furos[k]);
     // A hole narrower than the tool, by more than the offset's chords may stray, cannot hold
-    // it: no offset is needed to say so (a pegboard's thousands of holes are mostly these).
+    // it, and a convex one plainly wider holds it: no offset is needed to say so (a
+    // pegboard's thousands of holes are mostly these). One near the tool's width is judged by
+    // its offset.
     const Bounds caixa = bounds(regiao);
-    const bool estreito = std::min(caixa.width(), caixa.height()) < 2.0 * (m.raio - m.folga);
+    const std::optional<double> inscrito = raio_inscrito_convexo(furos[k]);
+    if (inscrito && *inscrito > m.raio + FOLGA_DO_INSCRITO_MM && !anel.tem_giro(true)) continue;
+    const bool estreito = std::min(caixa.width(), caixa.height()) < 2.0 * (m.raio - m.folga) ||
+                          (inscrito && *inscrito < m.raio - FOLGA_DO_INSCRITO_MM);
     const std::vector<Polygon> miolo = estreito ? std::vector<Polygon>{} : deslocado(regiao, -m.raio, m.tol);
     if (miolo.empty()) {
       a.furo_perdido[k] = true;
-      const double l = largura(regiao, 0.0);
+      const double l = inscrito ? 2.0 * *inscrito : largura(regiao, 0.0, m);
       const bool alongado = l > 0.0 && area(regiao) >= 2.0 * l * l;
       a.detalhes.push_back({alongado ? TipoDeDetalhe::RASGO : TipoDeDetalhe::FURO, l, centro(regiao)});
       continue;
@@ -324,12 +312,10 @@ Analise analisar(const Polygon& contorno, const Medidas& m) {
     if (!anel.tem_giro(true)) continue;
     a.dos_furos[k] = sobras_que_sao_detalhes(anel, difference({regiao}, deslocados(miolo, m.raio, m.tol)), m);
     for (const Sobra& s : a.dos_furos[k])
-      a.detalhes.push_back({TipoDeDetalhe::RASGO_DE_FURO, largura(s.pedaco, m.folga), centro(s.pedaco)});
+      a.detalhes.push_back({TipoDeDetalhe::RASGO_DE_FURO, largura(s.pedaco, m.folga, m), centro(s.pedaco)});
   }
   return a;
 }
-
-std::string numero(double v) { return texto_curto(arredondar(v, 1) + 0.0); }
 
 std::string descrever(const DetalheForaDoAlcance& d) {
   const std::string medida = numero(d.largura_mm) + " mm";

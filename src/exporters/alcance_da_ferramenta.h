@@ -32,7 +32,8 @@ struct DetalheForaDoAlcance {
 // end of a slot). What is left out at a single corner, however sharp, is the corner's own
 // rounding and no detail. Outer contour first, then the holes in order. Nothing for a kerf
 // of 1e-7 mm or less, or when an offset degenerates. One offset decides whether a detail is
-// lost; the width quoted is twice the radius of its largest inscribed circle (within 0.01 mm).
+// lost; the width quoted is twice the radius of its largest inscribed circle, measured on the
+// detail alone: exact for a convex one, else to the figure printed or 1 % of the kerf.
 std::vector<DetalheForaDoAlcance> detalhes_fora_do_alcance(const Polygon& contorno, double kerf_mm);
 
 // What a controller compensating half the kerf is sent in place of the outline: the

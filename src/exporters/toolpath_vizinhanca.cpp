@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "core/distancia_2d.h"
 #include "core/geos_context.h"
 #include "core/geos_polygon.h"
+#include "core/indice_espacial.h"
 
 namespace ravelin {
 
@@ -16,7 +19,8 @@ namespace ravelin {
 // outline's edges say so: clear when no edge comes within FOLGA_MM but at a shared vertex
 // left at a clear angle, inside when a point of the line lies FUNDO_MINIMO_MM deep in the
 // material. Anything else (a line along an edge, a sliver, an outline that is not simple)
-// goes to GEOS, as every line did before.
+// goes to GEOS, as every line did before. The tests see only the rings and edges the index
+// finds near the line, so a plate of thousands of holes costs each lead what one hole costs.
 namespace {
 
 constexpr double ENTRADA_MINIMA_MM = 1e-6;
@@ -72,13 +76,57 @@ double parametro_de_encontro(Point a, Point b, const Aresta& e) {
   return std::clamp(((e.a.x - a.x) * dx + (e.a.y - a.y) * dy) / l2, 0.0, 1.0);
 }
 
-bool dentro_do_anel(const std::vector<Aresta>& anel, Point p) {
-  bool dentro = false;
-  for (const Aresta& e : anel)
-    if ((e.a.y > p.y) != (e.b.y > p.y) && p.x < (e.b.x - e.a.x) * (p.y - e.a.y) / (e.b.y - e.a.y) + e.a.x)
-      dentro = !dentro;
-  return dentro;
+// How far past a box an edge may still pass one of the plain tests below by rounding: the
+// index is asked that much wider, and each edge it offers is tested as before.
+double margem(double escala) { return 1e-12 * (1.0 + escala); }
+
+double escala_de(const Bounds& b) {
+  return std::max({std::abs(b.minx), std::abs(b.miny), std::abs(b.maxx), std::abs(b.maxy)});
 }
+
+// One ring's edges, with an index of them when they are many.
+struct Anel {
+  std::vector<Aresta> arestas;
+  Bounds caixa{};
+  IndiceEspacial indice{};
+
+  static constexpr std::size_t ARESTAS_SEM_INDICE = 16;
+
+  explicit Anel(std::vector<Aresta> a) : arestas(std::move(a)) {
+    if (arestas.empty()) return;
+    caixa = arestas.front().caixa;
+    for (const Aresta& e : arestas)
+      caixa = {std::min(caixa.minx, e.caixa.minx), std::min(caixa.miny, e.caixa.miny),
+               std::max(caixa.maxx, e.caixa.maxx), std::max(caixa.maxy, e.caixa.maxy)};
+    if (arestas.size() > ARESTAS_SEM_INDICE) {
+      std::vector<Bounds> caixas;
+      caixas.reserve(arestas.size());
+      for (const Aresta& e : arestas) caixas.push_back(e.caixa);
+      indice = IndiceEspacial(caixas);
+    }
+  }
+
+  // f(edge) for every edge whose box meets `q`, and maybe a few more.
+  template <class F>
+  void arestas_perto(const Bounds& q, F&& f) const {
+    if (indice.size() == 0) {
+      for (const Aresta& e : arestas)
+        if (caixas_se_tocam(e.caixa, q)) f(e);
+      return;
+    }
+    indice.visitar(q, [&](int i) { f(arestas[static_cast<std::size_t>(i)]); });
+  }
+
+  // The even-odd rule along the ray from p towards +x; only the edges near the ray can cross it.
+  bool contem(Point p, double m) const {
+    bool dentro = false;
+    arestas_perto(Bounds{p.x - m, p.y, std::numeric_limits<double>::infinity(), p.y}, [&](const Aresta& e) {
+      if ((e.a.y > p.y) != (e.b.y > p.y) && p.x < (e.b.x - e.a.x) * (p.y - e.a.y) / (e.b.y - e.a.y) + e.a.x)
+        dentro = !dentro;
+    });
+    return dentro;
+  }
+};
 
 enum class Veredito { LIVRE, ATRAVESSA, INCERTO };
 
@@ -87,21 +135,59 @@ struct Contorno {
   Bounds caixa;
   int dono;
   bool proprio;
-  std::vector<std::vector<Aresta>> aneis;  // the shell, then the holes
-  mutable int simples = -1;                // unknown until a fast answer needs it
+  std::vector<Anel> aneis;     // the shell, then the holes
+  IndiceEspacial indice_furos;  // the holes' boxes, when they are many
+  double escala = 0.0;
+  mutable int simples = -1;  // unknown until a fast answer needs it
 
+  static constexpr std::size_t FUROS_SEM_INDICE = 8;
+
+  void indexar() {
+    escala = escala_de(caixa);
+    if (aneis.size() - 1 <= FUROS_SEM_INDICE) return;
+    std::vector<Bounds> caixas;
+    caixas.reserve(aneis.size() - 1);
+    for (std::size_t k = 1; k < aneis.size(); ++k) caixas.push_back(aneis[k].caixa);
+    indice_furos = IndiceEspacial(caixas);
+  }
+
+  double margem_de(const Bounds& q) const { return margem(std::max(escala, escala_de(q))); }
+
+  // f(k) for the shell (k = 0) and every hole whose box meets `q`, and maybe a few more.
+  template <class F>
+  void aneis_perto(const Bounds& q, F&& f) const {
+    f(std::size_t{0});
+    if (indice_furos.size() == 0) {
+      for (std::size_t k = 1; k < aneis.size(); ++k)
+        if (caixas_se_tocam(aneis[k].caixa, q)) f(k);
+      return;
+    }
+    indice_furos.visitar(q, [&](int i) { f(static_cast<std::size_t>(i) + 1); });
+  }
+
+  template <class F>
+  void arestas_perto(const Bounds& q, F&& f) const {
+    aneis_perto(q, [&](std::size_t k) { aneis[k].arestas_perto(q, f); });
+  }
+
+  // In the shell and in no hole; a hole whose box is away from p has it outside.
   bool dentro(Point p) const {
-    if (!dentro_do_anel(aneis.front(), p)) return false;
-    for (std::size_t k = 1; k < aneis.size(); ++k)
-      if (dentro_do_anel(aneis[k], p)) return false;
-    return true;
+    const double m = margem_de({p.x, p.y, p.x, p.y});
+    if (!aneis.front().contem(p, m)) return false;
+    bool num_furo = false;
+    aneis_perto(caixa_crescida({p.x, p.y, p.x, p.y}, m), [&](std::size_t k) {
+      if (k > 0 && !num_furo && aneis[k].contem(p, m)) num_furo = true;
+    });
+    return !num_furo;
   }
 
   bool longe_da_borda(Point p, double folga) const {
-    for (const auto& anel : aneis)
-      for (const Aresta& e : anel)
-        if (distancia2_ponto_segmento(p, e.a, e.b) <= folga * folga) return false;
-    return true;
+    const Bounds ponto{p.x, p.y, p.x, p.y};
+    bool longe = true;
+    arestas_perto(caixa_crescida(ponto, folga * (1 + 1e-9) + margem_de(ponto)), [&](const Aresta& e) {
+      if (longe && distancia2_ponto_segmento(p, e.a, e.b) <= folga * folga) longe = false;
+    });
+    return longe;
   }
 
   // Rings without repeated points, no two edges closer than FOLGA_MM except neighbours
@@ -112,42 +198,51 @@ struct Contorno {
     return simples == 1;
   }
 
+  // Two edges of the outline are compared only when their boxes come within FOLGA_MM.
   bool verificar_simples() const {
     struct Item {
       const Aresta* e;
       std::size_t anel, indice;
     };
     std::vector<Item> itens;
+    std::vector<Bounds> caixas;
     for (std::size_t k = 0; k < aneis.size(); ++k) {
-      if (aneis[k].size() < 3) return false;
-      for (std::size_t i = 0; i < aneis[k].size(); ++i) {
-        const Aresta& e = aneis[k][i];
+      if (aneis[k].arestas.size() < 3) return false;
+      for (std::size_t i = 0; i < aneis[k].arestas.size(); ++i) {
+        const Aresta& e = aneis[k].arestas[i];
         if (std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) <= FOLGA_MM) return false;
         itens.push_back({&e, k, i});
+        caixas.push_back(e.caixa);
       }
     }
-    std::sort(itens.begin(), itens.end(), [](const Item& p, const Item& q) { return p.e->caixa.minx < q.e->caixa.minx; });
-    for (std::size_t i = 0; i < itens.size(); ++i)
-      for (std::size_t j = i + 1; j < itens.size() && itens[j].e->caixa.minx <= itens[i].e->caixa.maxx + FOLGA_MM;
-           ++j) {
-        const Item &p = itens[i], &q = itens[j];
-        if (!cruzam(p.e->caixa, q.e->caixa, FOLGA_MM)) continue;
-        const std::size_t n = aneis[p.anel].size();
+    const IndiceEspacial todas(caixas);
+    const double m = margem(escala);
+    for (std::size_t i = 0; i < itens.size(); ++i) {
+      const bool ok = todas.visitar(caixa_crescida(itens[i].e->caixa, FOLGA_MM + m), [&](int j) {
+        if (static_cast<std::size_t>(j) <= i) return true;
+        const Item &p = itens[i], &q = itens[static_cast<std::size_t>(j)];
+        if (!cruzam(p.e->caixa, q.e->caixa, FOLGA_MM)) return true;
+        const std::size_t n = aneis[p.anel].arestas.size();
         const bool vizinhas = p.anel == q.anel && ((p.indice + 1) % n == q.indice || (q.indice + 1) % n == p.indice);
         if (vizinhas) {
           // In a triangle each pair is both; check the vertex each way round.
           for (const auto& [antes, depois] : {std::pair{p.e, q.e}, std::pair{q.e, p.e}})
             if (antes->b == depois->a && !so_no_vertice(antes->b, antes->a, depois->b)) return false;
-          if (!(p.e->b == q.e->a) && !(q.e->b == p.e->a)) return false;
-          continue;
+          return p.e->b == q.e->a || q.e->b == p.e->a;
         }
-        if (distancia2_entre_segmentos(p.e->a, p.e->b, q.e->a, q.e->b) <= FOLGA_MM * FOLGA_MM) return false;
-      }
+        return distancia2_entre_segmentos(p.e->a, p.e->b, q.e->a, q.e->b) > FOLGA_MM * FOLGA_MM;
+      });
+      if (!ok) return false;
+    }
     for (std::size_t k = 1; k < aneis.size(); ++k) {
-      const Point p = aneis[k].front().a;
-      if (!dentro_do_anel(aneis.front(), p)) return false;
-      for (std::size_t j = 1; j < aneis.size(); ++j)
-        if (j != k && dentro_do_anel(aneis[j], p)) return false;
+      const Point p = aneis[k].arestas.front().a;
+      const double mp = margem_de({p.x, p.y, p.x, p.y});
+      if (!aneis.front().contem(p, mp)) return false;
+      bool noutro = false;
+      aneis_perto(caixa_crescida({p.x, p.y, p.x, p.y}, mp), [&](std::size_t j) {
+        if (j > 0 && j != k && !noutro && aneis[j].contem(p, mp)) noutro = true;
+      });
+      if (noutro) return false;
     }
     return true;
   }
@@ -169,11 +264,10 @@ struct Contorno {
       // more than the minimum, however the places were found.
       thread_local std::vector<double> cortes;
       cortes.clear();
-      for (const auto& anel : aneis)
-        for (const Aresta& e : anel) {
-          if (!cruzam(caixa_s, e.caixa, FOLGA_MM)) continue;
-          if (contato(a, b, e) == Contato::PERTO) cortes.push_back(parametro_de_encontro(a, b, e));
-        }
+      arestas_perto(caixa_crescida(caixa_s, FOLGA_MM + margem_de(caixa_s)), [&](const Aresta& e) {
+        if (!cruzam(caixa_s, e.caixa, FOLGA_MM)) return;
+        if (contato(a, b, e) == Contato::PERTO) cortes.push_back(parametro_de_encontro(a, b, e));
+      });
       const auto ponto_em = [&](double t) { return Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; };
       if (cortes.empty()) {
         // Off every edge but at shared vertices, the open segment is wholly in or out.
@@ -192,6 +286,17 @@ struct Contorno {
     }
     return incerto ? Veredito::INCERTO : Veredito::LIVRE;
   }
+
+  // What GEOS is asked of a close call: a simple outline with many holes as its shell and
+  // the holes near the line only, which the line meets in the same places.
+  std::optional<Polygon> perto_da_linha(const Bounds& caixa_da_linha) const {
+    if (indice_furos.size() == 0 || simples != 1) return std::nullopt;
+    std::vector<Contour> furos;
+    indice_furos.visitar(caixa_crescida(caixa_da_linha, FOLGA_MM + margem_de(caixa_da_linha)), [&](int i) {
+      furos.push_back(poligono.holes()[static_cast<std::size_t>(i)]);
+    });
+    return raw_polygon(poligono.exterior(), furos);
+  }
 };
 
 GeosGeom linha_geos(GEOSContextHandle_t ctx, std::span<const Point> pontos) {
@@ -201,8 +306,8 @@ GeosGeom linha_geos(GEOSContextHandle_t ctx, std::span<const Point> pontos) {
   return geos_checked(GEOSGeom_createLineString_r(ctx, seq), "GEOSGeom_createLineString");
 }
 
-bool geos_atravessa(GEOSContextHandle_t ctx, const Contorno& c, const GEOSGeometry* g) {
-  return with_prepared(c.poligono, c.poligono, [&](const GEOSPreparedGeometry* preparada, const GEOSGeometry* geometria) {
+bool geos_atravessa(GEOSContextHandle_t ctx, const Polygon& poligono, const GEOSGeometry* g) {
+  return with_prepared(poligono, poligono, [&](const GEOSPreparedGeometry* preparada, const GEOSGeometry* geometria) {
     const char toca = GEOSPreparedIntersects_r(ctx, preparada, g);
     if (toca == 0) return false;
     if (toca != 1) return true;  // GEOS could not tell: keep the lead out
@@ -226,29 +331,18 @@ std::vector<Aresta> arestas_do_anel(const Contour& anel) {
 
 }  // namespace
 
-// The outlines bucketed by box on a uniform grid.
+// The outlines in one index of their boxes.
 struct Vizinhanca::Dados {
   std::vector<Contorno> contornos;
-  Bounds total{};
-  double celula = 1.0;
-  int nx = 1, ny = 1;
-  std::vector<std::vector<int>> grade;
-
-  std::pair<int, int> coluna_e_linha(double x, double y) const {
-    return {indice_na_grade((x - total.minx) / celula, nx), indice_na_grade((y - total.miny) / celula, ny)};
-  }
+  IndiceEspacial indice;
+  double escala = 0.0;
 
   std::vector<int> consultar(const Bounds& caixa) const {
     std::vector<int> out;
-    if (contornos.empty() || !cruzam(caixa, total, FOLGA_MM)) return out;
-    const auto [i0, j0] = coluna_e_linha(caixa.minx, caixa.miny);
-    const auto [i1, j1] = coluna_e_linha(caixa.maxx, caixa.maxy);
-    for (int j = j0; j <= j1; ++j)
-      for (int i = i0; i <= i1; ++i)
-        for (int k : grade[static_cast<std::size_t>(j) * nx + i])
-          if (cruzam(contornos[k].caixa, caixa, FOLGA_MM)) out.push_back(k);
+    indice.visitar(caixa_crescida(caixa, FOLGA_MM + margem(std::max(escala, escala_de(caixa)))), [&](int k) {
+      if (cruzam(contornos[static_cast<std::size_t>(k)].caixa, caixa, FOLGA_MM)) out.push_back(k);
+    });
     std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
   }
 };
@@ -257,33 +351,19 @@ Vizinhanca::Vizinhanca(const std::vector<Polygon>& poligonos, const std::vector<
                        const std::vector<bool>& proprios)
     : d_(std::make_unique<Dados>()) {
   d_->contornos.reserve(poligonos.size());
-  double soma_lados = 0.0;
+  std::vector<Bounds> caixas;
   for (std::size_t i = 0; i < poligonos.size(); ++i) {
     const Polygon& p = poligonos[i];
     if (!p || p.empty()) continue;
-    Contorno c{p, bounds(p), i < donos.size() ? donos[i] : NENHUM, i < proprios.size() && proprios[i], {}};
-    c.aneis.push_back(arestas_do_anel(p.exterior()));
-    for (const Contour& h : p.holes()) c.aneis.push_back(arestas_do_anel(h));
-    soma_lados += std::max(c.caixa.width(), c.caixa.height());
-    if (d_->contornos.empty()) d_->total = c.caixa;
-    d_->total = {std::min(d_->total.minx, c.caixa.minx), std::min(d_->total.miny, c.caixa.miny),
-                 std::max(d_->total.maxx, c.caixa.maxx), std::max(d_->total.maxy, c.caixa.maxy)};
+    Contorno c{p, bounds(p), i < donos.size() ? donos[i] : NENHUM, i < proprios.size() && proprios[i], {}, {}};
+    c.aneis.emplace_back(arestas_do_anel(p.exterior()));
+    for (const Contour& h : p.holes()) c.aneis.emplace_back(arestas_do_anel(h));
+    c.indexar();
+    d_->escala = std::max(d_->escala, c.escala);
+    caixas.push_back(c.caixa);
     d_->contornos.push_back(std::move(c));
   }
-  if (d_->contornos.empty()) return;
-  const double n = static_cast<double>(d_->contornos.size());
-  // Cells about one outline wide, and never many more cells than outlines.
-  d_->celula = std::max({soma_lados / n, std::sqrt(d_->total.width() * d_->total.height() / (4 * n)), 1e-3});
-  d_->nx = static_cast<int>(std::clamp(std::ceil(d_->total.width() / d_->celula), 1.0, 4096.0));
-  d_->ny = static_cast<int>(std::clamp(std::ceil(d_->total.height() / d_->celula), 1.0, 4096.0));
-  d_->grade.assign(static_cast<std::size_t>(d_->nx) * d_->ny, {});
-  for (std::size_t k = 0; k < d_->contornos.size(); ++k) {
-    const Bounds& b = d_->contornos[k].caixa;
-    const auto [i0, j0] = d_->coluna_e_linha(b.minx, b.miny);
-    const auto [i1, j1] = d_->coluna_e_linha(b.maxx, b.maxy);
-    for (int j = j0; j <= j1; ++j)
-      for (int i = i0; i <= i1; ++i) d_->grade[static_cast<std::size_t>(j) * d_->nx + i].push_back(static_cast<int>(k));
-  }
+  d_->indice = IndiceEspacial(caixas);
 }
 
 Vizinhanca::~Vizinhanca() = default;
@@ -356,8 +436,11 @@ bool Vizinhanca::atravessa(std::span<const Point> linha, const Perto& perto, Con
   if (incertos.empty()) return false;
   GEOSContextHandle_t ctx = geos_context();
   const GeosGeom g = linha_geos(ctx, linha);
-  for (int k : incertos)
-    if (geos_atravessa(ctx, d_->contornos[k], g.get())) return true;
+  for (int k : incertos) {
+    const Contorno& c = d_->contornos[k];
+    const std::optional<Polygon> perto_da_linha = c.perto_da_linha(caixa);
+    if (geos_atravessa(ctx, perto_da_linha ? *perto_da_linha : c.poligono, g.get())) return true;
+  }
   return false;
 }
 

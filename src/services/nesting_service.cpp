@@ -33,14 +33,15 @@ double kerf_de_nesting(const NestingConfig& config, const Machine* machine, cons
   return kerf;
 }
 
-NestingService::NestingService(NestingEngine engine) : engine_(std::move(engine)) {
+NestingService::NestingService(NestingEngine engine, Relogio relogio)
+    : engine_(std::move(engine)), relogio_(std::move(relogio)) {
   // Validation then knows which part fits no sheet in stock.
   iniciar_nesting();
 }
 
 NestingResult NestingService::otimizar(const std::vector<PartPtr>& parts, const std::vector<SheetPtr>& sheets,
                                        const std::optional<NestingConfig>& config, ProgressCallback progress) const {
-  return engine_.nest(parts, sheets, config, std::move(progress));
+  return engine_.nest(parts, sheets, config, std::move(progress), relogio_);
 }
 
 NestingResult NestingService::otimizar_projeto(Project& projeto, ProgressCallback progress,
@@ -58,7 +59,7 @@ NestingResult NestingService::otimizar_projeto(Project& projeto, ProgressCallbac
 
   NestingConfig config = projeto.config;
   config.kerf_mm = kerf_de_nesting(projeto.config, projeto.machine.get(), estoque, corte);
-  NestingResult resultado = engine_.nest(projeto.parts_incluidas(), estoque, config, std::move(progress));
+  NestingResult resultado = engine_.nest(projeto.parts_incluidas(), estoque, config, std::move(progress), relogio_);
   projeto.result = resultado;
   projeto.touch();
   return resultado;
@@ -114,7 +115,7 @@ NestingResult& NestingService::reotimizar_chapa(NestingResult& resultado, int nu
   for (const auto& [peca, n] : contagem) copias.push_back(peca->copy([n = n](PartCampos& f) { f.quantidade = n; }));
   const SheetPtr chapa = alvo->sheet->copy([](SheetCampos& f) { f.quantidade = 1; });
 
-  NestingResult novo = engine_.nest(copias, {chapa}, c);
+  NestingResult novo = engine_.nest(copias, {chapa}, c, {}, relogio_);
   if (novo.layouts.empty()) return resultado;
   Layout layout = std::move(novo.layouts.front());
   // The placements go back to the job's own parts: the copies only carried the counts, and

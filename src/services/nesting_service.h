@@ -29,10 +29,11 @@ double kerf_de_nesting(const NestingConfig& config, const Machine* machine, cons
 
 class NestingService {
  public:
-  // Without an engine, one that chooses the strategy by itself.
-  explicit NestingService(NestingEngine engine = NestingEngine());
+  // Without an engine, one that chooses the strategy by itself. `relogio` times every run;
+  // tests inject one so that no time limit depends on the machine's speed.
+  explicit NestingService(NestingEngine engine = NestingEngine(), Relogio relogio = relogio_monotonico());
 
-  // The engine's run with exactly these arguments.
+  // The engine's run with exactly these arguments, on the service's clock.
   NestingResult otimizar(const std::vector<PartPtr>& parts, const std::vector<SheetPtr>& sheets,
                          const std::optional<NestingConfig>& config = std::nullopt,
                          ProgressCallback progress = {}) const;
@@ -62,6 +63,7 @@ class NestingService {
 
  private:
   NestingEngine engine_;
+  Relogio relogio_;
 };
 
 }  // namespace ravelin

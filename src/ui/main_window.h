@@ -356,6 +356,9 @@ class MainWindow : public QMainWindow {
   std::function<std::int64_t()> relogio_ms;
   std::function<bool()> janela_ativa;
   std::function<void()> pedir_atencao;
+  // The clock that times the engine in the runs started here (tests inject one, so that no
+  // time limit of a run depends on the machine's speed); empty: the monotonic clock.
+  Relogio relogio_do_motor;
 
   std::int64_t _agora_ms() const;
   void _otimizar();

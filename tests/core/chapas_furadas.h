@@ -97,6 +97,23 @@ inline std::vector<Contour> pegboard(int colunas, int linhas) {
   return aneis;
 }
 
+// A plate of largura x altura with `n` slots 1 mm wide and `comprimento` long, upright, in
+// rows 100 mm apart: narrower than a plasma's kerf, so every one is left out of the program.
+inline std::vector<Contour> chapa_de_rasgos_de_1mm(double largura, double altura, std::size_t n,
+                                                    double comprimento = 600) {
+  std::vector<Contour> aneis{{{0, 0}, {largura, 0}, {largura, altura}, {0, altura}}};
+  if (n == 0) return aneis;
+  const auto linhas = static_cast<std::size_t>(std::max(1.0, std::floor((altura - 100) / (comprimento + 100))));
+  const std::size_t colunas = (n + linhas - 1) / linhas;
+  const double dx = (largura - 100) / static_cast<double>(colunas);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = 50 + dx * (static_cast<double>(i % colunas) + 0.5);
+    const double y = 100 + (comprimento + 100) * static_cast<double>(i / colunas);
+    aneis.push_back({{x, y}, {x + 1, y}, {x + 1, y + comprimento}, {x, y + comprimento}});
+  }
+  return aneis;
+}
+
 // A square turned 45° traced on a 0.05 mm pixel grid: `n` points of steps of one pixel.
 inline Contour escada_de_pixels(std::size_t n) {
   const long degraus = static_cast<long>(n / 8);

@@ -16,6 +16,7 @@
 #include "exporters/toolpath_geracao.h"
 #include "exporters/toolpath_vizinhanca.h"
 #include "toolpath_fixture.h"
+#include "vizinhanca_fixture.h"
 
 namespace ravelin {
 namespace {
@@ -98,6 +99,39 @@ TEST(ToolpathVizinhanca, MesmaRespostaQueOGeosEmCadaCasoDeBorda) {
       }
     }
     EXPECT_EQ(divergencias, 0) << c.nome;
+  }
+}
+
+// On outlines of hundreds of holes, where only the rings near a line are looked at, and on
+// ones that are not simple, where GEOS is asked of the rings near the line or of the whole:
+// every line as GEOS answers it over each whole outline, and every point as GEOS locates it.
+TEST(ToolpathVizinhanca, MesmaRespostaQueOGeosPertoDeMuitosFuros) {
+  for (const Folha& f : folhas()) {
+    // The owners' questions, and outlines GEOS itself cannot read, are the differential test's.
+    if (!f.donos.empty() || !std::all_of(f.contornos.begin(), f.contornos.end(), [](const Polygon& p) { return is_valid(p); }))
+      continue;
+    SCOPED_TRACE(f.nome);
+    const Vizinhanca viz(f.contornos);
+    int divergencias = 0;
+    for (const std::vector<Point>& linha : linhas_de(f.contornos)) {
+      bool esperado = false;
+      for (const Polygon& p : f.contornos) esperado = esperado || entra_segundo_geos(p, linha);
+      if (viz.atravessa_alguma_peca(linha) != esperado && ++divergencias <= 3)
+        ADD_FAILURE() << "(" << linha.front().x << ", " << linha.front().y << ") -> (" << linha.back().x << ", "
+                      << linha.back().y << ") deveria " << (esperado ? "" : "não ") << "entrar";
+      // A point clear of every edge lies in the outlines GEOS says hold it.
+      const Point meio{(linha.front().x + linha.back().x) / 2, (linha.front().y + linha.back().y) / 2};
+      std::vector<int> contem;
+      bool na_borda = false;
+      for (const Polygon& p : f.contornos) {
+        na_borda = na_borda || boundary_distance(p, meio) <= 1e-6;
+        if (contains_point(p, meio)) contem.push_back(Vizinhanca::NENHUM);
+      }
+      if (!na_borda) {
+        EXPECT_EQ(viz.donos_contendo(meio), contem) << meio.x << " " << meio.y;
+      }
+    }
+    EXPECT_EQ(divergencias, 0);
   }
 }
 

@@ -92,7 +92,8 @@ Layout layout_com(std::vector<Placement> postas, double lado = 1000) {
   return Layout{.sheet = chapa(lado, lado), .placements = std::move(postas)};
 }
 
-// Every warning the engine itself adds, verbatim.
+// Every warning the engine itself adds, verbatim. The clock stands still: on a slow machine
+// the search window would add its own warning.
 TEST(NestingEngine, AvisosDoMotor) {
   const PartPtr a = peca("A", 100, 100);
   struct Caso {
@@ -107,13 +108,18 @@ TEST(NestingEngine, AvisosDoMotor) {
              .nest({a}, {chapa(1000, 1000)}, config([](auto& c) {
                      c.distancia_borda_mm = 2;
                      c.separacao_mm = 6;
-                   }))
+                   }),
+                   {}, [] { return 0.0; })
              .avisos;
        },
        {"A folga entre peças (6 mm) já mantém 3 mm da borda da chapa — mais que a distância da borda pedida "
         "(2 mm), que por isso não teve efeito."}},
       {"distância zero não avisa",
-       [&] { return NestingEngine().nest({a}, {chapa(1000, 1000)}, config([](auto& c) { c.separacao_mm = 6; })).avisos; },
+       [&] {
+         return NestingEngine()
+             .nest({a}, {chapa(1000, 1000)}, config([](auto& c) { c.separacao_mm = 6; }), {}, [] { return 0.0; })
+             .avisos;
+       },
        {}},
       {"peças retiradas por conflito",
        [&] {

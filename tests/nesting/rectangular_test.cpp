@@ -231,10 +231,12 @@ TEST(RectangularBinPacking, EstoqueQueAcabaAgrupaAsSobrasPorPeca) {
 }
 
 TEST(RectangularBinPacking, PecaQueSoCabeNumaChapaMenorFicaDeFora) {
-  // The strip fits only the long narrow sheet, not the one of largest area.
+  // The strip fits only the long narrow sheet, not the one of largest area. The clock stands
+  // still, so the one warning is never joined by the search window's.
   const PartPtr tira = peca("Tira", 3500, 100, 2, RotationPolicy::NONE);
   const PartPtr a = peca("A", 500, 500);
-  const NestingResult r = NestingEngine().nest({a, tira}, {chapa(3000, 1500), chapa(4000, 200)}, config());
+  const NestingResult r =
+      NestingEngine().nest({a, tira}, {chapa(3000, 1500), chapa(4000, 200)}, config(), {}, [] { return 0.0; });
   EXPECT_EQ(r.total_pecas_posicionadas(), 1);
   ASSERT_EQ(r.nao_posicionadas.size(), 1u);
   EXPECT_EQ(r.nao_posicionadas[0].part, tira);

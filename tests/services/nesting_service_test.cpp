@@ -119,7 +119,9 @@ TEST(ServicoDeNesting, PlanoNovoAfastaPeloKerfDaFresa) {
 }
 
 // Outlines of every kind, nested by the irregular search with the chart's kerf and turned
-// freely: the plan is accepted by the export's check.
+// freely: the plan is accepted by the export's check. The clock stands still, so the plan
+// checked is the compressed one on every machine, never one whose compression the time limit
+// cut short.
 TEST(ServicoDeNesting, PlanoIrregularPassaPelaConferenciaDoCorte) {
   auto laser = std::make_shared<Machine>();
   laser->dialeto_controlador = "GRBL";
@@ -141,11 +143,29 @@ TEST(ServicoDeNesting, PlanoIrregularPassaPelaConferenciaDoCorte) {
                        peca("Cunha", make_polygon({{0, 0}, {120, 0}, {0, 45}}))},
                       {chapa(3, material("Aço"), false, 600, 400)}, cfg);
   p.machine = laser;
-  const NestingResult r = NestingService().otimizar_projeto(p, {}, {}, {.tabela = tabela});
+  const NestingResult r =
+      NestingService(NestingEngine(), [] { return 0.0; }).otimizar_projeto(p, {}, {}, {.tabela = tabela});
   ASSERT_TRUE(r.config);
   EXPECT_DOUBLE_EQ(r.config->kerf_mm, 1.5);
   ASSERT_EQ(r.total_pecas_posicionadas(), 9);
   EXPECT_TRUE(invasoes_do_corte(r.layouts, laser.get(), &p.config, {.tabela = tabela}, false).empty());
+}
+
+// The service's clock times every run it makes: past the search window from its first
+// reading on, a run ends after its first attempt, with the time warning.
+TEST(ServicoDeNesting, ORelogioDoServicoMedeCadaRodada) {
+  NestingEngine motor;
+  motor.definir_threads(1);
+  double agora = 0.0;
+  const NestingService servico(motor, [&] { return agora += 100.0; });
+  NestingConfig config = rapida(false);
+  config.qualidade = NestingQuality::EQUILIBRADA;
+  Project p = projeto({Part::retangular("A", 120, 80, {.quantidade = 3})}, {chapa(6)}, config);
+  const std::vector<std::string> aviso{"Tempo limite de 2s atingido após 1 tentativa(s)."};
+  for (const NestingResult& r : {servico.otimizar(p.parts, p.sheets, config), servico.otimizar_projeto(p)}) {
+    EXPECT_EQ(r.iteracoes, 1);
+    EXPECT_EQ(r.avisos, aviso);
+  }
 }
 
 TEST(ServicoDeNesting, ProblemasQueImpedemARodada) {

@@ -70,7 +70,9 @@ TEST(PontaAPonta, ImportarOtimizarGuardarEReabrir) {
   p.add_sheet(Sheet::criar({.largura_mm = 1500, .altura_mm = 1000, .espessura_mm = 18, .quantidade = 4}));
   p.config = NestingConfig({.kerf_mm = 3, .qualidade = NestingQuality::RAPIDA, .tempo_limite_s = 2});
 
-  NestingService nesting;
+  // The part with a hole takes the irregular search; on a still clock no time limit cuts its
+  // compression, so the plan stored and read back is the same on every machine.
+  NestingService nesting(NestingEngine(), [] { return 0.0; });
   const NestingResult r = nesting.otimizar_projeto(p);
   ASSERT_TRUE(r.completo());
   ASSERT_GE(r.layouts.size(), 2u);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -103,8 +102,9 @@ TEST_F(UpdateServiceTeste, VerificacaoRecenteNaoConsulta) {
   EXPECT_TRUE(Estado::carregar().baixar_automaticamente);
 }
 
-// The check hands its cancel on to the query, so a server that trickles does not hold it;
-// the attempt counts, the contact does not, and a waiting package is still reported.
+// The check hands its cancel on to the query, so a server that trickles does not hold it:
+// the query goes away before the list is all sent; the attempt counts, the contact does not,
+// and a waiting package is still reported.
 TEST_F(UpdateServiceTeste, VerificacaoCanceladaNaoEsperaOServidor) {
   const fs::path p = pendente_gravado("0.4.0");
   teste::Resposta gotejada{200, teste::lista_assinada(Json::array({lancamento("0.4.0")}))};
@@ -112,19 +112,13 @@ TEST_F(UpdateServiceTeste, VerificacaoCanceladaNaoEsperaOServidor) {
   gotejada.intervalo_da_gota_s = 0.05;
   servidor.rota(std::string(CAMINHO_MANIFESTO), gotejada);
   UpdateService s = servico();
-  std::atomic<bool> cancelado{false};
-  steady_clock::time_point cancelado_em;
-  // The user gives up a moment after the request reached the server.
-  std::thread usuario([&] {
-    esperar([&] { return pedidos_de(std::string(CAMINHO_MANIFESTO)) > 0; });
-    std::this_thread::sleep_for(milliseconds(200));
-    cancelado_em = steady_clock::now();
-    cancelado = true;
-  });
-  ResultadoVerificacao r = s.verificar(true, [&] { return cancelado.load(); });
-  const auto fim = steady_clock::now();
-  usuario.join();
-  EXPECT_LT(fim - cancelado_em, seconds(1));
+  // The user gives up a moment after the request reached the server: a few looks later, as
+  // the first drops come in.
+  int olhadas = 0;
+  ResultadoVerificacao r =
+      s.verificar(true, [&] { return pedidos_de(std::string(CAMINHO_MANIFESTO)) > 0 && ++olhadas > 3; });
+  ASSERT_TRUE(esperar([&] { return servidor.respostas_encerradas() == 1; }));
+  EXPECT_EQ(servidor.respostas_inteiras(), 0u);
   EXPECT_FALSE(r.online);
   EXPECT_EQ(r.mensagem, "Consulta cancelada.");
   EXPECT_EQ(r.pacote, p);

@@ -1,9 +1,11 @@
 // Closing the program while the start-up update check is still on the network: the cancel
-// reaches the request, so the process ends at once instead of waiting on the server.
+// reaches the request, so the process ends without waiting on the server, which is still
+// sending when the request goes away.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -47,12 +49,11 @@ class AppSaidaComAtualizacao : public ::testing::Test {
     return false;
   }
 
-  // Runs the program, closes its window once `pronto` holds (or 30 s after the window showed,
-  // failing), and returns how long the program took to end after the window closed. A start
-  // that shows no window in a minute ends the loop, failing.
-  milliseconds sair_quando(const std::function<bool()>& pronto) {
+  // Runs the program and closes its window once `pronto` holds (or 30 s after the window
+  // showed, failing). A start that shows no window in a minute ends the loop, failing.
+  void sair_quando(const std::function<bool()>& pronto) {
     for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
-    std::optional<steady_clock::time_point> fechada;
+    bool fechada = false;
     std::optional<steady_clock::time_point> mostrada;
     const auto inicio = steady_clock::now();
     QTimer vigia;
@@ -66,7 +67,7 @@ class AppSaidaComAtualizacao : public ::testing::Test {
           const bool tarde = steady_clock::now() - *mostrada > seconds(30);
           if (!pronto() && !tarde) return;
           EXPECT_FALSE(tarde) << "a requisição esperada não chegou ao servidor";
-          fechada = steady_clock::now();
+          fechada = true;
           janela->close();
           return;
         }
@@ -79,11 +80,13 @@ class AppSaidaComAtualizacao : public ::testing::Test {
     auto& aplicacao = *qobject_cast<QApplication*>(QCoreApplication::instance());
     EXPECT_EQ(app::executar(aplicacao), 0);
     vigia.stop();
-    if (!fechada) {
-      ADD_FAILURE() << "a janela não chegou a ser fechada";
-      return milliseconds::max();
-    }
-    return duration_cast<milliseconds>(steady_clock::now() - *fechada);
+    if (!fechada) ADD_FAILURE() << "a janela não chegou a ser fechada";
+  }
+
+  // The server's responses once every connection has ended: how many went out whole.
+  std::size_t inteiras_depois_de(std::size_t respostas) const {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return servidor.respostas_encerradas() == respostas; }, 10000));
+    return servidor.respostas_inteiras();
   }
 
   teste::DadosIsolados dados;
@@ -96,8 +99,8 @@ class AppSaidaComAtualizacao : public ::testing::Test {
 TEST_F(AppSaidaComAtualizacao, FecharDuranteAConsultaEncerraLogo) {
   Json l = teste::lancamento_servido(servidor, "0.4.0");
   servidor.rota(std::string(CAMINHO_MANIFESTO), gotejando({200, teste::lista_assinada(Json::array({l}))}));
-  const milliseconds depois = sair_quando([&] { return pedido_feito(std::string(CAMINHO_MANIFESTO)); });
-  EXPECT_LT(depois, seconds(2));
+  sair_quando([&] { return pedido_feito(std::string(CAMINHO_MANIFESTO)); });
+  EXPECT_EQ(inteiras_depois_de(1), 0u);  // the list was still trickling in
   EXPECT_TRUE(procura.isNull());
   EXPECT_EQ(background::quantas_mantidas(), 0u);
   EXPECT_FALSE(pedido_feito("/pacotes/Ravelin-0.4.0.exe"));
@@ -110,8 +113,8 @@ TEST_F(AppSaidaComAtualizacao, FecharDuranteODownloadEncerraLogo) {
   pacote.intervalo_da_gota_s = 0.5;
   Json l = teste::lancamento_servido(servidor, "0.4.0", "", pacote);
   servidor.rota(std::string(CAMINHO_MANIFESTO), {200, teste::lista_assinada(Json::array({l}))});
-  const milliseconds depois = sair_quando([&] { return pedido_feito("/pacotes/Ravelin-0.4.0.exe"); });
-  EXPECT_LT(depois, seconds(2));
+  sair_quando([&] { return pedido_feito("/pacotes/Ravelin-0.4.0.exe"); });
+  EXPECT_EQ(inteiras_depois_de(2), 1u);  // the list, not the package
   EXPECT_TRUE(procura.isNull());
   EXPECT_EQ(background::quantas_mantidas(), 0u);
   EXPECT_FALSE(Estado::carregar().caminho_pendente());

@@ -233,8 +233,8 @@ class AppAtualizacaoTeste : public ::testing::Test {
     if (procura) {
       EXPECT_TRUE(background::mantida(procura));
       EXPECT_TRUE(esperar([&] { return procura->isFinished(); }));
-      // The offer arrives queued; the box it opens is answered inside this wait.
-      QTest::qWait(50);
+      // The offer was queued before the thread ended; the box it opens is answered here.
+      QCoreApplication::processEvents();
     }
     return o;
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QTest>
 #include <QThread>
@@ -147,8 +149,9 @@ TEST(ManterViva, DuasVezesGuardaUmaEADonaFicaComElaNoFim) {
   EXPECT_EQ(quantas_mantidas(), 1u);
   soltar_e_esperar(*tarefa);
   EXPECT_EQ(quantas_mantidas(), 0u);
-  // Still owned by its parent: leaving the set does not delete it.
-  QTest::qWait(10);
+  // Still owned by its parent: leaving the set does not delete it (a deletion it had asked
+  // for would be carried out here).
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(dona.findChildren<Tarefa*>().size(), 1);
 }
 

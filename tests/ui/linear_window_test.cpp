@@ -807,7 +807,7 @@ TEST_P(CorteLinearFechar, WorkerSegueSozinhoENadaChegaAJanela) {
   RespostaDeCaixa nenhuma(QMessageBox::Ok);
   run.liberada = true;
   EXPECT_TRUE(esperar([&] { return worker.isNull(); }));
-  QTest::qWait(20);
+  QCoreApplication::processEvents();  // whatever it queued came before its deletion
   EXPECT_FALSE(nenhuma.atendida()) << nenhuma.titulo().toStdString();
   EXPECT_TRUE(caixas.empty());
   if (j) {

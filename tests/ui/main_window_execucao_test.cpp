@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -8,6 +9,10 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 #include "apoio.h"
 #include "main_window_apoio.h"
@@ -28,10 +33,20 @@ using teste::u8;
 
 class MainWindowExecucao : public JanelaIsolada {
  protected:
-  // A job the engine places at once; `longo` gives one that uses its whole (short) budget,
-  // so a run can be caught while it works.
+  // A job the engine places at once; `longo` gives one whose budget (thousands of attempts)
+  // outlasts every step of a test, held at its start (its first look at the engine's clock)
+  // until the test lets it go on: a run is caught while it works on a fast machine as on a
+  // slow one. The clock then stands still until soltar_o_relogio(), so the run ends when the
+  // test lets its time run out or cancels it.
   MainWindow& com_job(bool longo = false) {
     MainWindow& j = abrir();
+    relogio->segurando = longo;
+    relogio->leituras = 0;
+    j.relogio_do_motor = [r = relogio] {
+      const bool inicio = r->leituras++ == 0;
+      while (r->segurando.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return inicio ? 0.0 : r->agora.load();
+    };
     j.preferencias.tempo_limite_s = longo ? 1.0 : 0.3;
     j.preferencias.qualidade = longo ? NestingQuality::ALTA : NestingQuality::RAPIDA;
     j.preferencias.preferir_sobras = false;
@@ -45,6 +60,13 @@ class MainWindowExecucao : public JanelaIsolada {
     return j;
   }
 
+  // No run outlives its test, nor the window its run.
+  void TearDown() override {
+    soltar_o_relogio();
+    if (janela && janela->worker) janela->worker->wait();
+    JanelaIsolada::TearDown();
+  }
+
   static QAction& f5(MainWindow& j) {
     for (QAction* a : j.findChildren<QAction*>())
       if (a->shortcut() == QKeySequence(Qt::Key_F5)) return *a;
@@ -53,6 +75,22 @@ class MainWindowExecucao : public JanelaIsolada {
 
   // Until the run's finished handler put the bar away.
   static bool terminou(MainWindow& j) { return j.progresso->isHidden() && (!j.worker || j.worker->isFinished()); }
+
+  // The held run goes on, on a clock that still stands.
+  void liberar_a_rodada() { relogio->segurando = false; }
+  // Past every time limit: the run in progress ends at its next look at the clock.
+  void soltar_o_relogio() {
+    relogio->agora = 1e9;
+    relogio->segurando = false;
+  }
+
+  struct RelogioDoMotor {
+    std::atomic<double> agora{0.0};
+    std::atomic<bool> segurando{false};
+    std::atomic<int> leituras{0};  // the first is the run's start, at 0 whenever it is let go
+  };
+  // Shared with the runs: one the window let go of may still read it after the test.
+  std::shared_ptr<RelogioDoMotor> relogio = std::make_shared<RelogioDoMotor>();
 };
 
 TEST_F(MainWindowExecucao, BotaoRodaEMostraAsAbas) {
@@ -89,12 +127,26 @@ TEST_F(MainWindowExecucao, ListasMexidasDuranteARodadaNaoMudamARodada) {
   EXPECT_NE(w->projeto.sheets[0], chapa);
   j.projeto.parts.erase(j.projeto.parts.begin());
   j.projeto.sheets.clear();
+  EXPECT_TRUE(w->isRunning());
+  soltar_o_relogio();
   ASSERT_TRUE(QTest::qWaitFor([&] { return terminou(j); }, 10000));
   ASSERT_TRUE(j.projeto.result);
   int da_primeira = 0;
   for (const Layout& l : j.projeto.result->layouts)
     for (const Placement& p : l.placements) da_primeira += p.part == primeira;
   EXPECT_EQ(da_primeira, 2);
+}
+
+// The engine's clock the window was given times its runs: every reading after the first is
+// past the limit, so the long job ends after its first attempt, with the time warning.
+TEST_F(MainWindowExecucao, RelogioDoMotorMedeARodadaDaJanela) {
+  MainWindow& j = com_job(true);
+  j.relogio_do_motor = [leituras = std::make_shared<std::atomic<int>>(0)] { return 1e9 * (*leituras)++; };
+  f5(j).trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return terminou(j); }, 10000));
+  ASSERT_TRUE(j.projeto.result);
+  EXPECT_EQ(j.projeto.result->iteracoes, 1);
+  EXPECT_EQ(j.projeto.result->avisos, std::vector<std::string>{"Tempo limite de 1s atingido após 1 tentativa(s)."});
 }
 
 // A run the user stopped is no fault: the status bar says so, and no box blames the parts.
@@ -106,6 +158,7 @@ TEST_F(MainWindowExecucao, F5DuranteARodadaCancelaEMantemOPlanoAnterior) {
   RespostaDeCaixa caixa(QMessageBox::Ok);
   f5(j).trigger();
   f5(j).trigger();
+  liberar_a_rodada();
   ASSERT_TRUE(QTest::qWaitFor([&] { return terminou(j); }, 10000));
   EXPECT_FALSE(caixa.atendida()) << caixa.titulo().toStdString() << ": " << caixa.texto().toStdString();
   EXPECT_EQ(j.statusBar()->currentMessage(), u8("Otimização cancelada."));
@@ -211,13 +264,16 @@ TEST_F(MainWindowExecucao, NovoProjetoDuranteARodadaNaoRecebePlanoNemCaixa) {
   EXPECT_TRUE(j.progresso->isHidden());
   EXPECT_EQ(j.botao_otimizar->text(), u8("Otimizar"));
   RespostaDeCaixa nenhuma(QMessageBox::Ok);
+  liberar_a_rodada();
   ASSERT_TRUE(QTest::qWaitFor([&] { return antigo.isNull(); }, 10000));  // deleted once it finished
-  QTest::qWait(50);
+  QCoreApplication::processEvents();  // whatever it queued came before its deletion
   EXPECT_FALSE(nenhuma.atendida());
   EXPECT_FALSE(j.projeto.result);
   EXPECT_EQ(j.abas->count(), 0);
 }
 
+// The run, held, does not stop within the close's wait: it is let go of, kept alive while it
+// runs, and deleted once it ends.
 TEST_F(MainWindowExecucao, FecharDuranteARodadaNaoDerrubaOPrograma) {
   MainWindow& j = com_job(true);
   f5(j).trigger();
@@ -225,7 +281,12 @@ TEST_F(MainWindowExecucao, FecharDuranteARodadaNaoDerrubaOPrograma) {
   RespostaDeCaixa descarte(u8("Descartar"));
   EXPECT_TRUE(j.close());
   ASSERT_TRUE(descarte.atendida());
-  EXPECT_TRUE(w.isNull() || w->isFinished() || background::mantida(w.data()));
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->isRunning());
+  EXPECT_EQ(w->parent(), nullptr);
+  EXPECT_TRUE(background::mantida(w.data()));
+  liberar_a_rodada();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 10000));
 }
 
 // Only a long run that ends behind another window asks the taskbar for attention.

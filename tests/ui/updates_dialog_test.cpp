@@ -120,7 +120,9 @@ TEST_F(AtualizacaoDialogTeste, ConsultaForaDaThreadDaInterface) {
   // The size shown is the manifest's, not the served body's.
   Json l = lancamento("0.4.0");
   l["tamanho"] = 12345678;
-  publicar(Json::array({l}), {.parar_apos = 0, .parada_s = 1, .retomar = true});
+  // The server holds the list until the test lets it go, however long the machine takes to
+  // get there: the interface keeps running its timers while the query waits.
+  publicar(Json::array({l}), {.parar_apos = 0, .parada_s = 600, .retomar = true});
   AtualizacaoDialog d(nullptr, servico());
   int batidas = 0;
   QTimer relogio;
@@ -130,8 +132,11 @@ TEST_F(AtualizacaoDialogTeste, ConsultaForaDaThreadDaInterface) {
   EXPECT_EQ(status(d), "Consultando o servidor de atualizações...");
   EXPECT_FALSE(d.botao_acao->isEnabled());
   EXPECT_FALSE(d.botao_pular->isEnabled());
+  ASSERT_TRUE(esperar([&] { return !servidor.pedidos().empty() && batidas > 20; }));
+  EXPECT_FALSE(livre(d));
+  EXPECT_EQ(status(d), "Consultando o servidor de atualizações...");
+  servidor.soltar_paradas();
   ASSERT_TRUE(esperar([&] { return livre(d); }));
-  EXPECT_GT(batidas, 20);
   EXPECT_EQ(status(d), "A versão <b>0.4.0</b> está disponível (11.8 MB).");
   EXPECT_FALSE(d.notas->isHidden());
   EXPECT_EQ(d.notas->toPlainText(), "Corte mais rápido.");
@@ -196,7 +201,7 @@ TEST_F(AtualizacaoDialogTeste, ResultadosDaConsulta) {
 #pragma GCC diagnostic pop
 
 TEST_F(AtualizacaoDialogTeste, DownloadMostraProgressoEProntoSemInstalarAqui) {
-  publicar(Json::array({lancamento("0.4.0", 3 * MIB, {.parar_apos = MIB, .parada_s = 1, .retomar = true})}));
+  publicar(Json::array({lancamento("0.4.0", 3 * MIB, {.parar_apos = MIB, .parada_s = 600, .retomar = true})}));
   AtualizacaoDialog d(nullptr, servico());
   verificar(d);
   d.botao_acao->click();
@@ -204,8 +209,10 @@ TEST_F(AtualizacaoDialogTeste, DownloadMostraProgressoEProntoSemInstalarAqui) {
   EXPECT_EQ(d.botao_acao->text(), "Cancelar");
   EXPECT_TRUE(d.botao_acao->isEnabled());
   EXPECT_FALSE(d.barra->isHidden());
-  // The server pauses after the first MB: the bar shows it until the rest comes.
+  // The server pauses after the first MB until the test lets it go: the bar shows it until
+  // the rest comes.
   EXPECT_TRUE(esperar([&] { return d.barra->text() == "33%  (1 de 3 MB)"; })) << d.barra->text().toStdString();
+  servidor.soltar_paradas();
   ASSERT_TRUE(esperar([&] { return livre(d); }));
   EXPECT_TRUE(d.barra->isHidden());
   EXPECT_EQ(status(d), "Versão <b>0.4.0</b> baixada e conferida.<br><br>" + LINUX);
@@ -214,8 +221,9 @@ TEST_F(AtualizacaoDialogTeste, DownloadMostraProgressoEProntoSemInstalarAqui) {
   EXPECT_TRUE(fs::exists(*d.pacote()));
 }
 
+// The pause lasts until the server stops, so the cancel lands in it on any machine.
 TEST_F(AtualizacaoDialogTeste, CancelarDuranteAParadaNaoDeixaParcial) {
-  publicar(Json::array({lancamento("0.4.0", 3 * MIB, {.parar_apos = MIB, .parada_s = 4, .retomar = true})}));
+  publicar(Json::array({lancamento("0.4.0", 3 * MIB, {.parar_apos = MIB, .parada_s = 600, .retomar = true})}));
   AtualizacaoDialog d(nullptr, servico());
   verificar(d);
   d.botao_acao->click();
@@ -240,7 +248,7 @@ TEST_F(AtualizacaoDialogTeste, FecharDuranteODownloadEncerraATarefa) {
   };
   for (const auto& [nome, sair] : saidas) {
     SCOPED_TRACE(nome);
-    publicar(Json::array({lancamento("0.4.0", 3 * MIB, {.parar_apos = MIB, .parada_s = 4, .retomar = true})}));
+    publicar(Json::array({lancamento("0.4.0", 3 * MIB, {.parar_apos = MIB, .parada_s = 600, .retomar = true})}));
     auto d = std::make_unique<AtualizacaoDialog>(nullptr, servico());
     d->show();
     verificar(*d);

@@ -129,6 +129,17 @@ class ServidorDeTeste {
     return pedidos_;
   }
 
+  // Responses whose connection has ended, and those of them whose body went out whole: a
+  // client that gave up halfway leaves one ended that is not whole, on any machine.
+  std::size_t respostas_encerradas() const {
+    std::lock_guard trava(mutex_);
+    return encerradas_;
+  }
+  std::size_t respostas_inteiras() const {
+    std::lock_guard trava(mutex_);
+    return inteiras_;
+  }
+
   // Ends the stall of every request received so far, at once or as soon as it begins: a test
   // that saw the request holds the transfer exactly as long as it needs, not for a guessed time.
   void soltar_paradas() {
@@ -211,30 +222,41 @@ class ServidorDeTeste {
                             "\r\nConnection: close\r\n";
     for (const auto& h : resposta.cabecalhos) cabecalho += h + "\r\n";
     cabecalho += "\r\n";
-    if (resposta.gota > 0) return gotejar(canal, cabecalho, resposta);
+    const bool inteira = resposta.gota > 0 ? gotejar(canal, cabecalho, resposta) : enviar(canal, cabecalho, resposta, ordem);
+    fechar(canal);
+    std::lock_guard trava(mutex_);
+    ++encerradas_;
+    if (inteira) ++inteiras_;
+  }
+
+  // The body at once, or its first part, the stall and then the rest; true when all of it went out.
+  bool enviar(Canal& canal, const std::string& cabecalho, const Resposta& resposta, std::size_t ordem) {
     const std::size_t antes = std::min(resposta.parar_apos, resposta.corpo.size());
-    if (canal.escrever(cabecalho + resposta.corpo.substr(0, antes)) && resposta.parada_s > 0) {
+    bool vivo = canal.escrever(cabecalho + resposta.corpo.substr(0, antes));
+    if (vivo && resposta.parada_s > 0) {
       std::unique_lock trava(mutex_);
       acordar_.wait_for(trava, std::chrono::duration<double>(resposta.parada_s),
                         [&] { return parar_ || ordem < soltos_; });
     }
-    if (resposta.retomar && antes < resposta.corpo.size()) canal.escrever(resposta.corpo.substr(antes));
-    fechar(canal);
+    if (antes == resposta.corpo.size()) return vivo;
+    return vivo && resposta.retomar && canal.escrever(resposta.corpo.substr(antes));
   }
 
-  // Drop after drop until the body is out, the client goes away or the server stops.
-  void gotejar(Canal& canal, const std::string& cabecalho, const Resposta& resposta) {
+  // Drop after drop until the body is out, the client goes away or the server stops; true
+  // when the body went out whole.
+  bool gotejar(Canal& canal, const std::string& cabecalho, const Resposta& resposta) {
     bool vivo = canal.escrever(cabecalho);
-    for (std::size_t feito = 0; vivo && feito < resposta.corpo.size(); feito += resposta.gota) {
+    std::size_t feito = 0;
+    for (; vivo && feito < resposta.corpo.size(); feito += resposta.gota) {
       {
         std::unique_lock trava(mutex_);
         if (acordar_.wait_for(trava, std::chrono::duration<double>(resposta.intervalo_da_gota_s),
                               [this] { return parar_; }))
-          break;
+          return false;
       }
       vivo = canal.escrever(resposta.corpo.substr(feito, resposta.gota));
     }
-    fechar(canal);
+    return vivo;
   }
 
   void fechar(Canal& canal) {
@@ -257,6 +279,8 @@ class ServidorDeTeste {
   std::map<std::string, Resposta> rotas_;
   std::vector<PedidoRecebido> pedidos_;
   std::size_t soltos_ = 0;  // requests received before this count stall no more
+  std::size_t encerradas_ = 0;
+  std::size_t inteiras_ = 0;
 };
 
 }  // namespace ravelin::teste

@@ -45,7 +45,7 @@ void NestingWorker::run() {
       emit recusada(problemas);
       return;
     }
-    NestingService servico;
+    NestingService servico(NestingEngine(), relogio);
     NestingResult resultado = servico.otimizar_projeto(
         projeto, [this](const std::string& m, double f) { return _relatar(m, f); }, sobras, corte);
     emit concluido(std::move(resultado));
@@ -144,6 +144,7 @@ void MainWindow::_otimizar() {
 
   auto* novo = new NestingWorker(std::move(da_execucao), std::move(sobras), this);
   novo->corte = _corte_atual();
+  if (relogio_do_motor) novo->relogio = relogio_do_motor;
   soltar(worker.data());
   worker = novo;
   // Only the window's current run reaches it: one it let go of is heard no more.

@@ -27,6 +27,7 @@ class NestingWorker : public QThread, public background::Cancelavel {
   Project projeto;
   std::vector<SheetPtr> sobras;
   CorteDoJob corte;  // what the paths will cut with: the plan spaces the parts by it
+  Relogio relogio = relogio_monotonico();  // times the engine's run
 
  signals:
   void progresso(QString mensagem, double fracao);

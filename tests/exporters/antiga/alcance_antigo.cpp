@@ -1,0 +1,433 @@
+#include "alcance_antigo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+#include "core/distancia_2d.h"
+#include "core/exceptions.h"
+#include "core/geos_context.h"
+#include "core/geos_polygon.h"
+#include "core/numeros.h"
+#include "core/texto.h"
+
+namespace ravelin::teste {
+
+namespace {
+
+constexpr double KERF_MINIMO_MM = 1e-7;
+// A slot's end turns the outline back by half a turn; a tolerance for the facets of a round end.
+constexpr double MEIA_VOLTA_RAD = std::numbers::pi * (1.0 - 0.5 / 180.0);
+// How closely the width a warning quotes is found.
+constexpr double TOLERANCIA_DA_LARGURA_MM = 0.01;
+constexpr std::size_t DETALHES_NO_AVISO = 5;
+
+struct Medidas {
+  double raio;   // the tool's radius: half the kerf
+  double tol;    // chord tolerance of every offset
+  double folga;  // scrap thinner than twice this is the offsets' rounding
+};
+
+Medidas medidas(double kerf_mm) {
+  const double tol = tolerancia_de_arco(kerf_mm);
+  return {kerf_mm / 2.0, tol, 2.0 * tol};
+}
+
+std::vector<Polygon> deslocado(const Polygon& p, double d, double tol) {
+  try {
+    return offset_polygon(p, d, "round", 2.0, tolerancia_para_o_clipper(d, tol));
+  } catch (const DegenerateGeometryError&) {
+    return {};
+  }
+}
+
+std::vector<Polygon> deslocados(const std::vector<Polygon>& ps, double d, double tol) {
+  std::vector<Polygon> out;
+  for (const Polygon& p : ps) {
+    std::vector<Polygon> q = deslocado(p, d, tol);
+    out.insert(out.end(), q.begin(), q.end());
+  }
+  return out.size() > 1 ? union_(out) : out;
+}
+
+Polygon regiao_do_anel(const Contour& anel) { return raw_polygon(anel); }
+
+// Closed by the radius: what the tool cannot reach from outside the region.
+std::vector<Polygon> fechamento(const Polygon& regiao, double raio, double tol) {
+  return deslocados(deslocado(regiao, raio, tol), -raio, tol);
+}
+
+// Opened by the radius: what the tool reaches inside the region.
+std::vector<Polygon> abertura(const Polygon& regiao, double raio, double tol) {
+  return deslocados(deslocado(regiao, -raio, tol), raio, tol);
+}
+
+Bounds caixa_de(Point a, Point b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+bool perto(const Bounds& a, const Bounds& b, double d) {
+  return a.minx <= b.maxx + d && b.minx <= a.maxx + d && a.miny <= b.maxy + d && b.miny <= a.maxy + d;
+}
+
+// One ring of the outline, open, with the material on its left.
+struct Anel {
+  std::vector<Point> v;
+
+  std::size_t n() const { return v.size(); }
+  Point a(std::size_t i) const { return v[i]; }
+  Point b(std::size_t i) const { return v[(i + 1) % v.size()]; }
+  // The turn at vertex i, counter-clockwise positive: negative turns the material's way in.
+  double giro(std::size_t i) const {
+    const Point p = v[(i + v.size() - 1) % v.size()], q = v[i], r = v[(i + 1) % v.size()];
+    const double ux = q.x - p.x, uy = q.y - p.y, wx = r.x - q.x, wy = r.y - q.y;
+    return std::atan2(ux * wy - uy * wx, ux * wx + uy * wy);
+  }
+  bool tem_giro(bool para_a_esquerda) const {
+    for (std::size_t i = 0; i < n(); ++i)
+      if (para_a_esquerda ? giro(i) > 1e-9 : giro(i) < -1e-9) return true;
+    return false;
+  }
+};
+
+Anel anel_orientado(const Contour& anel, bool externo) {
+  Anel out;
+  for (const Point& p : prepare_ring(anel, externo))
+    if (out.v.empty() || !(p == out.v.back())) out.v.push_back(p);
+  while (out.v.size() > 1 && out.v.front() == out.v.back()) out.v.pop_back();
+  return out;
+}
+
+// The ring's edges bucketed by box, so each piece of scrap meets only the edges near it.
+class GradeDeArestas {
+ public:
+  explicit GradeDeArestas(const Anel& anel) : anel_(anel) {
+    const std::size_t n = anel.n();
+    Bounds t = caixa_de(anel.a(0), anel.a(0));
+    double perimetro = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Bounds c = caixa_de(anel.a(i), anel.b(i));
+      t = {std::min(t.minx, c.minx), std::min(t.miny, c.miny), std::max(t.maxx, c.maxx), std::max(t.maxy, c.maxy)};
+      perimetro += std::hypot(anel.b(i).x - anel.a(i).x, anel.b(i).y - anel.a(i).y);
+    }
+    total_ = t;
+    const double nn = static_cast<double>(std::max<std::size_t>(n, 1));
+    celula_ = std::max({4.0 * perimetro / nn, std::sqrt(t.width() * t.height() / (4.0 * nn)), 1e-3});
+    nx_ = static_cast<int>(std::clamp(std::ceil(t.width() / celula_), 1.0, 4096.0));
+    ny_ = static_cast<int>(std::clamp(std::ceil(t.height() / celula_), 1.0, 4096.0));
+    celulas_.assign(static_cast<std::size_t>(nx_) * ny_, {});
+    for (std::size_t i = 0; i < n; ++i) {
+      const Bounds c = caixa_de(anel.a(i), anel.b(i));
+      for (int y = linha(c.miny); y <= linha(c.maxy); ++y)
+        for (int x = coluna(c.minx); x <= coluna(c.maxx); ++x) celulas_[static_cast<std::size_t>(y) * nx_ + x].push_back(i);
+    }
+  }
+
+  // The edges of the ring that come within `d` of the region.
+  std::vector<bool> tocadas(const Polygon& regiao, double d) const {
+    std::vector<bool> out(anel_.n(), false), visto(anel_.n(), false);
+    const Bounds caixa = bounds(regiao);
+    if (!perto(caixa, total_, d)) return out;
+    std::vector<Contour> aneis{regiao.exterior()};
+    aneis.insert(aneis.end(), regiao.holes().begin(), regiao.holes().end());
+    for (int y = linha(caixa.miny - d); y <= linha(caixa.maxy + d); ++y)
+      for (int x = coluna(caixa.minx - d); x <= coluna(caixa.maxx + d); ++x)
+        for (std::size_t i : celulas_[static_cast<std::size_t>(y) * nx_ + x]) {
+          if (visto[i]) continue;
+          visto[i] = true;
+          const Point a = anel_.a(i), b = anel_.b(i);
+          if (!perto(caixa_de(a, b), caixa, d)) continue;
+          for (const Contour& r : aneis) {
+            for (std::size_t k = 0; k + 1 < r.size() && !out[i]; ++k)
+              if (perto(caixa_de(a, b), caixa_de(r[k], r[k + 1]), d) && distancia_entre_segmentos(a, b, r[k], r[k + 1]) <= d)
+                out[i] = true;
+            if (out[i]) break;
+          }
+        }
+    return out;
+  }
+
+ private:
+  int coluna(double x) const { return indice((x - total_.minx) / celula_, nx_); }
+  int linha(double y) const { return indice((y - total_.miny) / celula_, ny_); }
+  static int indice(double t, int n) {
+    if (!(t >= 0.0)) return 0;
+    if (t >= n - 1.0) return n - 1;
+    return static_cast<int>(t);
+  }
+
+  const Anel& anel_;
+  Bounds total_{};
+  double celula_ = 1.0;
+  int nx_ = 1, ny_ = 1;
+  std::vector<std::vector<std::size_t>> celulas_;
+};
+
+// Where a piece of unreached scrap meets the ring: the runs of edges it comes near, each as
+// its first edge and its count, and how far the material's way the longest run turns.
+struct Contato {
+  std::vector<std::pair<std::size_t, std::size_t>> trechos;
+  double maior_giro = 0.0;
+  bool anel_inteiro = false;  // a hole the tool cannot enter at all
+  // A detail: two separate runs (a neck), or one that turns back by half a turn (a slot's end).
+  bool eh_detalhe() const { return anel_inteiro || trechos.size() >= 2 || maior_giro >= MEIA_VOLTA_RAD; }
+};
+
+Contato contato_com_o_anel(const Anel& anel, const GradeDeArestas& grade, const Polygon& pedaco, double folga) {
+  const std::vector<bool> toca = grade.tocadas(pedaco, 1.5 * folga);
+  const std::size_t n = anel.n();
+  Contato c;
+  const auto fora = std::find(toca.begin(), toca.end(), false);
+  if (fora == toca.end()) {
+    c.anel_inteiro = true;
+    return c;
+  }
+  const std::size_t inicio = static_cast<std::size_t>(fora - toca.begin());
+  double giro = 0.0;
+  for (std::size_t k = 1; k <= n; ++k) {
+    const std::size_t i = (inicio + k) % n;
+    if (!toca[i]) continue;
+    if (toca[(i + n - 1) % n] && !c.trechos.empty()) {
+      ++c.trechos.back().second;
+      giro += std::max(0.0, -anel.giro(i));  // the vertex between this edge and the one before
+      c.maior_giro = std::max(c.maior_giro, giro);
+    } else {
+      c.trechos.emplace_back(i, 1);
+      giro = 0.0;
+    }
+  }
+  return c;
+}
+
+// Twice the radius of the largest circle the region holds, `ja_tirado` having been taken off
+// it: one search of GEOS, where bisecting with offsets would cost one offset a step.
+double largura(const Polygon& regiao, double ja_tirado) {
+  const double raio = with_geos(regiao, [](const GEOSGeometry* g) {
+    GEOSContextHandle_t ctx = geos_context();
+    const GeosGeom linha =
+        geos_checked(GEOSMaximumInscribedCircle_r(ctx, g, TOLERANCIA_DA_LARGURA_MM), "o maior círculo inscrito");
+    double comprimento = 0.0;
+    if (!GEOSLength_r(ctx, linha.get(), &comprimento)) geos_fail("o maior círculo inscrito");
+    return comprimento;
+  });
+  return 2.0 * (raio + ja_tirado);
+}
+
+Point centro(const Polygon& p) {
+  const Bounds b = bounds(p);
+  return {(b.minx + b.maxx) / 2.0, (b.miny + b.maxy) / 2.0};
+}
+
+// A piece of the scrap of one ring the tool leaves, that is a detail.
+struct Sobra {
+  Polygon pedaco;
+  Contato contato;
+};
+
+std::vector<Sobra> sobras_que_sao_detalhes(const Anel& anel, const std::vector<Polygon>& nao_alcancado,
+                                           const Medidas& m) {
+  std::vector<Sobra> out;
+  std::optional<GradeDeArestas> grade;
+  for (const Polygon& parte : nao_alcancado)
+    for (const Polygon& pedaco : deslocado(parte, -m.folga, m.tol)) {
+      if (!grade) grade.emplace(anel);
+      Contato c = contato_com_o_anel(anel, *grade, pedaco, m.folga);
+      if (c.eh_detalhe()) out.push_back({pedaco, std::move(c)});
+    }
+  return out;
+}
+
+// The ring with its details bridged by straight lines, keeping every other vertex: a slot
+// or notch loses the vertices inside its run (the line across its mouth closes it); a ring
+// with one neck is cut in two across it. None for details of another kind.
+std::optional<std::vector<Contour>> anel_sem_detalhes(const Anel& anel, const std::vector<Sobra>& sobras) {
+  const std::size_t n = anel.n();
+  auto de_ate = [&](std::size_t i, std::size_t j) {
+    Contour c;
+    for (std::size_t k = i;; k = (k + 1) % n) {
+      c.push_back(anel.v[k]);
+      if (k == j) break;
+    }
+    return c;
+  };
+  if (sobras.size() == 1 && sobras[0].contato.trechos.size() == 2) {
+    const auto [a1, l1] = sobras[0].contato.trechos[0];
+    const auto [a2, l2] = sobras[0].contato.trechos[1];
+    std::vector<Contour> partes{de_ate((a1 + l1) % n, a2), de_ate((a2 + l2) % n, a1)};
+    if (partes[0].size() < 3 || partes[1].size() < 3) return std::nullopt;
+    return partes;
+  }
+  std::vector<bool> fora(n, false);
+  for (const Sobra& s : sobras) {
+    if (s.contato.anel_inteiro || s.contato.trechos.size() != 1) return std::nullopt;
+    const auto [inicio, arestas] = s.contato.trechos[0];
+    for (std::size_t k = 1; k < arestas; ++k) fora[(inicio + k) % n] = true;
+  }
+  Contour c;
+  for (std::size_t k = 0; k < n; ++k)
+    if (!fora[k]) c.push_back(anel.v[k]);
+  if (c.size() < 3) return std::nullopt;
+  return std::vector<Contour>{c};
+}
+
+bool dentro_do_anel(const Contour& anel, Point p) {
+  bool dentro = false;
+  for (std::size_t i = 0, j = anel.size() - 1; i < anel.size(); j = i++)
+    if ((anel[i].y > p.y) != (anel[j].y > p.y) &&
+        p.x < (anel[j].x - anel[i].x) * (p.y - anel[i].y) / (anel[j].y - anel[i].y) + anel[i].x)
+      dentro = !dentro;
+  return dentro;
+}
+
+struct Analise {
+  std::vector<DetalheForaDoAlcance> detalhes;
+  Anel externo;
+  std::vector<Anel> furos;
+  std::vector<Sobra> do_externo;
+  std::vector<bool> furo_perdido;
+  std::vector<std::vector<Sobra>> dos_furos;
+  bool vazia() const { return detalhes.empty(); }
+};
+
+Analise analisar(const Polygon& contorno, const Medidas& m) {
+  Analise a;
+  const std::vector<Contour>& furos = contorno.holes();
+  a.furo_perdido.assign(furos.size(), false);
+  a.dos_furos.resize(furos.size());
+  a.externo = anel_orientado(contorno.exterior(), true);
+  const Anel& externo = a.externo;
+  if (externo.n() >= 3 && externo.tem_giro(false)) {
+    const Polygon regiao = regiao_do_anel(contorno.exterior());
+    a.do_externo = sobras_que_sao_detalhes(externo, difference(fechamento(regiao, m.raio, m.tol), {regiao}), m);
+    for (const Sobra& s : a.do_externo)
+      a.detalhes.push_back({TipoDeDetalhe::RASGO_EXTERNO, largura(s.pedaco, m.folga), centro(s.pedaco)});
+  }
+  for (std::size_t k = 0; k < furos.size(); ++k) {
+    a.furos.push_back(anel_orientado(furos[k], false));
+    const Anel& anel = a.furos.back();
+    if (anel.n() < 3) continue;
+    const Polygon regiao = regiao_do_anel(furos[k]);
+    // A hole narrower than the tool, by more than the offset's chords may stray, cannot hold
+    // it: no offset is needed to say so (a pegboard's thousands of holes are mostly these).
+    const Bounds caixa = bounds(regiao);
+    const bool estreito = std::min(caixa.width(), caixa.height()) < 2.0 * (m.raio - m.folga);
+    const std::vector<Polygon> miolo = estreito ? std::vector<Polygon>{} : deslocado(regiao, -m.raio, m.tol);
+    if (miolo.empty()) {
+      a.furo_perdido[k] = true;
+      const double l = largura(regiao, 0.0);
+      const bool alongado = l > 0.0 && area(regiao) >= 2.0 * l * l;
+      a.detalhes.push_back({alongado ? TipoDeDetalhe::RASGO : TipoDeDetalhe::FURO, l, centro(regiao)});
+      continue;
+    }
+    // A convex hole the tool enters is reached everywhere but at its corners.
+    if (!anel.tem_giro(true)) continue;
+    a.dos_furos[k] = sobras_que_sao_detalhes(anel, difference({regiao}, deslocados(miolo, m.raio, m.tol)), m);
+    for (const Sobra& s : a.dos_furos[k])
+      a.detalhes.push_back({TipoDeDetalhe::RASGO_DE_FURO, largura(s.pedaco, m.folga), centro(s.pedaco)});
+  }
+  return a;
+}
+
+std::string numero(double v) { return texto_curto(arredondar(v, 1) + 0.0); }
+
+std::string descrever(const DetalheForaDoAlcance& d) {
+  const std::string medida = numero(d.largura_mm) + " mm";
+  const std::string onde = " em X" + numero(d.lugar.x) + " Y" + numero(d.lugar.y);
+  switch (d.tipo) {
+    case TipoDeDetalhe::FURO:
+      return "furo de " + medida + onde;
+    case TipoDeDetalhe::RASGO:
+      return "rasgo de " + medida + onde;
+    case TipoDeDetalhe::RASGO_EXTERNO:
+      return "rasgo de " + medida + " no contorno externo" + onde;
+    case TipoDeDetalhe::RASGO_DE_FURO:
+      break;
+  }
+  return "rasgo de " + medida + " num furo" + onde;
+}
+
+// The outline the controller is sent: each ring with details bridged where it can be
+// (`emendar`), else closed or opened at the larger radius.
+Polygon sem_os_detalhes(const Polygon& contorno, const Analise& a, const Medidas& m, bool emendar) {
+  const double maior = m.raio + 2.0 * m.tol;
+  Contour casca = contorno.exterior();
+  std::vector<Contour> furos;
+  if (!a.do_externo.empty()) {
+    const auto emendado = emendar ? anel_sem_detalhes(a.externo, a.do_externo) : std::nullopt;
+    if (emendado && emendado->size() == 1) {
+      casca = emendado->front();
+    } else if (emendado) {
+      // Cut across a neck, the ring that holds the other is the outline, the other a hole.
+      const bool primeiro_fora = dentro_do_anel((*emendado)[0], (*emendado)[1].front());
+      casca = (*emendado)[primeiro_fora ? 0 : 1];
+      furos.push_back((*emendado)[primeiro_fora ? 1 : 0]);
+    } else {
+      const std::vector<Polygon> fechado = fechamento(regiao_do_anel(casca), maior, m.tol);
+      if (fechado.size() != 1) throw GeometryError("o contorno fechado se partiu");
+      casca = fechado.front().exterior();
+      furos = fechado.front().holes();
+    }
+  }
+  for (std::size_t k = 0; k < contorno.holes().size(); ++k) {
+    if (a.furo_perdido[k]) continue;
+    if (a.dos_furos[k].empty()) {
+      furos.push_back(contorno.holes()[k]);
+      continue;
+    }
+    if (const auto emendado = emendar ? anel_sem_detalhes(a.furos[k], a.dos_furos[k]) : std::nullopt) {
+      furos.insert(furos.end(), emendado->begin(), emendado->end());
+      continue;
+    }
+    for (const Polygon& resto : abertura(regiao_do_anel(contorno.holes()[k]), maior, m.tol)) {
+      if (!resto.holes().empty()) throw GeometryError("o furo aberto ficou com uma ilha");
+      furos.push_back(resto.exterior());
+    }
+  }
+  return make_polygon(casca, furos);
+}
+
+}  // namespace
+
+std::vector<DetalheForaDoAlcance> detalhes_fora_do_alcance_antigo(const Polygon& contorno, double kerf_mm) {
+  if (!(kerf_mm > KERF_MINIMO_MM) || !contorno || contorno.empty()) return {};
+  try {
+    return analisar(contorno, medidas(kerf_mm)).detalhes;
+  } catch (const GeometryError&) {
+    return {};
+  }
+}
+
+std::vector<Polygon> contorno_ao_alcance_do_controlador_antigo(const Polygon& contorno, double kerf_mm) {
+  if (!(kerf_mm > KERF_MINIMO_MM) || !contorno || contorno.empty()) return {contorno};
+  try {
+    const Medidas m = medidas(kerf_mm);
+    const Analise a = analisar(contorno, m);
+    if (a.vazia()) return {contorno};
+    // A bridge keeps the part whole and every vertex of it; where it would not, the rings
+    // the tool leaves.
+    const Polygon emendado = sem_os_detalhes(contorno, a, m, true);
+    if (is_valid(emendado) && total_area(difference({contorno}, {emendado})) <= 1e-6) return {emendado};
+    return {sem_os_detalhes(contorno, a, m, false)};
+  } catch (const GeometryError&) {
+    return {contorno};
+  }
+}
+
+std::string aviso_antigo(const std::string& peca, const std::vector<DetalheForaDoAlcance>& detalhes,
+                                              double kerf_mm, bool fresa) {
+  const std::string ferramenta = (fresa ? "a fresa de " : "o kerf de ") + texto_curto(kerf_mm) + " mm";
+  std::vector<std::string> itens;
+  for (std::size_t i = 0; i < detalhes.size() && i < DETALHES_NO_AVISO; ++i) itens.push_back(descrever(detalhes[i]));
+  std::string lista = juntar(itens, ", ");
+  if (detalhes.size() > DETALHES_NO_AVISO) lista += " e mais " + std::to_string(detalhes.size() - DETALHES_NO_AVISO);
+  lista += " (coordenadas do desenho da peça)";
+  if (detalhes.size() == 1)
+    return "A peça '" + peca + "' tem um detalhe mais estreito que " + ferramenta + ", onde o corte não entra: " + lista +
+           ". Ele fica fora do programa: faça-o com uma ferramenta menor ou em outra operação.";
+  return "A peça '" + peca + "' tem " + std::to_string(detalhes.size()) + " detalhes mais estreitos que " + ferramenta +
+         ", onde o corte não entra: " + lista +
+         ". Eles ficam fora do programa: faça-os com uma ferramenta menor ou em outra operação.";
+}
+
+}  // namespace ravelin::teste
