@@ -16,6 +16,7 @@
 #include "core/process_profiles.h"
 #include "core/texto.h"
 #include "exporters/alcance_da_ferramenta.h"
+#include "exporters/andamento.h"
 #include "exporters/knife.h"
 #include "exporters/toolpath_abas.h"
 #include "exporters/toolpath_leads.h"
@@ -91,10 +92,22 @@ CutContour contorno_orientado(const Contour& anel, bool externo) {
   return c;
 }
 
+// The sheet's rings led so far, for whoever waits for it (exporters/andamento.h).
+struct Contagem {
+  int chapa = 0;
+  std::size_t total = 0;
+  std::size_t feitos = 0;
+  void mais_um() {
+    andamento::conferir();
+    andamento::relatar(chapa, total ? static_cast<double>(++feitos) / static_cast<double>(total) : 1.0);
+  }
+};
+
 struct Contexto {
   ParametrosLead leads;
   const Vizinhanca* vizinhanca;
   LimitesChapa chapa;
+  Contagem* contagem = nullptr;
 };
 
 // A placement's contours: its holes in the order met, then its outer contours.
@@ -128,6 +141,7 @@ GrupoDaColocacao contornos_da_colocacao(const Placement& pl, int indice, int col
       if (gravacao) c.profundidade_mm = pl.part->profundidade_mm;
       else aplicar_leads(c, ctx.leads, ctx.vizinhanca, ctx.chapa, indice);
       (externo ? g.externos : g.furos).push_back(std::move(c));
+      if (ctx.contagem) ctx.contagem->mais_um();
     }
   }
   return g;
@@ -223,6 +237,7 @@ std::vector<std::vector<Polygon>> contornos_a_cortar(const Layout& layout, ToolP
   std::vector<std::vector<Polygon>> out;
   out.reserve(layout.placements.size());
   for (const Placement& pl : layout.placements) {
+    andamento::conferir();
     const Part* part = pl.part.get();
     if (pl.eh_gravacao()) {
       out.push_back({pl.geometry()});
@@ -481,6 +496,8 @@ std::optional<Layout> sem_pecas_recusadas(const Layout& layout, std::vector<std:
 
 ToolPath gerar_toolpath(const Layout& layout_inteiro, const Machine* machine, const NestingConfig* config,
                         const OpcoesToolpath& opcoes) {
+  vigiar_percurso();
+  andamento::conferir();
   std::vector<std::string> recusas;
   const std::optional<Layout> cortado = sem_pecas_recusadas(layout_inteiro, recusas);
   const Layout& layout = cortado ? *cortado : layout_inteiro;
@@ -540,8 +557,13 @@ ToolPath gerar_toolpath(const Layout& layout_inteiro, const Machine* machine, co
         if (!layout.placements[i].eh_gravacao()) juntar(crescidos_pela_metade(p, caminho.kerf_mm), i, true);
       }
   }
+  andamento::conferir();
   const Vizinhanca vizinhanca(todos, donos, proprios);
-  const Contexto ctx{leads, todos.empty() ? nullptr : &vizinhanca, {sheet.largura_mm, sheet.altura_mm}};
+  Contagem contagem{.chapa = layout.numero};
+  for (const auto& poligonos : contornos)
+    for (const Polygon& p : poligonos)
+      if (p && !p.empty()) contagem.total += 1 + p.holes().size();
+  const Contexto ctx{leads, todos.empty() ? nullptr : &vizinhanca, {sheet.largura_mm, sheet.altura_mm}, &contagem};
 
   // A contour names its placement in the layout as given: a refused part left out before it
   // still counts, so the index reaches the placement a person sees.
@@ -552,6 +574,7 @@ ToolPath gerar_toolpath(const Layout& layout_inteiro, const Machine* machine, co
   grupos.reserve(layout.placements.size());
   for (std::size_t i = 0; i < layout.placements.size(); ++i)
     grupos.push_back(contornos_da_colocacao(layout.placements[i], static_cast<int>(i), no_layout[i], contornos[i], ctx));
+  andamento::conferir();
   caminho.contornos = em_ordem_de_corte(layout, contornos, std::move(grupos));
 
   if (auto aviso = aviso_de_contornos_sem_lead(caminho.contornos, leads)) caminho.avisos.push_back(std::move(*aviso));

@@ -223,8 +223,10 @@ int compor_relatorio(Canvas& canvas, const std::vector<Layout>& layouts, const O
                          : opcoes.resultado && opcoes.resultado->config ? *opcoes.resultado->config
                                                                         : NestingConfig();
   Contexto ctx{layouts, opcoes, config, {}, mapa_de_cores(layouts)};
-  ctx.metricas = calcular_metricas(layouts, opcoes.machine, &ctx.config, opcoes.usinagem ? &*opcoes.usinagem : nullptr,
-                                   opcoes.tabela, opcoes.qualidade);
+  ctx.metricas = opcoes.metricas ? *opcoes.metricas
+                                 : calcular_metricas(layouts, opcoes.machine, &ctx.config,
+                                                     opcoes.usinagem ? &*opcoes.usinagem : nullptr, opcoes.tabela,
+                                                     opcoes.qualidade);
 
   const int total = static_cast<int>(layouts.size()) + (opcoes.incluir_resumo ? 1 : 0);
   int desenhadas = 0;

@@ -16,6 +16,7 @@
 namespace ravelin {
 
 struct Machine;
+struct MetricasChapa;
 struct NestingResult;
 
 struct OpcoesDoRelatorio {
@@ -32,6 +33,9 @@ struct OpcoesDoRelatorio {
   // are the program's.
   std::optional<TabelaDeCorte> tabela{};
   std::optional<QualidadeDeCorte> qualidade{};
+  // Each layout's figures made already, in layout order, by calcular_metricas with these
+  // options (a worker makes them: a sheet's tool path grows with the job); absent: made here.
+  const std::vector<MetricasChapa>* metricas = nullptr;
 };
 
 // Draws from the canvas's current page on; returns the pages drawn, at least 1.

@@ -10,6 +10,7 @@
 #include "core/numeros.h"
 #include "core/project.h"
 #include "core/texto.h"
+#include "exporters/andamento.h"
 #include "exporters/exporters.h"
 #include "exporters/faixa_de_corte.h"
 #include "exporters/gcode/base_post_processor.h"
@@ -149,7 +150,7 @@ std::vector<fs::path> ExportService::exportar_projeto(const Project& projeto, st
   contexto.incluir_rotulos = opcoes.incluir_rotulos;
   contexto.incluir_contorno_chapa = opcoes.incluir_contorno_chapa;
   contexto.usinagem = usinagem_;
-  contexto.tabela_de_corte = tabela_de_corte(projeto.machine);
+  contexto.tabela_de_corte = tabela_lida_ ? *tabela_lida_ : tabela_de_corte(projeto.machine);
   contexto.qualidade_de_corte = qualidade_;
   contexto.extensao_gcode = opcoes.extensao_gcode;
   return exportar_layouts(projeto.result->layouts, formato, destino, std::move(contexto));
@@ -160,7 +161,7 @@ std::vector<fs::path> ExportService::exportar_layouts(const std::vector<Layout>&
                                                       std::optional<ExportContext> contexto) const {
   ExportContext ctx = contexto ? std::move(*contexto) : ExportContext();
   if (!ctx.usinagem) ctx.usinagem = usinagem_;
-  if (!ctx.tabela_de_corte) ctx.tabela_de_corte = tabela_de_corte(ctx.machine);
+  if (!ctx.tabela_de_corte) ctx.tabela_de_corte = tabela_lida_ ? *tabela_lida_ : tabela_de_corte(ctx.machine);
   if (!ctx.qualidade_de_corte) ctx.qualidade_de_corte = qualidade_;
   if (!ctx.caminhos) ctx.caminhos = caminhos_;
   validar(formato, layouts, ctx);
@@ -170,6 +171,8 @@ std::vector<fs::path> ExportService::exportar_layouts(const std::vector<Layout>&
     escritos = exportar(formato, layouts, destino, ctx);
   } catch (const ExportError&) {
     throw;
+  } catch (const TrabalhoAbandonado&) {
+    throw;  // its caller no longer wants it: nothing failed
   } catch (const std::exception& e) {
     log_exportacao().error("Falha ao exportar " + std::string(formato) + " para " + texto_de_caminho(destino) + ": " +
                            e.what());

@@ -62,6 +62,9 @@ class ExportService {
   // Where each sheet's tool path is kept (the window's store), so an export of an unchanged
   // sheet reads the path the report and the drawing read; absent: each is made anew.
   void usar_caminhos(ToolpathsGuardados* caminhos) { caminhos_ = caminhos; }
+  // The machine's cut chart read already (a worker reads no store): the exports use it in
+  // place of the store's.
+  void usar_tabela(std::optional<TabelaDeCorte> tabela) { tabela_lida_ = std::move(tabela); }
 
   // Name to label, by name.
   static std::vector<std::pair<std::string, std::string>> formatos();
@@ -113,6 +116,7 @@ class ExportService {
   std::optional<QualidadeDeCorte> qualidade_;
   std::optional<NestingConfig> config_;
   ToolpathsGuardados* caminhos_ = nullptr;
+  std::optional<std::optional<TabelaDeCorte>> tabela_lida_;
 };
 
 }  // namespace ravelin

@@ -30,6 +30,12 @@ std::string m2(double area_mm2, int casas = 3) { return fixo(mm2_to_m2(area_mm2)
 // "1,234.50": not the Brazilian form of the bar report.
 std::string dinheiro(double valor) { return texto_agrupado(valor, 2); }
 
+// A sheet with cuts and no machine has no time: a 0.0 there would read as a sheet cut in no
+// time.
+bool sem_tempo(const RelatorioChapa& c) { return !c.tempo_estimado_s && c.comprimento_corte_mm > 0.0; }
+
+constexpr char SEM_MAQUINA[] = "— (sem máquina)";
+
 // Minutes from 60 s on.
 std::string _dur(double s) { return s >= 60.0 ? fixo(s / 60.0, 1) + " min" : fixo(s, 1) + " s"; }
 
@@ -56,13 +62,17 @@ std::vector<std::pair<std::string, int>> por_nome(std::vector<std::pair<std::str
   return itens;
 }
 
+std::string minutos(const RelatorioChapa& c) {
+  return sem_tempo(c) ? std::string(SEM_MAQUINA) : fixo(c.tempo_estimado_s.value_or(0.0) / 60.0, 1) + " min";
+}
+
 void bloco_da_chapa(std::vector<std::string>& linhas, const RelatorioChapa& c) {
   linhas.push_back("CHAPA " + std::to_string(c.numero) + " — " + c.sheet->descricao());
   linhas.push_back("  Peças: " + a_direita(std::to_string(c.quantidade_pecas), 4) + "      Aproveitamento: " +
                    a_direita(fixo(c.aproveitamento() * 100.0, 1), 5) + "%      Refugo: " + m2(c.area_refugo_mm2()) + " m²");
   linhas.push_back("  Corte: " + fixo(c.comprimento_corte_mm / 1000.0, 2) + " m   Perfurações: " +
-                   std::to_string(c.perfuracoes) + "   Tempo estimado: " + fixo(c.tempo_estimado_s / 60.0, 1) + " min");
-  if (c.tempo_estimado_s != 0.0)
+                   std::to_string(c.perfuracoes) + "   Tempo estimado: " + minutos(c));
+  if (c.tempo_estimado_s.value_or(0.0) != 0.0)
     linhas.push_back("    Corte: " + _dur(c.tempo_corte_s) + "   ·   Deslocamento: " + _dur(c.tempo_deslocamento_s) +
                      "   ·   Perfuração: " + _dur(c.tempo_perfuracao_s));
   if (!c.contagem_por_peca.empty()) {
@@ -91,8 +101,9 @@ void totais(std::vector<std::string>& linhas, const RelatorioJob& j) {
   if (const auto peso = j.peso_total_kg()) linha("  Peso das peças ............... ", fixo(*peso, 1) + " kg");
   if (const auto custo = j.custo_total()) linha("  Custo do material ............ ", "R$ " + dinheiro(*custo));
   if (const auto perdido = j.custo_perdido()) linha("  Custo da perda ................ ", "R$ " + dinheiro(*perdido));
-  linha("  Tempo de máquina estimado .... ", fixo(j.tempo_maquina_s() / 60.0, 1) + " min");
-  if (j.tempo_maquina_s() != 0.0) {
+  linha("  Tempo de máquina estimado .... ",
+        j.tempo_conhecido() ? fixo(j.tempo_maquina_s() / 60.0, 1) + " min" : std::string(SEM_MAQUINA));
+  if (j.tempo_conhecido() && j.tempo_maquina_s() != 0.0) {
     linha("    Tempo de corte ........... ", _dur(j.tempo_corte_s()));
     linha("    Deslocamento ............. ", _dur(j.tempo_deslocamento_s()));
     linha("    Perfuração ............... ", _dur(j.tempo_perfuracao_s()));
@@ -158,7 +169,13 @@ double RelatorioJob::area_total_chapas_mm2() const { return soma(chapas, [](cons
 double RelatorioJob::area_total_pecas_mm2() const { return soma(chapas, [](const auto& c) { return c.area_pecas_mm2; }); }
 double RelatorioJob::area_sobras_mm2() const { return soma(chapas, [](const auto& c) { return c.area_sobras_mm2(); }); }
 double RelatorioJob::area_perdida_mm2() const { return soma(chapas, [](const auto& c) { return c.area_perdida_mm2(); }); }
-double RelatorioJob::tempo_maquina_s() const { return soma(chapas, [](const auto& c) { return c.tempo_estimado_s; }); }
+double RelatorioJob::tempo_maquina_s() const {
+  return soma(chapas, [](const auto& c) { return c.tempo_estimado_s.value_or(0.0); });
+}
+bool RelatorioJob::tempo_conhecido() const {
+  return std::any_of(chapas.begin(), chapas.end(), [](const auto& c) { return c.tempo_estimado_s.has_value(); }) ||
+         std::none_of(chapas.begin(), chapas.end(), sem_tempo);
+}
 double RelatorioJob::tempo_corte_s() const { return soma(chapas, [](const auto& c) { return c.tempo_corte_s; }); }
 double RelatorioJob::tempo_deslocamento_s() const {
   return soma(chapas, [](const auto& c) { return c.tempo_deslocamento_s; });
@@ -220,7 +237,8 @@ std::string RelatorioJob::csv() const {
     registros.push_back({std::to_string(c.numero), c.sheet->descricao(), std::to_string(c.quantidade_pecas),
                          m2(c.area_chapa_mm2, 4), m2(c.area_pecas_mm2, 4), fixo(c.aproveitamento() * 100.0, 2),
                          m2(c.area_sobras_mm2(), 4), m2(c.area_perdida_mm2(), 4), fixo(c.comprimento_corte_mm / 1000.0, 3),
-                         std::to_string(c.perfuracoes), fixo(c.tempo_estimado_s / 60.0, 2),
+                         std::to_string(c.perfuracoes),
+                         sem_tempo(c) ? std::string() : fixo(c.tempo_estimado_s.value_or(0.0) / 60.0, 2),
                          fixo_ou_vazio(c.custo_chapa(), 2), fixo_ou_vazio(c.peso_pecas_kg(), 3)});
   return linhas_csv(registros);
 }
@@ -238,6 +256,8 @@ RelatorioJob ReportService::gerar(const NestingResult& resultado, const OpcoesDo
   const auto de_processo = avisos_de_processo(resultado.layouts, opcoes.machine, &config,
                                               opcoes.usinagem ? &*opcoes.usinagem : nullptr, tabela);
   job.avisos.insert(job.avisos.end(), de_processo.begin(), de_processo.end());
+  // Within a sheet too: one plate of thousands of holes is most of a report.
+  const EscopoDoAndamento escopo(opcoes.abandonar);
   for (const auto& layout : resultado.layouts) {
     if (opcoes.abandonar && opcoes.abandonar()) throw RelatorioAbandonado();
     job.chapas.push_back(chapa_do_relatorio(layout, opcoes, config, tabela, job.avisos));

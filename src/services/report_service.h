@@ -15,6 +15,7 @@
 #include "core/nesting_config.h"
 #include "core/nesting_result.h"
 #include "core/sheet.h"
+#include "exporters/andamento.h"
 
 namespace ravelin {
 
@@ -29,7 +30,7 @@ struct RelatorioChapa {
   double area_pecas_mm2 = 0.0;  // engravings consume no area
   double comprimento_corte_mm = 0.0;
   int perfuracoes = 0;
-  double tempo_estimado_s = 0.0;  // 0 without a machine
+  std::optional<double> tempo_estimado_s{};  // absent without a machine: no time is known
   double tempo_corte_s = 0.0;
   double tempo_deslocamento_s = 0.0;
   double tempo_perfuracao_s = 0.0;
@@ -61,7 +62,9 @@ struct RelatorioJob {
   double area_total_pecas_mm2() const;
   double area_sobras_mm2() const;
   double area_perdida_mm2() const;
-  double tempo_maquina_s() const;
+  double tempo_maquina_s() const;  // of the sheets whose time is known
+  // False when sheets with cuts have no time (no machine was given).
+  bool tempo_conhecido() const;
   double tempo_corte_s() const;
   double tempo_deslocamento_s() const;
   double tempo_perfuracao_s() const;
@@ -90,15 +93,15 @@ struct OpcoesDoRelatorioJob {
   ToolpathsGuardados* caminhos = nullptr;
   // The machine's cut chart read already (a worker reads no store); absent: read here.
   std::optional<std::optional<TabelaDeCorte>> tabela{};
-  // Asked between sheets: true gives up the report with RelatorioAbandonado (a newer change
-  // wants another one).
+  // Asked between sheets and at each contour of a sheet's tool path: true gives up the
+  // report with a TrabalhoAbandonado (a newer change wants another one).
   std::function<bool()> abandonar{};
 };
 
 // A report given up between sheets because its caller no longer wants it.
-class RelatorioAbandonado : public RavelinError {
+class RelatorioAbandonado : public TrabalhoAbandonado {
  public:
-  RelatorioAbandonado() : RavelinError("Relatório abandonado: há uma mudança mais nova.") {}
+  RelatorioAbandonado() : TrabalhoAbandonado("Relatório abandonado: há uma mudança mais nova.") {}
 };
 
 class ReportService {

@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "core/numeros.h"
+#include "exporters/andamento.h"
 #include "ui/guarda.h"
 
 namespace ravelin::background {
@@ -65,6 +66,56 @@ bool encerrar(QPointer<QThread> tarefa, int espera_ms) {
   tarefa->setParent(nullptr);
   manter_viva(tarefa);
   return false;
+}
+
+Trabalho::Trabalho(Corpo corpo, std::vector<int> chapas) : corpo_(std::move(corpo)), chapas_(std::move(chapas)) {}
+
+void Trabalho::relatar(double fracao) {
+  const int agora = static_cast<int>(std::clamp(fracao, 0.0, 1.0) * 100.0);
+  if (por_cento_.exchange(agora) != agora) emit progresso(agora);
+}
+
+void Trabalho::run() {
+  bool abandonado = false;
+  try {
+    const EscopoDoAndamento escopo([this] { return cancelado(); }, [this](int numero, double fracao) {
+      const auto onde = std::find(chapas_.begin(), chapas_.end(), numero);
+      if (chapas_.empty() || onde == chapas_.end()) return relatar(fracao);
+      const auto n = static_cast<double>(chapas_.size());
+      relatar((static_cast<double>(onde - chapas_.begin()) + fracao) / n);
+    });
+    corpo_(*this);
+  } catch (const TrabalhoAbandonado&) {
+    abandonado = true;
+  } catch (...) {
+    // A failure that the cancel caused is no failure to show.
+    abandonado = cancelado();
+    if (!abandonado) falha_ = std::current_exception();
+  }
+  emit terminou(abandonado);
+}
+
+QPointer<Trabalho> iniciar(Trabalho* trabalho) {
+  QPointer<Trabalho> vivo(trabalho);
+  manter_viva(trabalho);
+  trabalho->start();
+  return vivo;
+}
+
+namespace {
+
+std::atomic<void (*)()> ao_violar{nullptr};
+
+void vigia() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (auto* f = ao_violar.load(); f && app && QThread::currentThread() == app->thread()) f();
+}
+
+}  // namespace
+
+void vigiar_percursos(void (*no_thread_da_interface)()) {
+  ao_violar.store(no_thread_da_interface);
+  definir_vigia_do_percurso(no_thread_da_interface ? vigia : nullptr);
 }
 
 }  // namespace ravelin::background

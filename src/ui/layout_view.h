@@ -117,6 +117,7 @@ class PlacementItem : public QGraphicsPathItem {
   PlacementItem(Placement placement, int indice, int cor_indice = 0);
 
   int type() const override { return Type; }
+  QPainterPath shape() const override;
 
   const Placement& placement() const { return placement_; }
   int indice() const { return indice_; }
@@ -148,6 +149,10 @@ class PlacementItem : public QGraphicsPathItem {
   void montar_dica();
 
   Placement placement_;
+  // A part of many rings has its outline stroked ring group by ring group as well: a wide
+  // pen (selected, under the mouse) over one path of thousands of holes takes the raster
+  // engine most of a second.
+  std::vector<QPainterPath> grupos_de_aneis_;
   int indice_;
   int cor_indice_;
   Point origem_{};

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -48,6 +49,7 @@ class QWidget;
 namespace ravelin {
 
 class ExportService;
+struct ArquivosPorFormato;
 class LayoutScene;
 class LayoutView;
 struct OpcoesDaCena;
@@ -65,6 +67,11 @@ namespace widgets {
 class FaixaDeNumeros;
 class TabelaDePecas;
 }  // namespace widgets
+namespace background {
+class Trabalho;
+}  // namespace background
+struct SaidaDoTrabalho;
+struct SaidaEmCurso;
 
 // What the window asks of the desktop: files and folders picked, or a file handed to the
 // program that shows it. Tests answer it so no dialog opens and no viewer starts.
@@ -247,9 +254,29 @@ class MainWindow : public QMainWindow {
   QString _nome_sugerido() const;
   void _exportar(const std::string& formato);
   std::pair<QString, QString> _salvar_gcode_como();
+  void _exportacao_feita(const Project& plano, const std::vector<std::filesystem::path>& arquivos,
+                         const QString& nome_formato, std::exception_ptr falha);
   void _exportar_tudo();
+  void _exportacao_de_tudo_feita(const Project& plano, const ArquivosPorFormato& gerados);
   void _imprimir();
   void _exportar_relatorio();
+  // One output (an export, the printed report, the report files) made off the interface
+  // thread, with its progress and a cancel button in the status bar: `preparar` takes the
+  // plan and the settings in force now and builds the worker. An edit meanwhile gives the
+  // worker up and runs `preparar` again once it has ended, so no file mixes two states of the
+  // plan. False when another output is running (the status bar says so).
+  bool _fazer_saida(const QString& descricao, std::function<SaidaDoTrabalho()> preparar);
+  void _lancar_saida();
+  void _saida_terminou(const background::Trabalho* trabalho, bool abandonado);
+  void _reiniciar_saida();
+  // A new plan or project, or the cancel button: the running output is given up.
+  void _cancelar_saida(bool plano_mudou);
+  // Closing: given up, waited for briefly, else left to end alone.
+  void _encerrar_saida();
+  // The open project as a worker reads it: its sheets and machine copied, its parts shared.
+  Project _projeto_para_o_trabalho() const;
+  QProgressBar* barra_saida = nullptr;
+  QPushButton* botao_cancelar_saida = nullptr;
 
   // --- catalogues, tools and help ---
   void _cadastrar_material();
@@ -338,6 +365,7 @@ class MainWindow : public QMainWindow {
   bool _confirmar_perda_de_ajustes();
   void _progresso(const QString& mensagem, double fracao);
   void _otimizacao_concluida(const NestingResult& resultado);
+  void _otimizacao_recusada(const QStringList& problemas);
   void _otimizacao_falhou(const QString& mensagem);
   void _otimizacao_cancelada();
   void _otimizacao_encerrada();
@@ -381,6 +409,8 @@ class MainWindow : public QMainWindow {
   // Asks for the report of what is on screen now: made on a worker from a copy, the latest
   // request wins, the panel is marked as updating until it arrives.
   void _atualizar_relatorio();
+  // The same, when nothing changed but a sheet's program is wanted for the drawing.
+  void _pedir_relatorio();
   void _iniciar_relatorio();
   void _relatorio_pronto(std::uint64_t numero, const QString& texto, const QString& falha);
   void _relatorio_encerrado(const QThread* tarefa, std::uint64_t numero);
@@ -424,6 +454,7 @@ class MainWindow : public QMainWindow {
   bool relatorio_agendado_ = false;     // its start waits for the event loop
   bool desenhando_do_relatorio_ = false;
   std::set<const LayoutScene*> percursos_a_desenhar_;
+  std::shared_ptr<SaidaEmCurso> saida_;  // the output being made, until its end is shown
 };
 
 }  // namespace ravelin

@@ -11,6 +11,7 @@
 #include "core/linear_models.h"
 #include "core/project.h"
 #include "reporting/linear_pages.h"
+#include "reporting/metricas_chapa.h"
 #include "reporting/relatorio_de_chapas.h"
 #include "services/export_service.h"
 #include "ui/guarda.h"
@@ -89,25 +90,38 @@ void visualizar(QWidget* parent, const std::string& nome, const std::function<vo
 
 namespace {
 
-bool pintar_relatorio_em(QPrinter& impressora, const Project& projeto, const std::optional<MachiningConfig>& usinagem) {
+// A report describes the plan: its kerf is the one the parts were nested with.
+NestingConfig config_do_relatorio(const Project& projeto) {
+  return projeto.result && projeto.result->config ? *projeto.result->config : projeto.config;
+}
+
+bool pintar_relatorio_em(QPrinter& impressora, const Project& projeto, const std::optional<MachiningConfig>& usinagem,
+                         const std::vector<MetricasChapa>* metricas) {
   const std::vector<Layout> layouts = projeto.layouts();
   return detalhe_impressao::pintar_paginas(impressora, [&](Canvas& canvas) {
     compor_relatorio(canvas, layouts,
                      {.nome_projeto = projeto.nome,
                       .machine = projeto.machine.get(),
-                      // A report describes the plan: its kerf is the one the parts were nested with.
-                      .config = projeto.result && projeto.result->config ? *projeto.result->config : projeto.config,
+                      .config = config_do_relatorio(projeto),
                       .resultado = projeto.result ? &*projeto.result : nullptr,
                       .usinagem = usinagem,
                       // The program's chart, so the pages' times are the program's.
-                      .tabela = ExportService::tabela_de_corte(projeto.machine.get())});
+                      .tabela = metricas ? std::nullopt : ExportService::tabela_de_corte(projeto.machine.get()),
+                      .metricas = metricas});
   });
 }
 
 }  // namespace
 
-void pintar_relatorio(QPrinter& impressora, const Project& projeto, const std::optional<MachiningConfig>& usinagem) {
-  pintar_relatorio_em(impressora, projeto, usinagem);
+std::vector<MetricasChapa> metricas_do_relatorio(const Project& projeto, const std::optional<MachiningConfig>& usinagem,
+                                                 const std::optional<TabelaDeCorte>& tabela) {
+  const NestingConfig config = config_do_relatorio(projeto);
+  return calcular_metricas(projeto.layouts(), projeto.machine.get(), &config, usinagem ? &*usinagem : nullptr, tabela);
+}
+
+void pintar_relatorio(QPrinter& impressora, const Project& projeto, const std::optional<MachiningConfig>& usinagem,
+                      const std::vector<MetricasChapa>* metricas) {
+  pintar_relatorio_em(impressora, projeto, usinagem, metricas);
 }
 
 void pintar_plano_linear(QPrinter& impressora, const LinearResult& resultado, const std::string& nome_projeto) {
@@ -116,9 +130,10 @@ void pintar_plano_linear(QPrinter& impressora, const LinearResult& resultado, co
   });
 }
 
-void visualizar_e_imprimir(QWidget* parent, const Project& projeto, const std::optional<MachiningConfig>& usinagem) {
+void visualizar_e_imprimir(QWidget* parent, const Project& projeto, const std::optional<MachiningConfig>& usinagem,
+                           const std::vector<MetricasChapa>* metricas) {
   detalhe_impressao::visualizar(parent, projeto.nome,
-                                [&](QPrinter& alvo) { pintar_relatorio(alvo, projeto, usinagem); });
+                                [&](QPrinter& alvo) { pintar_relatorio(alvo, projeto, usinagem, metricas); });
 }
 
 void visualizar_e_imprimir_linear(QWidget* parent, const LinearResult& resultado, const std::string& nome_projeto) {
@@ -129,7 +144,7 @@ void visualizar_e_imprimir_linear(QWidget* parent, const LinearResult& resultado
 bool imprimir_direto(QWidget* parent, const Project& projeto) {
   auto impressora = preparar_impressora(projeto.nome);
   if (!perguntar().atual()(parent, *impressora, "Imprimir relatório de corte")) return false;
-  return pintar_relatorio_em(*impressora, projeto, std::nullopt);
+  return pintar_relatorio_em(*impressora, projeto, std::nullopt, nullptr);
 }
 
 }  // namespace ravelin

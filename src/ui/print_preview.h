@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/cut_chart.h"
 #include "core/machining.h"
 
 class QPrinter;
@@ -17,6 +19,7 @@ namespace ravelin {
 
 struct Project;
 struct LinearResult;
+struct MetricasChapa;
 class Canvas;
 
 struct TamanhoDaPagina {
@@ -31,12 +34,19 @@ std::unique_ptr<QPrinter> preparar_impressora(const std::string& nome_documento)
 // Compose on the printer (or the preview's target). A painter that cannot begin is logged and
 // leaves the page empty; the painter is ended on every path, and a failure while composing
 // passes to the caller.
-void pintar_relatorio(QPrinter& impressora, const Project& projeto, const std::optional<MachiningConfig>& usinagem);
+// `metricas`: the sheets' figures made already by metricas_do_relatorio (a worker makes them);
+// absent: made here, which a window never does on its own thread.
+void pintar_relatorio(QPrinter& impressora, const Project& projeto, const std::optional<MachiningConfig>& usinagem,
+                      const std::vector<MetricasChapa>* metricas = nullptr);
 void pintar_plano_linear(QPrinter& impressora, const LinearResult& resultado, const std::string& nome_projeto);
 
 // Modal previews, 1100 × 780 where the screen has room, titled "Visualizar impressão — "
 // and the name.
-void visualizar_e_imprimir(QWidget* parent, const Project& projeto, const std::optional<MachiningConfig>& usinagem);
+void visualizar_e_imprimir(QWidget* parent, const Project& projeto, const std::optional<MachiningConfig>& usinagem,
+                           const std::vector<MetricasChapa>* metricas = nullptr);
+// The figures the sheet report's pages show, with the chart the program uses (read already).
+std::vector<MetricasChapa> metricas_do_relatorio(const Project& projeto, const std::optional<MachiningConfig>& usinagem,
+                                                 const std::optional<TabelaDeCorte>& tabela);
 void visualizar_e_imprimir_linear(QWidget* parent, const LinearResult& resultado, const std::string& nome_projeto);
 
 // Printing without preview. True only when the report was painted on the printer.

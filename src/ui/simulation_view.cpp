@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -13,7 +14,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/nesting_config.h"
+#include "exporters/andamento.h"
 #include "exporters/toolpath_geracao.h"
 #include "exporters/toolpaths_guardados.h"
 #include "ui/canvas_theme.h"
@@ -30,8 +31,10 @@ constexpr int VELOCIDADE_INICIAL = 10;
 constexpr int ESCALA_DA_BARRA = 1000;
 constexpr int MARGEM_DA_MESA_PX = 24;
 
-constexpr char RODAPE[] =
+constexpr char RODAPE_COM_RELATORIO[] =
     "Vista de cima, um passe. O tempo de máquina inclui os passes do eixo Z e bate com o relatório.";
+// The report is made with another machine, or with none: its time is not this one.
+constexpr char RODAPE[] = "Vista de cima, um passe. O tempo de máquina inclui os passes do eixo Z.";
 constexpr char SEM_MAQUINA[] = "  Máquina não escolhida: tempos aproximados.";
 
 QColor cor(std::string_view hex) { return QColor(qtexto(hex)); }
@@ -192,48 +195,142 @@ void _LegendaDaTocha::paintEvent(QPaintEvent*) {
 
 // ---- the window ----
 
-SimulacaoDialog::Preparo SimulacaoDialog::preparar(const Layout& layout, const Machine* machine,
-                                                   const NestingConfig* config,
-                                                   const std::optional<MachiningConfig>& usinagem,
-                                                   const std::string& nome_projeto,
-                                                   const std::optional<TabelaDeCorte>& tabela,
-                                                   ToolpathsGuardados* caminhos) {
-  Machine maquina = machine ? *machine
-                            : Machine{.nome = "(genérica)", .tipo_processo = ProcessType::LASER,
-                                      .dialeto_controlador = "GRBL"};
+SimulacaoDialog::Preparo SimulacaoDialog::preparar(const PedidoDeSimulacao& pedido) {
+  const bool dada = pedido.maquina.has_value();
+  Machine maquina = dada ? *pedido.maquina
+                         : Machine{.nome = "(genérica)", .tipo_processo = ProcessType::LASER,
+                                   .dialeto_controlador = "GRBL"};
+  const NestingConfig* config = pedido.config ? &*pedido.config : nullptr;
   // The stand-in machine's path is no sheet's program: it is not kept.
   const std::shared_ptr<const ToolPath> caminho =
-      toolpath_guardado_ou_novo(machine ? caminhos : nullptr, layout, &maquina, config,
-                                {.nome_projeto = nome_projeto, .usinagem = usinagem, .tabela = tabela});
+      toolpath_guardado_ou_novo(dada ? pedido.caminhos.get() : nullptr, pedido.layout, &maquina, config,
+                                {.nome_projeto = pedido.nome_projeto, .usinagem = pedido.usinagem, .tabela = pedido.tabela});
+  andamento::conferir();
   SimulacaoCorte simulacao = construir_simulacao(*caminho, maquina);
-  return {std::move(maquina), machine != nullptr, std::move(simulacao)};
+  return {std::move(maquina), std::move(simulacao)};
 }
+
+namespace {
+
+PedidoDeSimulacao pedido_de(const Layout& layout, const Machine* machine, const NestingConfig* config,
+                            std::optional<MachiningConfig> usinagem, const std::string& nome_projeto,
+                            std::optional<TabelaDeCorte> tabela, std::shared_ptr<ToolpathsGuardados> caminhos) {
+  return {.layout = layout,
+          .maquina = machine ? std::optional<Machine>(*machine) : std::nullopt,
+          .config = config ? std::optional<NestingConfig>(*config) : std::nullopt,
+          .usinagem = std::move(usinagem),
+          .nome_projeto = nome_projeto,
+          .tabela = std::move(tabela),
+          .caminhos = std::move(caminhos)};
+}
+
+}  // namespace
 
 SimulacaoDialog::SimulacaoDialog(QWidget* parent, const Layout& layout, const Machine* machine,
                                  const NestingConfig* config, std::optional<MachiningConfig> usinagem,
                                  const std::string& nome_projeto, std::optional<TabelaDeCorte> tabela,
-                                 ToolpathsGuardados* caminhos)
-    // The arguments of the delegated constructor are evaluated before the dialog exists.
-    : SimulacaoDialog(parent, preparar(layout, machine, config, usinagem, nome_projeto, tabela, caminhos), layout) {}
+                                 std::shared_ptr<ToolpathsGuardados> caminhos)
+    : SimulacaoDialog(parent, pedido_de(layout, machine, config, std::move(usinagem), nome_projeto, std::move(tabela),
+                                        std::move(caminhos))) {}
 
-SimulacaoDialog::SimulacaoDialog(QWidget* parent, Preparo preparo, const Layout& layout)
+SimulacaoDialog::SimulacaoDialog(QWidget* parent, PedidoDeSimulacao pedido)
     : QDialog(parent),
-      maquina_(std::move(preparo.maquina)),
-      maquina_dada_(preparo.maquina_dada),
-      simulacao_(std::move(preparo.simulacao)) {
-  montar(layout);
+      layout_(pedido.layout),
+      maquina_dada_(pedido.maquina.has_value()),
+      bate_com_o_relatorio_(pedido.maquina.has_value() && pedido.mesma_maquina_do_relatorio),
+      preparo_(std::make_shared<std::optional<Preparo>>()) {
+  setWindowTitle(QStringLiteral("Simulação de corte — chapa %1").arg(layout_.numero));
+  setModal(true);
+  coluna_ = new QVBoxLayout(this);
+  esperar();
+  // The worker's own copies: the window's sheet record may be written while it runs.
+  if (pedido.layout.sheet) pedido.layout.sheet = std::make_shared<Sheet>(*pedido.layout.sheet);
+  auto* trabalho = new background::Trabalho(
+      [pedido = std::move(pedido), preparo = preparo_](background::Trabalho& eu) {
+        *preparo = preparar(pedido);
+        eu.relatar(1.0);
+      });
+  connect(trabalho, &background::Trabalho::progresso, this,
+          [this](int por_cento) { guardado([&] { if (barra_espera_) barra_espera_->setValue(por_cento); }); });
+  connect(trabalho, &background::Trabalho::terminou, this,
+          [this](bool abandonado) { guardado([&] { preparo_terminado(abandonado); }); });
+  trabalho_ = background::iniciar(trabalho);
 }
 
 SimulacaoDialog::~SimulacaoDialog() {
   if (timer_) timer_->stop();
+  // Given up within a contour: the window never waits long for it.
+  background::encerrar(trabalho_.data());
 }
 
-void SimulacaoDialog::montar(const Layout& layout) {
-  setWindowTitle(QStringLiteral("Simulação de corte — chapa %1").arg(layout.numero));
-  setModal(true);
+// What the window shows while the worker makes the path: what it is doing, a bar and a way out.
+void SimulacaoDialog::esperar() {
+  espera_ = new QWidget;
+  auto* coluna = new QVBoxLayout(espera_);
+  coluna->addStretch(1);
+  rotulo_espera_ = new QLabel(QStringLiteral("Montando o percurso de corte da chapa %1…").arg(layout_.numero));
+  rotulo_espera_->setWordWrap(true);
+  rotulo_espera_->setAlignment(Qt::AlignCenter);
+  coluna->addWidget(rotulo_espera_);
+  barra_espera_ = new QProgressBar;
+  barra_espera_->setRange(0, 100);
+  barra_espera_->setValue(0);
+  barra_espera_->setFormat(QStringLiteral("Percurso de corte · %p%"));
+  barra_espera_->setAlignment(Qt::AlignCenter);
+  barra_espera_->setFixedWidth(480);
+  coluna->addWidget(barra_espera_, 0, Qt::AlignHCenter);
+  auto* linha = new QHBoxLayout;
+  linha->addStretch(1);
+  botao_espera_ = new QPushButton(QStringLiteral("Cancelar"));
+  linha->addWidget(botao_espera_);
+  linha->addStretch(1);
+  coluna->addLayout(linha);
+  coluna->addStretch(1);
+  coluna_->addWidget(espera_, 1);
+  connect(botao_espera_, &QPushButton::clicked, this, [this] { guardado([this] { reject(); }); });
+  caber_na_tela(0);
+}
 
-  auto* coluna = new QVBoxLayout(this);
-  mesa_ = new _MesaSimulacao(simulacao_, layout);
+void SimulacaoDialog::preparo_terminado(bool abandonado) {
+  if (abandonado || pronta_) return;
+  if (const QPointer<background::Trabalho> t = trabalho_; t && t->falha()) {
+    const auto falha = capturar_falha([&] { std::rethrow_exception(t->falha()); });
+    rotulo_espera_->setText(QStringLiteral("A simulação não foi montada: ") + qtexto(falha.value_or(std::string())));
+    barra_espera_->hide();
+    botao_espera_->setText(QStringLiteral("Fechar"));
+    emit preparada();
+    return;
+  }
+  if (!preparo_ || !*preparo_) return;
+  simulacao_ = std::move((*preparo_)->simulacao);
+  preparo_->reset();
+  coluna_->removeWidget(espera_);
+  delete espera_;
+  espera_ = nullptr;
+  rotulo_espera_ = nullptr;
+  barra_espera_ = nullptr;
+  botao_espera_ = nullptr;
+  montar();
+  pronta_ = true;
+  emit preparada();
+}
+
+// At least 720 x 620 and as wide as the controls need, but no more than its screen holds with
+// the frame (a laptop at 125 %).
+void SimulacaoDialog::caber_na_tela(int largura_dos_controles) {
+  const QSize minimo = QSize(720, 620).expandedTo({largura_dos_controles, 0});
+  const QWidget* pai = parentWidget();
+  const QScreen* tela = pai ? pai->screen() : screen();
+  setMinimumSize(tela ? widgets::tamanho_que_cabe(minimo, widgets::moldura_das_janelas(), widgets::area_livre_da_tela(*tela))
+                      : minimo);
+}
+
+void SimulacaoDialog::montar() {
+  // Made whole on a page of its own, then shown in one step, laid out at once.
+  auto* pagina = new QWidget;
+  auto* coluna = new QVBoxLayout(pagina);
+  coluna->setContentsMargins(0, 0, 0, 0);
+  mesa_ = new _MesaSimulacao(simulacao_, layout_);
   coluna->addWidget(mesa_, 1);
   auto* legenda = new _LegendaDaTocha;
   coluna->addWidget(legenda);
@@ -272,7 +369,8 @@ void SimulacaoDialog::montar(const Layout& layout) {
   faixa_->definir(3, qtexto(formatar_tempo(simulacao_.tempo_perfuracao_s)));
   coluna->addWidget(faixa_);
 
-  rodape_ = new QLabel(qtexto(RODAPE) + (maquina_dada_ ? QString() : qtexto(SEM_MAQUINA)));
+  rodape_ = new QLabel(qtexto(bate_com_o_relatorio_ ? RODAPE_COM_RELATORIO : RODAPE) +
+                       (maquina_dada_ ? QString() : qtexto(SEM_MAQUINA)));
   rodape_->setObjectName(tema::ROTULO_FRACO);
   rodape_->setWordWrap(true);
   coluna->addWidget(rodape_);
@@ -292,14 +390,11 @@ void SimulacaoDialog::montar(const Layout& layout) {
   mudar_velocidade(velocidades_->value());
   escrever_relogio();
 
-  // At least 720 x 620 and wide enough for the controls and the clock's longest state, but no
-  // more than its screen holds with the frame (a laptop at 125 %).
+  coluna_->addWidget(pagina, 1);
+  if (isVisible()) pagina->show();
   ensurePolished();
-  const QSize minimo = QSize(720, 620).expandedTo({coluna->totalMinimumSize().width(), 0});
-  const QWidget* pai = parentWidget();
-  const QScreen* tela = pai ? pai->screen() : screen();
-  setMinimumSize(tela ? widgets::tamanho_que_cabe(minimo, widgets::moldura_das_janelas(), widgets::area_livre_da_tela(*tela))
-                      : minimo);
+  caber_na_tela(coluna_->totalMinimumSize().width());
+  coluna_->activate();
 }
 
 template <class F>
@@ -382,6 +477,8 @@ void SimulacaoDialog::hideEvent(QHideEvent* evento) {
   // The timer ends with the window: a closed window never ticks on.
   guardado([this] {
     if (tocando_) pausar();
+    // Nobody waits for a path being made any more.
+    if (trabalho_) trabalho_->cancelar();
   });
   QDialog::hideEvent(evento);
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The cutting simulation window: one sheet seen from above with the head animated along its
 // tool path in one pass, and the sheet's machine time split into cutting, travel and pierces.
-// The tool path and the timeline are built before any widget, so a generator failure reaches
-// the caller with nothing half-built.
+// The tool path and the timeline are made by a worker while the window shows its progress.
 #include <QDialog>
 #include <QPointF>
+#include <QPointer>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,17 +16,20 @@
 #include "core/layout.h"
 #include "core/machine.h"
 #include "core/machining.h"
+#include "core/nesting_config.h"
 #include "exporters/simulation.h"
+#include "ui/background.h"
 
 class QLabel;
 class QPainter;
+class QProgressBar;
 class QPushButton;
 class QSlider;
 class QTimer;
+class QVBoxLayout;
 
 namespace ravelin {
 
-class NestingConfig;
 class ToolpathsGuardados;
 
 namespace widgets {
@@ -103,18 +107,36 @@ class _LegendaDaTocha : public QWidget {
   int altura_minima() const;
 };
 
+// What one simulation is made from: copies, so nothing the window changes meanwhile is read.
+struct PedidoDeSimulacao {
+  Layout layout;
+  std::optional<Machine> maquina{};  // absent: the stand-in generic laser, times approximate
+  std::optional<NestingConfig> config{};
+  std::optional<MachiningConfig> usinagem{};
+  std::string nome_projeto{};
+  std::optional<TabelaDeCorte> tabela{};
+  // With a machine, the sheet's kept tool path is read there (and a new one kept).
+  std::shared_ptr<ToolpathsGuardados> caminhos{};
+  // The report is made with this same machine: only then does the footer say they match.
+  bool mesma_maquina_do_relatorio = true;
+};
+
 class SimulacaoDialog : public QDialog {
   Q_OBJECT
  public:
-  // ValidationError (or another RavelinError) from the generator when the tool path cannot be
-  // built; no window exists then. With `caminhos` and a machine, the sheet's kept tool path is
-  // read (and a new one kept there).
+  // Opens at once with its progress while a worker makes the tool path and the timeline
+  // (never on the interface thread); "Cancelar" or closing gives them up. A generator
+  // failure (a machine parameter that cannot be read) is shown in the window's words.
+  explicit SimulacaoDialog(QWidget* parent, PedidoDeSimulacao pedido);
   SimulacaoDialog(QWidget* parent, const Layout& layout, const Machine* machine = nullptr,
                   const NestingConfig* config = nullptr, std::optional<MachiningConfig> usinagem = std::nullopt,
                   const std::string& nome_projeto = {}, std::optional<TabelaDeCorte> tabela = std::nullopt,
-                  ToolpathsGuardados* caminhos = nullptr);
+                  std::shared_ptr<ToolpathsGuardados> caminhos = nullptr);
   ~SimulacaoDialog() override;
 
+  // The timeline is made and shown.
+  bool pronta() const { return pronta_; }
+  // Empty until pronta.
   const SimulacaoCorte& simulacao() const { return simulacao_; }
   double tempo_s() const { return t_; }
   bool tocando() const { return tocando_; }
@@ -123,21 +145,24 @@ class SimulacaoDialog : public QDialog {
   // One timer tick; the timer calls it, and tests call it in the timer's place.
   void avancar();
 
+ signals:
+  // The simulation is on screen, or its failure is.
+  void preparada();
+
  protected:
   void hideEvent(QHideEvent* evento) override;
 
  private:
   struct Preparo {
     Machine maquina;
-    bool maquina_dada;
     SimulacaoCorte simulacao;
   };
-  static Preparo preparar(const Layout& layout, const Machine* machine, const NestingConfig* config,
-                          const std::optional<MachiningConfig>& usinagem, const std::string& nome_projeto,
-                          const std::optional<TabelaDeCorte>& tabela, ToolpathsGuardados* caminhos);
-  SimulacaoDialog(QWidget* parent, Preparo preparo, const Layout& layout);
+  static Preparo preparar(const PedidoDeSimulacao& pedido);
 
-  void montar(const Layout& layout);
+  void esperar();
+  void preparo_terminado(bool abandonado);
+  void caber_na_tela(int largura_dos_controles);
+  void montar();
   void alternar();
   void tocar();
   void pausar();
@@ -151,13 +176,23 @@ class SimulacaoDialog : public QDialog {
   void guardado(F&& corpo);
   void mostrar_falha(const QString& texto);
 
-  Machine maquina_;
+  Layout layout_;
   bool maquina_dada_;
+  bool bate_com_o_relatorio_;
   SimulacaoCorte simulacao_;
+  bool pronta_ = false;
   double t_ = 0.0;
   bool tocando_ = false;
   int velocidade_ = 0;
   bool atualizando_barra_ = false;
+
+  QPointer<background::Trabalho> trabalho_;
+  std::shared_ptr<std::optional<Preparo>> preparo_;
+  QVBoxLayout* coluna_ = nullptr;
+  QWidget* espera_ = nullptr;
+  QLabel* rotulo_espera_ = nullptr;
+  QProgressBar* barra_espera_ = nullptr;
+  QPushButton* botao_espera_ = nullptr;
 
   QTimer* timer_ = nullptr;
   _MesaSimulacao* mesa_ = nullptr;

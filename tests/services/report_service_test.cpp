@@ -71,14 +71,14 @@ TEST(ReportServiceTexto, RelatorioCompletoSemMaquina) {
                                "\n"
                                "CHAPA 1 — 1000 x 500 mm — MDF\n"
                                "  Peças:    2      Aproveitamento:  36.0%      Refugo: 0.320 m²\n"
-                               "  Corte: 2.80 m   Perfurações: 2   Tempo estimado: 0.0 min\n"
+                               "  Corte: 2.80 m   Perfurações: 2   Tempo estimado: — (sem máquina)\n"
                                "  Conteúdo: Lateral x1, Porta x1\n"
                                "  Sobra reaproveitável: 400 x 300 mm (0.120 m²)\n"
                                "  Custo do material perdido: R$ 493.80\n"
                                "\n"
                                "CHAPA 2 — 500 x 500 mm\n"
                                "  Peças:    1      Aproveitamento: 100.0%      Refugo: 0.000 m²\n"
-                               "  Corte: 2.00 m   Perfurações: 1   Tempo estimado: 0.0 min\n"
+                               "  Corte: 2.00 m   Perfurações: 1   Tempo estimado: — (sem máquina)\n"
                                "  Conteúdo: Porta x1\n"
                                "\n" +
                                std::string(74, '-') + "\n" +
@@ -93,7 +93,7 @@ TEST(ReportServiceTexto, RelatorioCompletoSemMaquina) {
                                "  Peso das peças ............... 1.1 kg\n"
                                "  Custo do material ............ R$ 1,234.50\n"
                                "  Custo da perda ................ R$ 493.80\n"
-                               "  Tempo de máquina estimado .... 0.0 min\n"
+                               "  Tempo de máquina estimado .... — (sem máquina)\n"
                                "\n"
                                "!! PEÇAS NÃO POSICIONADAS (falta chapa disponível):\n"
                                "   - Base: 1 unidade(s)\n"
@@ -142,8 +142,8 @@ TEST(ReportServiceCsv, CabecalhoLinhasEAspas) {
   EXPECT_EQ(j.csv(),
             "chapa;descricao;pecas;area_chapa_m2;area_pecas_m2;aproveitamento_pct;area_sobras_m2;area_perdida_m2;"
             "corte_m;perfuracoes;tempo_min;custo_material;peso_kg\n"
-            "1;1000 x 500 mm — MDF;2;0.5000;0.1800;36.00;0.1200;0.2000;2.800;2;0.00;1234.50;1.080\n"
-            "2;\"500 x 500 mm — MDF; \"\"branco\"\"\";1;0.2500;0.2500;100.00;0.0000;0.0000;2.000;1;0.00;;\n");
+            "1;1000 x 500 mm — MDF;2;0.5000;0.1800;36.00;0.1200;0.2000;2.800;2;;1234.50;1.080\n"
+            "2;\"500 x 500 mm — MDF; \"\"branco\"\"\";1;0.2500;0.2500;100.00;0.0000;0.0000;2.000;1;;;\n");
 }
 
 TEST(ReportServiceGerar, FigurasDasChapasSemMaquina) {
@@ -163,14 +163,14 @@ TEST(ReportServiceGerar, FigurasDasChapasSemMaquina) {
   EXPECT_DOUBLE_EQ(c.area_pecas_mm2, 600.0 * 100 + 400.0 * 300);
   EXPECT_GT(c.comprimento_corte_mm, 0.0);
   EXPECT_EQ(c.perfuracoes, 2);
-  EXPECT_EQ(c.tempo_estimado_s, 0.0);
+  EXPECT_FALSE(c.tempo_estimado_s.has_value());
   EXPECT_EQ(c.tempo_corte_s, 0.0);
   EXPECT_EQ(c.contagem_por_peca, (std::vector<std::pair<std::string, int>>{{"Prateleira", 1}, {"Porta", 1}}));
   EXPECT_FALSE(c.sobras.empty());
   EXPECT_LE(c.sobras.size(), 4u);
   // Two distinct parts named "Porta" add up among the unplaced.
   EXPECT_NE(j.texto().find("\n   - Porta: 5 unidade(s)\n"), std::string::npos);
-  EXPECT_NE(j.texto().find("\n  Tempo de máquina estimado .... 0.0 min\n"), std::string::npos);
+  EXPECT_NE(j.texto().find("\n  Tempo de máquina estimado .... — (sem máquina)\n"), std::string::npos);
   EXPECT_EQ(j.texto().find("Tempo de corte"), std::string::npos);
   EXPECT_FALSE(j.completo());
 }
@@ -424,7 +424,8 @@ TEST_F(ReportServiceTabela, UmTempoPorChapaEmTodaParte) {
     const RelatorioJob job =
         ReportService().gerar(*projeto.result, {.machine = m.get(), .config = cfg, .usinagem = caso.usinagem});
     const RelatorioChapa& c = job.chapas.at(0);
-    const double total = c.tempo_estimado_s;
+    ASSERT_TRUE(c.tempo_estimado_s.has_value());
+    const double total = *c.tempo_estimado_s;
     EXPECT_NEAR(c.tempo_corte_s, c.comprimento_corte_mm * caso.passes / 1000.0 * 60.0, 1e-9 * total);
     EXPECT_NEAR(c.tempo_perfuracao_s, c.perfuracoes * caso.pausa_s, 1e-9 * total);
     EXPECT_NEAR(c.tempo_corte_s + c.tempo_deslocamento_s + c.tempo_perfuracao_s, total, 1e-9 * total);
@@ -477,9 +478,10 @@ TEST_F(ReportServiceTabela, RelatorioLeOsCaminhosGuardados) {
   EXPECT_EQ(guardados.geracoes(), 4u);
 }
 
-// Asked between sheets, the abandon flag gives up the report with no further sheet cut; a chart
-// handed in is used in place of the stored one (a worker reads no store).
-TEST_F(ReportServiceTabela, AbandonadoEntreChapasETabelaDada) {
+// Asked between sheets and within a sheet's tool path, the abandon flag gives up the report
+// with nothing further cut; a chart handed in is used in place of the stored one (a worker
+// reads no store).
+TEST_F(ReportServiceTabela, AbandonadoEntreChapasEDentroDelasETabelaDada) {
   const NestingResult r = teste::job_de_tres_chapas();
   auto laser = std::make_shared<Machine>(teste::laser());
   laser->dialeto_controlador = "GRBL";
@@ -492,15 +494,25 @@ TEST_F(ReportServiceTabela, AbandonadoEntreChapasETabelaDada) {
   EXPECT_EQ(ReportService().gerar(r, {.machine = laser.get(), .tabela = std::optional<TabelaDeCorte>{}}).texto(),
             sem_tabela);
 
+  // Once the first sheet is cut: given up before the second.
   ToolpathsGuardados guardados;
-  int perguntas = 0;
-  const OpcoesDoRelatorioJob abandonar_na_segunda{
-      .machine = laser.get(), .caminhos = &guardados, .abandonar = [&] { return ++perguntas == 2; }};
-  EXPECT_THROW(ReportService().gerar(r, abandonar_na_segunda), RelatorioAbandonado);
-  EXPECT_EQ(perguntas, 2);
+  bool querido = false;
+  const OpcoesDoRelatorioJob depois_da_primeira{
+      .machine = laser.get(), .caminhos = &guardados,
+      .abandonar = [&] { return !querido && guardados.geracoes() >= 1; }};
+  EXPECT_THROW(ReportService().gerar(r, depois_da_primeira), RelatorioAbandonado);
   EXPECT_EQ(guardados.geracoes(), 1u);
-  perguntas = 10;
-  EXPECT_EQ(ReportService().gerar(r, abandonar_na_segunda).chapas.size(), 3u);
+  querido = true;
+  EXPECT_EQ(ReportService().gerar(r, depois_da_primeira).chapas.size(), 3u);
+
+  // At the third question, inside the first sheet: no tool path is made whole.
+  ToolpathsGuardados outros;
+  int perguntas = 0;
+  EXPECT_THROW(ReportService().gerar(r, {.machine = laser.get(), .caminhos = &outros,
+                                         .abandonar = [&] { return ++perguntas >= 3; }}),
+               TrabalhoAbandonado);
+  EXPECT_EQ(perguntas, 3);
+  EXPECT_EQ(outros.geracoes(), 0u);
 }
 
 }  // namespace

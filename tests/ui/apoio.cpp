@@ -45,6 +45,14 @@ RespostaDeCaixa::RespostaDeCaixa(Qt::Key tecla, Verificacao verificar) : tecla_(
   armar();
 }
 
+namespace {
+int percursos_do_teste = 0;  // interface thread only
+}  // namespace
+
+PercursoDoTeste::PercursoDoTeste() { ++percursos_do_teste; }
+PercursoDoTeste::~PercursoDoTeste() { --percursos_do_teste; }
+bool PercursoDoTeste::permitido() { return percursos_do_teste > 0; }
+
 void RespostaDeCaixa::armar() {
   timer_.setInterval(0);
   // Until the box's own event loop runs there is no modal widget yet: try again next turn.

@@ -17,6 +17,18 @@ class QWidget;
 
 namespace ravelin::teste {
 
+// A tool path made on the interface thread fails the test (main.cpp watches every one): the
+// window would freeze for it. While one of these lives, the test itself may make one there,
+// for the figures it expects.
+class PercursoDoTeste {
+ public:
+  PercursoDoTeste();
+  ~PercursoDoTeste();
+  PercursoDoTeste(const PercursoDoTeste&) = delete;
+  PercursoDoTeste& operator=(const PercursoDoTeste&) = delete;
+  static bool permitido();
+};
+
 // The tests write their expected texts in UTF-8.
 inline QString u8(const char* t) { return QString::fromUtf8(t); }
 

@@ -6,9 +6,14 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <exception>
 #include <memory>
 
+#include "core/exceptions.h"
 #include "core/log.h"
+#include "exporters/andamento.h"
+#include "exporters/toolpath_geracao.h"
+#include "layout_apoio.h"
 #include "ui/background.h"
 
 namespace ravelin {
@@ -159,6 +164,85 @@ TEST(ManterViva, TarefaJaTerminadaSaiNaHora) {
   manter_viva(tarefa.data());
   EXPECT_FALSE(mantida(tarefa.data()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return tarefa.isNull(); }, 5000)) << "sem dona, é apagada";
+}
+
+// What a piece of work said of itself, heard on the interface thread.
+struct Ouvido {
+  std::vector<int> por_cento;
+  std::optional<bool> abandonado;
+  std::exception_ptr falha;  // read as it ends: the work is deleted soon after
+};
+
+std::shared_ptr<Ouvido> ouvir(background::Trabalho& t) {
+  auto o = std::make_shared<Ouvido>();
+  QObject::connect(&t, &background::Trabalho::progresso, &t, [o](int p) { o->por_cento.push_back(p); });
+  QObject::connect(&t, &background::Trabalho::terminou, &t, [o, eu = &t](bool a) {
+    o->abandonado = a;
+    o->falha = eu->falha();
+  });
+  return o;
+}
+
+// Sheets 3 and 5, each a plate of two parts: the contours' progress is spread over them in
+// order, each whole percent once, up to the whole work.
+TEST(Trabalho, ProgressoDosContornosEspalhadoPelasChapas) {
+  Layout tres = teste::chapa(1000, 500), cinco = teste::chapa(1000, 500);
+  tres.numero = 3;
+  cinco.numero = 5;
+  for (Layout* l : {&tres, &cinco})
+    l->placements = {Placement(teste::placa("A", 100, 100), 50, 50), Placement(teste::placa("B", 100, 100), 300, 50)};
+  std::atomic<int> percursos{0};
+  QPointer<background::Trabalho> t = new background::Trabalho(
+      [&](background::Trabalho&) {
+        gerar_toolpath(cinco);  // the order met does not matter: each sheet has its place
+        gerar_toolpath(tres);
+        ++percursos;
+      },
+      {3, 5});
+  const auto ouvido = ouvir(*t);
+  background::iniciar(t);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ouvido->abandonado.has_value(); }, 20000));
+  EXPECT_FALSE(*ouvido->abandonado);
+  EXPECT_EQ(percursos, 1);
+  EXPECT_EQ(ouvido->falha, nullptr);
+  EXPECT_EQ(ouvido->por_cento, (std::vector<int>{75, 100, 25, 50}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return t.isNull(); }, 20000)) << "terminado, é apagado";
+}
+
+// A failure is kept for the interface thread to rethrow in its own words; one that the cancel
+// caused, or the cancel itself, ends it as given up.
+TEST(Trabalho, FalhaGuardadaECancelamentoAbandona) {
+  QPointer<background::Trabalho> falho =
+      new background::Trabalho([](background::Trabalho&) { throw ValidationError("Chapa sem medidas."); });
+  const auto ouvido_falho = ouvir(*falho);
+  background::iniciar(falho);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ouvido_falho->abandonado.has_value(); }, 20000));
+  EXPECT_FALSE(*ouvido_falho->abandonado);
+  ASSERT_NE(ouvido_falho->falha, nullptr);
+  EXPECT_THROW(std::rethrow_exception(ouvido_falho->falha), ValidationError);
+
+  std::atomic<bool> esperando{false};
+  QPointer<background::Trabalho> longo = new background::Trabalho([&](background::Trabalho&) {
+    esperando = true;
+    for (;;) andamento::conferir();  // a sheet that never ends but asks at each contour
+  });
+  const auto ouvido_longo = ouvir(*longo);
+  background::iniciar(longo);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return esperando.load(); }, 20000));
+  EXPECT_TRUE(encerrar(longo.data()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ouvido_longo->abandonado.has_value(); }, 20000));
+  EXPECT_TRUE(*ouvido_longo->abandonado);
+
+  QPointer<background::Trabalho> quebrado = new background::Trabalho([](background::Trabalho& eu) {
+    while (!eu.cancelado()) andamento::relatar(1, 0.0);
+    throw ValidationError("cortado ao meio");
+  });
+  const auto ouvido_quebrado = ouvir(*quebrado);
+  background::iniciar(quebrado);
+  quebrado->cancelar();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ouvido_quebrado->abandonado.has_value(); }, 20000));
+  EXPECT_TRUE(*ouvido_quebrado->abandonado);
+  EXPECT_EQ(ouvido_quebrado->falha, nullptr);
 }
 
 }  // namespace

@@ -256,6 +256,7 @@ TEST_P(JanelasNaTela, VisualizacaoDaImpressao) {
     aberta = true;
     dentro(caixa);
   });
+  const teste::PercursoDoTeste figuras_feitas_aqui;
   visualizar_e_imprimir(&j, projeto, std::nullopt);
   EXPECT_TRUE(aberta);
 }
@@ -288,7 +289,13 @@ TEST_P(JanelasNaTela, JanelaDeBarrasEDialogosDeCadastro) {
       {"fita de bordo", [&] { return std::make_unique<FitaDeBordoDialog>(&j, pecas); }},
       {"configurações", [&] { return std::make_unique<ConfiguracoesDialog>(&j, Preferencias{}); }},
       {"contorno", [&] { return std::make_unique<EditorContornoDialog>(&j, pecas.front()); }},
-      {"simulação", [&] { return std::make_unique<SimulacaoDialog>(&j, chapa); }},
+      {"simulação",
+       [&] {
+         // Measured whole, once its worker has made the timeline.
+         auto d = std::make_unique<SimulacaoDialog>(&j, chapa);
+         EXPECT_TRUE(QTest::qWaitFor([&] { return d->pronta(); }, 20000));
+         return d;
+       }},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

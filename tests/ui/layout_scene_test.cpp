@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QGraphicsPolygonItem>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSimpleTextItem>
 #include <QLocale>
 #include <algorithm>
+#include <functional>
+#include <vector>
 #include <clocale>
 
 #include "core/numeros.h"
@@ -353,6 +358,49 @@ TEST(LayoutSceneDrawing, PenFollowsSelectionInvalidAndHover) {
   item.setSelected(true);
   item.setSelected(false);
   EXPECT_FALSE(item.sob_o_mouse());  // losing the selection clears the hover state
+}
+
+// A part of many holes lays its wide pen ring group by ring group: in every state it shows
+// exactly what one path with that pen and brush shows, no ring left out.
+TEST(LayoutSceneDrawing, APartOfManyHolesDrawsAsItsWholePathWould) {
+  struct Exposto : PlacementItem {
+    using PlacementItem::paint;
+    using PlacementItem::PlacementItem;
+  };
+  std::vector<Contour> furos;
+  for (int i = 0; i < 70; ++i) {
+    const double x = 15 + 28.0 * (i % 14), y = 15 + 35.0 * (i / 14);
+    furos.push_back({{x, y}, {x + 10, y}, {x + 10, y + 12}, {x, y + 12}});
+  }
+  const PartPtr placa_furada = Part::criar(
+      {.nome = "Placa", .geometry = make_polygon({{0, 0}, {400, 0}, {400, 190}, {0, 190}}, furos)});
+  Layout layout = chapa(500, 300);
+  layout.placements = {Placement(placa_furada, 20, 20)};
+  LayoutScene cena(layout);
+  Exposto item(layout.placements[0], 0);
+  cena.addItem(&item);
+  const auto imagem = [&](const std::function<void(QPainter&)>& pintar) {
+    QImage img(440, 240, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(20 - item.boundingRect().left(), 20 - item.boundingRect().top());
+    pintar(p);
+    return img;
+  };
+  for (const bool selecionada : {false, true}) {
+    SCOPED_TRACE(selecionada ? "selecionada" : "em repouso");
+    item.setSelected(selecionada);
+    const QStyleOptionGraphicsItem opcao;
+    const QImage pintada = imagem([&](QPainter& p) { item.paint(&p, &opcao, nullptr); });
+    const QImage inteira = imagem([&](QPainter& p) {
+      p.setPen(item.pen());
+      p.setBrush(item.brush());
+      p.drawPath(item.path());
+    });
+    EXPECT_EQ(pintada, inteira);
+  }
+  cena.removeItem(&item);
 }
 
 TEST(LayoutSceneDrawing, EngravingKeepsHatchAndDashAfterHoverAndMarking) {

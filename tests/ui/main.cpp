@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ambiente_isolado.h"
+#include "apoio.h"
 #include "ui/background.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
   ravelin::widgets::janelas_na_tela(aplicacao);
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new VoltaAoTemaPadrao);
+  // A tool path is work that grows with the job: never on the interface thread.
+  ravelin::background::vigiar_percursos([] {
+    if (!ravelin::teste::PercursoDoTeste::permitido()) ADD_FAILURE() << "Percurso de corte montado no thread da interface.";
+  });
   // A minute: a test that waits on a box longer than that has lost it.
   ravelin::teste::VigiaDeCaixas vigia(60, [](const std::string& falha) { ADD_FAILURE() << falha; });
   int status = RUN_ALL_TESTS();

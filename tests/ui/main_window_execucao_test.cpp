@@ -214,6 +214,23 @@ TEST_F(MainWindowExecucao, SemChapaNaoComecaNenhumaRodada) {
   EXPECT_TRUE(j.progresso->isHidden());
 }
 
+// The fit check prepares every part, so it runs on the worker, the window answering: a
+// part that no sheet holds comes back in the same box, and no plan is made.
+TEST_F(MainWindowExecucao, PecaQueNaoCabeVoltaDoTrabalhadorNaMesmaCaixa) {
+  MainWindow& j = com_job();
+  j.projeto.add_part(peca("Tampo", 2500, 500, 1));
+  QString texto;
+  RespostaDeCaixa caixa(QMessageBox::Ok, [&](QWidget& w) { texto = static_cast<QMessageBox&>(w).text(); });
+  f5(j).trigger();
+  EXPECT_FALSE(caixa.atendida());
+  EXPECT_FALSE(j.worker.isNull());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return caixa.atendida() && terminou(j); }, 20000));
+  EXPECT_EQ(caixa.titulo(), u8("Não dá para otimizar ainda"));
+  EXPECT_TRUE(texto.startsWith(u8("• A peça 'Tampo' não cabe em nenhuma chapa disponível"))) << texto.toStdString();
+  EXPECT_FALSE(j.projeto.result);
+  EXPECT_EQ(j.botao_otimizar->text(), u8("Otimizar"));
+}
+
 TEST_F(MainWindowExecucao, PecasSemLugarVemDepoisDasAbas) {
   MainWindow& j = com_job();
   j.projeto.parts[0]->quantidade = 3;

@@ -186,7 +186,7 @@ TEST_F(MainWindowJornada, DoNovoProjetoAoJobConfirmado) {
     respostas.push_back({qcaminho(gcode / "estante")});
     RespostaDeCaixa fim(QMessageBox::Ok);
     j.acoes_exportar.at("gcode")->trigger();
-    ASSERT_TRUE(fim.atendida());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fim.atendida(); }, 60000));
     int programas = 0;
     for (const auto& e : std::filesystem::directory_iterator(gcode)) {
       ++programas;
@@ -201,7 +201,7 @@ TEST_F(MainWindowJornada, DoNovoProjetoAoJobConfirmado) {
     respostas.push_back({qcaminho(dxf / "estante")});
     RespostaDeCaixa fim(QMessageBox::Ok);
     j.acoes_exportar.at("dxf")->trigger();
-    ASSERT_TRUE(fim.atendida());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fim.atendida(); }, 60000));
     int desenhos = 0;
     for (const auto& e : std::filesystem::directory_iterator(dxf)) {
       ++desenhos;
@@ -215,7 +215,7 @@ TEST_F(MainWindowJornada, DoNovoProjetoAoJobConfirmado) {
     RespostaDeCaixa fim(QMessageBox::Ok);
     QApplication::setActiveWindow(&j);
     QTest::keyClick(&j, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(fim.atendida());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fim.atendida(); }, 60000));
     const auto qpdf = teste::rodar_programa({"qpdf", "--check", (pasta / "estante_pdf.pdf").string()}, pasta / "qpdf.txt");
     EXPECT_EQ(qpdf.status, 0) << qpdf.texto;
   }

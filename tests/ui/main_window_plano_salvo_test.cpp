@@ -2,6 +2,8 @@
 // since; and a job confirmation says what it did to the stock.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +91,7 @@ class MainWindowPlanoSalvo : public JanelaIsolada {
     respostas.push_back({qcaminho(pasta / nome)});
     RespostaDeCaixa fim(QMessageBox::Ok);
     j._exportar("svg");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fim.atendida(); }, 60000));
     EXPECT_EQ(fim.titulo(), u8("Exportação concluída"));
     return fim.texto();
   }

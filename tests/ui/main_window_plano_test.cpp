@@ -170,7 +170,7 @@ class PlanoEmVigor : public JanelaIsolada {
     respostas.push_back({qcaminho(pasta_da_vez / "plano")});
     RespostaDeCaixa fim(QMessageBox::Ok);
     j.acoes_exportar.at(formato)->trigger();
-    EXPECT_TRUE(fim.atendida());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fim.atendida(); }, 60000));
     Exportacao e{fim.titulo(), fim.texto(), {}};
     for (const auto& a : fs::directory_iterator(pasta_da_vez)) e.arquivos.push_back(a.path());
     return e;
@@ -181,7 +181,7 @@ class PlanoEmVigor : public JanelaIsolada {
     respostas.push_back({qcaminho(pasta_da_vez)});
     RespostaDeCaixa fim(QMessageBox::Ok);
     entrada(j, "&Tudo (DXF + SVG + G-code)...")->trigger();
-    EXPECT_TRUE(fim.atendida());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fim.atendida(); }, 60000));
     Exportacao e{fim.titulo(), fim.texto(), {}};
     if (fs::exists(pasta_da_vez))
       for (const auto& a : fs::directory_iterator(pasta_da_vez)) e.arquivos.push_back(a.path());
@@ -376,6 +376,7 @@ TEST_F(PlanoEmVigor, KerfDigitadoAcimaDaFresa) {
 
 // The report of what the window holds now, made here from the store as it is.
 QString relatorio_do_que_vale(MainWindow& j) {
+  const teste::PercursoDoTeste aqui;
   return qtexto(ReportService()
                     .gerar(*j.projeto.result, {.nome_projeto = j.projeto.nome,
                                                .machine = j.projeto.machine.get(),

@@ -4,6 +4,9 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -17,12 +20,16 @@
 
 #include "../core/chapas_furadas.h"
 #include "apoio.h"
+#include "caminho_segurado.h"
 #include "core/geometry.h"
+#include "core/log.h"
 #include "exporters/toolpaths_guardados.h"
 #include "main_window_apoio.h"
 #include "services/export_service.h"
 #include "services/report_service.h"
 #include "ui/layout_view.h"
+#include "ui/simulation_view.h"
+#include "ui/theme.h"
 
 namespace ravelin {
 namespace {
@@ -85,6 +92,7 @@ class MainWindowRelatorio : public JanelaIsolada {
 
   // The report of what the window holds now, made here at once.
   static QString esperado(MainWindow& j) {
+    const teste::PercursoDoTeste aqui;
     return qtexto(ReportService()
                       .gerar(*j.projeto.result, {.nome_projeto = j.projeto.nome,
                                                  .machine = j.projeto.machine.get(),
@@ -94,6 +102,18 @@ class MainWindowRelatorio : public JanelaIsolada {
   }
 
   static bool relatorio_em_curso(MainWindow& j) { return j.worker_relatorio && j.worker_relatorio->isRunning(); }
+
+  // Sheet i's program as the drawing, the report and a G-code export of the plan on screen
+  // now ask the store for it, held by another thread while it is being made.
+  static std::unique_ptr<teste::CaminhoSegurado> segurar(MainWindow& j, std::size_t i) {
+    const MachinePtr m = j.projeto.machine;
+    auto segurado = std::make_unique<teste::CaminhoSegurado>(
+        *j.caminhos_guardados, j.projeto.result->layouts.at(i), *m, j._config_atual(),
+        OpcoesToolpath{.nome_projeto = j.projeto.nome, .usinagem = j._usinagem_atual(),
+                       .tabela = ExportService::tabela_de_corte(m)});
+    EXPECT_TRUE(segurado->segurado());
+    return segurado;
+  }
 
   static bool com_percurso(MainWindow& j, std::size_t i) {
     return !j.cenas.at(i)->itens_por_papel(PAPEL_PERCURSO).isEmpty();
@@ -196,7 +216,12 @@ TEST_F(MainWindowRelatorio, OProgramaDeUmaChapaSemMudancaEFeitoUmaVez) {
   j._atualizar_relatorio();
   ASSERT_TRUE(QTest::qWaitFor([&] { return prontos->count() == 1 && !j.worker_relatorio; }, ESPERA_MS));
   {
-    RespostaDeCaixa fechar(Qt::Key_Escape);
+    // Shown whole: the simulation was made from the kept program.
+    RespostaDeCaixa fechar(Qt::Key_Escape, [](QWidget& caixa) {
+      auto* simulacao = qobject_cast<SimulacaoDialog*>(&caixa);
+      ASSERT_NE(simulacao, nullptr);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return simulacao->pronta(); }, ESPERA_MS));
+    });
     j._simular_corte();
     EXPECT_TRUE(fechar.atendida());
   }
@@ -209,9 +234,11 @@ TEST_F(MainWindowRelatorio, OProgramaDeUmaChapaSemMudancaEFeitoUmaVez) {
   {
     RespostaDeCaixa concluida(QMessageBox::Ok);
     j._exportar("gcode");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return concluida.atendida(); }, ESPERA_MS));
     EXPECT_EQ(concluida.titulo(), u8("Exportação concluída"));
   }
   EXPECT_EQ(j.caminhos_guardados->geracoes(), feitos);
+  const teste::PercursoDoTeste aqui;
   ExportService(j._usinagem_atual(), std::nullopt, j._config_atual())
       .exportar_projeto(j.projeto, "gcode", sem / "pegboard.nc", {.extensao_gcode = ".nc"});
   const auto escritos = arquivos_em(com_guardados);
@@ -263,6 +290,100 @@ TEST_F(MainWindowRelatorio, UmProjetoNovoAbandonaORelatorioEmCurso) {
   EXPECT_EQ(prontos->count(), 0);
   EXPECT_TRUE(j.texto_relatorio->toPlainText().isEmpty());
   EXPECT_EQ(j.caminhos_guardados->guardado(velho, router.get(), &config, opcoes), nullptr);
+}
+
+// An export runs off the interface thread with its progress and cancel in the status bar;
+// a part moved meanwhile gives it up and it is made again, so the files are those of the plan
+// after the move, never a mix.
+TEST_F(MainWindowRelatorio, ExportacaoRefeitaDepoisDeUmaMudanca) {
+  MainWindow& j = com_pegboard();
+  j.cenas[0]->selecionar(0);
+  ASSERT_TRUE(j.cenas[0]->mover_selecionadas(5, 0));
+  const auto segurado = segurar(j, 0);
+  const std::filesystem::path pasta_g = pasta / "refeita";
+  std::filesystem::create_directories(pasta_g);
+  respostas.push_back({qcaminho(pasta_g / "pegboard.nc")});
+  RespostaDeCaixa concluida(QMessageBox::Ok);
+  j._exportar("gcode");
+  ASSERT_NE(j.barra_saida, nullptr);
+  EXPECT_TRUE(j.barra_saida->isVisible());
+  EXPECT_TRUE(j.botao_cancelar_saida->isVisible());
+  EXPECT_TRUE(j.barra_saida->format().startsWith(u8("Exportação em GCODE"))) << j.barra_saida->format().toStdString();
+  EXPECT_FALSE(concluida.atendida());
+
+  j.cenas[0]->selecionar(0);
+  ASSERT_TRUE(j.cenas[0]->mover_selecionadas(0, 5));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return concluida.atendida(); }, ESPERA_MS));
+  EXPECT_EQ(concluida.titulo(), u8("Exportação concluída"));
+  EXPECT_FALSE(j.barra_saida->isVisible());
+
+  const std::filesystem::path depois = pasta / "depois";
+  std::filesystem::create_directories(depois);
+  {
+    const teste::PercursoDoTeste aqui;
+    ExportService(j._usinagem_atual(), std::nullopt, j._config_atual())
+        .exportar_projeto(j.projeto, "gcode", depois / "pegboard.nc", {.extensao_gcode = ".nc"});
+  }
+  EXPECT_EQ(arquivos_em(pasta_g), arquivos_em(depois));
+}
+
+// The status bar's cancel gives the export up while it waits: nothing is written and the
+// status bar says so.
+TEST_F(MainWindowRelatorio, ExportacaoCanceladaNaoGravaNada) {
+  MainWindow& j = com_pegboard();
+  j.cenas[0]->selecionar(0);
+  ASSERT_TRUE(j.cenas[0]->mover_selecionadas(5, 0));
+  const auto segurado = segurar(j, 0);
+  const std::filesystem::path destino = pasta / "cancelada";
+  std::filesystem::create_directories(destino);
+  respostas.push_back({qcaminho(destino / "pegboard.nc")});
+  j._exportar("gcode");
+  ASSERT_TRUE(j.botao_cancelar_saida && j.botao_cancelar_saida->isVisible());
+  // Another output waits for this one.
+  respostas.push_back({qcaminho(pasta / "relatorio.txt")});
+  j._exportar_relatorio();
+  EXPECT_TRUE(j.statusBar()->currentMessage().contains(u8("ainda está em curso"))) << j.statusBar()->currentMessage().toStdString();
+  QTest::mouseClick(j.botao_cancelar_saida, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !j.barra_saida->isVisible(); }, ESPERA_MS));
+  EXPECT_EQ(j.statusBar()->currentMessage(), u8("Exportação em GCODE foi cancelada."));
+  EXPECT_TRUE(arquivos_em(destino).empty());
+}
+
+// Closing while a sheet's program is still being made for the report: the report's worker
+// stops within the sheet, so the window does not leave it running.
+TEST_F(MainWindowRelatorio, FecharDuranteUmaChapaLongaNaoDesacoplaORelatorio) {
+  MainWindow& j = com_pegboard();
+  j.cenas[0]->selecionar(0);
+  ASSERT_TRUE(j.cenas[0]->mover_selecionadas(5, 0));
+  const auto segurado = segurar(j, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return relatorio_em_curso(j); }, ESPERA_MS));
+  const QPointer<QThread> tarefa = j.worker_relatorio;
+  CapturaDeLog log;
+  j.fechar_sem_perguntar();
+  EXPECT_TRUE(!tarefa || tarefa->isFinished());
+  EXPECT_FALSE(log.contem("desacoplada para terminar sozinha"));
+}
+
+// F6 says its time matches the report only when the report is made with the same machine.
+TEST_F(MainWindowRelatorio, SimulacaoBateComORelatorioSoComAMesmaMaquina) {
+  MainWindow& j = com_pegboard();
+  const auto rodape_do_f6 = [&] {
+    QString rodape;
+    RespostaDeCaixa fechar(Qt::Key_Escape, [&](QWidget& caixa) {
+      auto* simulacao = qobject_cast<SimulacaoDialog*>(&caixa);
+      ASSERT_NE(simulacao, nullptr);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return simulacao->pronta(); }, ESPERA_MS));
+      rodape = simulacao->findChild<QLabel*>(tema::ROTULO_FRACO)->text();
+    });
+    j._simular_corte();
+    EXPECT_TRUE(fechar.atendida());
+    return rodape;
+  };
+  EXPECT_TRUE(rodape_do_f6().endsWith(u8("e bate com o relatório.")));
+  j.combo_maquina->setCurrentIndex(0);
+  ASSERT_EQ(j.maquina_atual(), nullptr);
+  EXPECT_EQ(rodape_do_f6(), u8("Vista de cima, um passe. O tempo de máquina inclui os passes do eixo Z.  Máquina não "
+                               "escolhida: tempos aproximados."));
 }
 
 }  // namespace

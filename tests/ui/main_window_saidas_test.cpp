@@ -53,11 +53,11 @@ class MainWindowSaidas : public JanelaIsolada {
     ADD_FAILURE() << texto;
     return nullptr;
   }
-  // Triggers the entry; the box it ends with is answered and returned.
+  // Triggers the entry; the box it ends with (its worker done) is answered and returned.
   std::pair<QString, QString> disparar(QAction* a) {
     RespostaDeCaixa caixa(QMessageBox::Ok);
     a->trigger();
-    EXPECT_TRUE(caixa.atendida());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return caixa.atendida(); }, 60000));
     return {caixa.titulo(), caixa.texto()};
   }
   std::int64_t valor_estoque() {
@@ -197,7 +197,8 @@ TEST_F(MainWindowSaidas, FalhaDeExportacaoDizACausaECancelamento) {
       detalhe = box.detailedText();
     });
     j.acoes_exportar.at(c.formato)->trigger();
-    ASSERT_TRUE(caixa.atendida());
+    // The disk's refusal comes back from the export's worker.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caixa.atendida(); }, 60000));
     EXPECT_EQ(caixa.titulo(), u8("A exportação em %1 não terminou").arg(qtexto(c.formato).toUpper()));
     EXPECT_TRUE(caixa.texto().startsWith(c.comeco)) << caixa.texto().toStdString();
     EXPECT_TRUE(caixa.texto().endsWith(c.fim)) << caixa.texto().toStdString();
@@ -317,6 +318,7 @@ TEST_F(MainWindowSaidas, RelatorioEmTextoECsv) {
   const auto [titulo, texto] = disparar(entrada(j, "&Relatório (TXT + CSV)..."));
   EXPECT_EQ(titulo, u8("Relatório"));
   EXPECT_EQ(texto, u8("relatorio.txt e relatorio.csv gerados."));
+  const teste::PercursoDoTeste aqui;
   const RelatorioJob esperado = ReportService().gerar(
       *j.projeto.result, {.nome_projeto = j.projeto.nome, .config = j.projeto.config, .usinagem = j._usinagem_atual()});
   EXPECT_EQ(ler(pasta / "rel" / "relatorio.txt"), esperado.texto());
@@ -336,7 +338,8 @@ TEST_F(MainWindowSaidas, ImprimirAbreAVisualizacaoDoJob) {
   EXPECT_EQ(imprimir->shortcut(), QKeySequence(u8("Ctrl+P")));
   RespostaDeCaixa previa(Qt::Key_Escape);
   imprimir->trigger();
-  ASSERT_TRUE(previa.atendida());
+  // The pages' figures are made by a worker first: the preview opens when they are.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return previa.atendida(); }, 60000));
   EXPECT_EQ(previa.titulo(), u8("Visualizar impressão — Estante"));
   EXPECT_TRUE(pedidos.empty());
 }

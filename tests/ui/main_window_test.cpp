@@ -40,6 +40,7 @@
 #include "services/services.h"
 #include "ui/layout_view.h"
 #include "ui/start_screen.h"
+#include "ui/simulation_view.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
 
@@ -1108,6 +1109,9 @@ TEST_F(MainWindowProjeto, ProjetoReabertoMostraAMaquinaQueUsa) {
     QString tempo, rodape;
     {
       RespostaDeCaixa janela(Qt::Key_Escape, [&](QWidget& w) {
+        auto* simulacao = qobject_cast<SimulacaoDialog*>(&w);
+        ASSERT_NE(simulacao, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return simulacao->pronta(); }, 20000));
         tempo = w.findChildren<QLabel*>(tema::NUMERO_FORTE).value(0)->text();
         rodape = w.findChild<QLabel*>(tema::ROTULO_FRACO)->text();
       });

@@ -20,6 +20,7 @@
 #include "core/part.h"
 #include "exporters/toolpath_abas.h"
 #include "exporters/toolpath_geracao.h"
+#include "apoio.h"
 #include "layout_apoio.h"
 #include "ui/canvas_theme.h"
 #include "ui/layout_view.h"
@@ -112,6 +113,9 @@ TEST(PercursoPerfil, PiecesAtTabBoundaries) {
 // A plasma with leads and a fixed number of tabs; the scene's source is the very tool path
 // the G-code would be written from.
 struct Plasma {
+  // The window's source only reads the kept programs; this one, and the figures the tests
+  // expect, make them on this thread.
+  teste::PercursoDoTeste aqui;
   Machine maquina;
   NestingConfig config{NestingConfig({.kerf_mm = 0.0})};
   OpcoesToolpath opcoes;

@@ -22,6 +22,7 @@
 #include "core/project.h"
 #include "persistence/database.h"
 #include "reporting/linear_pages.h"
+#include "reporting/metricas_chapa.h"
 #include "reporting/pdf_canvas.h"
 #include "services/export_service.h"
 #include "services/machine_service.h"
@@ -95,7 +96,36 @@ class Impressao : public ::testing::Test {
   }
 
   QTemporaryDir pasta_;
+  // These call the module's functions as imprimir_direto does, with no figures made first:
+  // the pages' tool paths are made here. The window never calls them so (main_window tests).
+  const teste::PercursoDoTeste sem_trabalhador_;
 };
+
+// Figures made first (as the window's worker makes them) are the pages' own: nothing is cut
+// while the pages are drawn (main.cpp's watch would fail this test), and they print what the
+// figures say.
+TEST(ImpressaoComFiguras, FigurasFeitasAntesSaoAsDasPaginas) {
+  QTemporaryDir pasta;
+  ASSERT_TRUE(pasta.isValid());
+  const Project projeto = projeto_de_tres_chapas("Figuras");
+  std::vector<MetricasChapa> metricas;
+  {
+    const teste::PercursoDoTeste feitas_aqui;
+    metricas = metricas_do_relatorio(projeto, std::nullopt, std::nullopt);
+  }
+  ASSERT_EQ(metricas.size(), 3u);
+  metricas[0].comprimento_corte_mm = 123456.0;
+  const fs::path pdf = fs::path(pasta.path().toStdString()) / "figuras.pdf";
+  {
+    auto impressora = preparar_impressora("Figuras");
+    impressora->setOutputFormat(QPrinter::PdfFormat);
+    impressora->setOutputFileName(qcaminho(pdf));
+    pintar_relatorio(*impressora, projeto, std::nullopt, &metricas);
+  }
+  const std::string texto =
+      teste::rodar_programa({"pdftotext", pdf.string(), "-"}, fs::path(pasta.path().toStdString()) / "texto.txt").texto;
+  EXPECT_NE(texto.find("corte 123,46 m"), std::string::npos) << texto;
+}
 
 TEST_F(Impressao, SheetReportPrintsSummaryAndOnePagePerSheetOnLandscapeA4) {
   const Project projeto = teste::projeto_do_motor("Mesa");

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
@@ -25,7 +26,10 @@
 #include "core/material.h"
 #include "core/nesting_config.h"
 #include "exporters/toolpath_geracao.h"
+#include "exporters/toolpaths_guardados.h"
+#include "caminho_segurado.h"
 #include "layout_apoio.h"
+#include "ui/background.h"
 #include "ui/canvas_theme.h"
 #include "ui/qtexto.h"
 #include "ui/theme.h"
@@ -39,7 +43,14 @@ using teste::placa;
 
 constexpr char RODAPE[] =
     "Vista de cima, um passe. O tempo de máquina inclui os passes do eixo Z e bate com o relatório.";
+constexpr char RODAPE_SEM_RELATORIO[] = "Vista de cima, um passe. O tempo de máquina inclui os passes do eixo Z.";
 constexpr char SEM_MAQUINA[] = "  Máquina não escolhida: tempos aproximados.";
+constexpr int ESPERA_MS = 20000;
+
+// The window shows its simulation once its worker has made it.
+bool pronta(const SimulacaoDialog& d) {
+  return QTest::qWaitFor([&] { return d.pronta(); }, ESPERA_MS);
+}
 
 // Sheet 2 of a job: two plates on a 1000 × 500 sheet, cut by a plasma torch that waits 1.5 s
 // at each pierce. Quick rapids leave the middle of the timeline on the second plate's cut.
@@ -71,6 +82,7 @@ class SimulacaoTest : public testing::Test {
     dialogo = std::make_unique<SimulacaoDialog>(nullptr, layout_, machine);
     dialogo->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialogo.get()));
+    ASSERT_TRUE(pronta(*dialogo));
   }
   const SimulacaoCorte& sim() const { return dialogo->simulacao(); }
   double duracao() const { return sim().duracao_s(); }
@@ -148,6 +160,7 @@ TEST_F(SimulacaoTest, AberturaParadaNoInicioComOsTemposDaMaquina) {
 
   // The machine time is the tool path's estimate for this very machine; the parts come from
   // the timeline, with two pierces of 1.5 s.
+  const teste::PercursoDoTeste esperado;
   const ToolPath caminho = gerar_toolpath(layout_, &m);
   const auto numeros = celulas();
   ASSERT_EQ(numeros.size(), 4);
@@ -273,11 +286,13 @@ TEST_F(SimulacaoTest, ABarraPausaAoPressionarELevaACabecaAFracaoDaDuracao) {
 TEST_F(SimulacaoTest, SemMaquinaUsaAGenericaETemposAproximados) {
   abrir(nullptr);
   EXPECT_TRUE(rodape().endsWith(QString::fromUtf8(SEM_MAQUINA)));
-  EXPECT_EQ(rodape(), QString::fromUtf8(RODAPE) + QString::fromUtf8(SEM_MAQUINA));
+  // The report has no time without a machine: the footer claims no match with it.
+  EXPECT_EQ(rodape(), QString::fromUtf8(RODAPE_SEM_RELATORIO) + QString::fromUtf8(SEM_MAQUINA));
   EXPECT_EQ(sim().tempo_perfuracao_s, 0.0);
   EXPECT_EQ(celulas()[3]->text(), "0:00");
 
   // The generic laser with its default kerf, not the path of no machine at all.
+  const teste::PercursoDoTeste esperado;
   const Machine generica{.nome = "(genérica)", .tipo_processo = ProcessType::LASER, .dialeto_controlador = "GRBL"};
   const SimulacaoCorte esperada = construir_simulacao(gerar_toolpath(layout_, &generica), generica);
   EXPECT_DOUBLE_EQ(duracao(), esperada.duracao_s());
@@ -293,6 +308,8 @@ TEST_F(SimulacaoTest, RouterDeTresPassesAnimaOTempoDeMaquinaInteiro) {
   const MachiningConfig tres_passes({.passes = 3, .avanco_mergulho_mm_min = 300.0});
   layout_ = chapa_dois();
   dialogo = std::make_unique<SimulacaoDialog>(nullptr, layout_, &router, nullptr, tres_passes);
+  ASSERT_TRUE(pronta(*dialogo));
+  const teste::PercursoDoTeste esperado;
   const double total = gerar_toolpath(layout_, &router, nullptr, {.usinagem = tres_passes}).tempo_estimado_s(router);
   EXPECT_EQ(sim().tempo_maquina_s, total);
   EXPECT_EQ(duracao(), total);
@@ -328,6 +345,8 @@ TEST_P(SimulacaoAjustes, ChegamAoGerador) {
   const auto t = c.com_tabela ? std::optional(tabela) : std::nullopt;
 
   SimulacaoDialog dialogo(nullptr, layout, &m, cfg, u, "Estrutura", t);
+  ASSERT_TRUE(pronta(dialogo));
+  const teste::PercursoDoTeste esperado;
   const ToolPath caminho = gerar_toolpath(layout, &m, cfg, {.nome_projeto = "Estrutura", .usinagem = u, .tabela = t});
   const SimulacaoCorte esperada = construir_simulacao(caminho, m);
   const SimulacaoCorte simples = construir_simulacao(gerar_toolpath(layout, &m), m);
@@ -372,14 +391,99 @@ TEST_F(SimulacaoTest, FecharUmaJanelaQueTocaParaOTimer) {
   EXPECT_FALSE(dialogo->tocando());
 }
 
-TEST(SimulacaoConstrucao, MaquinaComLeadIlegivelLevantaENaoDeixaJanela) {
+// F6 opens at once with its progress while the path is made elsewhere, the interface thread
+// answering throughout; the timeline comes when the path does.
+TEST(SimulacaoEspera, AbreComOProgressoEnquantoOPercursoEFeito) {
+  auto guardados = std::make_shared<ToolpathsGuardados>();
+  const Layout layout = chapa_dois();
+  const Machine m = plasma();
+  teste::CaminhoSegurado outro(*guardados, layout, m);
+  SimulacaoDialog janela(nullptr, layout, &m, nullptr, std::nullopt, {}, std::nullopt, guardados);
+  janela.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+  auto* barra = janela.findChild<QProgressBar*>();
+  ASSERT_NE(barra, nullptr);
+  // The other thread is held after the first of the two plates: half the sheet.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return barra->value() == 50; }, ESPERA_MS));
+  EXPECT_TRUE(barra->isVisible());
+  EXPECT_FALSE(janela.pronta());
+  EXPECT_NE(teste::botao<QPushButton>(janela, QStringLiteral("Cancelar")), nullptr);
+  EXPECT_EQ(janela.findChild<_MesaSimulacao*>(), nullptr);
+  outro.soltar();
+  ASSERT_TRUE(pronta(janela));
+  EXPECT_EQ(guardados->geracoes(), 1u);
+  EXPECT_EQ(janela.findChild<QProgressBar*>(), nullptr);
+  const teste::PercursoDoTeste esperado;
+  EXPECT_DOUBLE_EQ(janela.simulacao().duracao_s(), construir_simulacao(gerar_toolpath(layout, &m), m).duracao_s());
+}
+
+// "Cancelar" while the path is made closes the window and its worker stops waiting at once.
+TEST(SimulacaoEspera, CancelarFechaEDesisteDoPercurso) {
+  auto guardados = std::make_shared<ToolpathsGuardados>();
+  const Layout layout = chapa_dois();
+  const Machine m = plasma();
+  teste::CaminhoSegurado outro(*guardados, layout, m);
+  const std::size_t antes = background::quantas_mantidas();
+  {
+    SimulacaoDialog janela(nullptr, layout, &m, nullptr, std::nullopt, {}, std::nullopt, guardados);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    auto* barra = janela.findChild<QProgressBar*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return barra->value() == 50; }, ESPERA_MS));
+    teste::botao<QPushButton>(janela, QStringLiteral("Cancelar"))->click();
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_EQ(janela.result(), QDialog::Rejected);
+  }
+  // Its worker gave up while the other thread still holds the path.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return background::quantas_mantidas() == antes; }, ESPERA_MS));
+  EXPECT_EQ(guardados->geracoes(), 0u);
+}
+
+// A machine whose lead cannot be read: the window says why in its own words, and offers to
+// close; nothing of a simulation is built.
+TEST(SimulacaoConstrucao, MaquinaComLeadIlegivelDizPorQueENaoSimula) {
   Machine m = plasma();
   m.parametros.definir("lead_in_mm", std::string("cinco"));
-  QWidget pai;
-  const auto antes = QApplication::topLevelWidgets().size();
-  EXPECT_THROW({ SimulacaoDialog janela(&pai, chapa_dois(), &m); }, ValidationError);
-  EXPECT_TRUE(pai.findChildren<QWidget*>().isEmpty());
-  EXPECT_EQ(QApplication::topLevelWidgets().size(), antes);
+  SimulacaoDialog janela(nullptr, chapa_dois(), &m);
+  bool preparada = false;
+  QObject::connect(&janela, &SimulacaoDialog::preparada, [&] { preparada = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return preparada; }, ESPERA_MS));
+  EXPECT_FALSE(janela.pronta());
+  EXPECT_EQ(janela.findChild<_MesaSimulacao*>(), nullptr);
+  QLabel* motivo = nullptr;
+  for (QLabel* r : janela.findChildren<QLabel*>())
+    if (r->text().startsWith(QString::fromUtf8("A simulação não foi montada: "))) motivo = r;
+  ASSERT_NE(motivo, nullptr);
+  EXPECT_TRUE(motivo->text().contains(QString::fromUtf8("'lead_in_mm'"))) << motivo->text().toStdString();
+  QPushButton* fechar = teste::botao<QPushButton>(janela, QStringLiteral("Fechar"));
+  ASSERT_NE(fechar, nullptr);
+  janela.show();
+  fechar->click();
+  EXPECT_FALSE(janela.isVisible());
+  EXPECT_EQ(janela.result(), QDialog::Rejected);
+}
+
+// The footer says the time is the report's only when the report is made with this machine.
+TEST(SimulacaoRodape, BateComORelatorioSoComAMesmaMaquina) {
+  struct Caso {
+    const char* nome;
+    bool com_maquina;
+    bool mesma_do_relatorio;
+    std::string rodape;
+  };
+  const Caso casos[] = {
+      {"a mesma máquina", true, true, RODAPE},
+      {"outra máquina no relatório", true, false, RODAPE_SEM_RELATORIO},
+      {"sem máquina", false, true, std::string(RODAPE_SEM_RELATORIO) + SEM_MAQUINA},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    PedidoDeSimulacao pedido{.layout = chapa_dois(), .mesma_maquina_do_relatorio = c.mesma_do_relatorio};
+    if (c.com_maquina) pedido.maquina = plasma();
+    SimulacaoDialog janela(nullptr, std::move(pedido));
+    ASSERT_TRUE(pronta(janela));
+    EXPECT_EQ(janela.findChild<QLabel*>(tema::ROTULO_FRACO)->text(), QString::fromUtf8(c.rodape.c_str()));
+  }
 }
 
 // The mark of each kind, drawn with radius 6 around the middle of a pixel: the centre, a

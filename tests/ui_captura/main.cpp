@@ -12,6 +12,7 @@
 
 #include "ambiente_isolado.h"
 #include "captura.h"
+#include "ui/background.h"
 #include "ui/branding.h"
 #include "ui/qtexto.h"
 #include "ui/theme.h"
@@ -144,6 +145,11 @@ int main(int argc, char** argv) {
     if (g.direto) g.direto(capturador);
   }
 
+  // A window's worker is deleted by a queued call once it ends: before the end, or it is
+  // reported as leaked with all it holds.
+  if (!QTest::qWaitFor([] { return background::quantas_mantidas() == 0; }, 60000))
+    capturador.falhou("uma tarefa de segundo plano não terminou em um minuto");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   for (const auto& f : capturador.falhas()) std::fprintf(stderr, "não gravado: %s\n", f.c_str());
   std::printf("%d capturas gravadas\n", capturador.escritos());
   return capturador.falhas().empty() && capturador.escritos() > 0 ? 0 : 1;

@@ -1,14 +1,19 @@
-// Cutting simulation window: a plasma job mid-run, and the same sheet without a machine,
-// paused, with the footer's note on approximate times.
+// Cutting simulation window: a plasma job mid-run, the same sheet without a machine, paused,
+// with the footer's note on approximate times, and the window while its tool path is made.
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
+#include <stdexcept>
 
+#include "caminho_segurado.h"
 #include "captura.h"
 #include "core/geometry.h"
 #include "core/layout.h"
 #include "core/machine.h"
 #include "core/part.h"
 #include "core/sheet.h"
+#include "exporters/toolpaths_guardados.h"
 #include "ui/simulation_view.h"
 
 namespace ravelin::captura {
@@ -51,6 +56,14 @@ Machine plasma() {
   return m;
 }
 
+// The worker makes the timeline: the scene is taken once it is on screen.
+SimulacaoDialog& pronta(QWidget& janela) {
+  auto& dialogo = static_cast<SimulacaoDialog&>(janela);
+  if (!QTest::qWaitFor([&] { return dialogo.pronta(); }, 60000))
+    throw std::runtime_error("a simulação não ficou pronta");
+  return dialogo;
+}
+
 }  // namespace
 
 void registrar_cenas_da_simulacao(std::vector<Cena>& cenas) {
@@ -63,7 +76,7 @@ void registrar_cenas_da_simulacao(std::vector<Cena>& cenas) {
                      return janela;
                    },
                    [](QWidget& janela) {
-                     auto& dialogo = static_cast<SimulacaoDialog&>(janela);
+                     SimulacaoDialog& dialogo = pronta(janela);
                      // Playing at 25×, a little under half-way through the run, the head on a cut.
                      for (auto* s : dialogo.findChildren<QSlider*>())
                        if (s->maximum() == 7) s->setValue(4);
@@ -78,8 +91,31 @@ void registrar_cenas_da_simulacao(std::vector<Cena>& cenas) {
                      return std::make_unique<SimulacaoDialog>(nullptr, chapa_de_aco());
                    },
                    [](QWidget& janela) {
-                     for (auto* s : janela.findChildren<QSlider*>())
+                     for (auto* s : pronta(janela).findChildren<QSlider*>())
                        if (s->maximum() == 1000) s->setValue(700);
+                   }});
+  cenas.push_back({"simulacao_montando_o_percurso",
+                   [] {
+                     // Another thread is making the same sheet's path, held part-way: the
+                     // window waits for it with its bar; the thread goes on when the window goes.
+                     // The same sheet: the store knows its parts by identity.
+                     const Layout chapa = chapa_de_aco();
+                     const Machine m = plasma();
+                     auto caminhos = std::make_shared<ToolpathsGuardados>();
+                     auto fazendo = std::make_shared<teste::CaminhoSegurado>(
+                         *caminhos, chapa, m, std::nullopt, OpcoesToolpath{.nome_projeto = "Estrutura metálica"}, 0.4);
+                     if (!fazendo->segurado()) throw std::runtime_error("o percurso de fora não começou");
+                     auto janela = std::make_unique<SimulacaoDialog>(
+                         nullptr, PedidoDeSimulacao{.layout = chapa, .maquina = m,
+                                                    .nome_projeto = "Estrutura metálica", .caminhos = caminhos});
+                     QObject::connect(janela.get(), &QObject::destroyed, [fazendo, caminhos] { fazendo->soltar(); });
+                     janela->resize(960, 760);
+                     return janela;
+                   },
+                   [](QWidget& janela) {
+                     auto* barra = janela.findChild<QProgressBar*>();
+                     if (!barra || !QTest::qWaitFor([&] { return barra->value() >= 35; }, 30000))
+                       throw std::runtime_error("a janela não mostrou o andamento do percurso");
                    }});
 }
 

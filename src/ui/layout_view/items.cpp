@@ -26,6 +26,28 @@ QPolygonF anel_na_cena(const Contour& anel) {
   return poligono;
 }
 
+constexpr std::size_t ANEIS_POR_GRUPO = 32;
+
+// The outline's rings in groups of a few, for a part of more rings than one group.
+std::vector<QPainterPath> grupos_de(const Placement& placement) {
+  const Polygon contorno = placement.geometry();
+  std::vector<QPainterPath> grupos;
+  if (contorno.holes().size() < ANEIS_POR_GRUPO) return grupos;
+  std::size_t neste = ANEIS_POR_GRUPO;
+  const auto juntar = [&](const Contour& anel) {
+    if (neste == ANEIS_POR_GRUPO) {
+      grupos.emplace_back();
+      neste = 0;
+    }
+    grupos.back().addPolygon(anel_na_cena(anel));
+    grupos.back().closeSubpath();
+    ++neste;
+  };
+  juntar(contorno.exterior());
+  for (const Contour& furo : contorno.holes()) juntar(furo);
+  return grupos;
+}
+
 QPainterPath caminho_de(const Placement& placement) {
   const Polygon contorno = placement.geometry();
   QPainterPath caminho;
@@ -56,6 +78,10 @@ void PlacementItem::sincronizar(const Placement& placement) {
   placement_ = placement;
   origem_ = {placement_.x_mm, placement_.y_mm};
   setPath(caminho_de(placement_));
+  grupos_de_aneis_ = grupos_de(placement_);
+  // Such a part is kept as a picture in screen pixels: a drag, or a dialog closing over the
+  // view, shows it again without filling thousands of rings.
+  setCacheMode(grupos_de_aneis_.empty() ? NoCache : DeviceCoordinateCache);
   // The drag offset goes back to zero; the scene takes this as a refresh, not a drag.
   setPos(0, 0);
   montar_dica();
@@ -125,7 +151,17 @@ void PlacementItem::paint(QPainter* pintor, const QStyleOptionGraphicsItem* opca
   // The selection shows through the pen alone: Qt's dashed frame would hide the outline.
   QStyleOptionGraphicsItem sem_moldura(*opcao);
   sem_moldura.state &= ~QStyle::State_Selected;
-  QGraphicsPathItem::paint(pintor, &sem_moldura, widget);
+  if (pen().widthF() > 1 && !grupos_de_aneis_.empty()) {
+    // The same fill and the same pen, the pen laid ring group by ring group.
+    pintor->setPen(Qt::NoPen);
+    pintor->setBrush(brush());
+    pintor->drawPath(path());
+    pintor->setPen(pen());
+    pintor->setBrush(Qt::NoBrush);
+    for (const QPainterPath& grupo : grupos_de_aneis_) pintor->drawPath(grupo);
+  } else {
+    QGraphicsPathItem::paint(pintor, &sem_moldura, widget);
+  }
   if (invalida_) {
     // A problem shows by texture too, not by colour alone.
     pintor->setPen(Qt::NoPen);
@@ -133,6 +169,11 @@ void PlacementItem::paint(QPainter* pintor, const QStyleOptionGraphicsItem* opca
     pintor->drawPath(path());
   }
 }
+
+// The part is what its outline holds. The pen is cosmetic, a width in screen pixels, so the
+// stroke Qt would add in millimetres means nothing, and stroking thousands of rings at each
+// look under the mouse (a move, the view refitted) held the window for a tenth of a second.
+QPainterPath PlacementItem::shape() const { return path(); }
 
 QVariant PlacementItem::itemChange(GraphicsItemChange mudanca, const QVariant& valor) {
   if (mudanca == ItemPositionChange) {

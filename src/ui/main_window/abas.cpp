@@ -165,7 +165,7 @@ std::optional<ToolPath> MainWindow::_percurso_da_chapa(const Layout& layout, con
     percursos_a_desenhar_.insert(cena);
     const auto* w = qobject_cast<const RelatorioWorker*>(worker_relatorio.data());
     const bool em_curso = w && w->numero == pedido_relatorio_;
-    if (!relatorio_pendente_ && !em_curso) _atualizar_relatorio();
+    if (!relatorio_pendente_ && !em_curso) _pedir_relatorio();
   }
   return std::nullopt;
 }

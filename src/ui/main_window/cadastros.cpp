@@ -147,10 +147,17 @@ void MainWindow::_simular_corte() {
   const int aba = std::max(0, abas->currentIndex());
   const std::size_t indice = std::min(static_cast<std::size_t>(aba), cenas.size() - 1);
   const MachinePtr maquina = maquina_atual();
-  // The configuration in force, as the drawing and the report: the sheet's kept program.
-  const NestingConfig config = _config_atual();
-  SimulacaoDialog dialogo(this, cenas[indice]->layout_dados(), maquina.get(), &config, _usinagem_atual(),
-                          projeto.nome, _tabela_de_corte_atual(), caminhos_guardados.get());
+  // The configuration in force, as the drawing and the report: the sheet's kept program, made
+  // by a worker while the window shows its progress when it is not kept yet.
+  SimulacaoDialog dialogo(this, {.layout = cenas[indice]->layout_dados(),
+                                 .maquina = maquina ? std::optional<Machine>(*maquina) : std::nullopt,
+                                 .config = _config_atual(),
+                                 .usinagem = _usinagem_atual(),
+                                 .nome_projeto = projeto.nome,
+                                 .tabela = _tabela_de_corte_atual(),
+                                 .caminhos = caminhos_guardados,
+                                 // The report's machine is the project's.
+                                 .mesma_maquina_do_relatorio = maquina && projeto.machine && *maquina == *projeto.machine});
   dialogo.exec();
 }
 

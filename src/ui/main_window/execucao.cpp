@@ -36,6 +36,15 @@ bool NestingWorker::_relatar(const std::string& mensagem, double fracao) {
 void NestingWorker::run() {
   QString falha;
   try {
+    // The fit check prepares every part: most of a second for a plate of thousands of
+    // holes, so it runs here, and what it refuses reaches the window's own box.
+    QStringList problemas;
+    for (const Problema& p : projeto.validar())
+      if (p.bloqueia) problemas << qtexto(p.texto);
+    if (!problemas.isEmpty()) {
+      emit recusada(problemas);
+      return;
+    }
     NestingService servico(NestingEngine(), relogio);
     NestingResult resultado = servico.otimizar_projeto(
         projeto, [this](const std::string& m, double f) { return _relatar(m, f); }, sobras, corte);
@@ -99,13 +108,12 @@ void MainWindow::_otimizar() {
   projeto.config = _config_atual();
   projeto.machine = maquina_atual();
 
+  // What is missing is told at once; the fit check waits for the worker.
   QStringList problemas;
-  for (const Problema& p : projeto.validar())
-    if (p.bloqueia) problemas << u8("• ") + qtexto(p.texto);
+  for (const Problema& p : projeto.validar(VerificadorDeEncaixe{}))
+    if (p.bloqueia) problemas << qtexto(p.texto);
   if (!problemas.isEmpty()) {
-    _erro(u8("Não dá para otimizar ainda"), problemas.join(u8("\n")),
-          u8("Complete o que falta nos painéis à esquerda: a lista de peças em cima, as chapas embaixo. Nada do que "
-             "você já cadastrou foi perdido."));
+    _otimizacao_recusada(problemas);
     return;
   }
 
@@ -151,6 +159,9 @@ void MainWindow::_otimizar() {
   connect(novo, &NestingWorker::falhou, this, [this, atual](const QString& m) {
     if (atual()) _guardar(u8("Otimizar"), [&] { _otimizacao_falhou(m); });
   });
+  connect(novo, &NestingWorker::recusada, this, [this, atual](const QStringList& problemas) {
+    if (atual()) _guardar(u8("Otimizar"), [&] { _otimizacao_recusada(problemas); });
+  });
   connect(novo, &NestingWorker::cancelada, this, [this, atual] {
     if (atual()) _guardar(u8("Otimizar"), [&] { _otimizacao_cancelada(); });
   });
@@ -195,6 +206,14 @@ void MainWindow::_otimizacao_concluida(const NestingResult& resultado) {
   QMessageBox::information(this, u8("Peças não posicionadas"),
                            u8("Não havia chapa disponível para todas as peças:\n\n") + linhas.join(u8("\n")) +
                                u8("\n\nAumente a quantidade em estoque ou use uma chapa maior."));
+}
+
+void MainWindow::_otimizacao_recusada(const QStringList& problemas) {
+  QStringList itens;
+  for (const QString& p : problemas) itens << u8("• ") + p;
+  _erro(u8("Não dá para otimizar ainda"), itens.join(u8("\n")),
+        u8("Complete o que falta nos painéis à esquerda: a lista de peças em cima, as chapas embaixo. Nada do que "
+           "você já cadastrou foi perdido."));
 }
 
 void MainWindow::_otimizacao_falhou(const QString& mensagem) {

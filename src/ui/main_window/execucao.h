@@ -2,6 +2,7 @@
 // The optimisation run's thread: it nests its own project record and hands back nothing but
 // its signals; the window installs the result.
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <atomic>
 #include <string>
@@ -32,6 +33,8 @@ class NestingWorker : public QThread, public background::Cancelavel {
   void progresso(QString mensagem, double fracao);
   void concluido(ravelin::NestingResult resultado);
   void falhou(QString mensagem);
+  // The project cannot be nested as it is (a part that fits no sheet): what blocks it.
+  void recusada(QStringList problemas);
   // Stopped at the user's request: no fault to report.
   void cancelada();
 

@@ -300,7 +300,10 @@ MainWindow::MainWindow(QWidget* pai)
 }
 
 // The report worker has no parent: ended here too when the window goes without closing.
-MainWindow::~MainWindow() { background::encerrar(worker_relatorio); }
+MainWindow::~MainWindow() {
+  _encerrar_saida();
+  background::encerrar(worker_relatorio);
+}
 
 void MainWindow::_primeiro_uso() {
   try {
@@ -415,6 +418,7 @@ void MainWindow::closeEvent(QCloseEvent* evento) {
     settings->sync();
     background::encerrar(worker);
     _abandonar_relatorio();
+    _encerrar_saida();
     background::encerrar(worker_relatorio);
   });
   sem_perguntar_ao_fechar_ = false;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/exceptions.h"
+#include "exporters/andamento.h"
 #include "exporters/toolpaths_guardados.h"
 #include "services/export_service.h"
 #include "services/report_service.h"
@@ -35,6 +36,9 @@ RelatorioWorker::RelatorioWorker(std::uint64_t numero_do_pedido, PedidoDeRelator
 void RelatorioWorker::run() {
   std::string texto;
   bool abandonado = false;
+  // Given up within a sheet too, so a window closing during a one-sheet report of thousands
+  // of holes is not left waiting for it.
+  const EscopoDoAndamento escopo([this] { return abandonado_.load(); });
   const auto falha = capturar_falha([&] {
     try {
       texto = servico_
@@ -46,7 +50,7 @@ void RelatorioWorker::run() {
                                               .tabela = pedido_.tabela,
                                               .abandonar = [this] { return abandonado_.load(); }})
                   .texto();
-    } catch (const RelatorioAbandonado&) {
+    } catch (const TrabalhoAbandonado&) {
       abandonado = true;
     }
   });
@@ -61,17 +65,26 @@ void RelatorioWorker::run() {
 void RelatorioWorker::_fazer_desenho() {
   for (const Layout& layout : pedido_.resultado.layouts) {
     if (abandonado_.load()) return;
+    bool abandonado = false;
     const auto falha = capturar_falha([&] {
-      caminhos_->obter(layout, pedido_.maquina_do_desenho.get(), &pedido_.config, pedido_.opcoes_do_desenho);
+      try {
+        caminhos_->obter(layout, pedido_.maquina_do_desenho.get(), &pedido_.config, pedido_.opcoes_do_desenho);
+      } catch (const TrabalhoAbandonado&) {
+        abandonado = true;
+      }
     });
+    if (abandonado) return;
     if (falha) janela::log_ui().error("Falha ao montar o percurso de corte para o desenho. " + *falha);
   }
 }
 
 namespace {
 
-// The plan as the worker reads it: its sheets and machine are copies (a save or a stock
-// reread writes into the window's), its parts are shared records that nobody edits in place.
+// The plan as the worker reads it, taken when it is asked for: its sheets and machine are
+// copies (a save or a stock reread writes into the window's). Its placements point at the
+// window's part records, whose outlines never change in place; of their other fields the
+// interface thread writes the inclusion and the store identifier, which the worker never
+// reads (a kept tool path knows its parts by identity).
 NestingResult copia_do_plano(const NestingResult& plano) {
   NestingResult copia = plano;
   for (Layout& l : copia.layouts)
@@ -84,6 +97,12 @@ MachinePtr copia_da_maquina(const MachinePtr& m) { return m ? std::make_shared<M
 }  // namespace
 
 void MainWindow::_atualizar_relatorio() {
+  // What changed reaches the output being made too: it is made again from what is on screen.
+  _reiniciar_saida();
+  _pedir_relatorio();
+}
+
+void MainWindow::_pedir_relatorio() {
   if (!projeto.result) return;
   ++pedido_relatorio_;
   relatorio_pendente_ = true;
@@ -160,6 +179,7 @@ void MainWindow::_relatorio_encerrado(const QThread* tarefa, std::uint64_t numer
 }
 
 void MainWindow::_abandonar_relatorio() {
+  _cancelar_saida(true);
   ++pedido_relatorio_;
   relatorio_pendente_ = false;
   if (auto* w = qobject_cast<RelatorioWorker*>(worker_relatorio.data())) w->cancelar();

@@ -18,11 +18,13 @@
 #include "core/texto.h"
 #include "exporters/base_exporter.h"
 #include "exporters/gcode/base_post_processor.h"
+#include "reporting/metricas_chapa.h"
 #include "security/escrita_atomica.h"
 #include "services/estoque_apoio.h"
 #include "services/services.h"
 #include "ui/main_window.h"
 #include "ui/main_window/comum.h"
+#include "ui/main_window/saida.h"
 #include "ui/print_preview.h"
 #include "ui/qtexto.h"
 
@@ -203,9 +205,11 @@ void MainWindow::_ler_estoque_das_chapas() {
 
 // The export runs with what is in force, as the drawing shows it.
 // With the window's kept programs: an export of unchanged sheets cuts none of them again.
+// The cut chart is read here: the worker that exports reads no store.
 std::unique_ptr<ExportService> MainWindow::_servico_exportacao() const {
   auto servico = std::make_unique<ExportService>(_usinagem_atual(), std::nullopt, _config_atual());
   servico->usar_caminhos(caminhos_guardados.get());
+  servico->usar_tabela(ExportService::tabela_de_corte(projeto.machine));
   return servico;
 }
 
@@ -252,19 +256,37 @@ void MainWindow::_exportar(const std::string& formato) {
     if (!escolha.isEmpty()) caminho = escolha.front();
   }
   if (caminho.isEmpty()) return;
-  std::vector<std::filesystem::path> arquivos;
+  const std::filesystem::path destino = caminho_de(caminho);
+  const std::string extensao_gcode = texto_utf8(extensao);
+  _fazer_saida(u8("Exportação em %1").arg(nome_formato), [this, formato, destino, extensao_gcode, nome_formato] {
+    // The programs are cut off this thread from the plan as it is now; the store keeps them.
+    const std::shared_ptr<const ExportService> servico = _servico_exportacao();
+    const auto plano = std::make_shared<const Project>(_projeto_para_o_trabalho());
+    auto arquivos = std::make_shared<std::vector<std::filesystem::path>>();
+    auto* trabalho = new background::Trabalho(
+        [servico, plano, arquivos, formato, destino, extensao_gcode, caminhos = caminhos_guardados](background::Trabalho&) {
+          *arquivos = servico->exportar_projeto(*plano, formato, destino, {.extensao_gcode = extensao_gcode});
+        },
+        numeros_das_chapas(plano->result->layouts));
+    return SaidaDoTrabalho{trabalho, [this, plano, arquivos, nome_formato](std::exception_ptr falha) {
+                             _exportacao_feita(*plano, *arquivos, nome_formato, falha);
+                           }};
+  });
+}
+
+void MainWindow::_exportacao_feita(const Project& plano, const std::vector<std::filesystem::path>& arquivos,
+                                   const QString& nome_formato, std::exception_ptr falha) {
   try {
-    arquivos = _servico_exportacao()->exportar_projeto(projeto, formato, caminho_de(caminho),
-                                                       {.extensao_gcode = texto_utf8(extensao)});
+    if (falha) std::rethrow_exception(falha);
   } catch (const RavelinError& e) {
     // The refusal is the news, not the folder.
-    const FalhaDaExportacao falha = falha_da_exportacao(e);
-    _erro(u8("A exportação em %1 não terminou").arg(nome_formato), falha.o_que, falha.o_que_fazer, falha.detalhe);
+    const FalhaDaExportacao motivo = falha_da_exportacao(e);
+    _erro(u8("A exportação em %1 não terminou").arg(nome_formato), motivo.o_que, motivo.o_que_fazer, motivo.detalhe);
     return;
   }
   QStringList linhas{u8("%1 arquivo(s) gerado(s):").arg(arquivos.size()), QString()};
   for (const std::filesystem::path& a : arquivos) linhas << u8("• ") + qcaminho(a.filename());
-  if (projeto.plano_anterior_a_lista()) linhas << QString() << u8(janela::PLANO_ANTERIOR_A_LISTA);
+  if (plano.plano_anterior_a_lista()) linhas << QString() << u8(janela::PLANO_ANTERIOR_A_LISTA);
   QMessageBox::information(this, u8("Exportação concluída"), linhas.join('\n'));
 }
 
@@ -273,16 +295,32 @@ void MainWindow::_exportar_tudo() {
   const QStringList pasta =
       pedir_ao_sistema(this, {.tipo = PedidoAoSistema::Tipo::ESCOLHER_PASTA, .titulo = u8("Pasta de destino")});
   if (pasta.isEmpty() || pasta.front().isEmpty()) return;
-  ArquivosPorFormato gerados;
-  try {
-    gerados = _servico_exportacao()->exportar_tudo(projeto, caminho_de(pasta.front()));
-  } catch (const RavelinError& e) {
-    _erro(u8("A exportação não terminou"),
-          u8("Pode não ter sobrado arquivo nenhum em %1, ou só parte deles. O plano na tela não foi alterado.")
-              .arg(pasta.front()),
-          u8(O_QUE_FAZER_EXPORTACAO), qtexto(e.what()));
-    return;
-  }
+  const QString nome_da_pasta = pasta.front();
+  _fazer_saida(u8("Exportação de DXF, SVG e G-code"), [this, nome_da_pasta] {
+    const std::shared_ptr<const ExportService> servico = _servico_exportacao();
+    const auto plano = std::make_shared<const Project>(_projeto_para_o_trabalho());
+    auto gerados = std::make_shared<ArquivosPorFormato>();
+    auto* trabalho = new background::Trabalho(
+        [servico, plano, gerados, destino = caminho_de(nome_da_pasta), caminhos = caminhos_guardados](
+            background::Trabalho&) { *gerados = servico->exportar_tudo(*plano, destino); },
+        numeros_das_chapas(plano->result->layouts));
+    return SaidaDoTrabalho{trabalho, [this, plano, gerados, nome_da_pasta](std::exception_ptr falha) {
+                             try {
+                               if (falha) std::rethrow_exception(falha);
+                             } catch (const RavelinError& e) {
+                               _erro(u8("A exportação não terminou"),
+                                     u8("Pode não ter sobrado arquivo nenhum em %1, ou só parte deles. O plano na tela "
+                                        "não foi alterado.")
+                                         .arg(nome_da_pasta),
+                                     u8(O_QUE_FAZER_EXPORTACAO), qtexto(e.what()));
+                               return;
+                             }
+                             _exportacao_de_tudo_feita(*plano, *gerados);
+                           }};
+  });
+}
+
+void MainWindow::_exportacao_de_tudo_feita(const Project& plano, const ArquivosPorFormato& gerados) {
   QStringList linhas;
   for (const auto& [formato, arquivos] : gerados) {
     const QString nome = qtexto(formato).toUpper();
@@ -293,13 +331,27 @@ void MainWindow::_exportar_tudo() {
       if (recusado == formato) linha += u8(" — ") + qtexto(motivo);
     linhas << linha;
   }
-  if (projeto.plano_anterior_a_lista()) linhas << QString() << u8(janela::PLANO_ANTERIOR_A_LISTA);
+  if (plano.plano_anterior_a_lista()) linhas << QString() << u8(janela::PLANO_ANTERIOR_A_LISTA);
   QMessageBox::information(this, u8("Exportação concluída"), linhas.join('\n'));
 }
 
 void MainWindow::_imprimir() {
   if (!projeto.result || projeto.result->layouts.empty()) return;
-  visualizar_e_imprimir(this, projeto, _usinagem_atual());
+  _fazer_saida(u8("Preparação da impressão"), [this] {
+    // The pages' figures are made off this thread; the preview then only draws them.
+    const auto plano = std::make_shared<const Project>(_projeto_para_o_trabalho());
+    const std::optional<MachiningConfig> usinagem = _usinagem_atual();
+    auto metricas = std::make_shared<std::vector<MetricasChapa>>();
+    auto* trabalho = new background::Trabalho(
+        [plano, usinagem, metricas, tabela = ExportService::tabela_de_corte(projeto.machine)](background::Trabalho&) {
+          *metricas = metricas_do_relatorio(*plano, usinagem, tabela);
+        },
+        numeros_das_chapas(plano->result->layouts));
+    return SaidaDoTrabalho{trabalho, [this, plano, usinagem, metricas](std::exception_ptr falha) {
+                             if (falha) std::rethrow_exception(falha);
+                             visualizar_e_imprimir(this, *plano, usinagem, metricas.get());
+                           }};
+  });
 }
 
 void MainWindow::_exportar_relatorio() {
@@ -307,31 +359,45 @@ void MainWindow::_exportar_relatorio() {
   const QStringList pasta =
       pedir_ao_sistema(this, {.tipo = PedidoAoSistema::Tipo::ESCOLHER_PASTA, .titulo = u8("Pasta de destino")});
   if (pasta.isEmpty() || pasta.front().isEmpty()) return;
-  const std::filesystem::path destino = caminho_de(pasta.front());
-  try {
-    const RelatorioJob relatorio =
-        relatorios->gerar(*projeto.result, {.nome_projeto = projeto.nome,
-                                            .machine = projeto.machine.get(),
-                                            .config = _config_atual(),
-                                            .usinagem = _usinagem_atual(),
-                                            .caminhos = caminhos_guardados.get()});
-    const std::pair<const char*, std::string> arquivos[] = {{"relatorio.txt", relatorio.texto()},
-                                                             {"relatorio.csv", relatorio.csv()}};
-    for (const auto& [nome, texto] : arquivos)
-      try {
-        escrever_atomico(destino / nome, com_fim_de_linha_local(texto));
-      } catch (const std::filesystem::filesystem_error& e) {
-        throw ExportError(std::string("Não foi possível gravar '") + nome + "': " + texto_do_erro(e.code()));
-      }
-  } catch (const std::exception& e) {
-    // A folder refused halfway may keep the text file alone; the plan is not touched.
-    _erro(u8("O relatório não foi gravado"),
-          u8("Pode não ter sobrado arquivo nenhum em %1, ou só o relatorio.txt. O plano na tela não foi alterado.")
-              .arg(pasta.front()),
-          u8(O_QUE_FAZER_EXPORTACAO), qtexto(e.what()));
-    return;
-  }
-  QMessageBox::information(this, u8("Relatório"), u8("relatorio.txt e relatorio.csv gerados."));
+  const QString nome_da_pasta = pasta.front();
+  _fazer_saida(u8("Gravação do relatório"), [this, nome_da_pasta] {
+    const auto plano = std::make_shared<const Project>(_projeto_para_o_trabalho());
+    auto* trabalho = new background::Trabalho(
+        [plano, servico = std::shared_ptr<const ReportService>(relatorios), caminhos = caminhos_guardados,
+         opcoes = OpcoesDoRelatorioJob{.nome_projeto = plano->nome,
+                                       .config = _config_atual(),
+                                       .usinagem = _usinagem_atual(),
+                                       .tabela = ExportService::tabela_de_corte(projeto.machine)},
+         destino = caminho_de(nome_da_pasta)](background::Trabalho&) {
+          OpcoesDoRelatorioJob o = opcoes;
+          o.machine = plano->machine.get();
+          o.caminhos = caminhos.get();
+          const RelatorioJob relatorio = servico->gerar(*plano->result, o);
+          const std::pair<const char*, std::string> arquivos[] = {{"relatorio.txt", relatorio.texto()},
+                                                                   {"relatorio.csv", relatorio.csv()}};
+          for (const auto& [nome, texto] : arquivos)
+            try {
+              escrever_atomico(destino / nome, com_fim_de_linha_local(texto));
+            } catch (const std::filesystem::filesystem_error& e) {
+              throw ExportError(std::string("Não foi possível gravar '") + nome + "': " + texto_do_erro(e.code()));
+            }
+        },
+        numeros_das_chapas(plano->result->layouts));
+    return SaidaDoTrabalho{trabalho, [this, nome_da_pasta](std::exception_ptr falha) {
+                             try {
+                               if (falha) std::rethrow_exception(falha);
+                             } catch (const std::exception& e) {
+                               // A folder refused halfway may keep the text file alone; the plan is not touched.
+                               _erro(u8("O relatório não foi gravado"),
+                                     u8("Pode não ter sobrado arquivo nenhum em %1, ou só o relatorio.txt. O plano na "
+                                        "tela não foi alterado.")
+                                         .arg(nome_da_pasta),
+                                     u8(O_QUE_FAZER_EXPORTACAO), qtexto(e.what()));
+                               return;
+                             }
+                             QMessageBox::information(this, u8("Relatório"), u8("relatorio.txt e relatorio.csv gerados."));
+                           }};
+  });
 }
 
 }  // namespace ravelin
