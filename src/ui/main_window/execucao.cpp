@@ -36,6 +36,8 @@ bool NestingWorker::_relatar(const std::string& mensagem, double fracao) {
 void NestingWorker::run() {
   QString falha;
   try {
+    // Made first: the service installs the nesting's fit check the validation asks.
+    NestingService servico(NestingEngine(), relogio);
     // The fit check prepares every part: most of a second for a plate of thousands of
     // holes, so it runs here, and what it refuses reaches the window's own box.
     QStringList problemas;
@@ -45,7 +47,6 @@ void NestingWorker::run() {
       emit recusada(problemas);
       return;
     }
-    NestingService servico(NestingEngine(), relogio);
     NestingResult resultado = servico.otimizar_projeto(
         projeto, [this](const std::string& m, double f) { return _relatar(m, f); }, sobras, corte);
     emit concluido(std::move(resultado));
