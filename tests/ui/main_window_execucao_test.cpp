@@ -10,9 +10,7 @@
 #include <QTextEdit>
 #include <QTest>
 #include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "apoio.h"
 #include "main_window_apoio.h"
@@ -44,7 +42,7 @@ class MainWindowExecucao : public JanelaIsolada {
     relogio->leituras = 0;
     j.relogio_do_motor = [r = relogio] {
       const bool inicio = r->leituras++ == 0;
-      while (r->segurando.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      r->segurando.wait(true);  // until the test lets it go, however long that takes
       return inicio ? 0.0 : r->agora.load();
     };
     j.preferencias.tempo_limite_s = longo ? 1.0 : 0.3;
@@ -77,11 +75,15 @@ class MainWindowExecucao : public JanelaIsolada {
   static bool terminou(MainWindow& j) { return j.progresso->isHidden() && (!j.worker || j.worker->isFinished()); }
 
   // The held run goes on, on a clock that still stands.
-  void liberar_a_rodada() { relogio->segurando = false; }
+  void liberar_a_rodada() {
+    relogio->segurando = false;
+    relogio->segurando.notify_all();
+  }
   // Past every time limit: the run in progress ends at its next look at the clock.
   void soltar_o_relogio() {
     relogio->agora = 1e9;
     relogio->segurando = false;
+    relogio->segurando.notify_all();
   }
 
   struct RelogioDoMotor {
