@@ -30,12 +30,12 @@ import tempfile
 from shapely.geometry import LineString, Point, Polygon
 from shapely.strtree import STRtree
 
+import traco_rs274
+
 warnings.filterwarnings("ignore", message="STRtree will be changed")
 
 TOLERANCIA = 0.01
 
-RETA = re.compile(r"(STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+),")
-ARCO = re.compile(r"ARC_FEED\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+), (-?\d+), ([-0-9.]+),")
 
 
 def poligonos(chapa):
@@ -95,40 +95,8 @@ def rodar_rs274(texto, diametro_mm, pasta):
 
 def movimentos_do_rs274(saida):
     """(avanço?, a, b, za, zb) of every move of the trace; arcs in chords under a micrometre."""
-    out = []
-    em, z = (0.0, 0.0), 0.0
-    for linha in saida.splitlines():
-        m = RETA.search(linha)
-        if m:
-            fim, zf = (float(m[2]), float(m[3])), float(m[4])
-            out.append((m[1] == "STRAIGHT_FEED", em, fim, z, zf))
-            em, z = fim, zf
-            continue
-        m = ARCO.search(linha)
-        if not m:
-            continue
-        fim, cx, cy, zf = (float(m[1]), float(m[2])), float(m[3]), float(m[4]), float(m[6])
-        raio = math.hypot(em[0] - cx, em[1] - cy)
-        a0 = math.atan2(em[1] - cy, em[0] - cx)
-        varredura = math.atan2(fim[1] - cy, fim[0] - cx) - a0
-        if int(m[5]) > 0:
-            while varredura <= 0:
-                varredura += 2 * math.pi
-        else:
-            while varredura >= 0:
-                varredura -= 2 * math.pi
-        passo = 2 * math.acos(max(-1.0, 1 - 1e-3 / raio)) if raio > 1e-3 else math.pi
-        k = max(1, math.ceil(abs(varredura) / passo))
-        de, zd = em, z
-        for i in range(1, k + 1):
-            t = i / k
-            a = a0 + varredura * t
-            q = fim if i == k else (cx + raio * math.cos(a), cy + raio * math.sin(a))
-            zq = z + (zf - z) * t
-            out.append((True, de, q, zd, zq))
-            de, zd = q, zq
-        em, z = fim, zf
-    return out
+    return [(avanco, (x0, y0), (x1, y1), z0, z1)
+            for avanco, x0, y0, z0, x1, y1, z1 in traco_rs274.movimentos(saida.splitlines())]
 
 
 PALAVRA = re.compile(r"([A-Z])\s*([-+]?[0-9]*\.?[0-9]+)")

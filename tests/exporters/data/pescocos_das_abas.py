@@ -14,7 +14,7 @@ the width of each neck in the order the program meets them.
 """
 import json
 import math
-import re
+import os
 import sys
 import warnings
 
@@ -22,47 +22,10 @@ from shapely.geometry import LineString, Point
 from shapely.ops import unary_union
 from shapely.strtree import STRtree
 
-NUMERO = r"(-?[0-9.]+)"
-RETA = re.compile(r"(STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(" + ", ".join([NUMERO] * 3))
-ARCO = re.compile(r"ARC_FEED\(" + ", ".join([NUMERO] * 4) + r", (-?\d+), " + NUMERO)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts"))
+import traco_rs274  # noqa: E402  (the project's reader of rs274's trace)
+
 MARGEM_MM = 1.0
-
-
-def do_rs274(linhas):
-    """The moves of the trace as (x0, y0, z0, x1, y1, z1), arcs of the XY plane in chords."""
-    x, y, z = 0.0, 0.0, 0.0
-    for linha in linhas:
-        m = RETA.search(linha)
-        if m:
-            nx, ny, nz = (float(v) for v in m.groups()[1:4])
-            yield (x, y, z, nx, ny, nz)
-            x, y, z = nx, ny, nz
-            continue
-        m = ARCO.search(linha)
-        if not m:
-            continue
-        fx, fy, cx, cy = (float(v) for v in m.groups()[0:4])
-        sentido, fz = int(m.group(5)), float(m.group(6))
-        raio = math.hypot(x - cx, y - cy)
-        a0 = math.atan2(y - cy, x - cx)
-        varredura = math.atan2(fy - cy, fx - cx) - a0
-        if sentido > 0:
-            while varredura <= 0:
-                varredura += 2 * math.pi
-        else:
-            while varredura >= 0:
-                varredura -= 2 * math.pi
-        # Chords within a micrometre of the arc.
-        passo = 2 * math.acos(max(-1.0, 1 - 1e-3 / raio)) if raio > 1e-3 else math.pi
-        k = max(1, math.ceil(abs(varredura) / passo))
-        for i in range(1, k + 1):
-            t = i / k
-            a = a0 + varredura * t
-            nx, ny = (fx, fy) if i == k else (cx + raio * math.cos(a), cy + raio * math.sin(a))
-            nz = z + (fz - z) * t
-            yield (x, y, z, nx, ny, nz)
-            x, y, z = nx, ny, nz
-        x, y, z = fx, fy, fz
 
 
 def ler(caminho):
@@ -70,7 +33,7 @@ def ler(caminho):
         linhas = f.read().splitlines()
     if linhas and linhas[0] == "#movimentos":
         return [tuple(float(v) for v in l.split()) for l in linhas[1:] if l.strip()]
-    return list(do_rs274(linhas))
+    return [m[1:] for m in traco_rs274.movimentos(linhas)]
 
 
 def faixa(pontos, raio):
