@@ -7,7 +7,8 @@
 // edge distance are 0. --evaluations fixes the number of attempts or
 // evaluations, so that two builds can be compared at equal work (give a generous --seconds).
 // --threads sets the search's threads (default: the engine's, the CPUs allowed less one); the line
-// then says how many attempts or children were committed per round handed out side by side.
+// then says what share of the attempts or children handed out was committed, and the most
+// handed out ahead at once.
 // A strip's line counts the placements of the plan and of its compression found past the first
 // candidates tested for overlap (past_first_candidates), and every line the parts the engine
 // took out of the plan for a conflict (removed).
@@ -151,9 +152,10 @@ Corrida nest_com_orcamento(const std::vector<PartPtr>& parts, const std::vector<
   return c;
 }
 
-// Attempts or children per round handed out: those committed, and those evaluated.
-std::string por_rodada(const NestingRequest::Rodadas& r, int n) {
-  return r.rodadas > 0 ? texto_fixo(static_cast<double>(n) / r.rodadas, 2) : "-";
+// Of the attempts or children handed out, the share committed (the rest were bred again or
+// not wanted).
+std::string comprometida(const NestingRequest::Rodadas& r) {
+  return r.avaliados > 0 ? texto_fixo(static_cast<double>(r.comprometidas) / r.avaliados, 2) : "-";
 }
 
 bool mesmas_orientacoes(const std::vector<double>& a, const std::vector<double>& b) {
@@ -194,10 +196,10 @@ void rodar_retangulos(const ordered_json& inst, const std::string& nome, const N
   const long long limite = limite_inferior(soma_areas, area_chapa);
   std::printf(
       "instance=%s placed=%d/%d sheets=%d lower_bound=%lld utilisation=%s evaluations=%d evaluations_per_s=%s "
-      "committed_per_round=%s evaluated_per_round=%s seconds=%s removed=%d valid=%s\n",
+      "committed_share=%s in_flight=%d seconds=%s removed=%d valid=%s\n",
       nome.c_str(), r.total_pecas_posicionadas(), pedidas, r.chapas_usadas(), limite,
       texto_fixo(r.aproveitamento_global(), 4).c_str(), r.iteracoes, por_segundo(r.iteracoes, r.tempo_s).c_str(),
-      por_rodada(c.rodadas, c.rodadas.comprometidas).c_str(), por_rodada(c.rodadas, c.rodadas.avaliados).c_str(),
+      comprometida(c.rodadas).c_str(), c.rodadas.em_voo_max,
       texto_fixo(r.tempo_s, 2).c_str(), c.retiradas, valido ? "yes" : "no");
   gravar_plano(r, saida);
 }
@@ -276,10 +278,10 @@ void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfi
   }
   const double densidade = usado_mm > 0.0 ? area_pecas / (f.altura_mm * usado_mm) : 0.0;
   std::printf("instance=%s placed=%d/%d length=%s density=%s evaluations=%d evaluations_per_s=%s "
-              "committed_per_round=%s evaluated_per_round=%s seconds=%s past_first_candidates=%d removed=%d valid=%s%s\n",
+              "committed_share=%s in_flight=%d seconds=%s past_first_candidates=%d removed=%d valid=%s%s\n",
               nome.c_str(), r.total_pecas_posicionadas(), f.pedidas, texto_fixo(usado_mm / f.escala, 3).c_str(),
               texto_fixo(densidade, 4).c_str(), r.iteracoes, por_segundo(r.iteracoes, r.tempo_s).c_str(),
-              por_rodada(c.rodadas, c.rodadas.comprometidas).c_str(), por_rodada(c.rodadas, c.rodadas.avaliados).c_str(),
+              comprometida(c.rodadas).c_str(), c.rodadas.em_voo_max,
               texto_fixo(r.tempo_s, 2).c_str(), c.rodadas.alem_das_verificacoes,
               c.retiradas, valido ? "yes" : "no", f.aproximadas ? " orientations=approximated" : "");
   // Parts the engine took out of the plan show only as a lower placed count; say why.

@@ -1,7 +1,10 @@
 #include "nesting/base_strategy.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
+
+#include "nesting/equipe.h"
 
 #include "nesting/cabimento.h"
 #include "nesting/kerf.h"
@@ -10,12 +13,21 @@ namespace ravelin {
 
 bool BaseNestingStrategy::suporta(const NestingRequest&) const { return true; }
 
-std::vector<PartInstance> BaseNestingStrategy::expandir_instancias(const NestingRequest& request) {
+std::vector<PartInstance> BaseNestingStrategy::expandir_instancias(const NestingRequest& request, Equipe* equipe) {
+  const std::vector<PecaEfetiva> pecas = request.pecas_efetivas();
+  // A job of thousands of distinct parts spends a while here: the parts are inflated side by
+  // side when a team is given.
+  std::vector<std::optional<Polygon>> inflados(pecas.size());
+  const auto inflar = [&](std::size_t k, std::size_t) {
+    inflados[k] = inflar_para_nesting(*pecas[k].part, request.config);
+  };
+  if (equipe && pecas.size() > 1)
+    equipe->executar(pecas.size(), inflar, [] {});
+  else
+    for (std::size_t k = 0; k < pecas.size(); ++k) inflar(k, 0);
   std::vector<PartInstance> instancias;
-  for (const PecaEfetiva& e : request.pecas_efetivas()) {
-    const Polygon inflado = inflar_para_nesting(*e.part, request.config);
-    for (int i = 0; i < e.part->quantidade; ++i) instancias.emplace_back(e.part, i, inflado);
-  }
+  for (std::size_t k = 0; k < pecas.size(); ++k)
+    for (int i = 0; i < pecas[k].part->quantidade; ++i) instancias.emplace_back(pecas[k].part, i, *inflados[k]);
   return instancias;
 }
 
@@ -32,7 +44,9 @@ BaseNestingStrategy::separar_grandes_demais(const std::vector<PartInstance>& ins
   for (const PartInstance& inst : instancias) {
     if (inst.part.get() != ultima) {
       ultima = inst.part.get();
-      cabe = peca_cabe(*inst.part, largura_mm, altura_mm, config, rotacao_efetiva(*inst.part, config));
+      // The instance's outline is the part inflated for nesting: it is not inflated again.
+      cabe = fits_within(inst.nesting_geometry(), largura_mm, altura_mm,
+                         rotacao_efetiva(*inst.part, config) != RotationPolicy::NONE);
     }
     if (cabe) {
       cabem.push_back(inst);
@@ -51,14 +65,33 @@ BaseNestingStrategy::separar_grandes_demais(const std::vector<PartInstance>& ins
 }
 
 std::vector<PartInstance> BaseNestingStrategy::ordenar_por_dificuldade(std::vector<PartInstance> instancias) {
-  auto chave = [](const PartInstance& i) {
-    const auto [w, h] = size(i.nesting_geometry());
-    return std::tuple<int, double, double, const std::string&, int>(
-        -i.part->prioridade, -area(i.nesting_geometry()), -std::max(w, h), i.part->nome, i.indice);
+  // Each key is worked out once, not once per comparison: an area is a walk of the outline.
+  struct Chave {
+    int prioridade;
+    double area, lado;
+    std::size_t posicao;
   };
-  std::stable_sort(instancias.begin(), instancias.end(),
-                   [&](const PartInstance& a, const PartInstance& b) { return chave(a) < chave(b); });
-  return instancias;
+  std::vector<Chave> chaves(instancias.size());
+  for (std::size_t k = 0; k < instancias.size(); ++k) {
+    const PartInstance& i = instancias[k];
+    if (k > 0 && i.part == instancias[k - 1].part && i.nesting_geometry() == instancias[k - 1].nesting_geometry()) {
+      chaves[k] = chaves[k - 1];
+    } else {
+      const auto [w, h] = size(i.nesting_geometry());
+      chaves[k] = {-i.part->prioridade, -area(i.nesting_geometry()), -std::max(w, h), 0};
+    }
+    chaves[k].posicao = k;
+  }
+  std::stable_sort(chaves.begin(), chaves.end(), [&](const Chave& a, const Chave& b) {
+    const PartInstance& ia = instancias[a.posicao];
+    const PartInstance& ib = instancias[b.posicao];
+    return std::tie(a.prioridade, a.area, a.lado, ia.part->nome, ia.indice) <
+           std::tie(b.prioridade, b.area, b.lado, ib.part->nome, ib.indice);
+  });
+  std::vector<PartInstance> ordenadas;
+  ordenadas.reserve(instancias.size());
+  for (const Chave& c : chaves) ordenadas.push_back(std::move(instancias[c.posicao]));
+  return ordenadas;
 }
 
 std::vector<double> BaseNestingStrategy::angulos_de(const PartInstance& instancia,

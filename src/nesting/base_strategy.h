@@ -11,6 +11,8 @@
 
 namespace ravelin {
 
+class Equipe;
+
 class BaseNestingStrategy {
  public:
   static constexpr std::string_view NOME = "base";
@@ -25,8 +27,9 @@ class BaseNestingStrategy {
   virtual bool suporta(const NestingRequest& request) const;
 
   // One instance per unit of every effective part, by part then index; the parts are the
-  // caller's own objects. Each part is inflated once and its instances share that outline.
-  static std::vector<PartInstance> expandir_instancias(const NestingRequest& request);
+  // caller's own objects. Each part is inflated once and its instances share that outline;
+  // with a team, the parts are inflated side by side.
+  static std::vector<PartInstance> expandir_instancias(const NestingRequest& request, Equipe* equipe = nullptr);
 
   // Instances whose part, inflated, fits largura × altura (turned a quarter unless the
   // effective policy is "nenhuma"), and one UnplacedPart per part for the others.

@@ -38,16 +38,22 @@ double custo_de_forma_mm2(const Layout& layout, const NestingConfig& config) {
   return refugo_mm2(layout, config);
 }
 
+FormaDoJob forma_do_job(const std::vector<Layout>& layouts, const NestingConfig& config) {
+  FormaDoJob f;
+  for (const Layout& l : layouts) {
+    const std::vector<Rect> rs = rects_aproveitaveis(l, config);
+    f.custo_mm2 += std::max(0.0, area_livre_mm2(l) - soma_das_areas(rs));
+    f.maior_sobra_mm2 = std::max(f.maior_sobra_mm2, rs.empty() ? 0.0 : rs.front().area());
+  }
+  return f;
+}
+
 double custo_de_forma_do_job(const std::vector<Layout>& layouts, const NestingConfig& config) {
-  double total = 0.0;
-  for (const Layout& l : layouts) total += custo_de_forma_mm2(l, config);
-  return total;
+  return forma_do_job(layouts, config).custo_mm2;
 }
 
 double maior_sobra_do_job_mm2(const std::vector<Layout>& layouts, const NestingConfig& config) {
-  double maior = 0.0;
-  for (const Layout& l : layouts) maior = std::max(maior, maior_sobra_util_mm2(l, config));
-  return maior;
+  return forma_do_job(layouts, config).maior_sobra_mm2;
 }
 
 }  // namespace ravelin

@@ -23,5 +23,11 @@ double custo_de_forma_do_job(const std::vector<Layout>& layouts,
                              const NestingConfig& config = NestingConfig());
 double maior_sobra_do_job_mm2(const std::vector<Layout>& layouts,
                               const NestingConfig& config = NestingConfig());
+// Both figures of a job at once, each sheet's remnants found once.
+struct FormaDoJob {
+  double maior_sobra_mm2 = 0.0;
+  double custo_mm2 = 0.0;
+};
+FormaDoJob forma_do_job(const std::vector<Layout>& layouts, const NestingConfig& config = NestingConfig());
 
 }  // namespace ravelin

@@ -24,8 +24,8 @@ std::size_t NFPCache::tamanho() const {
   return memo_.size();
 }
 
-std::optional<Polygon> NFPCache::obter(const PartInstance& fixa, double angulo_fixa,
-                                       const PartInstance& movel, double angulo_movel) {
+const std::optional<Polygon>& NFPCache::obter(const PartInstance& fixa, double angulo_fixa,
+                                              const PartInstance& movel, double angulo_movel) {
   const Chave chave{fixa.part.get(), angulo_fixa, movel.part.get(), angulo_movel};
   std::shared_future<std::optional<Polygon>> pronto;
   {
@@ -35,9 +35,10 @@ std::optional<Polygon> NFPCache::obter(const PartInstance& fixa, double angulo_f
   }
   if (pronto.valid()) return pronto.get();
   std::promise<std::optional<Polygon>> promessa;
+  const std::shared_future<std::optional<Polygon>> meu = promessa.get_future().share();
   {
     std::unique_lock lock(mutex_);
-    auto [it, nova] = memo_.emplace(chave, promessa.get_future().share());
+    auto [it, nova] = memo_.emplace(chave, meu);
     if (!nova) pronto = it->second;
   }
   if (pronto.valid()) return pronto.get();
@@ -47,8 +48,8 @@ std::optional<Polygon> NFPCache::obter(const PartInstance& fixa, double angulo_f
     std::optional<Polygon> nfp = no_fit_polygon(fixa.rotated(angulo_fixa), movel.rotated(angulo_movel));
     // Closed cavities of concave parts are never used: lost yield, never a collision.
     if (nfp && !nfp->holes().empty()) nfp = make_polygon(nfp->exterior());
-    promessa.set_value(nfp);
-    return nfp;
+    promessa.set_value(std::move(nfp));
+    return meu.get();
   } catch (...) {
     // Those waiting get the failure; the next to ask works it out again.
     promessa.set_exception(std::current_exception());

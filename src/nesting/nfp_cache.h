@@ -19,8 +19,9 @@ namespace ravelin {
 
 class NFPCache {
  public:
-  // The no-fit polygon (outer ring only) in the fixed shape's own frame, or none.
-  std::optional<Polygon> obter(const PartInstance& fixa, double angulo_fixa, const PartInstance& movel,
+  // The no-fit polygon (outer ring only) in the fixed shape's own frame, or none. The answer
+  // is the memo's own, valid until it is renewed: no copy is taken per question.
+  const std::optional<Polygon>& obter(const PartInstance& fixa, double angulo_fixa, const PartInstance& movel,
                                double angulo_movel);
   void renovar();
   std::size_t tamanho() const;

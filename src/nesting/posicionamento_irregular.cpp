@@ -153,9 +153,9 @@ struct NfpMovido {
 using NfpsMovidos = std::vector<NfpMovido>;
 
 std::optional<Polygon> nfp_movido(const Colocada& c, const PartInstance& instancia, double angulo, NFPCache& memo) {
-  std::optional<Polygon> n = memo.obter(c.instancia, c.angulo, instancia, angulo);
-  if (n) n = translate(*n, c.x, c.y);
-  return n;
+  const std::optional<Polygon>& n = memo.obter(c.instancia, c.angulo, instancia, angulo);
+  if (!n) return std::nullopt;
+  return translate(*n, c.x, c.y);
 }
 
 std::optional<Point> melhor_posicao_com(const PartInstance& instancia, double angulo, const Sheet& sheet,

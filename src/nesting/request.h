@@ -42,11 +42,12 @@ class NestingRequest {
   // thread alone. Every count gives the same plan while no time limit ends the search.
   int threads = 1;
 
-  // What the search did, for the benchmarks: rounds of work handed out side by side, the
-  // attempts or children evaluated in them and those committed, and the placements of the committed plans and
-  // of the compression that were found past the first candidates tested for overlap.
+  // What the search did, for the benchmarks: the attempts or children handed out (those
+  // dropped unfinished included) and those committed, the most handed out and not yet
+  // committed at once, and the placements of the committed plans and of the compression that
+  // were found past the first candidates tested for overlap.
   struct Rodadas {
-    int rodadas = 0;
+    int em_voo_max = 0;
     int avaliados = 0;
     int comprometidas = 0;
     int alem_das_verificacoes = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The clock and the cancel request looked at inside one attempt or evaluation, not only
 // between them: one large attempt can take far longer than the second a user waits.
+#include <atomic>
 #include <string>
 
 #include "nesting/equipe.h"
@@ -34,9 +35,17 @@ class VigiaDeTentativa {
   // had closed, or a cancel came, before the task started.
   bool nao_comecar() const {
     if (!sinais_) return false;
-    if (sinais_->cancelar.load()) return true;
+    if (dispensada()) return true;
     return ha_plano_ && (ate_o_limite_ ? sinais_->limite_atingido.load() : sinais_->janela_fechada.load());
   }
+
+  // A cancel came, or the task's result is no longer wanted (the run's or this task's own
+  // flag, given with dispensar_com).
+  bool dispensada() const {
+    if (!sinais_) return false;
+    return sinais_->cancelar.load() || sinais_->abandonar.load() || (dispensa_ && dispensa_->load());
+  }
+  void dispensar_com(const std::atomic<bool>* dispensa) { dispensa_ = dispensa; }
 
   // One step of the attempt. True when the search window closed and a plan exists: the
   // attempt is dropped. A cancel raises NestingCancelledError from the repeated report.
@@ -63,6 +72,7 @@ class VigiaDeTentativa {
 
   const NestingRequest& request_;
   const Sinais* sinais_ = nullptr;
+  const std::atomic<bool>* dispensa_ = nullptr;
   const int passo_;
   int passos_ = 0;
   double ultimo_relato_ = 0.0;

@@ -107,11 +107,11 @@ TEST_P(BuscaParalela, QuatroThreadsDaoOPlanoDeUma) {
   for (std::size_t k = 0; k < uma.r.layouts.size(); ++k)
     EXPECT_EQ(quatro.r.layouts[k].placements, uma.r.layouts[k].placements) << "chapa " << k + 1;
   EXPECT_EQ(quatro.r.total_pecas_nao_posicionadas(), uma.r.total_pecas_nao_posicionadas());
-  // Work really went side by side: more than one attempt or child committed per round (a
-  // search ended within its initial population has no round of children).
-  EXPECT_EQ(uma.rodadas.comprometidas, uma.rodadas.rodadas);
-  if (uma.rodadas.rodadas > 0) {
-    EXPECT_GT(quatro.rodadas.comprometidas, quatro.rodadas.rodadas);
+  // Work really went side by side: more than one attempt or child handed out ahead of the one
+  // committed (a search ended within its initial population has no child).
+  EXPECT_EQ(uma.rodadas.em_voo_max, 0);
+  if (uma.rodadas.comprometidas > 0) {
+    EXPECT_GT(quatro.rodadas.em_voo_max, 1);
   }
 }
 
@@ -122,19 +122,29 @@ INSTANTIATE_TEST_SUITE_P(
                       // had evaluated the whole initial population of 10 before, and keep it.
                       Caso{"genetica_tempo_na_populacao_inicial", Estrategia::IRREGULAR, 120, "Testando arranjo 2 ",
                            "Testando arranjo 10 "},
-                      // The window closes as child 37 is committed: the children bred with it
-                      // were begun before, and are committed after it in order.
-                      Caso{"genetica_tempo_apos_um_filho", Estrategia::IRREGULAR, 120, "Melhorando o arranjo (37 testados)",
-                           "Melhorando o arranjo (40 testados)"},
                       Caso{"retangular_ate_o_orcamento", Estrategia::RETANGULAR, 40, ""},
                       Caso{"retangular_tempo_apos_uma_tentativa", Estrategia::RETANGULAR, 40, "Testando encaixe 11 de 40 "}),
     [](const auto& info) { return std::string(info.param.nome); });
 
-TEST(BuscaParalela, OTempoQueEncerraABuscaEntraNoAviso) {
-  const Corrida c = rodar(Caso{"", Estrategia::IRREGULAR, 120, "Melhorando o arranjo (37 testados)"}, 4);
-  EXPECT_EQ(c.r.iteracoes, 40);
-  EXPECT_EQ(c.r.avisos, std::vector<std::string>{
-                            "Tempo limite de 30s atingido após 40 avaliação(ões); devolvido o melhor arranjo encontrado."});
+// The window closes as child 37 is committed. The children handed out before it closed and
+// finished are committed after it in order, the first one dropped or not handed out ending
+// the search: how many of the three in flight finish first is the machine's, but what is
+// committed is always what one thread commits when its window closes there.
+TEST(BuscaParalela, OTempoQueEncerraABuscaDepoisDeUmFilhoGuardaOQueUmaThreadGuarda) {
+  const Corrida quatro = rodar(Caso{"", Estrategia::IRREGULAR, 120, "Melhorando o arranjo (37 testados)"}, 4);
+  const int n = quatro.r.iteracoes;
+  EXPECT_GE(n, 37);
+  EXPECT_LE(n, 40);
+  EXPECT_EQ(quatro.r.avisos, std::vector<std::string>{"Tempo limite de 30s atingido após " + std::to_string(n) +
+                                                      " avaliação(ões); devolvido o melhor arranjo encontrado."});
+  const Corrida uma =
+      rodar(Caso{"", Estrategia::IRREGULAR, 120, "Melhorando o arranjo (" + std::to_string(n) + " testados)"}, 1);
+  EXPECT_EQ(uma.r.iteracoes, n);
+  EXPECT_EQ(quatro.r.avisos, uma.r.avisos);
+  EXPECT_EQ(quatro.relatos, uma.relatos);
+  ASSERT_EQ(quatro.r.layouts.size(), uma.r.layouts.size());
+  for (std::size_t k = 0; k < uma.r.layouts.size(); ++k)
+    EXPECT_EQ(quatro.r.layouts[k].placements, uma.r.layouts[k].placements) << "chapa " << k + 1;
 }
 
 // A batch handed out after the window closed begins only the individual that must run: the
@@ -242,6 +252,46 @@ TEST(Equipe, FalhaDaVigiaEsperaAsTarefasEmCurso) {
   feitas = 0;
   equipe.executar(50, [&](std::size_t, std::size_t) { ++feitas; }, [] {});
   EXPECT_EQ(feitas, 50);
+}
+
+// A stream hands tasks out one at a time: the lowest priority begins first, a task withdrawn
+// before it begins never runs, a task's failure reaches the wait for another, and the stream's
+// end raises its flag for the task still running and waits for it.
+TEST(Equipe, FluxoPorPrioridadeRetiradaEFalha) {
+  Equipe equipe(1);
+  std::atomic<bool> solta{false}, abandonar{false};
+  std::vector<int> ordem;  // written by the one worker, read after the waits
+  {
+    Equipe::Fluxo fluxo(equipe, [] {});
+    const std::size_t presa = fluxo.entregar([&](std::size_t) { while (!solta) std::this_thread::yield(); }, 0);
+    const std::size_t tarde = fluxo.entregar([&](std::size_t) { ordem.push_back(3); }, 3);
+    const std::size_t retirada = fluxo.entregar([&](std::size_t) { ordem.push_back(2); }, 2);
+    const std::size_t cedo = fluxo.entregar([&](std::size_t) { ordem.push_back(1); }, 1);
+    EXPECT_TRUE(fluxo.retirar(retirada));
+    solta = true;
+    fluxo.esperar(tarde);
+    fluxo.esperar(cedo);
+    fluxo.esperar(retirada);
+    EXPECT_FALSE(fluxo.retirar(presa));
+  }
+  EXPECT_EQ(ordem, (std::vector<int>{1, 3}));
+
+  std::atomic<bool> rodando{false};
+  {
+    Equipe dupla(2);
+    Equipe::Fluxo fluxo(dupla, [] {}, &abandonar);
+    fluxo.entregar([&](std::size_t) {
+      rodando = true;
+      while (!abandonar) std::this_thread::yield();
+      rodando = false;
+    }, 0);
+    const std::size_t falha = fluxo.entregar([](std::size_t) { throw std::logic_error("x"); }, 1);
+    const std::size_t depois = fluxo.entregar([](std::size_t) {}, 2);
+    EXPECT_THROW(fluxo.esperar(depois), std::logic_error);
+    (void)falha;
+    EXPECT_FALSE(rodando);
+  }
+  EXPECT_TRUE(abandonar);
 }
 
 // The calling thread held to the first `n` CPUs it may run on while the object lives.

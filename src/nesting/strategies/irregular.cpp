@@ -1,8 +1,11 @@
 #include "nesting/strategies/irregular.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <numeric>
 #include <string>
 
@@ -157,11 +160,12 @@ IrregularNFPStrategy::Fitness IrregularNFPStrategy::notar(const std::vector<Layo
     chapas += l.sheet->area_mm2();
     pecas += l.area_utilizada_mm2();
   }
+  const FormaDoJob forma = forma_do_job(layouts, config);
   return {static_cast<double>(sobrando),
           static_cast<double>(layouts.size()),
           arredondar(ultima / DEGRAU_ULTIMA_CHAPA_MM2),
-          -arredondar(maior_sobra_do_job_mm2(layouts, config) / std::max(1.0, config.area_minima_sobra_mm2)),
-          arredondar(custo_de_forma_do_job(layouts, config), 3),
+          -arredondar(forma.maior_sobra_mm2 / std::max(1.0, config.area_minima_sobra_mm2)),
+          arredondar(forma.custo_mm2, 3),
           arredondar(chapas - pecas, 3)};
 }
 
@@ -204,7 +208,13 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
   resultado.estrategia = std::string(NOME);
   resultado.config = config;
 
-  std::vector<PartInstance> todas = expandir_instancias(request);
+  // With several threads, evaluations run side by side, each thread with its own watch and
+  // all with the run's memo; the calling thread commits them in order. The team also inflates
+  // the parts.
+  const int k_threads = std::max(1, request.threads);
+  std::optional<Equipe> equipe;
+  if (k_threads > 1 && std::max(1, request.orcamento_iteracoes()) > 1) equipe.emplace(k_threads);
+  std::vector<PartInstance> todas = expandir_instancias(request, equipe ? &*equipe : nullptr);
   if (todas.empty()) {
     resultado.avisos.push_back("Nenhuma peça com quantidade maior que zero.");
     return resultado;
@@ -273,14 +283,9 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
   };
   auto avaliar = [&](Individuo& ind, bool ha_plano) { return avaliar_com(ind, ha_plano, vigia, memo_); };
 
-  // With several threads, evaluations run side by side, each thread with its own watch and
-  // all with the run's memo; the calling thread commits them in order.
-  const int k_threads = std::max(1, request.threads);
-  std::optional<Equipe> equipe;
   Sinais sinais;
   std::vector<VigiaDeTentativa> vigias;
-  if (k_threads > 1 && std::max(1, request.orcamento_iteracoes()) > 1) {
-    equipe.emplace(k_threads);
+  if (equipe) {
     vigias.reserve(static_cast<std::size_t>(k_threads));
     for (int w = 0; w < k_threads; ++w) vigias.emplace_back(request, sinais, PASSOS_DA_VIGIA);
   }
@@ -363,67 +368,119 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
             progresso_busca());
     return mudou;
   };
-  // Children are bred from the pool as it stands, the generator's state kept after each;
-  // every child draws as often whatever the pool holds, so one bred after a child that
-  // changed the pool is still the sequential search's child when its two tournaments, held
-  // again on the changed pool at the positions drawn, crown the same parents. The first that
-  // does not is dropped with those after it, and bred again from the state after the draws
-  // of the one before, exactly as the sequential search would. While the pool is not full
-  // every child changes it.
-  bool fim = false;
-  while (!fim && avaliacoes < B && estagnacao < P && !request.tempo_de_busca_esgotado() && pool.size() >= 2) {
-    const std::size_t k = !equipe || pool.size() < tamanho
-                              ? 1
-                              : std::min(static_cast<std::size_t>(k_threads), static_cast<std::size_t>(B - avaliacoes));
-    std::vector<Individuo> filhos;
-    std::vector<GeradorAleatorio> depois;
-    struct Pais {
-      Torneio pai, mae;
-      std::uint64_t id_pai = 0, id_mae = 0;
+  // One child of the pool as it stands, from the generator's state `g` (moved past the
+  // child's draws). Every child draws as often whatever the pool holds, once the pool is full.
+  struct Cria {
+    Torneio pai, mae;
+    std::uint64_t id_pai = 0, id_mae = 0;
+    Individuo filho;
+  };
+  auto criar = [&](GeradorAleatorio& g) {
+    Cria c;
+    c.pai = torneio(pool, g);
+    c.mae = torneio(pool, g);
+    const Individuo& pai = pool[c.pai.vencedor(pool)];
+    const Individuo& mae = pool[c.mae.vencedor(pool)];
+    c.id_pai = pai.id;
+    c.id_mae = mae.id;
+    c.filho = cruzar(pai, mae, g);
+    c.filho.id = ++ultimo_id;
+    mutar(c.filho, 0.15, genes, g);
+    return c;
+  };
+
+  if (equipe && pool.size() >= tamanho) {
+    // Side by side the children run as a stream, with no round waiting for its slowest child.
+    // Each is bred ahead from the pool as it stands and committed in order; one whose two
+    // tournaments, held again on the pool it is committed to at the positions it drew, crown
+    // the same parents is the child the sequential search breeds. One that would have other
+    // parents is bred again from the generator's state before its draws, as soon as a commit
+    // changes its parents, and the evaluation in flight is dropped.
+    struct Avaliacao {
+      Individuo ind;
+      std::atomic<bool> dispensa{false};
+      bool feito = false;  // written by the worker before its task ends
     };
-    std::vector<Pais> pais;
-    for (std::size_t c = 0; c < k; ++c) {
-      const Torneio tp = torneio(pool, rng);
-      const Torneio tm = torneio(pool, rng);
-      const Individuo& pai = pool[tp.vencedor(pool)];
-      const Individuo& mae = pool[tm.vencedor(pool)];
-      filhos.push_back(cruzar(pai, mae, rng));
-      filhos.back().id = ++ultimo_id;
-      mutar(filhos.back(), 0.15, genes, rng);
-      if (k > 1) {
-        depois.push_back(rng);
-        pais.push_back({tp, tm, pai.id, mae.id});
+    struct EmVoo {
+      std::int64_t posicao;    // its place in the sequence of children: the lower begins first
+      GeradorAleatorio antes;  // the generator's state before the child's draws
+      Cria cria;
+      std::shared_ptr<Avaliacao> avaliacao;
+      std::optional<std::size_t> tarefa;  // none: the window had closed as it was to be handed out
+    };
+    Equipe::Fluxo fluxo(
+        *equipe, [&] { vigiar_pela_equipe(request, sinais, ultimo_texto, ultima_fracao); }, &sinais.abandonar);
+    std::deque<EmVoo> em_voo;
+    std::int64_t proxima = 0;
+    // A few more children in flight than workers, so that a worker done ahead of the child
+    // to commit finds work: the extra ones are more often bred again.
+    const std::size_t largura = static_cast<std::size_t>(k_threads + (k_threads + 1) / 2);
+    auto entregar = [&](EmVoo& e) {
+      e.avaliacao = std::make_shared<Avaliacao>();
+      e.avaliacao->ind = std::move(e.cria.filho);
+      e.tarefa.reset();
+      ler_relogio(request, sinais);
+      if (sinais.janela_fechada) return;
+      ++request.rodadas.avaliados;
+      request.rodadas.em_voo_max = std::max(request.rodadas.em_voo_max, static_cast<int>(em_voo.size()));
+      std::shared_ptr<Avaliacao> av = e.avaliacao;
+      e.tarefa = fluxo.entregar(
+          [&, av](std::size_t w) {
+            VigiaDeTentativa& v = vigias[w];
+            v.dispensar_com(&av->dispensa);
+            v.iniciar({}, 0.0, true);
+            if (!v.dispensada()) {
+              Preenchimento p = posicionar(av->ind.ordem, av->ind.angulos, av->ind.regra, instancias, request, memo_, &v);
+              if (!p.interrompido) {
+                av->ind.layouts = std::move(p.layouts);
+                av->ind.sobrando = std::move(p.sobrando);
+                av->ind.colocadas_por_chapa = std::move(p.colocadas_por_chapa);
+                av->ind.alem_das_verificacoes = p.alem_das_verificacoes;
+                av->ind.fitness = notar(av->ind.layouts, av->ind.sobrando.size(), config);
+                av->feito = true;
+              }
+            }
+            v.dispensar_com(nullptr);
+          },
+          e.posicao);
+    };
+    auto mesmos_pais = [&](const EmVoo& e) {
+      return pool[e.cria.pai.vencedor(pool)].id == e.cria.id_pai && pool[e.cria.mae.vencedor(pool)].id == e.cria.id_mae;
+    };
+    auto criar_de_novo = [&](EmVoo& e) {
+      if (e.tarefa) {
+        e.avaliacao->dispensa = true;
+        fluxo.retirar(*e.tarefa);
       }
+      GeradorAleatorio g = e.antes;
+      e.cria = criar(g);
+      entregar(e);
+    };
+    while (avaliacoes < B && estagnacao < P) {
+      while (em_voo.size() < largura && avaliacoes + static_cast<int>(em_voo.size()) < B) {
+        em_voo.push_back(EmVoo{proxima++, rng, {}, {}, {}});
+        em_voo.back().cria = criar(rng);
+        entregar(em_voo.back());
+      }
+      EmVoo& e = em_voo.front();
+      if (!mesmos_pais(e)) criar_de_novo(e);
+      // A child not handed out, or dropped for time, stops the search at its place.
+      if (!e.tarefa) break;
+      fluxo.esperar(*e.tarefa);
+      if (!e.avaliacao->feito) break;
+      Individuo filho = std::move(e.avaliacao->ind);
+      em_voo.pop_front();
+      if (comprometer(std::move(filho)))
+        for (EmVoo& outro : em_voo)
+          if (!mesmos_pais(outro)) criar_de_novo(outro);
     }
-    ++request.rodadas.rodadas;
-    request.rodadas.avaliados += static_cast<int>(k);
-    std::vector<char> feitos;
-    if (k == 1) {
-      feitos.push_back(avaliar(filhos.front(), true));
-    } else {
-      std::vector<Individuo*> lote;
-      for (Individuo& f : filhos) lote.push_back(&f);
-      feitos = avaliar_lado_a_lado(lote, std::vector<char>(k, 1));
-    }
-    bool pool_mudou = false;
-    for (std::size_t c = 0; c < k; ++c) {
-      // The patience of the sequential loop's head, in commit order; the window is the one
-      // each child's worker read as it began the child.
-      if (c > 0 && estagnacao >= P) {
-        fim = true;
-        break;
-      }
-      if (pool_mudou && (pool[pais[c].pai.vencedor(pool)].id != pais[c].id_pai ||
-                         pool[pais[c].mae.vencedor(pool)].id != pais[c].id_mae)) {
-        rng = depois[c - 1];
-        break;
-      }
-      // A child dropped for time, or never begun, stops the search at its place.
-      if (!feitos[c]) {
-        fim = true;
-        break;
-      }
-      pool_mudou = comprometer(std::move(filhos[c])) || pool_mudou;
+  } else {
+    // One child at a time; while the pool is not full every child changes it.
+    while (avaliacoes < B && estagnacao < P && !request.tempo_de_busca_esgotado() && pool.size() >= 2) {
+      Individuo filho = criar(rng).filho;
+      ++request.rodadas.avaliados;
+      if (!avaliar(filho, true)) break;
+      comprometer(std::move(filho));
     }
   }
   if (request.tempo_esgotado())

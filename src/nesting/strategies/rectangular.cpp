@@ -1,6 +1,7 @@
 #include "nesting/strategies/rectangular.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -224,23 +225,27 @@ void oferecer(std::vector<Finalista>& finalistas, Pontuacao p, Desfecho d) {
 std::pair<double, double> pontuacao_de_forma(const std::vector<Layout>& layouts, const NestingConfig& config) {
   if (layouts.empty()) return {0.0, 0.0};
   const double passo = std::max(1.0, config.area_minima_sobra_mm2);
-  return {-arredondar(maior_sobra_do_job_mm2(layouts, config) / passo),
-          arredondar(custo_de_forma_do_job(layouts, config), 3)};
+  const FormaDoJob forma = forma_do_job(layouts, config);
+  return {-arredondar(forma.maior_sobra_mm2 / passo), arredondar(forma.custo_mm2, 3)};
 }
 
-Finalista* escolher(std::vector<Finalista>& finalistas, const NestingConfig& config) {
+// The finalists' shapes are worked out side by side when a team is given: on a large job each
+// takes as long as an attempt.
+Finalista* escolher(std::vector<Finalista>& finalistas, const NestingConfig& config, Equipe* equipe,
+                    const std::function<void()>& vigiar) {
   if (finalistas.empty()) return nullptr;
   if (finalistas.size() == 1) return &finalistas.front();
-  Finalista* melhor = nullptr;
-  std::pair<double, double> forma_melhor;
-  for (Finalista& f : finalistas) {
-    const std::pair<double, double> forma = pontuacao_de_forma(f.desfecho.layouts, config);
-    if (!melhor || std::tie(forma, f.pontuacao) < std::tie(forma_melhor, melhor->pontuacao)) {
-      melhor = &f;
-      forma_melhor = forma;
-    }
-  }
-  return melhor;
+  std::vector<std::pair<double, double>> formas(finalistas.size());
+  const auto medir = [&](std::size_t k, std::size_t) { formas[k] = pontuacao_de_forma(finalistas[k].desfecho.layouts, config); };
+  if (equipe)
+    equipe->executar(finalistas.size(), medir, vigiar);
+  else
+    for (std::size_t k = 0; k < finalistas.size(); ++k) medir(k, 0);
+  std::size_t melhor = 0;
+  for (std::size_t k = 1; k < finalistas.size(); ++k)
+    if (std::tie(formas[k], finalistas[k].pontuacao) < std::tie(formas[melhor], finalistas[melhor].pontuacao))
+      melhor = k;
+  return &finalistas[melhor];
 }
 
 std::string texto_de_progresso(std::size_t i, std::size_t n, const std::optional<Pontuacao>& melhor) {
@@ -276,7 +281,11 @@ NestingResult RectangularBinPackingStrategy::nest(NestingRequest& request) {
   const NestingConfig& config = request.config;
   NestingResult resultado{.estrategia = std::string(NOME), .config = config};
 
-  const std::vector<PartInstance> todas = expandir_instancias(request);
+  // The team, when there will be attempts side by side, also inflates the parts.
+  const std::size_t k_threads = static_cast<std::size_t>(std::max(1, request.threads));
+  std::optional<Equipe> equipe;
+  if (k_threads > 1 && request.orcamento_iteracoes() > 1) equipe.emplace(static_cast<int>(k_threads));
+  const std::vector<PartInstance> todas = expandir_instancias(request, equipe ? &*equipe : nullptr);
   if (todas.empty()) {
     resultado.avisos.push_back("Nenhuma peça com quantidade maior que zero.");
     return resultado;
@@ -310,29 +319,33 @@ NestingResult RectangularBinPackingStrategy::nest(NestingRequest& request) {
                                texto_plano(static_cast<std::int64_t>(arredondar(config.tempo_limite_s))) +
                                "s atingido após " + std::to_string(feitas) + " tentativa(s).");
   };
-  // Attempts are independent: with several threads a batch of them is packed side by side and
-  // committed in attempt order, with the window check and the early stop in that order.
-  const std::size_t k_threads = static_cast<std::size_t>(std::max(1, request.threads));
-  std::optional<Equipe> equipe;
-  if (k_threads > 1 && tentativas.size() > 1) equipe.emplace(static_cast<int>(k_threads));
+  // Attempts are independent: with several threads they are packed side by side as a stream,
+  // a few ahead of the one to commit, and committed in attempt order, with the window check
+  // and the early stop in that order; no attempt waits for a slower one handed out with it.
   Sinais sinais;
   std::vector<VigiaDeTentativa> vigias;
   for (std::size_t w = 0; equipe && w < k_threads; ++w) vigias.emplace_back(request, sinais, 256);
-  std::vector<std::optional<Desfecho>> lote;
-  std::size_t inicio_do_lote = 0;
-  auto empacotar_lote = [&](std::size_t i, const std::string& texto, double fracao) {
-    inicio_do_lote = i;
-    lote.assign(std::min(k_threads, tentativas.size() - i), std::nullopt);
-    equipe->executar(
-        lote.size(),
-        [&](std::size_t j, std::size_t w) {
-          vigias[w].iniciar({}, 0.0, i + j > 0);
-          lote[j] = empacotar(request, caixas, tentativas[i + j], vigias[w]);
-        },
-        [&] { vigiar_pela_equipe(request, sinais, texto, fracao); });
-    ++request.rodadas.rodadas;
-    request.rodadas.avaliados += static_cast<int>(lote.size());
+  // An attempt's outcome with its score, worked out by the worker that packed it.
+  struct Pontuado {
+    Desfecho desfecho;
+    Pontuacao pontuacao;
+    bool cheio = false;
   };
+  auto pontuado = [](std::optional<Desfecho> d) -> std::optional<Pontuado> {
+    if (!d) return std::nullopt;
+    const Pontuacao p = pontuar(*d);
+    const bool cheio = d->sobras.empty() && d->layouts.size() == 1 && d->layouts.front().aproveitamento_util() > 0.995;
+    return Pontuado{std::move(*d), p, cheio};
+  };
+  std::vector<std::optional<Pontuado>> feitos(equipe ? tentativas.size() : 0);
+  std::vector<std::size_t> numeros;
+  std::string texto_em_curso;
+  double fracao_em_curso = 0.0;
+  std::optional<Equipe::Fluxo> fluxo;
+  if (equipe)
+    fluxo.emplace(
+        *equipe, [&] { vigiar_pela_equipe(request, sinais, texto_em_curso, fracao_em_curso); }, &sinais.abandonar);
+  const std::size_t adiante = 2 * k_threads;
   for (std::size_t i = 0; i < tentativas.size(); ++i) {
     if (i > 0 && request.tempo_de_busca_esgotado()) {
       aviso_de_tempo();
@@ -341,32 +354,46 @@ NestingResult RectangularBinPackingStrategy::nest(NestingRequest& request) {
     const std::string texto = texto_de_progresso(i, tentativas.size(), melhor);
     const double fracao = static_cast<double>(i + 1) / static_cast<double>(tentativas.size());
     request.reportar(texto, fracao);
-    std::optional<Desfecho> talvez;
-    if (equipe) {
-      if (i >= inicio_do_lote + lote.size()) empacotar_lote(i, texto, fracao);
-      talvez = std::move(lote[i - inicio_do_lote]);
+    std::optional<Pontuado> talvez;
+    if (fluxo) {
+      texto_em_curso = texto;
+      fracao_em_curso = fracao;
+      while (numeros.size() < tentativas.size() && numeros.size() < i + adiante) {
+        const std::size_t j = numeros.size();
+        numeros.push_back(fluxo->entregar(
+            [&, j](std::size_t w) {
+              vigias[w].iniciar({}, 0.0, j > 0);
+              feitos[j] = pontuado(empacotar(request, caixas, tentativas[j], vigias[w]));
+            },
+            static_cast<std::int64_t>(j)));
+        ++request.rodadas.avaliados;
+        request.rodadas.em_voo_max = std::max(request.rodadas.em_voo_max, static_cast<int>(numeros.size() - i));
+      }
+      fluxo->esperar(numeros[i]);
+      talvez = std::move(feitos[i]);
     } else {
       // The first attempt always ends: it is the plan every later one has to beat.
       vigia.iniciar(texto, fracao, i > 0);
-      talvez = empacotar(request, caixas, tentativas[i], vigia);
-      ++request.rodadas.rodadas;
+      talvez = pontuado(empacotar(request, caixas, tentativas[i], vigia));
       ++request.rodadas.avaliados;
     }
     if (!talvez) {
       aviso_de_tempo();
       break;
     }
-    Desfecho d = std::move(*talvez);
     ++feitas;
     ++request.rodadas.comprometidas;
-    const Pontuacao p = pontuar(d);
+    const Pontuacao p = talvez->pontuacao;
     if (!melhor || p < *melhor) melhor = p;
-    const bool cheio = d.sobras.empty() && d.layouts.size() == 1 && d.layouts.front().aproveitamento_util() > 0.995;
-    oferecer(finalistas, p, std::move(d));
-    if (cheio) break;
+    oferecer(finalistas, p, std::move(talvez->desfecho));
+    if (talvez->cheio) break;
   }
+  // The attempts still running past the last one committed are not wanted.
+  fluxo.reset();
 
-  if (Finalista* escolhido = escolher(finalistas, config)) {
+  const std::string texto_final = texto_em_curso;
+  if (Finalista* escolhido = escolher(finalistas, config, equipe ? &*equipe : nullptr,
+                                      [&] { vigiar_pela_equipe(request, sinais, texto_final, fracao_em_curso); })) {
     resultado.layouts = std::move(escolhido->desfecho.layouts);
     std::vector<PartInstance> sobras;
     for (int k : escolhido->desfecho.sobras) sobras.push_back(instancias[static_cast<std::size_t>(k)]);
