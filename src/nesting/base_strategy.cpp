@@ -16,15 +16,18 @@ bool BaseNestingStrategy::suporta(const NestingRequest&) const { return true; }
 std::vector<PartInstance> BaseNestingStrategy::expandir_instancias(const NestingRequest& request, Equipe* equipe) {
   const std::vector<PecaEfetiva> pecas = request.pecas_efetivas();
   // A job of thousands of distinct parts spends a while here: the parts are inflated side by
-  // side when a team is given.
+  // side when a team is given, in a few runs of parts per worker rather than one task per part.
   std::vector<std::optional<Polygon>> inflados(pecas.size());
-  const auto inflar = [&](std::size_t k, std::size_t) {
-    inflados[k] = inflar_para_nesting(*pecas[k].part, request.config);
+  const std::size_t trechos = std::max<std::size_t>(
+      1, equipe ? std::min(pecas.size(), static_cast<std::size_t>(equipe->tamanho()) * 4) : 1);
+  const auto inflar = [&](std::size_t t, std::size_t) {
+    for (std::size_t k = t * pecas.size() / trechos; k < (t + 1) * pecas.size() / trechos; ++k)
+      inflados[k] = inflar_para_nesting(*pecas[k].part, request.config);
   };
-  if (equipe && pecas.size() > 1)
-    equipe->executar(pecas.size(), inflar, [] {});
+  if (trechos > 1)
+    equipe->executar(trechos, inflar, [] {});
   else
-    for (std::size_t k = 0; k < pecas.size(); ++k) inflar(k, 0);
+    inflar(0, 0);
   std::vector<PartInstance> instancias;
   for (std::size_t k = 0; k < pecas.size(); ++k)
     for (int i = 0; i < pecas[k].part->quantidade; ++i) instancias.emplace_back(pecas[k].part, i, *inflados[k]);

@@ -128,13 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The window closes as child 37 is committed. The children handed out before it closed and
 // finished are committed after it in order, the first one dropped or not handed out ending
-// the search: how many of the three in flight finish first is the machine's, but what is
-// committed is always what one thread commits when its window closes there.
+// the search: how many of the five in flight (four threads keep six) finish first is the
+// machine's, but what is committed is always what one thread commits when its window closes
+// there.
 TEST(BuscaParalela, OTempoQueEncerraABuscaDepoisDeUmFilhoGuardaOQueUmaThreadGuarda) {
   const Corrida quatro = rodar(Caso{"", Estrategia::IRREGULAR, 120, "Melhorando o arranjo (37 testados)"}, 4);
   const int n = quatro.r.iteracoes;
   EXPECT_GE(n, 37);
-  EXPECT_LE(n, 40);
+  EXPECT_LE(n, 42);
   EXPECT_EQ(quatro.r.avisos, std::vector<std::string>{"Tempo limite de 30s atingido após " + std::to_string(n) +
                                                       " avaliação(ões); devolvido o melhor arranjo encontrado."});
   const Corrida uma =
