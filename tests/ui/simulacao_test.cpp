@@ -398,6 +398,8 @@ TEST(SimulacaoEspera, AbreComOProgressoEnquantoOPercursoEFeito) {
   const Layout layout = chapa_dois();
   const Machine m = plasma();
   teste::CaminhoSegurado outro(*guardados, layout, m);
+  // The window finds the path in the making only once the other thread has begun it.
+  ASSERT_TRUE(outro.segurado());
   SimulacaoDialog janela(nullptr, layout, &m, nullptr, std::nullopt, {}, std::nullopt, guardados);
   janela.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
@@ -423,6 +425,8 @@ TEST(SimulacaoEspera, CancelarFechaEDesisteDoPercurso) {
   const Layout layout = chapa_dois();
   const Machine m = plasma();
   teste::CaminhoSegurado outro(*guardados, layout, m);
+  // The window finds the path in the making only once the other thread has begun it.
+  ASSERT_TRUE(outro.segurado());
   const std::size_t antes = background::quantas_mantidas();
   {
     SimulacaoDialog janela(nullptr, layout, &m, nullptr, std::nullopt, {}, std::nullopt, guardados);
