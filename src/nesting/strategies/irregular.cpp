@@ -269,9 +269,8 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
     ultimo_texto = std::move(texto);
     ultima_fracao = fracao;
   };
-  auto avaliar_com = [&](Individuo& ind, bool ha_plano, VigiaDeTentativa& v, NFPCache& memo) {
-    v.iniciar(ultimo_texto, ultima_fracao, ha_plano);
-    if (v.nao_comecar()) return false;
+  // One evaluation under a watch already started: false when the watch dropped it.
+  auto avaliar_sob = [&](Individuo& ind, VigiaDeTentativa& v, NFPCache& memo) {
     Preenchimento p = posicionar(ind.ordem, ind.angulos, ind.regra, instancias, request, memo, &v);
     if (p.interrompido) return false;
     ind.layouts = std::move(p.layouts);
@@ -280,6 +279,10 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
     ind.alem_das_verificacoes = p.alem_das_verificacoes;
     ind.fitness = notar(ind.layouts, ind.sobrando.size(), config);
     return true;
+  };
+  auto avaliar_com = [&](Individuo& ind, bool ha_plano, VigiaDeTentativa& v, NFPCache& memo) {
+    v.iniciar(ultimo_texto, ultima_fracao, ha_plano);
+    return !v.nao_comecar() && avaliar_sob(ind, v, memo);
   };
   auto avaliar = [&](Individuo& ind, bool ha_plano) { return avaliar_com(ind, ha_plano, vigia, memo_); };
 
@@ -429,17 +432,7 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
             VigiaDeTentativa& v = vigias[w];
             v.dispensar_com(&av->dispensa);
             v.iniciar({}, 0.0, true);
-            if (!v.dispensada()) {
-              Preenchimento p = posicionar(av->ind.ordem, av->ind.angulos, av->ind.regra, instancias, request, memo_, &v);
-              if (!p.interrompido) {
-                av->ind.layouts = std::move(p.layouts);
-                av->ind.sobrando = std::move(p.sobrando);
-                av->ind.colocadas_por_chapa = std::move(p.colocadas_por_chapa);
-                av->ind.alem_das_verificacoes = p.alem_das_verificacoes;
-                av->ind.fitness = notar(av->ind.layouts, av->ind.sobrando.size(), config);
-                av->feito = true;
-              }
-            }
+            av->feito = !v.dispensada() && avaliar_sob(av->ind, v, memo_);
             v.dispensar_com(nullptr);
           },
           e.posicao);
