@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/exceptions.h"
@@ -135,6 +138,54 @@ TEST(NestingEngine, AvisosDoMotor) {
     SCOPED_TRACE(caso.nome);
     EXPECT_EQ(caso.avisos(), caso.esperados);
   }
+}
+
+// Both strategies place a part that only a narrow sheet or remnant holds, and set aside one
+// that no sheet holds at the turns its policy allows, naming the sheet it overshoots least.
+TEST(NestingEngine, PecaQueSoUmaChapaDoEstoqueComporta) {
+  const PartPtr perfil = peca("Perfil", 1200, 80), a = peca("A", 500, 500);
+  const PartPtr tira = peca("Tira", 3500, 100, 2, RotationPolicy::NONE);
+  const SheetPtr sobra = Sheet::criar({.largura_mm = 1220, .altura_mm = 83.4, .eh_sobra = true});
+  const NestingConfig kerf3 = config([](auto& c) { c.kerf_mm = 3; });
+  using Fora = std::tuple<std::string, int, std::string>;
+  const struct {
+    const char* nome;
+    std::vector<PartPtr> parts;
+    std::vector<SheetPtr> sheets;
+    NestingConfig config;
+    int posicionadas;
+    std::vector<Fora> fora;
+    std::vector<std::string> avisos;
+  } casos[] = {
+      // 1203 x 83 with the kerf: only the remnant holds it
+      {"sobra estreita", {perfil}, {chapa(613.7, 297.3), sobra}, kerf3, 1, {}, {}},
+      {"tira numa chapa estreita", {a, tira}, {chapa(3000, 1500), chapa(4000, 200)}, config(), 3, {}, {}},
+      {"só girada caberia",
+       {a, tira},
+       {chapa(3000, 1500), chapa(3400, 120), chapa(150, 3600)},
+       config(),
+       1,
+       {{"Tira", 2, "3500 x 100 mm com kerf, maior que a área útil disponível (3400 x 120 mm)"}},
+       {"2 peça(s) maiores que a chapa ficaram de fora do plano."}},
+  };
+  for (const char* estrategia : {"retangular", "irregular"}) {
+    for (const auto& c : casos) {
+      SCOPED_TRACE(std::string(estrategia) + ": " + c.nome);
+      NestingConfig cfg = c.config;
+      cfg.estrategia = estrategia;
+      cfg.qualidade = NestingQuality::RAPIDA;
+      const NestingResult r = NestingEngine().nest(c.parts, c.sheets, cfg, {}, [] { return 0.0; });
+      EXPECT_EQ(r.total_pecas_posicionadas(), c.posicionadas);
+      std::vector<Fora> fora;
+      for (const UnplacedPart& u : r.nao_posicionadas) fora.emplace_back(u.part->nome, u.quantidade, u.motivo);
+      EXPECT_EQ(fora, c.fora);
+      EXPECT_EQ(r.avisos, c.avisos);
+      for (const Layout& l : r.layouts) EXPECT_TRUE(l.eh_valido());
+    }
+  }
+  const NestingResult r = NestingEngine().nest({perfil}, {chapa(613.7, 297.3), sobra}, kerf3);
+  ASSERT_EQ(r.layouts.size(), 1u);
+  EXPECT_TRUE(r.layouts[0].sheet->eh_sobra);
 }
 
 TEST(NestingEngine, SaneamentoRetiraSoOMaisConflitante) {
