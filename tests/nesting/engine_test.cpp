@@ -318,5 +318,91 @@ TEST(NestingEngine, ConcluidoAoFimEFalsoAliCancela) {
                NestingCancelledError);
 }
 
+// Hands back a plan made beforehand after one report, so that the engine's last check is all
+// that runs: 1200 squares apart on a grid, two placements that overlap others and one that
+// leaves the sheet, in the middle of the list.
+struct PlanoPronto : BaseNestingStrategy {
+  NestingResult plano;
+  double tempo_da_busca = 0.0;
+
+  PlanoPronto() {
+    const PartPtr q = peca("Q", 10, 10, 1200);
+    std::vector<Placement> postas;
+    for (int i = 0; i < 40; ++i)
+      for (int j = 0; j < 30; ++j) postas.emplace_back(q, 12.0 * i, 12.0 * j, 0.0, static_cast<int>(postas.size()));
+    const PartPtr x = peca("X", 10, 10, 3);
+    postas.insert(postas.begin() + 100, Placement(x, 5, 0));  // across the first two squares
+    postas.insert(postas.begin() + 700, Placement(x, 995, 0, 0, 1));
+    postas.insert(postas.begin() + 900, Placement(x, 2, 350, 0, 2));
+    plano.layouts = {Layout{.sheet = chapa(1000, 500), .placements = std::move(postas)}};
+  }
+  NestingResult nest(NestingRequest& r) override {
+    r.iniciar_cronometro();
+    r.reportar("Plano pronto", 0.5);
+    NestingResult saida = plano;
+    saida.tempo_s = tempo_da_busca = r.decorrido_s();
+    return saida;
+  }
+};
+
+TEST(NestingEngine, UltimaConferenciaIgualEmQualquerNumeroDeThreads) {
+  using Posicoes = std::vector<std::tuple<std::string, int, double, double>>;
+  std::optional<Posicoes> primeira;
+  for (int threads : {1, 2, 4, 8}) {
+    SCOPED_TRACE(threads);
+    NestingEngine motor(std::make_shared<PlanoPronto>());
+    motor.definir_threads(threads);
+    const NestingResult r = motor.nest({peca("A", 10, 10)}, {chapa(1000, 500)}, config(), {}, [] { return 0.0; });
+    ASSERT_EQ(r.layouts.size(), 1u);
+    Posicoes posicoes;
+    for (const Placement& p : r.layouts[0].placements) posicoes.emplace_back(p.part->nome, p.instancia, p.x_mm, p.y_mm);
+    EXPECT_EQ(posicoes.size(), 1200u);
+    if (!primeira) primeira = posicoes;
+    EXPECT_EQ(posicoes, *primeira);
+    ASSERT_EQ(r.nao_posicionadas.size(), 1u);
+    EXPECT_EQ(r.nao_posicionadas[0].part->nome, "X");
+    EXPECT_EQ(r.nao_posicionadas[0].quantidade, 3);
+    ASSERT_EQ(r.avisos.size(), 1u);
+    EXPECT_EQ(r.avisos[0].substr(0, 2), "3 ");
+  }
+}
+
+// The check is timed on the run's clock and watched like the search: it repeats the last
+// report, and a cancel there ends the run.
+TEST(NestingEngine, UltimaConferenciaContaNoTempoEObedeceAoCancelar) {
+  for (int threads : {1, 2}) {
+    SCOPED_TRACE(threads);
+    double agora = 0.0;
+    const auto relogio = [&] { return agora += 1.0; };  // every reading a second later
+    auto estrategia = std::make_shared<PlanoPronto>();
+    NestingEngine motor(estrategia);
+    motor.definir_threads(threads);
+    std::vector<std::pair<std::string, double>> relatos;
+    const NestingResult r = motor.nest({peca("A", 10, 10)}, {chapa(1000, 500)}, config(),
+                                       [&](const std::string& m, double f) { relatos.emplace_back(m, f); }, relogio);
+    EXPECT_GT(r.tempo_s, estrategia->tempo_da_busca);
+    ASSERT_GE(relatos.size(), 3u);
+    EXPECT_EQ(relatos[1], (std::pair<std::string, double>{"Plano pronto", 0.5}));
+    EXPECT_EQ(relatos.back().first, "Concluído");
+
+    int vistos = 0;
+    EXPECT_THROW(motor.nest({peca("A", 10, 10)}, {chapa(1000, 500)}, config(),
+                            [&](const std::string& m, double) { return !(m == "Plano pronto" && ++vistos == 2); },
+                            relogio),
+                 NestingCancelledError);
+  }
+  // Nothing placed, nothing to check: the strategy's time stands.
+  struct Vazia : BaseNestingStrategy {
+    NestingResult nest(NestingRequest& r) override {
+      r.iniciar_cronometro();
+      return {};
+    }
+  };
+  double agora = 0.0;
+  const NestingResult vazio = NestingEngine(std::make_shared<Vazia>())
+                                  .nest({peca("A", 10, 10)}, {chapa(1000, 500)}, config(), {}, [&] { return agora += 1.0; });
+  EXPECT_EQ(vazio.tempo_s, 0.0);
+}
+
 }  // namespace
 }  // namespace ravelin
