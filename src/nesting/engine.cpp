@@ -17,7 +17,7 @@ namespace ravelin {
 namespace {
 
 constexpr const char* MOTIVO_CONFLITO = "Retirada do plano por conflito de posição (segurança).";
-// The last check splits a layout's sweep into runs of about this many placements, and calls a
+// The last check cuts a layout's sweep into runs of about this many placements, and calls a
 // team only for a layout of a few runs: below that the threads cost more than they save.
 constexpr std::size_t PLACEMENTS_POR_TRECHO = 256;
 constexpr std::size_t MINIMO_PARA_A_EQUIPE = 2 * PLACEMENTS_POR_TRECHO;
@@ -78,8 +78,10 @@ std::optional<std::string> aviso_de_distancia_da_borda(const NestingConfig& conf
 std::vector<PartPtr> retirar_conflitos(Layout& layout, std::size_t trechos, const ExecutorDeTrechos& executar) {
   std::vector<PartPtr> retiradas;
   for (;;) {
+    const std::size_t k = std::clamp<std::size_t>(layout.placements.size() / PLACEMENTS_POR_TRECHO, 1,
+                                                  std::max<std::size_t>(1, trechos));
     const std::vector<std::pair<int, int>> pares =
-        executar ? layout.sobreposicoes(0.0, trechos, executar) : layout.sobreposicoes();
+        executar ? layout.sobreposicoes(0.0, k, executar) : layout.sobreposicoes();
     const std::vector<int> fora = layout.fora_da_chapa();
     if (pares.empty() && fora.empty()) return retiradas;
     std::vector<int> votos(layout.placements.size(), 0);
@@ -114,16 +116,20 @@ int conferir(NestingResult& resultado, const NestingRequest& request) {
     Equipe equipe(static_cast<int>(threads));
     Sinais sinais;
     const auto vigiar = [&] { vigiar_pela_equipe(request, sinais, texto, fracao); };
-    // A few runs per worker, so that one slow run does not hold the others up.
-    retiradas = sanear_resultado(resultado, std::min({4 * threads, maior / PLACEMENTS_POR_TRECHO, TRECHOS_NO_MAXIMO}),
+    // A few runs per worker, so that one slow run does not hold the others up; a small layout
+    // of the job is swept at once.
+    retiradas = sanear_resultado(resultado, std::min(4 * threads, TRECHOS_NO_MAXIMO),
                                  [&](std::size_t n, const std::function<void(std::size_t)>& tarefa) {
-                                   equipe.executar(n, [&](std::size_t i, std::size_t) { tarefa(i); }, vigiar);
+                                   if (n == 1)
+                                     tarefa(0);
+                                   else
+                                     equipe.executar(n, [&](std::size_t i, std::size_t) { tarefa(i); }, vigiar);
                                  });
   } else {
     // One thread looks between runs of the sweep, as a long attempt's watch does.
     VigiaDeTentativa vigia(request, 1);
     vigia.iniciar(texto, fracao, false);
-    retiradas = sanear_resultado(resultado, std::clamp<std::size_t>(maior / PLACEMENTS_POR_TRECHO, 1, TRECHOS_NO_MAXIMO),
+    retiradas = sanear_resultado(resultado, TRECHOS_NO_MAXIMO,
                                  [&](std::size_t n, const std::function<void(std::size_t)>& tarefa) {
                                    for (std::size_t i = 0; i < n; ++i) {
                                      if (i > 0) vigia.parar();

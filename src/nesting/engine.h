@@ -64,8 +64,9 @@ void validar_entrada(const std::vector<PartPtr>& parts, const std::vector<SheetP
 
 // Removes, one at a time and the most conflicting first, every placement that overlaps
 // another or leaves its sheet; the removed become unplaced parts and one warning counts them.
-// Each layout's overlap sweep is cut into `trechos` runs given to `executar` (Layout::
-// sobreposicoes), which never changes the answer. The number of placements removed.
+// With `executar`, each layout's overlap sweep is cut into runs of a few hundred placements, at
+// most `trechos`, given to it (Layout::sobreposicoes): that never changes the answer. The
+// number of placements removed.
 int sanear_resultado(NestingResult& resultado, std::size_t trechos = 1, const ExecutorDeTrechos& executar = {});
 
 }  // namespace ravelin
