@@ -208,7 +208,9 @@ struct Leitura {
 };
 
 std::string nome_de_peca(const Json& j, std::size_t i, Desvios& desvios) {
-  return Objeto(j, {true, numerado("peça", i)}, desvios).texto("nome", "Peça " + std::to_string(i + 1));
+  // One warning for every part without a name, whatever its number.
+  return Objeto(j, {true, numerado("peça", i)}, desvios)
+      .texto("nome", "Peça " + std::to_string(i + 1), "'Peça' e o número da peça na lista");
 }
 
 std::string peca_citada(const std::string& nome) { return concatenar("peça '", citar(nome), "'"); }
@@ -222,7 +224,8 @@ PartPtr peca_de(const Json& j, std::size_t i, Leitura& leitura) {
   const std::string nome_da_peca = nome_de_peca(j, i, leitura.desvios);
   const std::string peca = peca_citada(nome_da_peca);
   const Objeto o(j, {true, peca}, leitura.desvios);
-  const std::string geometria = o.texto("geometria", nome_da_geometria(i));
+  const std::string geometria =
+      o.texto("geometria", nome_da_geometria(i), "o nome do membro que o número da peça na lista dá");
   // A polygon takes at most 20 bytes a point (rings of 4 points at least), so a longer member
   // holds more points than allowed and is refused before it is all unpacked.
   const std::size_t limite = leitura.limites.pontos_por_contorno;

@@ -163,12 +163,13 @@ int Objeto::estoque(const char* nome, int padrao) const {
   return inteiro(nome, padrao);
 }
 
-std::string Objeto::texto(const char* nome, const std::string& padrao) const {
+std::string Objeto::texto(const char* nome, const std::string& padrao, std::string_view como) const {
   const Json* v = membro(nome);
   if (!v) return padrao;
   if (v->is_string()) return v->get_ref<const std::string&>().empty() ? padrao : v->get<std::string>();
   if (!ausente(v)) return v->dump();
-  desvio(nome, *v, TEXTO, lido_como(padrao.empty() ? std::string("vazio") : concatenar("'", citar(padrao), "'")));
+  const std::string citado = padrao.empty() ? std::string("vazio") : concatenar("'", citar(padrao), "'");
+  desvio(nome, *v, TEXTO, lido_como(como.empty() ? citado : std::string(como)));
   return padrao;
 }
 

@@ -84,8 +84,9 @@ class Objeto {
   // A stock: as `inteiro`, but a stored 0 stays 0.
   int estoque(const char* nome, int padrao) const;
   // A text; `padrao` when absent or empty, or with a warning when null, false, zero or empty of
-  // another kind; any other value is kept as its JSON text.
-  std::string texto(const char* nome, const std::string& padrao) const;
+  // another kind (saying it was read as `como`, the default quoted when empty); any other value
+  // is kept as its JSON text.
+  std::string texto(const char* nome, const std::string& padrao, std::string_view como = {}) const;
   // true or false; other values, with a warning, by whether they count as missing.
   bool logico(const char* nome, bool padrao) const;
   // An ISO 8601 local time; now when absent, and with a warning when it is no date.

@@ -365,6 +365,13 @@ TEST(ArquivoDeProjeto, MembroDeOutroTipoAbreComAvisoOuEhRecusado) {
        {"1 valor de 'maquina' não é um objeto (\"Laser 1\" no projeto): lido como nenhuma máquina."}},
       {"material name null", [](Json& p) { p["materiais"][0]["nome"] = nullptr; },
        {"1 valor de 'nome' não é um texto (null no material 1): lido como 'Material'."}},
+      {"part names false",
+       [](Json& p) {
+         for (auto& peca : p["pecas"]) peca["nome"] = false;
+       },
+       {"4 valores de 'nome' não são textos (false na peça 1, false na peça 2, false na peça 3, false na peça 4): "
+        "lidos como 'Peça' e o número da peça na lista."},
+       [](const Project& p) { EXPECT_EQ(nomes(p.parts), (std::vector<std::string>{"Peça 1", "Peça 2", "Peça 3"})); }},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
