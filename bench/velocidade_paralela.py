@@ -16,9 +16,10 @@ the median of those ratios and their spread (lowest-highest), for three clocks:
           from outside, as its process
   engine  the engine's own seconds (the result's tempo_s)
   process the runner's process, reading the instance and writing the plan included
-/proc/stat says how busy those CPUs were with other work while each run ran: the largest share
-seen is printed ("not measured" where /proc/stat cannot be read), and a row above
---alheio-maximo is marked, since figures taken beside other work are not speed figures.
+/proc/stat says how busy those CPUs were with other work while each run ran: the median and the
+largest share seen are printed ("not measured" where /proc/stat cannot be read), and a row whose
+largest share is above --alheio-maximo is marked, since figures taken beside other work are not
+speed figures.
 Every row must give the same plan, byte for byte, on 1, 2, 4 and 8 threads and in both builds.
 """
 import argparse
@@ -148,6 +149,7 @@ def main():
         print(f"{'instance':<17} {'budget':>6} {'build':<9} {'wall_1t_s':>9} {f'wall_{muitas}t_s':>9} "
               f"{'wall_ratio':>20} {'engine_ratio':>20} {'process_ratio':>20} {'wall-engine':>11} "
               f"{'same_plan':>9} {'foreign_load':>12}")
+        print("foreign_load: the share of those CPUs' time that other work took, median/highest of the runs")
         sys.stdout.flush()
         saida = os.path.join(pasta, "plano.json")
         de_fora = False
@@ -170,7 +172,7 @@ def main():
                     planos.add(rodar(binario, argumentos + ["--seconds", "100000", "--threads", str(t)], cpus,
                                      saida).plano)
             medido = all(x is not None for x in alheios)
-            alheio = f"{max(alheios):.2f}" if medido else "not measured"
+            alheio = f"{statistics.median(alheios):.2f}/{max(alheios):.2f}" if medido else "not measured"
             marca = "" if medido and max(alheios) <= a.alheio_maximo else "  (other load: not a fair figure)"
             for b, _ in builds:
                 um, varios = medidas[(b, 1)], medidas[(b, muitas)]
