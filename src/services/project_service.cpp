@@ -226,7 +226,7 @@ EstadoDoPlano ProjectService::estado_do_plano(const Project& projeto, const std:
     for (const ResumoDeProjeto& outro : repositorio.listar()) {
       const std::string chave = chave_de_projeto(outro.nome);
       if (chave == ao_salvar && !e.homonimo) e.homonimo = outro.nome;
-      if (chave != proprio && chave != ao_salvar) continue;
+      if (chave != proprio) continue;
       auto dele = anteriores(s, outro.id, false);
       if (dele.empty()) continue;
       if (e.confirmacoes.empty() || dele.back().confirmado_em > e.confirmacoes.back().confirmado_em) {

@@ -49,10 +49,10 @@ struct ConfirmacaoAnterior {
 
 // What the store says of the job before a confirmation: whether the plan on screen is the stored
 // plan of the project's row; the job's earlier confirmations, first first (the project's own;
-// for a project without a row, those of the stored project of the same name last confirmed,
-// named in `confirmado_como`); any confirmation the project's result carries that the store
-// lacks (a project file's) among them; and, for a project without a row, a stored project
-// already bearing the name its save would give.
+// for a project without a row, as read from a file, those of the stored project of its name
+// last confirmed, named in `confirmado_como`); any confirmation the project's result carries
+// that the store lacks (a project file's) among them; and, for a project without a row, a
+// stored project already bearing the name its save would give.
 struct EstadoDoPlano {
   bool guardado = false;
   std::vector<ConfirmacaoAnterior> confirmacoes{};

@@ -314,9 +314,9 @@ TEST_F(ConfirmacoesDoJob, ArquivoConfirmadoPerguntaComOuSemSalvarAntes) {
   }
 }
 
-// A project file carries no store identifier: a store project of the same name (trimmed and
-// case-folded), by the file's name or by the one its save would give, is the same job, and its
-// last confirmation is the one named; a store project that only bears the name is told too.
+// A project file carries no store identifier: a store project of its name (trimmed and
+// case-folded) is the same job, and its last confirmation is the one named; a store project
+// bearing the name the save would give is told, confirmed or not.
 TEST_F(ConfirmacoesDoJob, MesmoJobDoArquivoEConhecidoPeloNome) {
   ProjectService servico(banco);
   Project p = job;
@@ -336,7 +336,7 @@ TEST_F(ConfirmacoesDoJob, MesmoJobDoArquivoEConhecidoPeloNome) {
       {"Armário", "", "Armário", "Armário"},
       {"  ARMÁRIO ", "", "Armário", "Armário"},
       {"Armário", "Armário do arquivo", "Armário", std::nullopt},
-      {"Cozinha", " armário", "Armário", "Armário"},
+      {"Cozinha", " armário", std::nullopt, "Armário"},
       {"Cozinha", "estante", std::nullopt, "Estante"},
       {"Cozinha", "", std::nullopt, std::nullopt},
   };
