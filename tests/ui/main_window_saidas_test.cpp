@@ -314,6 +314,7 @@ TEST_F(MainWindowSaidas, ConfirmarJob) {
 
 TEST_F(MainWindowSaidas, RelatorioEmTextoECsv) {
   MainWindow& j = com_plano();
+  const teste::MascaraComum mascara;
   fs::create_directories(pasta / "rel");
   std::ofstream(pasta / "rel" / "relatorio.txt") << "antigo";
   respostas.push_back({qcaminho(pasta / "rel")});
@@ -325,6 +326,9 @@ TEST_F(MainWindowSaidas, RelatorioEmTextoECsv) {
       *j.projeto.result, {.nome_projeto = j.projeto.nome, .config = j.projeto.config, .usinagem = j._usinagem_atual()});
   EXPECT_EQ(ler(pasta / "rel" / "relatorio.txt"), esperado.texto());
   EXPECT_EQ(ler(pasta / "rel" / "relatorio.csv"), esperado.csv());
+  // Shared as the exports are, not the owner's alone.
+  for (const char* nome : {"relatorio.txt", "relatorio.csv"})
+    EXPECT_EQ(teste::modo_de(pasta / "rel" / nome), teste::MODO_DAS_SAIDAS) << nome;
 
   // A folder that cannot take the files: the error box, nothing reported as written.
   std::ofstream(pasta / "nao_e_pasta") << "x";

@@ -45,16 +45,18 @@ void mostrar_ressalvas(QWidget* janela, const std::vector<std::string>& avisos) 
 void MainWindow::_limpar_tela() {
   // The undo steps point into the scenes: they go first.
   desfazer->clear();
-  while (abas->count() > 0) {
-    QWidget* aba = abas->widget(0);
-    abas->removeTab(0);
-    delete aba;
-  }
-  cenas.clear();
-  visualizacoes.clear();
-  _ajustes_manuais.clear();
+  // Hidden first: a tab taken out makes the next one current, and a tab never looked at
+  // would be shown, and draw its cutting program, on its way out.
   abas->hide();
   vazio->show();
+  cenas.clear();
+  visualizacoes.clear();
+  while (abas->count() > 0) {
+    QWidget* aba = abas->widget(abas->count() - 1);
+    abas->removeTab(abas->count() - 1);
+    delete aba;
+  }
+  _ajustes_manuais.clear();
   texto_relatorio->clear();
   // The report and the programs of the plan that leaves are of no use to the next one.
   _abandonar_relatorio();
@@ -82,8 +84,9 @@ bool MainWindow::_salvar_projeto() {
   projeto.nome = texto_utf8(nome);
   projeto.config = std::move(config);
   try {
-    Project& salvo = projetos->salvar(projeto);
-    if (&salvo != &projeto) projeto = salvo;
+    // Saved in place (the store's identifiers are written into the open project): nothing is
+    // assigned under the scenes, which edit its plan's layouts.
+    projetos->salvar(projeto);
   } catch (const RavelinError& e) {
     _atualizar_resumo();
     _erro(u8("O projeto não foi salvo"),

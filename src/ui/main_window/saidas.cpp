@@ -446,7 +446,8 @@ void MainWindow::_exportar_relatorio() {
                                                                    {"relatorio.csv", relatorio.csv()}};
           for (const auto& [nome, texto] : arquivos)
             try {
-              escrever_atomico(destino / nome, com_fim_de_linha_local(texto));
+              // Files to share, as the exports are: not the owner's alone.
+              escrever_atomico(destino / nome, com_fim_de_linha_local(texto), {.so_do_dono = false});
             } catch (const std::filesystem::filesystem_error& e) {
               throw ExportError(std::string("Não foi possível gravar '") + nome + "': " + texto_do_erro(e.code()));
             }
