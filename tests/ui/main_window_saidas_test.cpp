@@ -271,8 +271,10 @@ TEST_F(MainWindowSaidas, ConfirmarJob) {
     EXPECT_EQ(nome.titulo(), u8("Salvar projeto"));
     ASSERT_TRUE(caixa && caixa->atendida() && fim);
     EXPECT_EQ(caixa->titulo(), u8("Confirmar job"));
+    const QString usadas = u8("1000x800x15mm%1").arg(folhas > 1 ? u8(" (x%1)").arg(folhas) : QString());
     EXPECT_TRUE(pergunta.startsWith(u8("O projeto 'Armário' será salvo no banco de dados junto com a baixa do "
-                                       "estoque.\n\nIsto vai dar baixa no estoque das chapas usadas.\n\n")))
+                                       "estoque.\n\nIsto vai dar baixa no estoque das chapas usadas: %1.\n\n")
+                                        .arg(usadas)))
         << pergunta.toStdString();
     EXPECT_TRUE(pergunta.endsWith(u8("\n\nConfirmar?")));
     QString trecho = u8(c.trecho);
