@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <optional>
 #include <tuple>
 
 #include "../persistence/banco_na_revisao.h"
@@ -102,6 +103,37 @@ class MainWindowPlanoSalvo : public JanelaIsolada {
   }
   static bool aviso_no_painel(MainWindow& j) { return !j.aviso_plano_anterior->isHidden(); }
 };
+
+// A project the store does not hold (the job opened again from its file) saved under the name
+// of a stored one, spaces and case aside, becomes a second project only when the person says so.
+TEST_F(MainWindowPlanoSalvo, SalvarComONomeDeOutroProjetoPerguntaAntes) {
+  MainWindow& j = abrir();
+  j.projeto.add_part(peca("Lateral", 720, 550, 2));
+  salvar_com_nome(j, u8("Armário"));
+  ASSERT_EQ(quantas("projeto"), 1);
+  const fs::path arquivo = pasta / "armario.ravelin";
+  j.projetos->salvar_como(j.projeto, arquivo);
+  abrir_do_arquivo(j, arquivo);
+  ASSERT_FALSE(j.projeto.id);
+  for (const auto& [botao, projetos] :
+       {std::pair{QMessageBox::No, std::int64_t{1}}, std::pair{QMessageBox::Yes, std::int64_t{2}}}) {
+    std::optional<RespostaDeCaixa> pergunta;
+    RespostaDeCaixa nome(QMessageBox::Ok, [&, b = botao](QWidget& w) {
+      w.findChild<QLineEdit*>()->setText(u8(" armário "));
+      pergunta.emplace(b);
+    });
+    EXPECT_EQ(j._salvar_projeto(), botao == QMessageBox::Yes);
+    ASSERT_TRUE(pergunta && pergunta->atendida());
+    EXPECT_EQ(pergunta->titulo(), u8("Salvar projeto"));
+    EXPECT_TRUE(pergunta->texto().startsWith(u8("Já existe no banco de dados um projeto chamado 'Armário'.")))
+        << pergunta->texto().toStdString();
+    EXPECT_EQ(quantas("projeto"), projetos);
+  }
+  // Saved again, it is that second project: nothing more to ask.
+  RespostaDeCaixa nome(QMessageBox::Ok);
+  EXPECT_TRUE(j._salvar_projeto());
+  EXPECT_EQ(quantas("projeto"), 2);
+}
 
 // A saved part made larger and a part never saved, both edited after the run: the store and
 // the file give back the placements and outlines of the plan, and the list as last set.
