@@ -49,6 +49,7 @@ class QWidget;
 namespace ravelin {
 
 class ExportService;
+struct ArquivosExportados;
 struct ArquivosPorFormato;
 class LayoutScene;
 class LayoutView;
@@ -254,8 +255,9 @@ class MainWindow : public QMainWindow {
   QString _nome_sugerido() const;
   void _exportar(const std::string& formato);
   std::pair<QString, QString> _salvar_gcode_como();
-  void _exportacao_feita(const Project& plano, const std::vector<std::filesystem::path>& arquivos,
+  void _exportacao_feita(const Project& plano, const ArquivosExportados& arquivos,
                          const QString& nome_formato, std::exception_ptr falha);
+  void _mostrar_exportacao_concluida(QStringList linhas, const std::vector<std::string>& avisos);
   void _exportar_tudo();
   void _exportacao_de_tudo_feita(const Project& plano, const ArquivosPorFormato& gerados);
   void _imprimir();
@@ -383,7 +385,9 @@ class MainWindow : public QMainWindow {
   struct AbasDoPlano;
   AbasDoPlano _construir_abas(NestingResult& resultado, const NestingConfig& config);
   void _instalar_abas(AbasDoPlano novas);
-  void _montar_abas(NestingResult& resultado);
+  // The new plan takes the old one's place: its tabs are built aside on its own layouts, the
+  // old tabs come down while the plan they edit still stands, then the plan moves in.
+  void _montar_abas(NestingResult resultado);
   QString _rotulo_aba(const LayoutScene& cena, bool com_problema = false) const;
   // The kept program of the sheet for what is in force now; none while the worker makes it
   // (the scene is then drawn again when the report arrives).
