@@ -459,6 +459,9 @@ class LayoutView : public QGraphicsView {
  private:
   void _zoom(double fator);
   void arrumar_legenda();
+  // Lays out the summary and the buttons in the band over the drawing, as wide as the view,
+  // and returns the band's height (the drawing starts under it).
+  int arrumar_faixa_de_cima(int largura, bool com_botao_da_legenda);
   void posicionar_flutuantes();
 
   LayoutScene* cena_;
@@ -484,6 +487,8 @@ class LayoutView : public QGraphicsView {
   std::optional<MedidasDaLegenda> medidas_;
   const std::vector<std::pair<QString, QSize>>& medidas_da_legenda();
   LugarDaLegenda lugar_da_legenda_ = LugarDaLegenda::NENHUM;
+  // The summary's top within its band: beside the buttons, or under them in a narrow view.
+  int topo_do_resumo_ = 0;
   bool arrumando_ = false;
   bool arrumar_ao_mostrar_ = false;  // the texts changed while the view was off screen
 };
