@@ -252,6 +252,24 @@ class Caixas {
   QTimer olhar_;
 };
 
+// The plan's fingerprint (FNV-1a over each placement's sheet, part, instance, place and
+// angle, six decimals): the same in two builds when they made the same plan.
+std::string impressao_do_plano(const NestingResult& plano) {
+  std::uint64_t h = 1469598103934665603ULL;
+  const auto juntar = [&h](const std::string& texto) {
+    for (const unsigned char c : texto) h = (h ^ c) * 1099511628211ULL;
+  };
+  for (const Layout& l : plano.layouts)
+    for (const Placement& p : l.placements) {
+      char linha[160];
+      std::snprintf(linha, sizeof linha, "%d|%d|%.6f|%.6f|%.6f;", l.numero, p.instancia, p.x_mm, p.y_mm, p.angulo_graus);
+      juntar((p.part ? p.part->nome : std::string()) + linha);
+    }
+  char texto[20];
+  std::snprintf(texto, sizeof texto, "%016llx", static_cast<unsigned long long>(h));
+  return texto;
+}
+
 bool relatorio_feito(MainWindow& j) {
   return j.rotulo_atualizando && j.rotulo_atualizando->isHidden() && (!j.worker_relatorio || j.worker_relatorio->isFinished());
 }
@@ -333,6 +351,7 @@ std::vector<Passo> rodar(Aplicacao& aplicacao, const Caso& caso, const std::file
     }
     return terminou;
   };
+  bool desenhando = capturas.empty();
   // `durante`: what the person does while the run goes on.
   const auto otimizar = [&](const std::string& nome, const std::function<void()>& durante = {}) {
     return medir(
@@ -345,9 +364,11 @@ std::vector<Passo> rodar(Aplicacao& aplicacao, const Caso& caso, const std::file
                    QObject::connect(w, &NestingWorker::concluido, w, [&pulso] { pulso.marcar(); },
                                     Qt::DirectConnection);
                },
-               [&, desenhando = capturas.empty()]() mutable {
-                 // The screen while the plan's sheets go on it, frame included, one PNG per case.
-                 if (!desenhando && j.progresso->format().startsWith(QStringLiteral("Desenhando")))
+               [&] {
+                 // The screen, frame included, once a third of the first plan's sheets is on
+                 // their way to it (the bar painted since), one PNG per case.
+                 if (!desenhando && j.progresso->format().startsWith(QStringLiteral("Desenhando")) &&
+                     j.progresso->value() >= 33)
                    desenhando = QGuiApplication::primaryScreen()->grabWindow(0).save(
                        qcaminho(capturas / (std::string("desenhando_as_chapas_") + caso.nome + ".png")), "PNG");
                  return j.progresso->isHidden() && (!j.worker || j.worker->isFinished()) && j.projeto.result &&
@@ -369,9 +390,13 @@ std::vector<Passo> rodar(Aplicacao& aplicacao, const Caso& caso, const std::file
   else
     escrever_placa(entrada);
   if (!importar("importar", entrada)) return passos;
+  // The plan, as it arrived: the same in two builds that make the same plans.
+  const auto anotar_o_plano = [&] {
+    passos.back().nota += (passos.back().nota.empty() ? "" : "; ") + std::to_string(j.projeto.result->layouts.size()) +
+                          " chapa(s), plano " + impressao_do_plano(*j.projeto.result);
+  };
   if (!otimizar("otimizar")) return passos;
-  const std::size_t chapas = j.projeto.result->layouts.size();
-  passos.back().nota += (passos.back().nota.empty() ? "" : "; ") + std::to_string(chapas) + " chapa(s)";
+  anotar_o_plano();
 
   {
     // The first part dragged 40 mm to the right with the mouse, as in the view: a plate by
@@ -480,8 +505,7 @@ std::vector<Passo> rodar(Aplicacao& aplicacao, const Caso& caso, const std::file
     if (!importar("importar mais 2 000", mais)) return passos;
     std::unique_ptr<Gestos> mao;
     if (otimizar("otimizar de novo", [&] { mao = teclas_do_kerf(QStringLiteral("1") + virgula + QStringLiteral("2")); }))
-      passos.back().nota += (passos.back().nota.empty() ? "" : "; ") +
-                            std::to_string(j.projeto.result->layouts.size()) + " chapa(s)";
+      anotar_o_plano();
   }
   j.fechar_sem_perguntar();
   return passos;
