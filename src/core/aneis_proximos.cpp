@@ -157,12 +157,26 @@ std::size_t raiz(std::vector<std::size_t>& pai, std::size_t i) {
 }  // namespace
 
 std::optional<Referencial> referencial_das_arestas(const std::vector<const Contour*>& aneis) {
-  // Edge length by direction, in degrees modulo 180, one bucket a degree.
+  // Edge length by direction, in degrees modulo 180, one bucket a degree. Only rings that fill
+  // little of their box in both frames count: a disc or a rectangle is found by its box already.
   constexpr int BALDES = 180;
   double comprimento[BALDES] = {}, soma_dos_angulos[BALDES] = {};
   for (const Contour* anel : aneis) {
     const Arestas a = arestas_de(anel);
-    for (std::size_t i = 0; i < a.n && a.n > 1; ++i) {
+    if (a.n < 2) continue;
+    double dobro_da_area = 0.0;
+    Bounds reta{a.a(0).x, a.a(0).y, a.a(0).x, a.a(0).y}, girada{reta.minx + reta.miny, reta.miny - reta.minx, 0, 0};
+    girada.maxx = girada.minx, girada.maxy = girada.miny;
+    for (std::size_t i = 0; i < a.n; ++i) {
+      const Point p = a.a(i), q = a.b(i);
+      dobro_da_area += p.x * q.y - q.x * p.y;
+      reta = {std::min(reta.minx, p.x), std::min(reta.miny, p.y), std::max(reta.maxx, p.x), std::max(reta.maxy, p.y)};
+      girada = {std::min(girada.minx, p.x + p.y), std::min(girada.miny, p.y - p.x), std::max(girada.maxx, p.x + p.y),
+                std::max(girada.maxy, p.y - p.x)};
+    }
+    const double caixa = std::min(reta.width() * reta.height(), girada.width() * girada.height() / 2);
+    if (caixa <= 4 * std::fabs(dobro_da_area)) continue;  // fills an eighth of its box or more
+    for (std::size_t i = 0; i < a.n; ++i) {
       const Point p = a.a(i), q = a.b(i);
       const double l = std::hypot(q.x - p.x, q.y - p.y);
       if (!(l > 0)) continue;

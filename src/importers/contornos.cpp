@@ -215,16 +215,16 @@ std::optional<bool> dentro_do_anel(const Contour& anel, Point p) {
   return dentro;
 }
 
-// covers(casca, buraco) without the kernel's prepared form where the points decide: a point
+// covers(casca, furo) without the kernel's prepared form where the points decide: a point
 // outside the outline, or all inside an outline that is convex.
-bool cobre(const Polygon& casca, bool convexa, const Polygon& buraco) {
+bool cobre(const Polygon& casca, bool convexa, const Contour& furo) {
   bool todos_dentro = true;
-  for (const Point& p : buraco.exterior()) {
+  for (const Point& p : furo) {
     const std::optional<bool> d = dentro_do_anel(casca.exterior(), p);
     if (d == false) return false;
     todos_dentro = todos_dentro && d;
   }
-  return (todos_dentro && convexa) || covers(casca, buraco);
+  return (todos_dentro && convexa) || covers(casca, raw_polygon(furo));
 }
 
 // contains_point of a candidate, counted along its ring where that is certain.
@@ -242,11 +242,7 @@ CortadoPelosFuros com_os_furos(const Contour& casca, const std::vector<Contour>&
   exigir_contorno_tratavel(bruto);
   const Polygon so = raw_polygon(casca);
   const bool convexa = estritamente_convexo(so.exterior());
-  std::vector<Polygon> buracos;
-  for (const Contour& f : furos) {
-    buracos.push_back(raw_polygon(f));
-    r.entalhes += !cobre(so, convexa, buracos.back());
-  }
+  for (const Contour& f : furos) r.entalhes += !cobre(so, convexa, f);
   if (r.entalhes == 0 && is_valid(bruto)) {
     r.pedacos.push_back(bruto);
     return r;
@@ -257,6 +253,9 @@ CortadoPelosFuros com_os_furos(const Contour& casca, const std::vector<Contour>&
   for (const Contour& f : bruto.holes()) aneis.push_back(&f), arestas += f.size();
   if (arestas * arestas / 2 > LIMITE_CRUZAMENTOS && custo_da_uniao(aneis, LIMITE_CRUZAMENTOS + 1) > LIMITE_CRUZAMENTOS)
     throw ExcessoDeCruzamentos(LIMITE_CRUZAMENTOS);
+  std::vector<Polygon> buracos;
+  buracos.reserve(furos.size());
+  for (const Contour& f : furos) buracos.push_back(raw_polygon(f));
   try {
     for (const Polygon& p : difference({so}, buracos)) {
       if (area(p) >= area_minima) {
