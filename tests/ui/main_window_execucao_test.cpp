@@ -181,7 +181,9 @@ TEST_F(MainWindowExecucao, NovoPlanoTiraAsAbasAntigasAntesDeTrocarOPlano) {
     };
     otimizar(c.antes);
     if (c.salvo) {
-      RespostaDeCaixa nome(QMessageBox::Ok, [](QWidget& w) { w.findChild<QLineEdit*>()->setText(u8("Obra")); });
+      RespostaDeCaixa nome(QMessageBox::Ok, [&](QWidget& w) {
+        w.findChild<QLineEdit*>()->setText(u8("Obra de %1 chapas").arg(c.antes));
+      });
       ASSERT_TRUE(j._salvar_projeto());
     }
     RespostaDeCaixa caixa(QMessageBox::Ok);
