@@ -516,16 +516,24 @@ void MainWindow::_docas_cabem_na_tela() {
 
 // On a laptop screen, at the larger text sizes, the project dock needs all its width and the
 // drawing would be left a strip: the report and remnants docks give way first, down to their
-// least width (their text scrolls sideways).
+// least width (their text scrolls sideways), then the project dock, down to what its controls
+// need side by side (at 125 % it opens wider than that).
 void MainWindow::_dar_lugar_ao_desenho() {
-  const int falta = LARGURA_CONFORTAVEL_DO_DESENHO - centralWidget()->width();
+  int falta = LARGURA_CONFORTAVEL_DO_DESENHO - centralWidget()->width();
   if (falta <= 0) return;
+  const auto estreitar = [this, &falta](QDockWidget* doca, int minimo) {
+    const int largura = std::max(minimo, doca->width() - falta);
+    if (largura >= doca->width()) return;
+    falta -= doca->width() - largura;
+    resizeDocks({doca}, {largura}, Qt::Horizontal);
+  };
   for (QDockWidget* doca : {dock_relatorio, dock_sobras}) {
     if (doca->isHidden() || doca->isFloating() || dockWidgetArea(doca) != Qt::RightDockWidgetArea) continue;
-    const int largura = std::max(doca->minimumWidth(), doca->width() - falta);
-    if (largura < doca->width()) resizeDocks({doca}, {largura}, Qt::Horizontal);
-    return;
+    estreitar(doca, doca->minimumWidth());
+    break;
   }
+  if (falta > 0 && !dock_projeto->isHidden() && !dock_projeto->isFloating())
+    estreitar(dock_projeto, std::max(dock_projeto->minimumWidth(), dock_projeto->minimumSizeHint().width()));
 }
 
 void MainWindow::fechar_sem_perguntar() {
