@@ -134,6 +134,8 @@ void texto_na_barra(QProgressBar& barra, const QString& mensagem, const QString&
 // The content scrolled up and down only: as wide as the content needs, as it was without
 // the scroll area, and as short as its window allows. Transparent over its parent's drawing.
 QWidget* rolagem_vertical(QWidget* conteudo);
+// The content scrolled either way once its window is narrower or shorter than it needs.
+QWidget* rolagem_nos_dois_sentidos(QWidget* conteudo);
 
 // Captions over big numbers along the foot of a drawing. Too narrow for one row of whole
 // cells, the strip folds into two rows; narrower still, captions and figures are cut short.

@@ -529,5 +529,25 @@ TEST_F(MainWindowPrimeiroAjuste, ChapaNovaInteiraAteOOperadorDarZoom) {
   j._marcar_salvo();
 }
 
+// At each text size, on a laptop's 1366 x 768 at 100 % and at 125 %, the window asks no more
+// than the screen's free area, empty and with a router job: at 125 % with "Maior" the project
+// dock's list buttons and the remnants dock's button kept it 13 px wider than the screen.
+class MainWindowMinimo : public JanelaIsolada {};
+
+TEST_F(MainWindowMinimo, CabeNoNotebookEmCadaTamanhoEEscala) {
+  teste::em_cada_tamanho_e_escala([&](QScreen& tela, const char*) {
+    MainWindow& j = abrir();
+    teste::levar_para(j, tela);
+    const QSize notebook = teste::notebook_na_escala(tela);
+    j.resize(notebook);
+    j.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+    assentar();
+    EXPECT_LE(j.minimumSizeHint().width(), notebook.width()) << quem_alarga(j);
+    EXPECT_LE(j.minimumSizeHint().height(), notebook.height()) << quem_alarga(j);
+    janela.reset();
+  });
+}
+
 }  // namespace
 }  // namespace ravelin

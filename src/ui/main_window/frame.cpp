@@ -306,7 +306,9 @@ MainWindow::MainWindow(QWidget* pai)
           [this](int n) { _guardar(u8("Mostrar chapa"), [&] { _mostrar_chapa(n); }); });
   dock_sobras = new QDockWidget(u8("Sobras aproveitáveis"), this);
   dock_sobras->setObjectName(QStringLiteral("dock_sobras"));
-  dock_sobras->setWidget(painel_sobras);
+  // On a laptop at 125 % with the largest text its store button alone kept the window wider
+  // than the screen: where the docks must be narrower than the panel, it scrolls sideways.
+  dock_sobras->setWidget(widgets::rolagem_nos_dois_sentidos(painel_sobras));
   dock_sobras->setMinimumWidth(LARGURA_MINIMA_DOCA_DIREITA);
   addDockWidget(Qt::RightDockWidgetArea, dock_sobras);
   tabifyDockWidget(dock_relatorio, dock_sobras);
@@ -494,7 +496,9 @@ void MainWindow::_docas_cabem_na_tela() {
   // Below what its controls need the dock does not narrow, whatever its least width says.
   const int projeto_min = static_cast<int>(LARGURA_MINIMA_DOCA_PROJETO * fator);
   const int projeto = std::max(projeto_min, dock_projeto->widget()->minimumSizeHint().width());
-  const int direita_min = std::clamp(para_docas - projeto, 0, LARGURA_MINIMA_DOCA_DIREITA);
+  // Where the screen has room, the docks on the right hold the remnants panel whole.
+  const int direita_min = std::clamp(para_docas - projeto, 0,
+                                     std::max(LARGURA_MINIMA_DOCA_DIREITA, painel_sobras->minimumSizeHint().width()));
   const bool estreitou = dock_projeto->minimumWidth() > projeto_min || dock_relatorio->minimumWidth() > direita_min ||
                          dock_sobras->minimumWidth() > direita_min;
   if (dock_projeto->minimumWidth() != projeto_min) dock_projeto->setMinimumWidth(projeto_min);
