@@ -457,6 +457,9 @@ class LayoutView : public QGraphicsView {
  private:
   void _zoom(double fator);
   void arrumar_legenda();
+  // Lays out the summary and the buttons in the band over the drawing, as wide as the view,
+  // and returns the band's height (the drawing starts under it).
+  int arrumar_faixa_de_cima(int largura, bool com_botao_da_legenda);
   void posicionar_flutuantes();
 
   LayoutScene* cena_;
@@ -472,6 +475,8 @@ class LayoutView : public QGraphicsView {
   std::vector<ItemDaLegenda> pecas_da_legenda_;
   std::vector<ItemDaLegendaDePercurso> percurso_da_legenda_;
   LugarDaLegenda lugar_da_legenda_ = LugarDaLegenda::NENHUM;
+  // The summary's top within its band: beside the buttons, or under them in a narrow view.
+  int topo_do_resumo_ = 0;
   bool arrumando_ = false;
 };
 

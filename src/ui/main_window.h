@@ -383,7 +383,9 @@ class MainWindow : public QMainWindow {
   struct AbasDoPlano;
   AbasDoPlano _construir_abas(NestingResult& resultado, const NestingConfig& config);
   void _instalar_abas(AbasDoPlano novas);
-  void _montar_abas(NestingResult& resultado);
+  // The new plan takes the old one's place: its tabs are built aside on its own layouts, the
+  // old tabs come down while the plan they edit still stands, then the plan moves in.
+  void _montar_abas(NestingResult resultado);
   QString _rotulo_aba(const LayoutScene& cena, bool com_problema = false) const;
   // The kept program of the sheet for what is in force now; none while the worker makes it
   // (the scene is then drawn again when the report arrives).

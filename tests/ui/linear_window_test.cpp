@@ -614,6 +614,7 @@ TEST_F(CorteLinearSaidas, SoComUmPlanoEContinuamAposFalha) {
 
 TEST_F(CorteLinearSaidas, CsvComMarcaDeOrdemEPdfDoServico) {
   teste::PastaTemporaria destino;
+  const teste::MascaraComum mascara;
   auto j = janela();
   j->pecas = {peca("Montante", 2500, 3), peca("Travessa", 700, 2)};
   rodar(*j);
@@ -644,6 +645,9 @@ TEST_F(CorteLinearSaidas, CsvComMarcaDeOrdemEPdfDoServico) {
   EXPECT_TRUE(gravado == antes || gravado == depois);
   EXPECT_TRUE(gravado.starts_with("%PDF-1.4"));
   EXPECT_EQ(j->resumo->text(), "PDF gravado em " + escolhido);
+  // Shared as the sheet exports are, not the owner's alone.
+  for (const char* nome : {"plano.csv", "plano.pdf"})
+    EXPECT_EQ(teste::modo_de(destino / nome), teste::MODO_DAS_SAIDAS) << nome;
 }
 
 TEST_F(CorteLinearSaidas, EscritaRecusadaOuCanceladaNaoGravaNada) {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "main_window_apoio.h"
 #include "core/concatenar.h"
 #include "ui/background.h"
+#include "ui/layout_view.h"
 #include "ui/main_window/execucao.h"
 #include "ui/start_screen.h"
 #include "ui/theme.h"
@@ -149,6 +151,61 @@ TEST_F(MainWindowExecucao, RelogioDoMotorMedeARodadaDaJanela) {
   ASSERT_TRUE(j.projeto.result);
   EXPECT_EQ(j.projeto.result->iteracoes, 1);
   EXPECT_EQ(j.projeto.result->avisos, std::vector<std::string>{"Tempo limite de 1s atingido após 1 tentativa(s)."});
+}
+
+// A new plan of another sheet count takes the old one's place: the old tabs come down while
+// the plan they edit still stands (one never looked at is not drawn on its way out), and
+// every tab shows a sheet of the new plan. Before and after a save in the store.
+TEST_F(MainWindowExecucao, NovoPlanoTiraAsAbasAntigasAntesDeTrocarOPlano) {
+  struct Caso {
+    int antes;
+    int depois;
+    bool salvo;
+  };
+  for (const Caso c : {Caso{3, 6, false}, Caso{6, 3, false}, Caso{3, 6, true}, Caso{6, 3, true}}) {
+    SCOPED_TRACE(testing::Message() << c.antes << " -> " << c.depois << (c.salvo ? " salvo" : ""));
+    MainWindow& j = abrir();
+    j.relogio_do_motor = [] { return 0.0; };
+    j.preferencias.qualidade = NestingQuality::RAPIDA;
+    j.preferencias.preferir_sobras = false;
+    // One per sheet: two do not fit side by side nor one over the other.
+    j.projeto.add_part(peca("Tampo", 900, 450, c.antes));
+    j.projeto.add_sheet(Sheet::criar({.largura_mm = 1000, .altura_mm = 500, .espessura_mm = 15, .quantidade = 9}));
+    j._atualizar_tabelas();
+    j.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+    const auto otimizar = [&](int chapas) {
+      f5(j).trigger();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return terminou(j) && j.projeto.result; }, 20000));
+      ASSERT_EQ(j.projeto.result->chapas_usadas(), chapas);
+    };
+    otimizar(c.antes);
+    if (c.salvo) {
+      RespostaDeCaixa nome(QMessageBox::Ok, [&](QWidget& w) {
+        w.findChild<QLineEdit*>()->setText(u8("Obra de %1 chapas").arg(c.antes));
+      });
+      ASSERT_TRUE(j._salvar_projeto());
+    }
+    RespostaDeCaixa caixa(QMessageBox::Ok);
+    j.projeto.parts[0]->quantidade = c.depois;
+    j._atualizar_tabelas();
+    otimizar(c.depois);
+    EXPECT_FALSE(caixa.atendida()) << caixa.titulo().toStdString() << ": " << caixa.texto().toStdString();
+    ASSERT_EQ(j.abas->count(), c.depois);
+    ASSERT_EQ(j.cenas.size(), static_cast<std::size_t>(c.depois));
+    for (int i = 0; i < c.depois; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      EXPECT_EQ(&j.cenas[k]->layout_dados(), &j.projeto.result->layouts[k]) << "aba " << i;
+      EXPECT_EQ(j.abas->widget(i), static_cast<QWidget*>(j.visualizacoes[k]));
+      EXPECT_EQ(j.visualizacoes[k]->scene(), j.cenas[k]);
+      EXPECT_EQ(j.cenas[k]->itens().size(), 1U);
+      EXPECT_TRUE(j.abas->tabText(i).startsWith(u8("Chapa %1 ").arg(i + 1))) << j.abas->tabText(i).toStdString();
+    }
+    // Every tab of the new plan draws its own sheet when looked at.
+    for (int i = 0; i < c.depois; ++i) j.abas->setCurrentIndex(i);
+    EXPECT_FALSE(caixa.atendida()) << caixa.titulo().toStdString() << ": " << caixa.texto().toStdString();
+    janela.reset();
+  }
 }
 
 // A run the user stopped is no fault: the status bar says so, and no box blames the parts.

@@ -271,8 +271,10 @@ TEST_F(MainWindowSaidas, ConfirmarJob) {
     EXPECT_EQ(nome.titulo(), u8("Salvar projeto"));
     ASSERT_TRUE(caixa && caixa->atendida() && fim);
     EXPECT_EQ(caixa->titulo(), u8("Confirmar job"));
+    const QString usadas = u8("1000x800x15mm%1").arg(folhas > 1 ? u8(" (x%1)").arg(folhas) : QString());
     EXPECT_TRUE(pergunta.startsWith(u8("O projeto 'Armário' será salvo no banco de dados junto com a baixa do "
-                                       "estoque.\n\nIsto vai dar baixa no estoque das chapas usadas.\n\n")))
+                                       "estoque.\n\nIsto vai dar baixa no estoque das chapas usadas: %1.\n\n")
+                                        .arg(usadas)))
         << pergunta.toStdString();
     EXPECT_TRUE(pergunta.endsWith(u8("\n\nConfirmar?")));
     QString trecho = u8(c.trecho);
@@ -312,6 +314,7 @@ TEST_F(MainWindowSaidas, ConfirmarJob) {
 
 TEST_F(MainWindowSaidas, RelatorioEmTextoECsv) {
   MainWindow& j = com_plano();
+  const teste::MascaraComum mascara;
   fs::create_directories(pasta / "rel");
   std::ofstream(pasta / "rel" / "relatorio.txt") << "antigo";
   respostas.push_back({qcaminho(pasta / "rel")});
@@ -323,6 +326,9 @@ TEST_F(MainWindowSaidas, RelatorioEmTextoECsv) {
       *j.projeto.result, {.nome_projeto = j.projeto.nome, .config = j.projeto.config, .usinagem = j._usinagem_atual()});
   EXPECT_EQ(ler(pasta / "rel" / "relatorio.txt"), esperado.texto());
   EXPECT_EQ(ler(pasta / "rel" / "relatorio.csv"), esperado.csv());
+  // Shared as the exports are, not the owner's alone.
+  for (const char* nome : {"relatorio.txt", "relatorio.csv"})
+    EXPECT_EQ(teste::modo_de(pasta / "rel" / nome), teste::MODO_DAS_SAIDAS) << nome;
 
   // A folder that cannot take the files: the error box, nothing reported as written.
   std::ofstream(pasta / "nao_e_pasta") << "x";

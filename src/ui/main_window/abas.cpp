@@ -22,6 +22,7 @@
 #include "nesting/sobras.h"
 #include "reporting/metricas_chapa.h"
 #include "services/services.h"
+#include "ui/guarda.h"
 #include "ui/layout_view.h"
 #include "ui/main_window.h"
 #include "ui/main_window/comum.h"
@@ -110,9 +111,19 @@ MainWindow::AbasDoPlano MainWindow::_construir_abas(NestingResult& resultado, co
     // The cutting program is built and drawn when the tab is first shown: a plan of many
     // sheets would otherwise build every sheet's program up front, looked at or not.
     new AoMostrarPelaPrimeiraVez(*vista, [this, cena, v = vista.get()] {
-      _guardar(u8("Percurso de corte"), [&] {
+      const auto falha = capturar_falha([&] {
         cena->definir_percurso([this, cena](const Layout& l) { return _percurso_da_chapa(l, cena); });
         v->atualizar_informacoes();
+      });
+      if (!falha) return;
+      guardar(this, "Percurso de corte", [&] {
+        _erro(u8("Percurso de corte"),
+              u8("O percurso de corte da chapa %1 não foi desenhado. O plano e a lista de peças continuam como "
+                 "estavam.")
+                  .arg(cena->layout_dados().numero),
+              u8("A chapa aparece sem o percurso. Otimize de novo ou reabra o projeto para desenhá-lo; se o erro "
+                 "repetir, o texto dele está nos detalhes."),
+              qtexto(*falha));
       });
     });
     novas.rotulos.push_back(_rotulo_aba(*cena));
@@ -136,9 +147,12 @@ void MainWindow::_instalar_abas(AbasDoPlano novas) {
   _atualizar_sobras();
 }
 
-void MainWindow::_montar_abas(NestingResult& resultado) {
+void MainWindow::_montar_abas(NestingResult resultado) {
   AbasDoPlano novas = _construir_abas(resultado, projeto.config);
   _limpar_tela();
+  // A move keeps every layout where the new scenes found it; an assignment over the old plan
+  // would free or overwrite the layouts the old scenes edit.
+  projeto.result = std::move(resultado);
   _instalar_abas(std::move(novas));
 }
 

@@ -193,10 +193,9 @@ void MainWindow::_progresso(const QString& mensagem, double fracao) {
 }
 
 void MainWindow::_otimizacao_concluida(const NestingResult& resultado) {
-  projeto.result = resultado;
+  _montar_abas(resultado);
   projeto.touch();
   _atualizar_disponibilidade();
-  _montar_abas(*projeto.result);
   _atualizar_relatorio();
   _atualizar_tabelas();
   rotulo_resumo->setText(qtexto(projeto.result->resumo()));

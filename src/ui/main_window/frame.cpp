@@ -1,5 +1,6 @@
 // The window's frame: state, docks, status bar, first-use seeding, geometry, the unsaved-work
 // signature and prompt, closing, and the small dialogs the other parts share.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -69,6 +70,31 @@ QString nome_da_operacao(QString texto) {
 }  // namespace janela
 
 namespace {
+
+// Without a window manager nobody gives the keyboard back when a window closes: it then reaches
+// no window of the program, and no shortcut works. The window that opened the one that closed
+// (or the main window, for one opened without an owner) takes it back, unless the person has
+// gone elsewhere meanwhile.
+class DevolucaoDoFoco : public QObject {
+ public:
+  explicit DevolucaoDoFoco(QWidget& principal) : QObject(&principal), principal_(principal) {
+    qApp->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* alvo, QEvent* evento) override {
+    if (evento->type() != QEvent::Hide || evento->spontaneous() || !alvo->isWidgetType()) return false;
+    auto* fechada = static_cast<QWidget*>(alvo);
+    const Qt::WindowType tipo = fechada->windowType();
+    if (!fechada->isWindow() || (tipo != Qt::Dialog && tipo != Qt::Window)) return false;
+    QWidget* dono = fechada->parentWidget() ? fechada->parentWidget()->window() : &principal_;
+    QWidget* ativa = QApplication::activeWindow();
+    if (dono != fechada && dono->isVisible() && (!ativa || ativa == fechada)) dono->activateWindow();
+    return false;
+  }
+
+ private:
+  QWidget& principal_;
+};
 
 // The least widths of the docks on a wide enough screen: the two on the right may narrow to
 // theirs (their text scrolls sideways) so that, at the larger text sizes, the window still fits
@@ -193,6 +219,8 @@ MainWindow::MainWindow(QWidget* pai)
   desfazer->setUndoLimit(LIMITE_DE_PASSOS);
   settings = new QSettings(qtexto(Preferencias::ORGANIZACAO), qtexto(Preferencias::APLICACAO), this);
   preferencias = Preferencias::carregar(settings);
+
+  new DevolucaoDoFoco(*this);
 
   // 2. Title, icon, size.
   setWindowTitle(titulo_do_programa());
