@@ -7,12 +7,13 @@ PASTA is the folder bench/abas_na_chapa writes: one subfolder per plan, with pla
 placed nominal outlines) and programas.json (its programs). Each program is read by LinuxCNC's
 interpreter (rs274, its own cutter compensation included), or from its own G0/G1 words where
 rs274 does not read it. The cut in the tab layer is the union of the tool's discs along every
-move below the tabs' top. A part is held when its material joins the sheet's frame (the
-material along the sheet's edges) through necks at least the bridge asked less 0.05 mm wide:
-the material left is eroded by half that width, which closes every narrower neck, and each
-part's own material is added back whatever its width (a 3 mm strip is a part, not a neck). A
-tab's bridge is also measured on the groove's centre line: the length of the tab's run that no
-pass cuts. The parts the program names as held by nothing are read from its header.
+move below the tabs' top. The material left, less the band each tab's run would have cut, falls
+into solids (parts, slugs, the skeleton, whatever their width); what is left of a band that
+touches two solids is a bridge, as wide as its neck: the least distance across it between the
+pieces of the cut that bound it. A part is held when bridges at least the bridge asked less
+0.05 mm wide join it to the sheet's frame (the scrap along the sheet's edges). A tab's bridge
+is its widest such neck, 0 when the passes leave nothing of it that joins two solids. The parts
+the program names as held by nothing are read from its comments.
 
 One line per plan and dialect:
   pecas (placed), seguras (held), soltas (loose), nomeadas (named as held by nothing),
@@ -149,13 +150,15 @@ def medir(plano, chapa, texto, dialeto, tmp):
                 for k in lados[1:]:
                     pai[raiz(k)] = raiz(lados[0])
         pontes.append(largura_da_aba)
-    borda = {raiz(k) for k in tocados(folha.exterior)}
     pecas = [Polygon(p["exterior"], p["furos"]) for p in chapa["pecas"]]
-    seguras = []
+    da_peca = []
     for p in pecas:
         dentro = p.representative_point()
         ks = [k for k in tocados(dentro) if solidos[k].contains(dentro)]
-        seguras.append(bool(ks) and raiz(ks[0]) in borda)
+        da_peca.append(ks[0] if ks else None)
+    # The frame is the scrap along the sheet's edges: a part flush with an edge is no frame.
+    borda = {raiz(k) for k in tocados(folha.exterior) if k not in da_peca}
+    seguras = [k is not None and raiz(k) in borda for k in da_peca]
     nomes = nomeadas(texto)
     chaves = [(p["nome"].lower(), p["instancia"]) for p in chapa["pecas"]]
     curtas = [b for b in pontes if b < ponte - TOLERANCIA_MM]

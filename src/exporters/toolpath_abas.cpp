@@ -617,7 +617,7 @@ Ponto dentro_do_anel(const Anel& anel, double afastamento) {
 }
 
 // Which placements nothing holds to the sheet once every pass is cut: through the pieces the
-// grooves leave, joined by the bridges that hold, a part whose piece joins none along the
+// grooves leave, joined by the bridges that hold, a part whose piece joins no scrap along the
 // sheet's edge. Without pieces (no kerf, or no sheet), an outer contour that asked for tabs and
 // holds by none, or a part on the slug of a hole that holds by none, or of such a part.
 std::map<int, bool> colocacoes_soltas(const std::vector<CutContour>& cs, const std::vector<Segura>& segura,
@@ -635,13 +635,20 @@ std::map<int, bool> colocacoes_soltas(const std::vector<CutContour>& cs, const s
         const int a = sulcos.pedaco_em(perto), b = sulcos.pedaco_em(longe);
         if (a >= 0 && b >= 0) pai[raiz(static_cast<std::size_t>(a))] = raiz(static_cast<std::size_t>(b));
       }
+    // A part flush with the sheet's edge lies along it too, yet is no frame.
+    std::vector<int> da_peca(cs.size(), -1);
+    std::vector<bool> eh_peca(pai.size(), false);
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+      if (cs[i].tipo != TipoContorno::EXTERNO || cs[i].colocacao < 0 || !segura[i].dentro) continue;
+      da_peca[i] = sulcos.pedaco_em(*segura[i].dentro);
+      if (da_peca[i] >= 0) eh_peca[static_cast<std::size_t>(da_peca[i])] = true;
+    }
     std::vector<bool> presa(pai.size(), false);
     for (std::size_t k = 0; k < pai.size(); ++k)
-      if (sulcos.na_borda(static_cast<int>(k))) presa[raiz(k)] = true;
+      if (sulcos.na_borda(static_cast<int>(k)) && !eh_peca[k]) presa[raiz(k)] = true;
     for (std::size_t i = 0; i < cs.size(); ++i) {
       if (cs[i].tipo != TipoContorno::EXTERNO || cs[i].colocacao < 0) continue;
-      const int p = segura[i].dentro ? sulcos.pedaco_em(*segura[i].dentro) : -1;
-      const bool esta = p >= 0 && presa[raiz(static_cast<std::size_t>(p))];
+      const bool esta = da_peca[i] >= 0 && presa[raiz(static_cast<std::size_t>(da_peca[i]))];
       solta[cs[i].colocacao] = solta[cs[i].colocacao] || (segura[i].pediu && !esta);
     }
     return solta;

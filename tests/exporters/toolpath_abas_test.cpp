@@ -139,6 +139,23 @@ INSTANTIATE_TEST_SUITE_P(Cortes, AbasNaChapa, ::testing::ValuesIn(CORTES),
                            return n;
                          });
 
+// A part flush with the sheet's edge, its other edges shared, lies along the edge yet is no
+// frame: it gets no tabs and is named; its neighbours hold by their free edges.
+TEST(AbasNaChapa, PecaRenteABordaNaoEOAro) {
+  const Corte corte = CORTES[0];
+  std::vector<Placement> pl;
+  for (int i = 0; i < 3; ++i)
+    pl.emplace_back(retangulo("R" + std::to_string(i + 1), 130, 130), 100 + i * (130 + corte.kerf), 0);
+  pl.emplace_back(retangulo("R4", 130, 130), 100 + 130 + corte.kerf, 130 + corte.kerf);
+  const ToolPath tp = caminho_de(layout(chapa(700, 700, "", 18.0), std::move(pl)), corte, usinagem_de(corte));
+  for (const CutContour& c : tp.contornos) EXPECT_EQ(c.abas.empty(), c.peca == "R2") << c.peca;
+  EXPECT_NE(std::find_if(tp.avisos.begin(), tp.avisos.end(),
+                         [](const std::string& a) { return a.starts_with("Nada segura 1 peça(s)") &&
+                                                           a.ends_with(": 'R2' #1."); }),
+            tp.avisos.end())
+      << ::testing::PrintToString(tp.avisos);
+}
+
 // A bridge placed by hand on a groove two parts share keeps its start and its span, is counted
 // with the narrow hand-placed tabs, and the header states the nothing it leaves.
 TEST(AbasNaChapaManuais, PonteManualNoSulcoDividoFicaENadaDeixa) {
