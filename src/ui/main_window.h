@@ -49,6 +49,7 @@ class QWidget;
 namespace ravelin {
 
 class ExportService;
+struct ArquivosExportados;
 struct ArquivosPorFormato;
 class LayoutScene;
 class LayoutView;
@@ -254,8 +255,9 @@ class MainWindow : public QMainWindow {
   QString _nome_sugerido() const;
   void _exportar(const std::string& formato);
   std::pair<QString, QString> _salvar_gcode_como();
-  void _exportacao_feita(const Project& plano, const std::vector<std::filesystem::path>& arquivos,
+  void _exportacao_feita(const Project& plano, const ArquivosExportados& arquivos,
                          const QString& nome_formato, std::exception_ptr falha);
+  void _mostrar_exportacao_concluida(QStringList linhas, const std::vector<std::string>& avisos);
   void _exportar_tudo();
   void _exportacao_de_tudo_feita(const Project& plano, const ArquivosPorFormato& gerados);
   void _imprimir();

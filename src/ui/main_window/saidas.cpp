@@ -331,7 +331,7 @@ void MainWindow::_exportar(const std::string& formato) {
     // The programs are cut off this thread from the plan as it is now; the store keeps them.
     const std::shared_ptr<const ExportService> servico = _servico_exportacao();
     const auto plano = std::make_shared<const Project>(_projeto_para_o_trabalho());
-    auto arquivos = std::make_shared<std::vector<std::filesystem::path>>();
+    auto arquivos = std::make_shared<ArquivosExportados>();
     auto* trabalho = new background::Trabalho(
         [servico, plano, arquivos, formato, destino, extensao_gcode, caminhos = caminhos_guardados](background::Trabalho&) {
           *arquivos = servico->exportar_projeto(*plano, formato, destino, {.extensao_gcode = extensao_gcode});
@@ -343,7 +343,7 @@ void MainWindow::_exportar(const std::string& formato) {
   });
 }
 
-void MainWindow::_exportacao_feita(const Project& plano, const std::vector<std::filesystem::path>& arquivos,
+void MainWindow::_exportacao_feita(const Project& plano, const ArquivosExportados& arquivos,
                                    const QString& nome_formato, std::exception_ptr falha) {
   try {
     if (falha) std::rethrow_exception(falha);
@@ -356,7 +356,19 @@ void MainWindow::_exportacao_feita(const Project& plano, const std::vector<std::
   QStringList linhas{u8("%1 arquivo(s) gerado(s):").arg(arquivos.size()), QString()};
   for (const std::filesystem::path& a : arquivos) linhas << u8("• ") + qcaminho(a.filename());
   if (plano.plano_anterior_a_lista()) linhas << QString() << u8(janela::PLANO_ANTERIOR_A_LISTA);
-  QMessageBox::information(this, u8("Exportação concluída"), linhas.join('\n'));
+  _mostrar_exportacao_concluida(linhas, arquivos.avisos);
+}
+
+// What the programs written will do otherwise than the screen shows (parts cut undersize,
+// tabs cut through) is said where the export is reported, not only in the job's report.
+void MainWindow::_mostrar_exportacao_concluida(QStringList linhas, const std::vector<std::string>& avisos) {
+  if (avisos.empty()) {
+    QMessageBox::information(this, u8("Exportação concluída"), linhas.join('\n'));
+    return;
+  }
+  linhas << QString() << u8("Atenção ao que os programas gravados vão cortar:");
+  for (const std::string& aviso : avisos) linhas << u8("• ") + qtexto(aviso);
+  QMessageBox::warning(this, u8("Exportação concluída"), linhas.join('\n'));
 }
 
 void MainWindow::_exportar_tudo() {
@@ -401,7 +413,7 @@ void MainWindow::_exportacao_de_tudo_feita(const Project& plano, const ArquivosP
     linhas << linha;
   }
   if (plano.plano_anterior_a_lista()) linhas << QString() << u8(janela::PLANO_ANTERIOR_A_LISTA);
-  QMessageBox::information(this, u8("Exportação concluída"), linhas.join('\n'));
+  _mostrar_exportacao_concluida(linhas, gerados.avisos);
 }
 
 void MainWindow::_imprimir() {
