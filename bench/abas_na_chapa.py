@@ -47,8 +47,8 @@ TOLERANCIA_MM = 0.05
 
 
 def movimentos(texto, dialeto, kerf, tmp):
-    status, saida = conferir_programas.rodar_rs274(conferir_programas.para_o_rs274(dialeto, texto), kerf, tmp)
-    if status == 0 and "PROGRAM_END" in saida:
+    status, saida = traco_rs274.rodar_rs274(traco_rs274.para_o_rs274(dialeto, texto), kerf, tmp)
+    if traco_rs274.leu_ate_o_fim(status, saida):
         return [m[1:] for m in traco_rs274.movimentos(saida.splitlines())], True
     return [(a[0], a[1], za, b[0], b[1], zb)
             for _, a, b, za, zb in conferir_programas.movimentos_do_texto(texto)], False
