@@ -434,8 +434,9 @@ TEST_F(MainWindowPrimeiroAjuste, ChapaNovaInteiraAteOOperadorDarZoom) {
   j.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
   j._otimizacao_concluida(tres_chapas(j));
+  // Put on screen a sheet per turn of the event loop.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return j.abas->count() == 3 && j.progresso->isHidden(); }, 10000));
   assentar();
-  ASSERT_EQ(j.abas->count(), 3);
   EXPECT_TRUE(enquadrada(aba(j, 0)));
   redimensionar(j, {1366, 740});
   EXPECT_TRUE(enquadrada(aba(j, 0)));

@@ -44,6 +44,7 @@
 #include "ui/guarda.h"
 #include "ui/main_window.h"
 #include "ui/main_window/comum.h"
+#include "ui/main_window/montagem.h"
 #include "ui/passo_substituivel.h"
 #include "ui/qtexto.h"
 #include "ui/remnants_panel.h"
@@ -444,6 +445,7 @@ void MainWindow::closeEvent(QCloseEvent* evento) {
     }
     settings->setValue(QStringLiteral("janela/geometria"), saveGeometry());
     settings->sync();
+    _abandonar_chegada();
     background::encerrar(worker);
     _abandonar_relatorio();
     _encerrar_saida();
