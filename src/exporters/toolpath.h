@@ -53,6 +53,9 @@ struct CutContour {
   int inicio_perfil = 0;    // lead-in points; the profile starts at pontos[inicio_perfil]
   int pontos_lead_out = 0;  // lead-out points at the end
   std::vector<Aba> abas{};
+  // A through-cut hole whose slug holds other placements of the sheet (their indices in the
+  // layout): it carries tabs, or the slug comes loose with those parts on it.
+  std::vector<int> segura{};
   std::optional<double> profundidade_mm{};  // engraving depth; absent for through cuts
   std::set<int> elevacoes{};                // points reached with the knife lifted
   double area_mm2 = 0.0;

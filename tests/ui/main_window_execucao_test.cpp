@@ -485,6 +485,18 @@ TEST_F(MainWindowExecucao, ProgressoNaBarraENoResumo) {
   j._progresso(QString(), 1.0);
   EXPECT_EQ(j.progresso->value(), 100);
   EXPECT_EQ(j.progresso->format(), u8("%p%"));
+  // A step longer than the bar: cut at its end, the percentage whole, the status line whole.
+  j.show();
+  j.progresso->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+  const QString passo = u8("Melhorando o arranjo (176 testados) · melhor até agora: 1 chapa · 24 peças");
+  j._progresso(passo, 0.24);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const QProgressBar& barra = *j.progresso;
+  EXPECT_LE(barra.fontMetrics().horizontalAdvance(barra.text()), barra.contentsRect().width()) << barra.text().toStdString();
+  EXPECT_TRUE(barra.text().startsWith(u8("Melhorando"))) << barra.text().toStdString();
+  EXPECT_TRUE(barra.text().endsWith(u8(" · 24%"))) << barra.text().toStdString();
+  EXPECT_EQ(j.rotulo_resumo->text(), passo);
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ void MainWindow::_otimizar() {
   da_execucao.config = projeto.config;
 
   progresso->setValue(0);
-  progresso->setFormat(u8("Preparando o cálculo · %p%"));
+  widgets::texto_na_barra(*progresso, u8("Preparando o cálculo"));
   progresso->show();
   botao_otimizar->setText(u8("Cancelar"));
   _cronometro_otimizacao = _agora_ms();
@@ -199,7 +199,8 @@ void MainWindow::_abandonar_execucao() {
 
 void MainWindow::_progresso(const QString& mensagem, double fracao) {
   progresso->setValue(static_cast<int>(fracao_limitada(fracao) * 100));
-  progresso->setFormat(mensagem.isEmpty() ? u8("%p%") : mensagem + u8(" · %p%"));
+  // Cut to the bar's width; the status line holds it whole.
+  widgets::texto_na_barra(*progresso, mensagem);
   rotulo_resumo->setText(mensagem);
 }
 
