@@ -397,6 +397,48 @@ TEST(LegendaDaVista, FicaForaDaChapaOuRecolhida) {
     }
 }
 
+// A view lays its legend out from the texts it was last given, off screen too (a tab not
+// shown): whatever the sheet became meanwhile, the view shows it as a new view of the same
+// sheet shows it, never shown, hidden after it was shown, or on screen all along.
+TEST(LegendaDaVista, MostraOQueAChapaEhComoUmaVistaNova) {
+  enum class Antes { NUNCA_MOSTRADA, ESCONDIDA, NA_TELA };
+  for (const Antes antes : {Antes::NUNCA_MOSTRADA, Antes::ESCONDIDA, Antes::NA_TELA}) {
+    SCOPED_TRACE(static_cast<int>(antes));
+    Layout layout = teste::chapa(3000, 1500);
+    for (int i = 0; i < 2; ++i)
+      layout.placements.emplace_back(teste::placa("Tipo " + std::to_string(i), 150, 150), 10.0 + 160.0 * i, 10.0);
+    LayoutScene cena(layout);
+    QWidget janela;
+    janela.resize(900, 700);
+    auto* vista = new LayoutView(&cena, &janela);
+    vista->setGeometry(0, 0, 900, 700);
+    if (antes != Antes::NUNCA_MOSTRADA) {
+      janela.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    }
+    if (antes == Antes::ESCONDIDA) vista->hide();
+    // Fourteen kinds now, on a sheet that fills the view's width: the legend moves and folds.
+    for (int i = 2; i < 14; ++i)
+      layout.placements.emplace_back(teste::placa("Tipo " + std::to_string(i), 150, 150), 10.0 + 160.0 * (i % 12),
+                                     10.0 + 160.0 * (i / 12));
+    cena.redesenhar();
+    vista->atualizar_informacoes();
+    vista->show();
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    const std::unique_ptr<LayoutView> nova = teste::vista_mostrada(cena, vista->size());
+    ASSERT_TRUE(nova);
+    EXPECT_EQ(vista->lugar_da_legenda(), nova->lugar_da_legenda());
+    EXPECT_EQ(vista->legenda()->text(), nova->legenda()->text());
+    EXPECT_EQ(vista->legenda()->isVisible(), nova->legenda()->isVisible());
+    EXPECT_EQ(vista->legenda()->geometry(), nova->legenda()->geometry());
+    EXPECT_EQ(vista->viewport()->geometry(), nova->viewport()->geometry());
+    EXPECT_EQ(vista->badge()->text(), nova->badge()->text());
+    EXPECT_EQ(vista->badge()->geometry(), nova->badge()->geometry());
+    EXPECT_TRUE(vista->legenda()->text().contains(QStringLiteral("+2 outro(s)")));
+  }
+}
+
 // Names are cut in the legend, never the drawing: a long name does not widen it past the view.
 TEST(LegendaDaVista, NomeLongoCortado) {
   Layout layout = teste::chapa(3000, 1500);

@@ -36,6 +36,7 @@
 #include "../services/banco_em_pasta.h"
 #include "apoio.h"
 #include "sobras_apoio.h"
+#include "telas.h"
 #include "core/exceptions.h"
 #include "core/log.h"
 #include "importers/lista_linear.h"
@@ -570,6 +571,31 @@ TEST_P(CorteLinearNaTela, EnterRodaOtimizarDeOndeEstiverOFoco) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TamanhosDoTexto, CorteLinearNaTela, ::testing::Values("normal", "maior"));
+
+// After a run, the summary under "Otimizar" shows every line it folds onto, in sight with the
+// button, on a laptop's 1366 x 768 at 100 % and 125 % at each text size: at "Maior" the forms
+// and the list fill the column, which scrolls, and the summary once lay under them, out of view.
+TEST_F(CorteLinear, ResumoInteiroAVistaEmCadaTamanho) {
+  teste::em_cada_tamanho_e_escala([&](QScreen& tela, const char*) {
+    auto j = janela();
+    j->pecas = {peca("Montante", 2350, 6), peca("Travessa", 1180, 8), peca("Reforço", 640, 6), peca("Pé", 420, 4)};
+    j->reescrever_tabela();
+    teste::levar_para(*j, tela);
+    j->resize(j->size().boundedTo(teste::notebook_na_escala(tela)));
+    j->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+    rodar(*j);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_EQ(j->resumo->text(), qtexto(j->resultado->resumo()));
+    for (QWidget* w : std::initializer_list<QWidget*>{j->botao_otimizar, j->resumo}) {
+      SCOPED_TRACE(w->metaObject()->className());
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect()) << "coberto ou fora da rolagem";
+      EXPECT_TRUE(j->rect().contains(QRect(w->mapTo(j.get(), QPoint(0, 0)), w->size())));
+    }
+    EXPECT_GE(j->resumo->height(), j->resumo->heightForWidth(j->resumo->width())) << "linhas espremidas";
+  });
+}
 
 // ---- Outputs ----
 

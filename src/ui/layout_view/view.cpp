@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "core/numeros.h"
 #include "ui/canvas_theme.h"
@@ -189,6 +190,13 @@ void LayoutView::atualizar_informacoes() {
   badge_->setText(QStringLiteral("<b>") + escapar(cena_->resumo()) + QStringLiteral("</b>"));
   pecas_da_legenda_ = cena_->itens_da_legenda();
   percurso_da_legenda_ = cena_->itens_da_legenda_de_percurso();
+  // Measuring the legend's places is the costly part, and a plan of many sheets shows one tab
+  // at a time: a view off screen lays its floating widgets out when it is shown.
+  if (!isVisible()) {
+    arrumar_ao_mostrar_ = true;
+    return;
+  }
+  arrumar_ao_mostrar_ = false;
   arrumar_legenda();
   posicionar_flutuantes();
 }
@@ -248,12 +256,11 @@ void LayoutView::arrumar_legenda() {
                       (area.height() - m.top() - m.bottom() - 4) / cena.height());
     };
     const double sem_legenda = escala(margens);
-    const int nome = fontMetrics().averageCharWidth() * CARACTERES_DO_NOME;
+    const std::vector<std::pair<QString, QSize>>& medidas = medidas_da_legenda();
     double melhor = -1.0;
     long long melhor_area = 0;
     const auto considerar = [&](LugarDaLegenda onde, int colunas) {
-      legenda_->setText(tabela_da_legenda(pecas_da_legenda_, percurso_da_legenda_, colunas, legenda_->fontMetrics(), nome));
-      const QSize t = legenda_->sizeHint();
+      const auto& [texto, t] = medidas[static_cast<std::size_t>(colunas - 1)];
       const int m = MARGEM_DA_LEGENDA_PX;
       QMargins margem(0, faixa, 0, 0);
       if (onde == LugarDaLegenda::ESQUERDA) {
@@ -271,7 +278,7 @@ void LayoutView::arrumar_legenda() {
         melhor_area = ocupada;
         lugar = onde;
         margens = margem;
-        html = legenda_->text();
+        html = texto;
       }
     };
     considerar(LugarDaLegenda::ESQUERDA, 1);
@@ -280,7 +287,7 @@ void LayoutView::arrumar_legenda() {
       lugar = LugarDaLegenda::RECOLHIDA;
       // Its button may take a second row of the band.
       margens = QMargins(0, arrumar_faixa_de_cima(area.width(), true), 0, 0);
-      html = tabela_da_legenda(pecas_da_legenda_, percurso_da_legenda_, 1, legenda_->fontMetrics(), nome);
+      html = medidas.front().first;
     }
   }
   lugar_da_legenda_ = lugar;
@@ -290,6 +297,21 @@ void LayoutView::arrumar_legenda() {
   botao_legenda_->setToolTip(lugar == LugarDaLegenda::RECOLHIDA ? html : QString());
   botao_legenda_->setVisible(lugar == LugarDaLegenda::RECOLHIDA);
   if (viewportMargins() != margens) setViewportMargins(margens);
+}
+
+const std::vector<std::pair<QString, QSize>>& LayoutView::medidas_da_legenda() {
+  const QFont da_vista = font(), da_legenda = legenda_->font();
+  if (medidas_ && medidas_->pecas == pecas_da_legenda_ && medidas_->percurso == percurso_da_legenda_ &&
+      medidas_->fonte_da_vista == da_vista && medidas_->fonte_da_legenda == da_legenda)
+    return medidas_->por_colunas;
+  MedidasDaLegenda novas{pecas_da_legenda_, percurso_da_legenda_, da_vista, da_legenda, {}};
+  const int nome = fontMetrics().averageCharWidth() * CARACTERES_DO_NOME;
+  for (int colunas = 1; colunas <= COLUNAS_MAXIMAS_DA_LEGENDA; ++colunas) {
+    legenda_->setText(tabela_da_legenda(pecas_da_legenda_, percurso_da_legenda_, colunas, legenda_->fontMetrics(), nome));
+    novas.por_colunas.emplace_back(legenda_->text(), legenda_->sizeHint());
+  }
+  medidas_ = std::move(novas);
+  return medidas_->por_colunas;
 }
 
 void LayoutView::posicionar_flutuantes() {
@@ -346,6 +368,10 @@ bool LayoutView::segue_o_tamanho() const { return transform() == transformacao_d
 void LayoutView::showEvent(QShowEvent* evento) {
   QGraphicsView::showEvent(evento);
   guardar(this, [this] {
+    if (std::exchange(arrumar_ao_mostrar_, false)) {
+      arrumar_legenda();
+      posicionar_flutuantes();
+    }
     if (segue_o_tamanho()) ajustar();
   });
 }
@@ -353,6 +379,7 @@ void LayoutView::showEvent(QShowEvent* evento) {
 void LayoutView::resizeEvent(QResizeEvent* evento) {
   QGraphicsView::resizeEvent(evento);
   guardar(this, [this] {
+    arrumar_ao_mostrar_ = false;
     arrumar_legenda();
     if (segue_o_tamanho()) ajustar();
     posicionar_flutuantes();

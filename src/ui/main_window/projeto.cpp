@@ -80,6 +80,22 @@ void MainWindow::_novo_projeto() {
 bool MainWindow::_salvar_projeto() {
   auto [nome, aceito] = _perguntar_texto(this, u8("Salvar projeto"), u8("Nome do projeto:"), qtexto(projeto.nome));
   if (!aceito) return false;
+  if (!projeto.id) {
+    // A project the store does not hold (new, or opened from a file) under a name it holds
+    // already becomes a second project: only when the person says so.
+    std::optional<std::string> homonimo;
+    try {
+      homonimo = projetos->estado_do_plano(projeto, texto_utf8(nome)).homonimo;
+    } catch (const RavelinError&) {
+      // The save itself then says what the store refuses.
+    }
+    if (homonimo &&
+        !_confirmar(this, u8("Salvar projeto"),
+                    u8("Já existe no banco de dados um projeto chamado '%1'. Gravar este como um segundo projeto, à "
+                       "parte dele?\n\nPara continuar o mesmo trabalho, abra o projeto salvo em Arquivo ▸ Abrir projeto.")
+                        .arg(qtexto(*homonimo))))
+      return false;
+  }
   NestingConfig config = _config_atual();
   projeto.nome = texto_utf8(nome);
   projeto.config = std::move(config);
