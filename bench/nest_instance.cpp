@@ -11,7 +11,8 @@
 // handed out ahead at once.
 // A strip's line counts the placements of the plan and of its compression found past the first
 // candidates tested for overlap (past_first_candidates), and every line the parts the engine
-// took out of the plan for a conflict (removed).
+// took out of the plan for a conflict (removed). seconds is the engine's own time (the last
+// check included), wall_seconds the whole run on the wall clock (validation included).
 // --short-limits runs a strip (shirts unless FILE is given) at "alta" with the wall-clock
 // limits of 0.2 and 0.3 s on 1 and 4 threads, one row each: the evaluations committed and the
 // parts placed.
@@ -125,30 +126,24 @@ std::string por_segundo(int avaliacoes, double segundos) {
 
 struct Corrida {
   NestingResult r;
-  NestingRequest::Rodadas rodadas;
-  int retiradas = 0;  // placements the last guard took out of the plan
+  NestingRequest::Rodadas rodadas;  // rodadas.retiradas: placements the last check took out
+  double parede_s = 0.0;            // the whole run on the wall clock, validation and last check included
 };
-
-int posicionadas(const NestingResult& r) {
-  int n = 0;
-  for (const Layout& l : r.layouts) n += static_cast<int>(l.placements.size());
-  return n;
-}
 
 // The engine's own run, with the attempt or evaluation budget and the threads replaced when
 // given.
 Corrida nest_com_orcamento(const std::vector<PartPtr>& parts, const std::vector<SheetPtr>& sheets,
                            const NestingConfig& config, std::optional<int> avaliacoes, std::optional<int> threads) {
+  const auto inicio = std::chrono::steady_clock::now();
   std::vector<SheetPtr> carimbadas;
   for (const SheetPtr& s : sheets) carimbadas.push_back(config.com_recuo_de_borda(s));
   validar_entrada(parts, carimbadas, config);
   NestingRequest request(parts, carimbadas, config);
   request.orcamento = avaliacoes;
   request.threads = threads.value_or(NestingEngine().threads());
-  Corrida c{NestingEngine().escolher_estrategia(request)->nest(request), request.rodadas};
-  const int antes = posicionadas(c.r);
-  sanear_resultado(c.r);
-  c.retiradas = antes - posicionadas(c.r);
+  Corrida c{NestingEngine().rodar(request), {}, 0.0};
+  c.parede_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  c.rodadas = request.rodadas;
   return c;
 }
 
@@ -196,11 +191,11 @@ void rodar_retangulos(const ordered_json& inst, const std::string& nome, const N
   const long long limite = limite_inferior(soma_areas, area_chapa);
   std::printf(
       "instance=%s placed=%d/%d sheets=%d lower_bound=%lld utilisation=%s evaluations=%d evaluations_per_s=%s "
-      "committed_share=%s in_flight=%d seconds=%s removed=%d valid=%s\n",
+      "committed_share=%s in_flight=%d seconds=%s wall_seconds=%s removed=%d valid=%s\n",
       nome.c_str(), r.total_pecas_posicionadas(), pedidas, r.chapas_usadas(), limite,
       texto_fixo(r.aproveitamento_global(), 4).c_str(), r.iteracoes, por_segundo(r.iteracoes, r.tempo_s).c_str(),
       comprometida(c.rodadas).c_str(), c.rodadas.em_voo_max,
-      texto_fixo(r.tempo_s, 2).c_str(), c.retiradas, valido ? "yes" : "no");
+      texto_fixo(r.tempo_s, 3).c_str(), texto_fixo(c.parede_s, 3).c_str(), c.rodadas.retiradas, valido ? "yes" : "no");
   gravar_plano(r, saida);
 }
 
@@ -279,12 +274,13 @@ void rodar_faixa(const ordered_json& inst, const std::string& nome, NestingConfi
   }
   const double densidade = usado_mm > 0.0 ? area_pecas / (f.altura_mm * usado_mm) : 0.0;
   std::printf("instance=%s placed=%d/%d length=%s density=%s evaluations=%d evaluations_per_s=%s "
-              "committed_share=%s in_flight=%d seconds=%s past_first_candidates=%d removed=%d valid=%s%s\n",
+              "committed_share=%s in_flight=%d seconds=%s wall_seconds=%s past_first_candidates=%d removed=%d "
+              "valid=%s%s\n",
               nome.c_str(), r.total_pecas_posicionadas(), f.pedidas, texto_fixo(usado_mm / f.escala, 3).c_str(),
               texto_fixo(densidade, 4).c_str(), r.iteracoes, por_segundo(r.iteracoes, r.tempo_s).c_str(),
               comprometida(c.rodadas).c_str(), c.rodadas.em_voo_max,
-              texto_fixo(r.tempo_s, 2).c_str(), c.rodadas.alem_das_verificacoes,
-              c.retiradas, valido ? "yes" : "no", f.aproximadas ? " orientations=approximated" : "");
+              texto_fixo(r.tempo_s, 3).c_str(), texto_fixo(c.parede_s, 3).c_str(), c.rodadas.alem_das_verificacoes,
+              c.rodadas.retiradas, valido ? "yes" : "no", f.aproximadas ? " orientations=approximated" : "");
   // Parts the engine took out of the plan show only as a lower placed count; say why.
   for (const std::string& aviso : r.avisos) std::fprintf(stderr, "aviso: %s\n", aviso.c_str());
   gravar_plano(r, saida);

@@ -1,6 +1,7 @@
 #include "core/layout.h"
 
 #include <algorithm>
+#include <mutex>
 #include <numeric>
 
 namespace ravelin {
@@ -61,40 +62,65 @@ std::vector<std::pair<std::string, int>> Layout::contagem_por_peca() const {
 }
 
 std::vector<std::pair<int, int>> Layout::sobreposicoes(double tolerancia_mm) const {
+  return sobreposicoes(tolerancia_mm, 1, [](std::size_t n, const std::function<void(std::size_t)>& tarefa) {
+    for (std::size_t i = 0; i < n; ++i) tarefa(i);
+  });
+}
+
+std::vector<std::pair<int, int>> Layout::sobreposicoes(double tolerancia_mm, std::size_t trechos,
+                                                       const ExecutorDeTrechos& executar) const {
   const double limiar = std::max(TOL, tolerancia_mm * tolerancia_mm);
+  const std::size_t n = placements.size();
   std::vector<Bounds> caixas;
-  caixas.reserve(placements.size());
+  caixas.reserve(n);
   for (const auto& p : placements) caixas.push_back(p.bounds());
-  std::vector<int> ordem(placements.size());
+  std::vector<int> ordem(n);
   std::iota(ordem.begin(), ordem.end(), 0);
   std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) { return caixas[a].minx < caixas[b].minx; });
 
-  // Each placed outline is built at most once per call.
-  std::vector<std::optional<Polygon>> contornos(placements.size());
+  // Each placed outline is built at most once per call, by whichever run asks first.
+  std::vector<std::optional<Polygon>> contornos(n);
+  std::vector<std::once_flag> feitos(n);
   auto contorno = [&](int i) -> const Polygon& {
-    if (!contornos[i]) contornos[i] = placements[i].geometry();
+    std::call_once(feitos[i], [&] { contornos[i] = placements[i].geometry(); });
     return *contornos[i];
   };
 
-  std::vector<std::pair<int, int>> pares;
-  std::vector<int> janela;
-  for (int atual : ordem) {
-    const Bounds& c = caixas[atual];
-    // Boxes that end exactly at the current minx stay: touching is decided by the area.
-    std::erase_if(janela, [&](int j) { return caixas[j].maxx < c.minx; });
-    for (int outro : janela) {
-      const Bounds& o = caixas[outro];
-      if (c.maxy < o.miny || o.maxy < c.miny) continue;
-      // An engraving belongs inside another part: it never conflicts.
-      if (placements[atual].eh_gravacao() || placements[outro].eh_gravacao()) continue;
-      // Measured as the nesting measured it: on Clipper's grid two outlines placed edge to edge
-      // share a rounding sliver of up to a grid step along their contact, and a part would be
-      // taken out of a valid plan for it.
-      if (area_em_comum(contorno(atual), contorno(outro)) > limiar)
-        pares.emplace_back(std::min(atual, outro), std::max(atual, outro));
+  const std::size_t k = std::clamp<std::size_t>(trechos, 1, std::max<std::size_t>(1, n));
+  std::vector<std::vector<std::pair<int, int>>> achados(k);
+  // A run of the sweep from its own start: the pairs of each box with the earlier boxes that
+  // reach its left edge, exactly those the whole sweep compares it with.
+  auto varrer = [&](std::size_t t) {
+    const std::size_t inicio = t * n / k, fim = (t + 1) * n / k;
+    if (inicio == fim) return;
+    std::vector<int> janela;
+    const double x0 = caixas[ordem[inicio]].minx;
+    for (std::size_t q = 0; q < inicio; ++q)
+      if (!(caixas[ordem[q]].maxx < x0)) janela.push_back(ordem[q]);
+    std::vector<std::pair<int, int>>& pares = achados[t];
+    for (std::size_t q = inicio; q < fim; ++q) {
+      const int atual = ordem[q];
+      const Bounds& c = caixas[atual];
+      // Boxes that end exactly at the current minx stay: touching is decided by the area.
+      std::erase_if(janela, [&](int j) { return caixas[j].maxx < c.minx; });
+      for (int outro : janela) {
+        const Bounds& o = caixas[outro];
+        if (c.maxy < o.miny || o.maxy < c.miny) continue;
+        // An engraving belongs inside another part: it never conflicts.
+        if (placements[atual].eh_gravacao() || placements[outro].eh_gravacao()) continue;
+        // Measured as the nesting measured it: on Clipper's grid two outlines placed edge to edge
+        // share a rounding sliver of up to a grid step along their contact, and a part would be
+        // taken out of a valid plan for it.
+        if (area_em_comum(contorno(atual), contorno(outro)) > limiar)
+          pares.emplace_back(std::min(atual, outro), std::max(atual, outro));
+      }
+      janela.push_back(atual);
     }
-    janela.push_back(atual);
-  }
+  };
+  executar(k, varrer);
+
+  std::vector<std::pair<int, int>> pares;
+  for (const auto& a : achados) pares.insert(pares.end(), a.begin(), a.end());
   std::sort(pares.begin(), pares.end());
   return pares;
 }

@@ -8,6 +8,7 @@
 
 #include "nesting/cabimento.h"
 #include "nesting/kerf.h"
+#include "nesting/sheet_supply.h"
 
 namespace ravelin {
 
@@ -36,34 +37,32 @@ std::vector<PartInstance> BaseNestingStrategy::expandir_instancias(const Nesting
 
 std::pair<std::vector<PartInstance>, std::vector<UnplacedPart>>
 BaseNestingStrategy::separar_grandes_demais(const std::vector<PartInstance>& instancias,
-                                            double largura_mm, double altura_mm,
-                                            const NestingConfig& config) {
+                                            const std::vector<SheetPtr>& sheets, const NestingConfig& config) {
+  // A part that only a narrow sheet or a remnant holds is kept: that sheet is offered too.
+  const SheetSupply estoque(sheets, config.preferir_sobras);
   std::vector<PartInstance> cabem;
-  std::vector<std::pair<PartPtr, int>> grupos;  // by part object, in order of first appearance
+  std::vector<UnplacedPart> fora;  // by part object, in order of first appearance
   // The answer is the part's, and the instances of one part come together: it is asked
   // once per run of equal parts, not once per instance.
   const Part* ultima = nullptr;
-  bool cabe = false;
+  CabimentoNoEstoque cabimento;
   for (const PartInstance& inst : instancias) {
     if (inst.part.get() != ultima) {
       ultima = inst.part.get();
       // The instance's outline is the part inflated for nesting: it is not inflated again.
-      cabe = fits_within(inst.nesting_geometry(), largura_mm, altura_mm,
-                         rotacao_efetiva(*inst.part, config) != RotationPolicy::NONE);
+      cabimento = cabimento_no_estoque(inst.nesting_geometry(), estoque.fila(),
+                                       rotacao_efetiva(*inst.part, config) != RotationPolicy::NONE);
     }
-    if (cabe) {
+    if (cabimento.cabe) {
       cabem.push_back(inst);
       continue;
     }
-    auto g = std::find_if(grupos.begin(), grupos.end(), [&](const auto& x) { return x.first == inst.part; });
-    if (g == grupos.end())
-      grupos.emplace_back(inst.part, 1);
+    auto g = std::find_if(fora.begin(), fora.end(), [&](const UnplacedPart& u) { return u.part == inst.part; });
+    if (g == fora.end())
+      fora.push_back(UnplacedPart{inst.part, 1, motivo_no_estoque(inst.nesting_geometry(), cabimento)});
     else
-      ++g->second;
+      ++g->quantidade;
   }
-  std::vector<UnplacedPart> fora;
-  for (const auto& [part, n] : grupos)
-    fora.push_back(UnplacedPart{part, n, motivo_nao_cabe(*part, largura_mm, altura_mm, config)});
   return {std::move(cabem), std::move(fora)};
 }
 

@@ -31,11 +31,11 @@ class BaseNestingStrategy {
   // with a team, the parts are inflated side by side.
   static std::vector<PartInstance> expandir_instancias(const NestingRequest& request, Equipe* equipe = nullptr);
 
-  // Instances whose part, inflated, fits largura × altura (turned a quarter unless the
-  // effective policy is "nenhuma"), and one UnplacedPart per part for the others.
+  // Instances whose part, inflated, fits the usable area of some sheet of the stock with
+  // quantity (turned a quarter unless the effective policy is "nenhuma"), and one UnplacedPart
+  // per part for the others, its reason measured against the sheet it overshoots least.
   static std::pair<std::vector<PartInstance>, std::vector<UnplacedPart>> separar_grandes_demais(
-      const std::vector<PartInstance>& instancias, double largura_mm, double altura_mm,
-      const NestingConfig& config);
+      const std::vector<PartInstance>& instancias, const std::vector<SheetPtr>& sheets, const NestingConfig& config);
 
   // Higher priority, larger area, longer side first; then part name and index.
   static std::vector<PartInstance> ordenar_por_dificuldade(std::vector<PartInstance> instancias);

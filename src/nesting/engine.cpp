@@ -7,6 +7,8 @@
 #include "core/numeros.h"
 #include "core/texto.h"
 #include "nesting/cabimento.h"
+#include "nesting/equipe.h"
+#include "nesting/vigia.h"
 #include "nesting/strategies/irregular.h"
 #include "nesting/strategies/rectangular.h"
 
@@ -15,6 +17,13 @@ namespace ravelin {
 namespace {
 
 constexpr const char* MOTIVO_CONFLITO = "Retirada do plano por conflito de posição (segurança).";
+// The last check cuts a layout's sweep into runs of about this many placements, and calls a
+// team only for a layout of a few runs: below that the threads cost more than they save.
+constexpr std::size_t PLACEMENTS_POR_TRECHO = 256;
+constexpr std::size_t MINIMO_PARA_A_EQUIPE = 2 * PLACEMENTS_POR_TRECHO;
+// Every run scans the boxes before it for its first window: a bounded number of runs keeps the
+// sweep linear in the placements besides its sort.
+constexpr std::size_t TRECHOS_NO_MAXIMO = 64;
 
 struct Registro {
   std::mutex mutex;
@@ -66,10 +75,13 @@ std::optional<std::string> aviso_de_distancia_da_borda(const NestingConfig& conf
 
 // Removes the placements of one layout that conflict, most votes first; the parts of the
 // removed placements, in removal order.
-std::vector<PartPtr> retirar_conflitos(Layout& layout) {
+std::vector<PartPtr> retirar_conflitos(Layout& layout, std::size_t trechos, const ExecutorDeTrechos& executar) {
   std::vector<PartPtr> retiradas;
   for (;;) {
-    const std::vector<std::pair<int, int>> pares = layout.sobreposicoes();
+    const std::size_t k = std::clamp<std::size_t>(layout.placements.size() / PLACEMENTS_POR_TRECHO, 1,
+                                                  std::max<std::size_t>(1, trechos));
+    const std::vector<std::pair<int, int>> pares =
+        executar ? layout.sobreposicoes(0.0, k, executar) : layout.sobreposicoes();
     const std::vector<int> fora = layout.fora_da_chapa();
     if (pares.empty() && fora.empty()) return retiradas;
     std::vector<int> votos(layout.placements.size(), 0);
@@ -85,6 +97,48 @@ std::vector<PartPtr> retirar_conflitos(Layout& layout) {
     retiradas.push_back(layout.placements[alvo].part);
     layout.placements.erase(layout.placements.begin() + static_cast<std::ptrdiff_t>(alvo));
   }
+}
+
+// The last check of a run, on the run's clock: its time counts in tempo_s, and the search's
+// window is not shortened for it. It repeats the last report while it runs, so the bar stays
+// alive and a cancel reaches it. A layout large enough is swept side by side by a team the
+// engine makes here: the strategy's team ended with its search.
+int conferir(NestingResult& resultado, const NestingRequest& request) {
+  std::size_t maior = 0;
+  for (const Layout& l : resultado.layouts) maior = std::max(maior, l.placements.size());
+  if (maior == 0) return sanear_resultado(resultado);
+  const double inicio = request.decorrido_s();
+  const std::string texto = request.ultimo_texto();
+  const double fracao = request.ultima_fracao();
+  int retiradas = 0;
+  const std::size_t threads = static_cast<std::size_t>(std::max(1, request.threads));
+  if (threads > 1 && maior >= MINIMO_PARA_A_EQUIPE) {
+    Equipe equipe(static_cast<int>(threads));
+    Sinais sinais;
+    const auto vigiar = [&] { vigiar_pela_equipe(request, sinais, texto, fracao); };
+    // A few runs per worker, so that one slow run does not hold the others up; a small layout
+    // of the job is swept at once.
+    retiradas = sanear_resultado(resultado, std::min(4 * threads, TRECHOS_NO_MAXIMO),
+                                 [&](std::size_t n, const std::function<void(std::size_t)>& tarefa) {
+                                   if (n == 1)
+                                     tarefa(0);
+                                   else
+                                     equipe.executar(n, [&](std::size_t i, std::size_t) { tarefa(i); }, vigiar);
+                                 });
+  } else {
+    // One thread looks between runs of the sweep, as a long attempt's watch does.
+    VigiaDeTentativa vigia(request, 1);
+    vigia.iniciar(texto, fracao, false);
+    retiradas = sanear_resultado(resultado, TRECHOS_NO_MAXIMO,
+                                 [&](std::size_t n, const std::function<void(std::size_t)>& tarefa) {
+                                   for (std::size_t i = 0; i < n; ++i) {
+                                     if (i > 0) vigia.parar();
+                                     tarefa(i);
+                                   }
+                                 });
+  }
+  resultado.tempo_s += request.decorrido_s() - inicio;
+  return retiradas;
 }
 
 }  // namespace
@@ -148,11 +202,11 @@ void validar_entrada(const std::vector<PartPtr>& parts, const std::vector<SheetP
     throw PartTooLargeError(grande->first->nome, grande->second);
 }
 
-void sanear_resultado(NestingResult& resultado) {
+int sanear_resultado(NestingResult& resultado, std::size_t trechos, const ExecutorDeTrechos& executar) {
   std::vector<PartPtr> retiradas;
   for (Layout& layout : resultado.layouts)
-    for (PartPtr& p : retirar_conflitos(layout)) retiradas.push_back(std::move(p));
-  if (retiradas.empty()) return;
+    for (PartPtr& p : retirar_conflitos(layout, trechos, executar)) retiradas.push_back(std::move(p));
+  if (retiradas.empty()) return 0;
   // Entries made here collect further removals of their part; so do the strategy's own.
   for (const PartPtr& p : retiradas) {
     auto e = std::find_if(resultado.nao_posicionadas.begin(), resultado.nao_posicionadas.end(),
@@ -165,6 +219,7 @@ void sanear_resultado(NestingResult& resultado) {
   resultado.avisos.push_back(std::to_string(retiradas.size()) +
                              " peça(s) foram retiradas do plano por conflito de posição e não serão cortadas — "
                              "confira as não posicionadas.");
+  return static_cast<int>(retiradas.size());
 }
 
 NestingResult NestingEngine::nest(const std::vector<PartPtr>& parts, const std::vector<SheetPtr>& sheets,
@@ -178,10 +233,14 @@ NestingResult NestingEngine::nest(const std::vector<PartPtr>& parts, const std::
 
   NestingRequest request(parts, std::move(carimbadas), config, std::move(progress), std::move(relogio));
   request.threads = threads_;
+  return rodar(request);
+}
+
+NestingResult NestingEngine::rodar(NestingRequest& request) const {
   const std::shared_ptr<BaseNestingStrategy> estrategia = escolher_estrategia(request);
   NestingResult resultado = estrategia->nest(request);
-  if (auto aviso = aviso_de_distancia_da_borda(config)) resultado.avisos.push_back(std::move(*aviso));
-  sanear_resultado(resultado);
+  if (auto aviso = aviso_de_distancia_da_borda(request.config)) resultado.avisos.push_back(std::move(*aviso));
+  request.rodadas.retiradas = conferir(resultado, request);
   request.reportar("Concluído", 1.0);
   return resultado;
 }

@@ -46,6 +46,12 @@ class NestingEngine {
                      const std::optional<NestingConfig>& config = std::nullopt,
                      ProgressCallback progress = {}, Relogio relogio = relogio_monotonico()) const;
 
+  // A request already validated, its sheets stamped: the strategy, the edge-distance warning,
+  // the last check and the final report. The check is timed in tempo_s and watched like the
+  // search (its last report repeated, a cancel obeyed); with the request's threads it runs on
+  // a team the engine makes for it, the strategy's own having ended with its search.
+  NestingResult rodar(NestingRequest& request) const;
+
  private:
   std::shared_ptr<BaseNestingStrategy> fixa_;
   int threads_ = threads_padrao();
@@ -58,6 +64,9 @@ void validar_entrada(const std::vector<PartPtr>& parts, const std::vector<SheetP
 
 // Removes, one at a time and the most conflicting first, every placement that overlaps
 // another or leaves its sheet; the removed become unplaced parts and one warning counts them.
-void sanear_resultado(NestingResult& resultado);
+// With `executar`, each layout's overlap sweep is cut into runs of a few hundred placements, at
+// most `trechos`, given to it (Layout::sobreposicoes): that never changes the answer. The
+// number of placements removed.
+int sanear_resultado(NestingResult& resultado, std::size_t trechos = 1, const ExecutorDeTrechos& executar = {});
 
 }  // namespace ravelin

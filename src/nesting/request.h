@@ -45,12 +45,14 @@ class NestingRequest {
   // What the search did, for the benchmarks: the attempts or children handed out (those
   // dropped unfinished included) and those committed, the most handed out and not yet
   // committed at once, and the placements of the committed plans and of the compression that
-  // were found past the first candidates tested for overlap.
+  // were found past the first candidates tested for overlap; and the placements the engine's
+  // last check took out.
   struct Rodadas {
     int em_voo_max = 0;
     int avaliados = 0;
     int comprometidas = 0;
     int alem_das_verificacoes = 0;
+    int retiradas = 0;
   } rodadas;
 
   void iniciar_cronometro() { cronometro_.iniciar(); }
@@ -63,16 +65,25 @@ class NestingRequest {
     return decorrido_s() >= config.tempo_limite_s * fracao_tempo_busca();
   }
 
-  // Report point: may raise NestingCancelledError (see reportar_progresso).
+  // Report point: may raise NestingCancelledError (see reportar_progresso). Called by the
+  // calling thread alone.
   void reportar(const std::string& mensagem, double fracao) const {
+    ultimo_texto_ = mensagem;
+    ultima_fracao_ = fracao_limitada(fracao);
     reportar_progresso(progress, mensagem, fracao);
   }
+  // The last report made (its fraction clamped): a watch repeats it while work without report
+  // points of its own runs, such as the last check of the engine.
+  const std::string& ultimo_texto() const { return ultimo_texto_; }
+  double ultima_fracao() const { return ultima_fracao_; }
 
   // The parts of quantity above 0, in the given order, each with its effective policy.
   std::vector<PecaEfetiva> pecas_efetivas() const;
 
  private:
   Cronometro cronometro_;
+  mutable std::string ultimo_texto_;
+  mutable double ultima_fracao_ = 0.0;
 };
 
 }  // namespace ravelin

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "core/random.h"
+
 namespace ravelin {
 namespace {
 
@@ -42,6 +48,43 @@ TEST(Arranjo, Sobreposicoes) {
   EXPECT_EQ(l.sobreposicoes(), (Pares{{0, 1}}));
   EXPECT_TRUE(l.sobreposicoes(0.5).empty());
   EXPECT_FALSE(l.eh_valido());
+}
+
+TEST(Arranjo, SobreposicoesEmTrechosDaoOsMesmosPares) {
+  // A random jumble with long boxes that reach across many runs, and engravings among them.
+  auto longa = retangulo("L", 300, 8);
+  auto q = retangulo("Q", 20, 20);
+  auto g = gravacao(5, 5);
+  std::vector<Placement> placements;
+  GeradorAleatorio sorteio(7);
+  for (int i = 0; i < 120; ++i) {
+    const PartPtr& p = i % 10 == 0 ? longa : (i % 7 == 0 ? g : q);
+    placements.emplace_back(p, sorteio.uniforme(0.0, 700.0), sorteio.uniforme(0.0, 480.0), 0.0, i);
+  }
+  const Layout l = layout_com(placements);
+  const std::vector<std::pair<int, int>> todos = l.sobreposicoes();
+  ASSERT_GT(todos.size(), 20u);
+
+  // Runs done one after another, backwards, and each on a thread of its own.
+  const ExecutorDeTrechos em_ordem = [](std::size_t n, const std::function<void(std::size_t)>& t) {
+    for (std::size_t i = 0; i < n; ++i) t(i);
+  };
+  const ExecutorDeTrechos de_tras = [](std::size_t n, const std::function<void(std::size_t)>& t) {
+    for (std::size_t i = n; i-- > 0;) t(i);
+  };
+  const ExecutorDeTrechos lado_a_lado = [](std::size_t n, const std::function<void(std::size_t)>& t) {
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < n; ++i) threads.emplace_back([&t, i] { t(i); });
+    for (std::thread& th : threads) th.join();
+  };
+  for (std::size_t trechos : std::vector<std::size_t>{0, 1, 2, 3, 7, 16, 119, 120, 500}) {
+    EXPECT_EQ(l.sobreposicoes(0.0, trechos, em_ordem), todos) << trechos;
+    EXPECT_EQ(l.sobreposicoes(0.0, trechos, de_tras), todos) << trechos;
+  }
+  EXPECT_EQ(l.sobreposicoes(0.0, 8, lado_a_lado), todos);
+  // The tolerance reaches every run alike.
+  EXPECT_EQ(l.sobreposicoes(0.5, 8, lado_a_lado), l.sobreposicoes(0.5));
+  EXPECT_TRUE(layout_com({}).sobreposicoes(0.0, 4, em_ordem).empty());
 }
 
 TEST(Arranjo, PecasQueSoSeEncostamNaoSeSobrepoemPeloArredondamentoDaGrade) {

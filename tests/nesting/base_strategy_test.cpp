@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "core/exceptions.h"
 
 namespace ravelin {
@@ -97,23 +101,58 @@ TEST(BaseNestingStrategy, ExpandirInstanciasPorPecaEIndiceComContornoCompartilha
   EXPECT_NEAR(h, 50.2, 1e-9);
 }
 
-TEST(BaseNestingStrategy, SepararGrandesDemaisAgrupaPorPecaComMotivo) {
-  const PartPtr longa = peca("Longa", 2500, 400, 2), cabe = peca("Cabe", 100, 100, 1);
-  NestingRequest r({longa, cabe}, {}, config());
-  const auto inst = BaseNestingStrategy::expandir_instancias(r);
-  const auto [ficam, fora] = BaseNestingStrategy::separar_grandes_demais(inst, 1000, 3000, r.config);
-  EXPECT_EQ(ficam.size(), 3u);  // turned a quarter it fits
-  EXPECT_TRUE(fora.empty());
+SheetPtr chapa(double w, double h, bool sobra = false) {
+  return Sheet::criar({.largura_mm = w, .altura_mm = h, .eh_sobra = sobra});
+}
 
-  // a forced "nenhuma" forbids the quarter turn whatever the part's own policy
-  const NestingConfig fixa = config([](auto& c) { c.rotacao_forcada = RotationPolicy::NONE; });
-  const auto [ficam2, fora2] = BaseNestingStrategy::separar_grandes_demais(inst, 1000, 3000, fixa);
-  ASSERT_EQ(ficam2.size(), 1u);
-  EXPECT_EQ(ficam2[0].part, cabe);
-  ASSERT_EQ(fora2.size(), 1u);
-  EXPECT_EQ(fora2[0].part, longa);
-  EXPECT_EQ(fora2[0].quantidade, 2);
-  EXPECT_EQ(fora2[0].motivo, "2500 x 400 mm com kerf, maior que a área útil disponível (1000 x 3000 mm)");
+// A part is set aside only when no sheet of the stock holds it at the turns its policy allows;
+// the reason names the sheet it overshoots least, the first in supply order on a tie.
+TEST(BaseNestingStrategy, SepararGrandesDemaisPerguntaATodoOEstoque) {
+  const PartPtr longa = peca("Longa", 2500, 400, 2), fixa = peca("Fixa", 2500, 400, 1, RotationPolicy::NONE);
+  const PartPtr cabe = peca("Cabe", 100, 100, 1);
+  NestingRequest r({longa, fixa, cabe}, {}, config());
+  const auto inst = BaseNestingStrategy::expandir_instancias(r);
+  const NestingConfig forcada = config([](auto& c) { c.rotacao_forcada = RotationPolicy::NONE; });
+  const NestingConfig inteiras_primeiro = config([](auto& c) { c.preferir_sobras = false; });
+  using Fora = std::tuple<std::string, int, std::string>;
+  const auto motivo = [](const char* area) {
+    return std::string("2500 x 400 mm com kerf, maior que a área útil disponível (") + area + " mm)";
+  };
+  const struct {
+    const char* nome;
+    std::vector<SheetPtr> sheets;
+    NestingConfig config;
+    std::vector<std::string> ficam;
+    std::vector<Fora> fora;
+  } casos[] = {
+      {"uma chapa: só girada a longa cabe", {chapa(1000, 3000)}, config(), {"Longa", "Longa", "Cabe"},
+       {{"Fixa", 1, motivo("1000 x 3000")}}},
+      {"rotação forçada nenhuma", {chapa(1000, 3000)}, forcada, {"Cabe"},
+       {{"Longa", 2, motivo("1000 x 3000")}, {"Fixa", 1, motivo("1000 x 3000")}}},
+      // the wide sheet has the larger area, yet the narrow one holds both
+      {"uma larga e uma estreita", {chapa(2000, 1500), chapa(3000, 450)}, config(),
+       {"Longa", "Longa", "Fixa", "Cabe"}, {}},
+      {"uma sobra estreita", {chapa(2000, 1500), chapa(2600, 410, true)}, config(),
+       {"Longa", "Longa", "Fixa", "Cabe"}, {}},
+      // only the standing sheet holds the part, and only turned: the closest unturned is the
+      // remnant 100 short, not the sheet of largest area
+      {"a rotação que só uma permite", {chapa(2000, 1500), chapa(2400, 420, true), chapa(450, 2600)}, config(),
+       {"Longa", "Longa", "Cabe"}, {{"Fixa", 1, motivo("2400 x 420")}}},
+      {"empate: a sobra vem primeiro no estoque", {chapa(2400, 1000), chapa(2400, 500, true)}, config(), {"Cabe"},
+       {{"Longa", 2, motivo("2400 x 500")}, {"Fixa", 1, motivo("2400 x 500")}}},
+      {"empate: sem preferir sobras, a chapa inteira", {chapa(2400, 1000), chapa(2400, 500, true)},
+       inteiras_primeiro, {"Cabe"}, {{"Longa", 2, motivo("2400 x 1000")}, {"Fixa", 1, motivo("2400 x 1000")}}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const auto [ficam, fora] = BaseNestingStrategy::separar_grandes_demais(inst, c.sheets, c.config);
+    std::vector<std::string> nomes;
+    for (const PartInstance& i : ficam) nomes.push_back(i.part->nome);
+    EXPECT_EQ(nomes, c.ficam);
+    std::vector<Fora> lidas;
+    for (const UnplacedPart& u : fora) lidas.emplace_back(u.part->nome, u.quantidade, u.motivo);
+    EXPECT_EQ(lidas, c.fora);
+  }
 }
 
 TEST(BaseNestingStrategy, OrdemDeDificuldade) {

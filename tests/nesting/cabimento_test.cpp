@@ -91,6 +91,30 @@ TEST(PrimeiraPecaGrandeDemais, PerguntaFisicaSobreOEstoque) {
   EXPECT_EQ(m->second, "2990 x 10 mm com kerf, maior que a área útil disponível (2980 x 1480 mm)");
 }
 
+TEST(PrimeiraPecaGrandeDemais, MotivoNomeiaAChapaQueAPecaMenosExcede) {
+  const NestingConfig cfg = sem_kerf();
+  const struct {
+    const char* nome;
+    PartPtr part;
+    std::vector<SheetPtr> sheets;
+    const char* area;
+  } casos[] = {
+      // 50 mm too long for the narrow sheet, 100 for the one of largest area
+      {"a estreita, não a de maior área", peca("Grande", 3100, 200), {chapa(3000, 1500), chapa(3050, 250)},
+       "3050 x 250"},
+      // the refusal always allows the quarter turn, whatever the part's policy
+      {"girada, mesmo sem giro permitido", peca("Fixa", 3100, 200, RotationPolicy::NONE),
+       {chapa(3000, 1500), chapa(250, 3050)}, "250 x 3050"},
+      {"sem estoque não conta", peca("Grande", 3100, 200), {chapa(3000, 1500), chapa(3050, 250, 0)}, "3000 x 1500"},
+  };
+  for (const auto& c : casos) {
+    const auto r = primeira_peca_grande_demais({c.part}, c.sheets, cfg);
+    ASSERT_TRUE(r) << c.nome;
+    EXPECT_EQ(r->second, std::string("3100 x 200 mm com kerf, maior que a área útil disponível (") + c.area + " mm)")
+        << c.nome;
+  }
+}
+
 TEST(PrimeiraPecaGrandeDemais, SemEstoqueOuSemQuantidadeNaoAcusa) {
   const NestingConfig cfg = sem_kerf();
   const PartPtr enorme = peca("Enorme", 9000, 9000);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/exceptions.h"
@@ -137,6 +140,54 @@ TEST(NestingEngine, AvisosDoMotor) {
   }
 }
 
+// Both strategies place a part that only a narrow sheet or remnant holds, and set aside one
+// that no sheet holds at the turns its policy allows, naming the sheet it overshoots least.
+TEST(NestingEngine, PecaQueSoUmaChapaDoEstoqueComporta) {
+  const PartPtr perfil = peca("Perfil", 1200, 80), a = peca("A", 500, 500);
+  const PartPtr tira = peca("Tira", 3500, 100, 2, RotationPolicy::NONE);
+  const SheetPtr sobra = Sheet::criar({.largura_mm = 1220, .altura_mm = 83.4, .eh_sobra = true});
+  const NestingConfig kerf3 = config([](auto& c) { c.kerf_mm = 3; });
+  using Fora = std::tuple<std::string, int, std::string>;
+  const struct {
+    const char* nome;
+    std::vector<PartPtr> parts;
+    std::vector<SheetPtr> sheets;
+    NestingConfig config;
+    int posicionadas;
+    std::vector<Fora> fora;
+    std::vector<std::string> avisos;
+  } casos[] = {
+      // 1203 x 83 with the kerf: only the remnant holds it
+      {"sobra estreita", {perfil}, {chapa(613.7, 297.3), sobra}, kerf3, 1, {}, {}},
+      {"tira numa chapa estreita", {a, tira}, {chapa(3000, 1500), chapa(4000, 200)}, config(), 3, {}, {}},
+      {"só girada caberia",
+       {a, tira},
+       {chapa(3000, 1500), chapa(3400, 120), chapa(150, 3600)},
+       config(),
+       1,
+       {{"Tira", 2, "3500 x 100 mm com kerf, maior que a área útil disponível (3400 x 120 mm)"}},
+       {"2 peça(s) maiores que a chapa ficaram de fora do plano."}},
+  };
+  for (const char* estrategia : {"retangular", "irregular"}) {
+    for (const auto& c : casos) {
+      SCOPED_TRACE(std::string(estrategia) + ": " + c.nome);
+      NestingConfig cfg = c.config;
+      cfg.estrategia = estrategia;
+      cfg.qualidade = NestingQuality::RAPIDA;
+      const NestingResult r = NestingEngine().nest(c.parts, c.sheets, cfg, {}, [] { return 0.0; });
+      EXPECT_EQ(r.total_pecas_posicionadas(), c.posicionadas);
+      std::vector<Fora> fora;
+      for (const UnplacedPart& u : r.nao_posicionadas) fora.emplace_back(u.part->nome, u.quantidade, u.motivo);
+      EXPECT_EQ(fora, c.fora);
+      EXPECT_EQ(r.avisos, c.avisos);
+      for (const Layout& l : r.layouts) EXPECT_TRUE(l.eh_valido());
+    }
+  }
+  const NestingResult r = NestingEngine().nest({perfil}, {chapa(613.7, 297.3), sobra}, kerf3);
+  ASSERT_EQ(r.layouts.size(), 1u);
+  EXPECT_TRUE(r.layouts[0].sheet->eh_sobra);
+}
+
 TEST(NestingEngine, SaneamentoRetiraSoOMaisConflitante) {
   const PartPtr a = peca("A", 100, 100, 3);
   const PartPtr b = peca("B", 100, 100, 2);
@@ -265,6 +316,92 @@ TEST(NestingEngine, ConcluidoAoFimEFalsoAliCancela) {
   EXPECT_THROW(NestingEngine().nest({peca("A", 100, 100)}, {chapa(1000, 1000)}, config(),
                                     [](const std::string& m, double) { return m != "Concluído"; }),
                NestingCancelledError);
+}
+
+// Hands back a plan made beforehand after one report, so that the engine's last check is all
+// that runs: 1200 squares apart on a grid, two placements that overlap others and one that
+// leaves the sheet, in the middle of the list.
+struct PlanoPronto : BaseNestingStrategy {
+  NestingResult plano;
+  double tempo_da_busca = 0.0;
+
+  PlanoPronto() {
+    const PartPtr q = peca("Q", 10, 10, 1200);
+    std::vector<Placement> postas;
+    for (int i = 0; i < 40; ++i)
+      for (int j = 0; j < 30; ++j) postas.emplace_back(q, 12.0 * i, 12.0 * j, 0.0, static_cast<int>(postas.size()));
+    const PartPtr x = peca("X", 10, 10, 3);
+    postas.insert(postas.begin() + 100, Placement(x, 5, 0));  // across the first two squares
+    postas.insert(postas.begin() + 700, Placement(x, 995, 0, 0, 1));
+    postas.insert(postas.begin() + 900, Placement(x, 2, 350, 0, 2));
+    plano.layouts = {Layout{.sheet = chapa(1000, 500), .placements = std::move(postas)}};
+  }
+  NestingResult nest(NestingRequest& r) override {
+    r.iniciar_cronometro();
+    r.reportar("Plano pronto", 0.5);
+    NestingResult saida = plano;
+    saida.tempo_s = tempo_da_busca = r.decorrido_s();
+    return saida;
+  }
+};
+
+TEST(NestingEngine, UltimaConferenciaIgualEmQualquerNumeroDeThreads) {
+  using Posicoes = std::vector<std::tuple<std::string, int, double, double>>;
+  std::optional<Posicoes> primeira;
+  for (int threads : {1, 2, 4, 8}) {
+    SCOPED_TRACE(threads);
+    NestingEngine motor(std::make_shared<PlanoPronto>());
+    motor.definir_threads(threads);
+    const NestingResult r = motor.nest({peca("A", 10, 10)}, {chapa(1000, 500)}, config(), {}, [] { return 0.0; });
+    ASSERT_EQ(r.layouts.size(), 1u);
+    Posicoes posicoes;
+    for (const Placement& p : r.layouts[0].placements) posicoes.emplace_back(p.part->nome, p.instancia, p.x_mm, p.y_mm);
+    EXPECT_EQ(posicoes.size(), 1200u);
+    if (!primeira) primeira = posicoes;
+    EXPECT_EQ(posicoes, *primeira);
+    ASSERT_EQ(r.nao_posicionadas.size(), 1u);
+    EXPECT_EQ(r.nao_posicionadas[0].part->nome, "X");
+    EXPECT_EQ(r.nao_posicionadas[0].quantidade, 3);
+    ASSERT_EQ(r.avisos.size(), 1u);
+    EXPECT_EQ(r.avisos[0].substr(0, 2), "3 ");
+  }
+}
+
+// The check is timed on the run's clock and watched like the search: it repeats the last
+// report, and a cancel there ends the run.
+TEST(NestingEngine, UltimaConferenciaContaNoTempoEObedeceAoCancelar) {
+  for (int threads : {1, 2}) {
+    SCOPED_TRACE(threads);
+    double agora = 0.0;
+    const auto relogio = [&] { return agora += 1.0; };  // every reading a second later
+    auto estrategia = std::make_shared<PlanoPronto>();
+    NestingEngine motor(estrategia);
+    motor.definir_threads(threads);
+    std::vector<std::pair<std::string, double>> relatos;
+    const NestingResult r = motor.nest({peca("A", 10, 10)}, {chapa(1000, 500)}, config(),
+                                       [&](const std::string& m, double f) { relatos.emplace_back(m, f); }, relogio);
+    EXPECT_GT(r.tempo_s, estrategia->tempo_da_busca);
+    ASSERT_GE(relatos.size(), 3u);
+    EXPECT_EQ(relatos[1], (std::pair<std::string, double>{"Plano pronto", 0.5}));
+    EXPECT_EQ(relatos.back().first, "Concluído");
+
+    int vistos = 0;
+    EXPECT_THROW(motor.nest({peca("A", 10, 10)}, {chapa(1000, 500)}, config(),
+                            [&](const std::string& m, double) { return !(m == "Plano pronto" && ++vistos == 2); },
+                            relogio),
+                 NestingCancelledError);
+  }
+  // Nothing placed, nothing to check: the strategy's time stands.
+  struct Vazia : BaseNestingStrategy {
+    NestingResult nest(NestingRequest& r) override {
+      r.iniciar_cronometro();
+      return {};
+    }
+  };
+  double agora = 0.0;
+  const NestingResult vazio = NestingEngine(std::make_shared<Vazia>())
+                                  .nest({peca("A", 10, 10)}, {chapa(1000, 500)}, config(), {}, [&] { return agora += 1.0; });
+  EXPECT_EQ(vazio.tempo_s, 0.0);
 }
 
 }  // namespace

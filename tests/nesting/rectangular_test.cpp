@@ -230,26 +230,16 @@ TEST(RectangularBinPacking, EstoqueQueAcabaAgrupaAsSobrasPorPeca) {
   EXPECT_NE(r.nao_posicionadas[0].part, r.nao_posicionadas[1].part);
 }
 
-TEST(RectangularBinPacking, PecaQueSoCabeNumaChapaMenorFicaDeFora) {
-  // The strip fits only the long narrow sheet, not the one of largest area. The clock stands
-  // still, so the one warning is never joined by the search window's.
+TEST(RectangularBinPacking, SoPecasGrandesDemaisNaoGastamTentativas) {
+  // The strip would fit the standing sheet turned, which its policy forbids: set aside with
+  // nothing left to pack, the set-aside parts are the whole answer.
   const PartPtr tira = peca("Tira", 3500, 100, 2, RotationPolicy::NONE);
-  const PartPtr a = peca("A", 500, 500);
-  const NestingResult r =
-      NestingEngine().nest({a, tira}, {chapa(3000, 1500), chapa(4000, 200)}, config(), {}, [] { return 0.0; });
-  EXPECT_EQ(r.total_pecas_posicionadas(), 1);
-  ASSERT_EQ(r.nao_posicionadas.size(), 1u);
-  EXPECT_EQ(r.nao_posicionadas[0].part, tira);
-  EXPECT_EQ(r.nao_posicionadas[0].quantidade, 2);
-  EXPECT_EQ(r.nao_posicionadas[0].motivo, "3500 x 100 mm com kerf, maior que a área útil disponível (3000 x 1500 mm)");
-  ASSERT_EQ(r.avisos.size(), 1u);
-  EXPECT_EQ(r.avisos[0], "2 peça(s) maiores que a chapa ficaram de fora do plano.");
-
-  // Nothing left to pack: the set-aside parts are the whole answer.
-  const NestingResult so = NestingEngine().nest({tira}, {chapa(3000, 1500), chapa(4000, 200)}, config());
+  const NestingResult so =
+      NestingEngine().nest({tira}, {chapa(3000, 1500), chapa(150, 3600)}, config(), {}, [] { return 0.0; });
   EXPECT_TRUE(so.layouts.empty());
   EXPECT_EQ(so.iteracoes, 0);
-  EXPECT_EQ(so.nao_posicionadas.size(), 1u);
+  ASSERT_EQ(so.nao_posicionadas.size(), 1u);
+  EXPECT_EQ(so.nao_posicionadas[0].quantidade, 2);
 }
 
 TEST(RectangularBinPacking, SuportaSoRetangulosComQuantidade) {

@@ -13,7 +13,6 @@
 #include "core/random.h"
 #include "nesting/compacidade.h"
 #include "nesting/equipe.h"
-#include "nesting/sheet_supply.h"
 #include "nesting/strategies/rectangular.h"
 #include "nesting/vigia.h"
 
@@ -219,8 +218,7 @@ NestingResult IrregularNFPStrategy::nest(NestingRequest& request) {
     resultado.avisos.push_back("Nenhuma peça com quantidade maior que zero.");
     return resultado;
   }
-  const auto [larg, alt] = SheetSupply(request.sheets, config.preferir_sobras).maior_area_util();
-  auto [instancias, grandes] = separar_grandes_demais(todas, larg, alt, config);
+  auto [instancias, grandes] = separar_grandes_demais(todas, request.sheets, config);
   if (!grandes.empty()) {
     int n = 0;
     for (const UnplacedPart& u : grandes) n += u.quantidade;

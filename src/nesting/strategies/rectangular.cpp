@@ -290,8 +290,7 @@ NestingResult RectangularBinPackingStrategy::nest(NestingRequest& request) {
     resultado.avisos.push_back("Nenhuma peça com quantidade maior que zero.");
     return resultado;
   }
-  const auto [largura, altura] = SheetSupply(request.sheets, config.preferir_sobras).maior_area_util();
-  auto [instancias, grandes] = separar_grandes_demais(todas, largura, altura, config);
+  auto [instancias, grandes] = separar_grandes_demais(todas, request.sheets, config);
   if (!grandes.empty()) {
     int total = 0;
     for (const UnplacedPart& u : grandes) total += u.quantidade;
