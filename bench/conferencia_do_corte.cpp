@@ -10,9 +10,6 @@
 // a written plan get leads, cut by plasma at 1.5 in each compensation mode, and how many of
 // those leads come nearer another part than the mode allows (the same plan, so two builds can
 // be compared).
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -26,8 +23,6 @@
 #include "core/distancia_2d.h"
 #include "core/numeros.h"
 #include "exporters/toolpath_geracao.h"
-
-extern char** environ;
 
 namespace {
 
@@ -89,17 +84,6 @@ SheetPtr chapa_para(const bench::Corte& c) {
   const double espessura = c.fresa() ? 18.0 : c.processo == ProcessType::PLASMA ? 6.0 : 3.0;
   const MaterialPtr m = std::make_shared<Material>(Material{.nome = c.fresa() ? "MDF" : "Aço"});
   return Sheet::criar({.largura_mm = 2440, .altura_mm = 1220, .espessura_mm = espessura, .material = m, .quantidade = 20});
-}
-
-int rodar(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-  int estado = 0;
-  if (waitpid(pid, &estado, 0) != pid || !WIFEXITED(estado)) return -1;
-  return WEXITSTATUS(estado);
 }
 
 // The placed nominal outlines of a written case, each a part of its own placed where it lies.
@@ -241,7 +225,7 @@ int main(int argc, char** argv) {
     }
   std::vector<std::string> conferir{"/usr/bin/python3", RAVELIN_SOURCE_ROOT "/scripts/conferir_programas.py"};
   conferir.insert(conferir.end(), pastas.begin(), pastas.end());
-  const int status = rodar(conferir);
+  const int status = bench::rodar(conferir);
   std::printf("recusas=%d conferencia=%d\n", recusas, status);
   return recusas == 0 && status == 0 ? 0 : 1;
 }

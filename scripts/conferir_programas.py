@@ -23,7 +23,6 @@ import warnings
 import os
 import re
 import statistics
-import subprocess
 import sys
 import tempfile
 
@@ -37,60 +36,8 @@ warnings.filterwarnings("ignore", message="STRtree will be changed")
 TOLERANCIA = 0.01
 
 
-
 def poligonos(chapa):
     return [Polygon(p["exterior"], p.get("furos", [])) for p in chapa["pecas"]]
-
-
-# Board commands outside RS-274 that LinuxCNC refuses: RepRapFirmware's CNC mode and Marlin's
-# motor enable and release.
-FORA_DO_RS274 = {"M453 ; modo CNC", "M17 ; habilita os motores", "M18 ; libera os motores"}
-
-
-def para_o_rs274(dialeto, texto):
-    """The words of the industrial dialects and the board commands LinuxCNC does not read, taken out."""
-    if dialeto not in ("FANUC", "SIEMENS_840D", "RRF", "MARLIN_LASER"):
-        return texto
-    out = []
-    for linha in texto.splitlines():
-        if linha in FORA_DO_RS274:
-            continue
-        if dialeto == "FANUC":
-            if linha == "%" or re.fullmatch(r"O\d+", linha):
-                continue
-            linha = re.sub(r"^N\d+ ", "", linha)
-            linha = re.sub(r"^G43 H\d+ Z", "G0 Z", linha)
-        elif dialeto == "SIEMENS_840D":
-            if linha.startswith("G710") or linha.startswith("MSG("):
-                continue
-            linha = re.sub(r"^G41 ;", "G41 D1 ;", linha)
-            linha = re.sub(r"^(T\d+) D\d+", r"\1", linha)
-        out.append(linha)
-    return "\n".join(out) + "\n"
-
-
-def tabela_de_ferramentas(texto, diametro_mm):
-    """Every tool and offset register the program names, a cutter of the kerf's diameter."""
-    sem_comentarios = re.sub(r"\([^)]*\)", "", texto)
-    numeros = {int(n) for n in re.findall(r"(?:^|[^A-Z])[TD](\d+)", sem_comentarios)}
-    numeros.add(1)
-    return "".join("T%d P%d D%.8f Z0 ;\n" % (n, n, diametro_mm / 25.4) for n in sorted(numeros) if n < 10000)
-
-
-def rodar_rs274(texto, diametro_mm, pasta):
-    programa = os.path.join(pasta, "p.ngc")
-    tabela = os.path.join(pasta, "p.tbl")
-    with open(programa, "w", newline="\n") as f:
-        f.write(texto)
-    with open(tabela, "w") as f:
-        f.write(tabela_de_ferramentas(texto, diametro_mm))
-    env = dict(os.environ, HOME=pasta)
-    for _ in range(2):  # it has been seen dying on a signal once on a program it reads
-        r = subprocess.run(["rs274", "-g", "-t", tabela, programa], capture_output=True, text=True,
-                           env=env, stdin=subprocess.DEVNULL)
-        if r.returncode >= 0:
-            break
-    return r.returncode, r.stdout + r.stderr
 
 
 def movimentos_do_rs274(saida):
@@ -212,8 +159,8 @@ def conferir_caso(pasta):
         for prog in caso["programas"]:
             with open(os.path.join(pasta, prog["arquivo"]), newline="") as f:
                 texto = f.read()
-            status, saida = rodar_rs274(para_o_rs274(prog["dialeto"], texto), kerf, tmp)
-            lido = status == 0 and "PROGRAM_END" in saida
+            status, saida = traco_rs274.rodar_rs274(traco_rs274.para_o_rs274(prog["dialeto"], texto), kerf, tmp)
+            lido = traco_rs274.leu_ate_o_fim(status, saida)
             if lido:
                 lidos += 1
                 movs = movimentos_do_rs274(saida)

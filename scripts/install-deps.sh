@@ -17,6 +17,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-translations-l10n
   xvfb xauth fonts-inter fonts-jetbrains-mono fonts-dejavu-core icoutils
   openbox x11-utils xdotool
+  # Where the window's time goes, when a benchmark shows a pause.
+  linux-perf
 )
 
 missing=()

@@ -96,10 +96,7 @@ std::vector<std::string> aviso_de_micro_juncoes(const Machine& m, const PerfilDe
   if (!usinagem || !usinagem->abas.ativas || !perfil.usa_abas || uses_z_axis(m.tipo_processo)) return {};
   const auto d = dialeto_que_corta_as_abas(m, consulta);
   if (!d) return {};
-  return {"O dialeto '" + d->rotulo +
-          "' não apaga o feixe sobre as abas: nesta máquina as micro-junções não são mantidas, o corte as "
-          "atravessa e as peças se soltam da chapa. Escolha um dialeto que interrompa o feixe nas abas, ou prenda "
-          "as peças de outro jeito."};
+  return {aviso_de_micro_juncoes_cortadas(d->rotulo)};
 }
 
 // On the kerfs the sheets' tool paths cut with: a knife is warned of the largest, any other
@@ -222,6 +219,13 @@ std::string aviso_de_compensacao_ausente(const std::string& rotulo, double kerf_
          texto_curto(kerf_mm / 2) +
          " mm para dentro (furos maiores). Use compensação por software, a menos que a controladora aplique o kerf "
          "por conta própria.";
+}
+
+std::string aviso_de_micro_juncoes_cortadas(const std::string& rotulo) {
+  return "O dialeto '" + rotulo +
+         "' não apaga o feixe sobre as abas: nesta máquina as micro-junções não são mantidas, o corte as "
+         "atravessa e as peças se soltam da chapa. Escolha um dialeto que interrompa o feixe nas abas, ou prenda "
+         "as peças de outro jeito.";
 }
 
 void definir_consulta_de_dialeto(ConsultaDeDialeto consulta) {

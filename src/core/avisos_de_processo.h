@@ -46,6 +46,9 @@ bool micro_juncoes_mantidas(const Machine& machine, const ConsultaDeDialeto& con
 // Controller compensation asked of a dialect that writes no compensation words: the
 // contour runs on the drawing's line. The job's warnings and the program header say so.
 std::string aviso_de_compensacao_ausente(const std::string& rotulo, double kerf_mm);
+// Holding tabs of a thermal job on a dialect that cannot switch the beam off over them: the
+// cut runs through them and the parts come loose.
+std::string aviso_de_micro_juncoes_cortadas(const std::string& rotulo);
 
 // The warnings of a job, in the order of the checks; none without a machine. `tabela` and
 // `qualidade` are the cut chart and quality the tool paths read: the controller's

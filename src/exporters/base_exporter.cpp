@@ -1,5 +1,6 @@
 #include "exporters/base_exporter.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "core/erro_do_sistema.h"
@@ -41,8 +42,13 @@ std::string BaseExporter::nome_chapa(const Layout& layout, std::size_t total) {
   return "_chapa" + numero;
 }
 
-std::vector<fs::path> BaseExporter::exportar(const std::vector<Layout>& layouts, const fs::path& destino,
-                                             const ExportContext& contexto) {
+void BaseExporter::juntar_avisos(const std::vector<std::string>& novos) {
+  for (const std::string& aviso : novos)
+    if (std::find(avisos.begin(), avisos.end(), aviso) == avisos.end()) avisos.push_back(aviso);
+}
+
+ArquivosExportados BaseExporter::exportar(const std::vector<Layout>& layouts, const fs::path& destino,
+                                          const ExportContext& contexto) {
   if (layouts.empty()) throw ExportError("Não há layout para exportar — rode a otimização primeiro.");
   const fs::path base = sufixo_e_extensao(destino.extension().string()) ? fs::path(destino).replace_extension()
                                                                          : destino;
@@ -50,7 +56,8 @@ std::vector<fs::path> BaseExporter::exportar(const std::vector<Layout>& layouts,
   const std::vector<ArquivoExportado> arquivos = gerar(layouts, contexto);
   const fs::path pasta = base.parent_path();
   const std::string nome_base = base.filename().string();
-  std::vector<fs::path> escritos;
+  ArquivosExportados escritos;
+  escritos.avisos = avisos;
   bool pasta_pronta = false;
   for (const auto& [sufixo, conteudo] : arquivos) {
     const fs::path caminho = pasta / (nome_base + sufixo + extensao);

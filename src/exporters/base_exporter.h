@@ -31,6 +31,13 @@ using ConteudoExportado = std::variant<std::string, std::vector<std::uint8_t>>;
 // (file suffix, content): the suffix is empty for a single file, else names the sheet.
 using ArquivoExportado = std::pair<std::string, ConteudoExportado>;
 
+// What an export wrote: the paths, in order, and the manufacturing warnings of the programs
+// among them, each text once in the order met (a program's header carries the same): what the
+// person must read before cutting, though the files were written.
+struct ArquivosExportados : std::vector<std::filesystem::path> {
+  std::vector<std::string> avisos;
+};
+
 class BaseExporter {
  public:
   virtual ~BaseExporter() = default;
@@ -43,12 +50,17 @@ class BaseExporter {
   // it is written only with the kerf the plan was nested with.
   bool programa_de_maquina = false;
 
+  // The warnings of the programs it made, filled by gerar (an exporter serves one export).
+  std::vector<std::string> avisos{};
+  // Adds to `avisos` the texts not yet there, in order.
+  void juntar_avisos(const std::vector<std::string>& novos);
+
   virtual std::vector<ArquivoExportado> gerar(const std::vector<Layout>& layouts, const ExportContext& contexto) = 0;
 
-  // The paths written, in order. ExportError without layouts or when a file cannot be
-  // written (naming its final path); files already written stay.
-  std::vector<std::filesystem::path> exportar(const std::vector<Layout>& layouts, const std::filesystem::path& destino,
-                                              const ExportContext& contexto = {});
+  // The paths written, in order, with the warnings gerar found. ExportError without layouts or
+  // when a file cannot be written (naming its final path); files already written stay.
+  ArquivosExportados exportar(const std::vector<Layout>& layouts, const std::filesystem::path& destino,
+                              const ExportContext& contexto = {});
 
   // Empty for a single sheet; else "_chapa" and the sheet number with at least two digits.
   static std::string nome_chapa(const Layout& layout, std::size_t total);

@@ -57,8 +57,8 @@ void definir_registro_do_pdf(std::function<void()> registrar) {
   if (ja_carregado && registrar) registrar();
 }
 
-std::vector<std::filesystem::path> exportar(std::string_view formato, const std::vector<Layout>& layouts,
-                                            const std::filesystem::path& destino, const ExportContext& contexto) {
+ArquivosExportados exportar(std::string_view formato, const std::vector<Layout>& layouts,
+                            const std::filesystem::path& destino, const ExportContext& contexto) {
   return get_exporter(formato)->exportar(layouts, destino, contexto);
 }
 

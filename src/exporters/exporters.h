@@ -20,7 +20,7 @@ void registrar_exportadores();
 // at once when the package is already loaded, else when it loads, in its place.
 void definir_registro_do_pdf(std::function<void()> registrar);
 
-std::vector<std::filesystem::path> exportar(std::string_view formato, const std::vector<Layout>& layouts,
-                                            const std::filesystem::path& destino, const ExportContext& contexto = {});
+ArquivosExportados exportar(std::string_view formato, const std::vector<Layout>& layouts,
+                            const std::filesystem::path& destino, const ExportContext& contexto = {});
 
 }  // namespace ravelin

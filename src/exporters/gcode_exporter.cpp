@@ -5,6 +5,7 @@
 #include "core/texto.h"
 #include "exporters/gcode/base_post_processor.h"
 #include "exporters/gcode/registro.h"
+#include "exporters/toolpaths_guardados.h"
 
 namespace ravelin {
 
@@ -21,7 +22,10 @@ std::vector<ArquivoExportado> GCodeExporter::gerar(const std::vector<Layout>& la
         "Selecione a máquina antes de gerar G-code — o dialeto do controlador vem do cadastro da máquina.");
   const Machine& machine = *contexto.machine;
   auto dialeto = get_post_processor(std::string_view(machine.dialeto_controlador));
-  dialeto->caminhos = contexto.caminhos;
+  // The programs' tool paths are kept for the export's warnings: read again, never made again.
+  ToolpathsGuardados proprios;
+  ToolpathsGuardados* guardados = contexto.caminhos ? contexto.caminhos : &proprios;
+  dialeto->caminhos = guardados;
 
   // The extension chosen for this export is refused before any program is made.
   std::optional<std::string> escolhida;
@@ -36,9 +40,13 @@ std::vector<ArquivoExportado> GCodeExporter::gerar(const std::vector<Layout>& la
                               .tabela = contexto.tabela_de_corte,
                               .qualidade = contexto.qualidade_de_corte};
   std::vector<ArquivoExportado> programas;
-  for (const Layout& layout : layouts)
+  avisos.clear();
+  for (const Layout& layout : layouts) {
     programas.emplace_back(nome_chapa(layout, layouts.size()),
                            dialeto->generate(layout, machine, &contexto.config, opcoes));
+    const auto caminho = guardados->obter(layout, &machine, &contexto.config, opcoes);
+    juntar_avisos(dialeto->avisos_de_fabricacao(*caminho, machine));
+  }
   if (!contexto.arquivo_por_chapa && programas.size() > 1)
     throw ExportError(
         "G-code exige um arquivo por chapa — cada chapa é um setup de máquina. Desmarque a opção de arquivo único.");

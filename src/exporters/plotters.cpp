@@ -110,10 +110,12 @@ std::vector<ArquivoExportado> PlotterExporter::gerar(const std::vector<Layout>& 
   const OpcoesToolpath opcoes{.nome_projeto = contexto.nome_projeto};
   std::vector<ArquivoExportado> arquivos;
   for (const Layout& layout : layouts) exigir_posicoes(layout);
-  for (const Layout& layout : layouts)
-    arquivos.emplace_back(nome_chapa(layout, layouts.size()),
-                          programa(*toolpath_guardado_ou_novo(contexto.caminhos, layout, machine, &contexto.config, opcoes),
-                                   machine));
+  avisos.clear();
+  for (const Layout& layout : layouts) {
+    const auto caminho = toolpath_guardado_ou_novo(contexto.caminhos, layout, machine, &contexto.config, opcoes);
+    arquivos.emplace_back(nome_chapa(layout, layouts.size()), programa(*caminho, machine));
+    juntar_avisos(caminho->avisos);
+  }
   if (contexto.arquivo_por_chapa || arquivos.size() < 2) return arquivos;
   std::string tudo;
   for (const auto& [sufixo, conteudo] : arquivos) tudo += std::get<std::string>(conteudo);

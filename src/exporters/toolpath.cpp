@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <string_view>
 
 #include "core/enum_tabela.h"
+#include "core/exceptions.h"
 #include "core/machine.h"
+#include "exporters/gcode/generico.h"
+#include "exporters/gcode/registro.h"
+#include "exporters/gcode/tempo_do_programa.h"
 
 namespace ravelin {
 
@@ -100,60 +106,14 @@ double ToolPath::comprimento_deslocamento_mm() const {
   return total;
 }
 
-double pierce_delay_da_maquina(const Machine& machine) {
-  const ValorParametro* v = machine.param("pierce_delay_s");
-  if (!v) return 0.0;
-  const std::optional<double> s = como_numero(*v);
-  return s && std::isfinite(*s) && *s > 0.0 ? *s : 0.0;
-}
-
 TemposDaChapa ToolPath::tempos(const Machine& machine, const std::function<void(const TrechoNoTempo&)>& cada) const {
-  constexpr double TOL = 1e-9;
-  double v = std::max(1.0, machine.velocidade_corte_mm_min);
-  const LinhaDeCorte* linha = linha_do_job();
-  if (linha && linha->avanco_mm_min() && *linha->avanco_mm_min() != 0.0) v = std::max(1.0, *linha->avanco_mm_min());
-  if (usinagem) v = std::max(1.0, usinagem->avanco_efetivo(v));
-  const double rapido = std::max(machine.velocidade_deslocamento_mm_min, v);
-
-  // A machine with a Z axis plunges instead: no program dwells there.
-  const bool com_z = uses_z_axis(machine.tipo_processo);
-  double pausa = 0.0;
-  if (!com_z) pausa = linha && linha->pierce_delay_s() ? std::max(0.0, *linha->pierce_delay_s())
-                                                        : pierce_delay_da_maquina(machine);
-
-  // One walk over the path, as the screen animates it: a cut lasts its n passes, and the n
-  // plunges are one pause at the contour's start (a router's pierce).
-  int passes = 1;
-  double mergulhos_s = 0.0;
-  if (usinagem && com_z) {
-    passes = std::max(1, static_cast<int>(usinagem->profundidades(espessura_mm).size()));
-    const double mergulho = std::max(1.0, usinagem->mergulho_efetivo(v));
-    mergulhos_s = passes * (usinagem->passe_efetivo_mm(espessura_mm) / mergulho) * 60.0;
+  std::unique_ptr<BasePostProcessor> dialeto;
+  try {
+    dialeto = get_post_processor(std::string_view(machine.dialeto_controlador));
+  } catch (const RavelinError&) {
+    dialeto = std::make_unique<GCodeGenericoPostProcessor>();  // a dialect this version does not know
   }
-
-  TemposDaChapa t;
-  Ponto aqui{0.0, 0.0};
-  auto trecho = [&](TipoTrecho tipo, Ponto de, Ponto para, double s, double& parte) {
-    const double t0 = t.total_s;
-    t.total_s += s;
-    parte += s;
-    if (cada) cada({tipo, de, para, t0, t.total_s});
-  };
-  for (const CutContour& c : contornos) {
-    if (c.pontos.size() < 2) continue;  // the program writes nothing for it
-    const double d = distancia(aqui, c.pontos.front());
-    if (d > TOL) trecho(TipoTrecho::RAPIDO, aqui, c.pontos.front(), d / rapido * 60.0, t.deslocamento_s);
-    aqui = c.pontos.front();
-    if (pausa > 0.0) trecho(TipoTrecho::PERFURACAO, aqui, aqui, pausa, t.perfuracao_s);
-    if (mergulhos_s > 0.0) trecho(TipoTrecho::PERFURACAO, aqui, aqui, mergulhos_s, t.perfuracao_s);
-    for (std::size_t i = 1; i < c.pontos.size(); ++i) {
-      const double trecho_mm = distancia(c.pontos[i - 1], c.pontos[i]);
-      if (trecho_mm <= TOL) continue;
-      trecho(TipoTrecho::CORTE, c.pontos[i - 1], c.pontos[i], trecho_mm * passes / v * 60.0, t.corte_s);
-      aqui = c.pontos[i];
-    }
-  }
-  return t;
+  return tempos_do_programa(*this, machine, *dialeto, cada);
 }
 
 Bounds ToolPath::bounds() const {

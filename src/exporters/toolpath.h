@@ -53,6 +53,9 @@ struct CutContour {
   int inicio_perfil = 0;    // lead-in points; the profile starts at pontos[inicio_perfil]
   int pontos_lead_out = 0;  // lead-out points at the end
   std::vector<Aba> abas{};
+  // A through-cut hole whose slug holds other placements of the sheet (their indices in the
+  // layout): it carries tabs, or the slug comes loose with those parts on it.
+  std::vector<int> segura{};
   std::optional<double> profundidade_mm{};  // engraving depth; absent for through cuts
   std::set<int> elevacoes{};                // points reached with the knife lifted
   double area_mm2 = 0.0;
@@ -119,15 +122,13 @@ struct ToolPath {
   double comprimento_deslocamento_mm() const;  // from (0, 0), no return at the end
   int perfuracoes() const { return static_cast<int>(contornos.size()); }
   // The one timing of the sheet that the report, the pages, the program header and the
-  // simulation all show, over the contours the program cuts (two points or more): a router
-  // job's cuts last all their passes. `cada` sees every stretch in time order.
+  // simulation all show: the moves the machine's dialect writes for it, every pass of every
+  // contour the program cuts (two points or more), up to the end of the last cut
+  // (tempos_do_programa; a dialect this version does not know is timed as the generic one).
+  // `cada` sees every stretch in time order.
   TemposDaChapa tempos(const Machine& machine, const std::function<void(const TrechoNoTempo&)>& cada = {}) const;
   double tempo_estimado_s(const Machine& machine) const { return tempos(machine).total_s; }
   Bounds bounds() const;  // all zero without points
 };
-
-// The machine parameter `pierce_delay_s` in seconds: 0 when absent, empty, not a number
-// or not above 0.
-double pierce_delay_da_maquina(const Machine& machine);
 
 }  // namespace ravelin

@@ -359,6 +359,7 @@ class OrdemDeCorte {
                std::vector<GrupoDaColocacao> grupos)
       : grupos_(std::move(grupos)), de_fora_(grupos_.size()), do_furo_(grupos_.size()), pai_(grupos_.size(), SOLTA) {
     localizar(layout, contornos);
+    marcar_furos_que_seguram(layout);
   }
 
   std::vector<CutContour> ordem() {
@@ -429,6 +430,22 @@ class OrdemDeCorte {
       if (melhor == SOLTA) continue;
       pai_[i] = melhor;
       filhos_[static_cast<std::size_t>(melhor)].push_back(i);
+    }
+  }
+
+  // A slug that holds a through-cut part comes loose with it unless its hole is tabbed: the
+  // hole's contour names what it holds, wherever the order later puts it.
+  void marcar_furos_que_seguram(const Layout& layout) {
+    for (std::size_t r = 0; r < filhos_.size(); ++r) {
+      const Regiao& reg = regioes_[r];
+      auto& furos = grupos_[static_cast<std::size_t>(reg.colocacao)].furos;
+      if (reg.furo == FORA_DOS_FUROS || static_cast<std::size_t>(reg.furo) >= furos.size()) continue;
+      for (std::size_t filho : filhos_[r]) {
+        const GrupoDaColocacao& g = grupos_[filho];
+        const std::vector<CutContour>& dele = g.externos.empty() ? g.furos : g.externos;
+        if (!layout.placements[filho].eh_gravacao() && !dele.empty())
+          furos[static_cast<std::size_t>(reg.furo)].segura.push_back(dele.front().colocacao);
+      }
     }
   }
 

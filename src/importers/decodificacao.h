@@ -1,6 +1,7 @@
 #pragma once
-// Text of a spreadsheet saved by any office suite: UTF-8 (with or without a byte-order
-// mark), else Windows-1252, else ISO-8859-1, which takes any bytes.
+// Text of a spreadsheet saved by any office suite: UTF-16 when it starts with that mark (as
+// "Unicode text" is saved), else UTF-8 (with or without a byte-order mark), else Windows-1252,
+// else ISO-8859-1, which takes any bytes.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,20 @@ std::optional<std::string> decodificar_cp1252(std::string_view bytes);
 
 // ISO-8859-1 to UTF-8: every byte is its own code point.
 std::string decodificar_latin1(std::string_view bytes);
+
+enum class OrdemUtf16 { LE, BE };  // little-endian, big-endian
+// The byte order a leading UTF-16 byte-order mark declares (FF FE or FE FF); absent without one.
+std::optional<OrdemUtf16> marca_utf16(std::string_view bytes);
+// "UTF-16 (little-endian)", as a message names the encoding.
+std::string nome_da_codificacao(OrdemUtf16 ordem);
+
+// The UTF-16 text after its mark, to UTF-8; the reason when it does not decode (a byte left
+// over at the end, a surrogate without its pair).
+struct TextoUtf16 {
+  std::optional<std::string> texto;
+  std::string erro;
+};
+TextoUtf16 decodificar_utf16(std::string_view bytes, OrdemUtf16 ordem);
 
 // The first of the three that accepts the bytes; never fails.
 std::string decodificar_texto(std::string_view bytes);

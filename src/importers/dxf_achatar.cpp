@@ -451,6 +451,14 @@ double esticamento_do_insert(const EntidadeDXF& insert) {
   return std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
 }
 
+std::string escalas_nulas_do_insert(const EntidadeDXF& insert) {
+  const Vec3 s = escalas_do_insert(insert);
+  if (s.x == 0 && s.y == 0) return "X e Y";
+  if (s.x == 0) return "X";
+  if (s.y == 0) return "Y";
+  return "";
+}
+
 CaminhoAchatado achatar_entidade(const EntidadeDXF& e, const Transformacao& m, double desvio,
                                  OrcamentoDePontos& orcamento) {
   CaminhoAchatado c;

@@ -38,6 +38,9 @@ Transformacao transformacao_do_insert(const EntidadeDXF& insert, Vec3 base);
 Vec3 passo_da_coluna(const EntidadeDXF& insert);
 Vec3 passo_da_linha(const EntidadeDXF& insert);
 double esticamento_do_insert(const EntidadeDXF& insert);
+// The axes of the plane ("X", "Y", "X e Y") that a reference scales to nothing, which flattens its
+// block to a line or a point; empty when none. A Z scale of zero leaves the plan as it is.
+std::string escalas_nulas_do_insert(const EntidadeDXF& insert);
 
 struct CaminhoAchatado {
   Contour pontos;      // x and y of the mapped points; z dropped

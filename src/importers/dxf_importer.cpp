@@ -80,6 +80,19 @@ class Extracao {
   // Entities skipped for a point beyond the kernel's range.
   std::int64_t fora_do_alcance() const { return fora_do_alcance_; }
 
+  // The references inside a block that were skipped, each block named in the one it sits in:
+  // " Só um nível de blocos é expandido: ..." when there were any.
+  std::string aninhados_ignorados() const {
+    if (aninhados_ == 0) return "";
+    std::string citados = juntar(pares_aninhados_, ", ");
+    if (mais_pares_) citados += ", …";
+    return concatenar(" Só um nível de blocos é expandido, e ",
+                      aninhados_ == 1 ? std::string("1 referência a bloco dentro de outro bloco foi ignorada")
+                                      : concatenar(std::to_string(aninhados_),
+                                                   " referências a blocos dentro de outros blocos foram ignoradas"),
+                      " (", citados, "). Exploda esses blocos no CAD e exporte o desenho de novo.");
+  }
+
   // "Entidades ignoradas na importação: HATCH x3, INSERT x1." when any kind counts.
   void avisar_ignoradas() const {
     std::vector<std::string> itens;
@@ -99,6 +112,9 @@ class Extracao {
       erro = "o bloco não está definido no desenho";
     else if (bloco->externo)
       erro = "referência externa (xref) não é lida";
+    else if (const std::string eixos = escalas_nulas_do_insert(insert); !eixos.empty())
+      erro = eixos.size() == 1 ? concatenar("a escala ", eixos, " da referência é zero")
+                               : concatenar("as escalas ", eixos, " da referência são zero");
     if (!erro.empty()) {
       avisos_.push_back("Bloco '" + citar(nome) + "' não pode ser expandido: " + erro);
       return;
@@ -121,7 +137,7 @@ class Extracao {
         m.t[2] += dc * coluna.z + dl * linha.z;
         for (const EntidadeDXF& e : bloco->entidades) {
           contagem_.entidade();
-          extrair(e, m, desvio);  // a nested INSERT is not geometry: it counts as skipped
+          extrair(e, m, desvio, bloco);  // a nested INSERT is not geometry: it counts as skipped
         }
       }
   }
@@ -132,7 +148,7 @@ class Extracao {
     return it->second;
   }
 
-  void extrair(const EntidadeDXF& e, const Transformacao& m, double desvio) {
+  void extrair(const EntidadeDXF& e, const Transformacao& m, double desvio, const BlocoDXF* dentro = nullptr) {
     const std::string& camada = camada_em_maiusculas(e.camada);
     auto tem = [&](const std::vector<std::string>& lista) {
       return std::find(lista.begin(), lista.end(), camada) != lista.end();
@@ -141,6 +157,7 @@ class Extracao {
     if (tem(ignoradas_)) return;
     if (!em(ENTIDADES_GEOMETRICAS, e.tipo)) {
       ++ignoradas_por_tipo_[e.tipo];
+      if (dentro && e.tipo == "INSERT") aninhado(e, *dentro);
       return;
     }
     CaminhoAchatado c = achatar_entidade(e, m, desvio, contagem_.pontos);
@@ -154,6 +171,18 @@ class Extracao {
     caminhos.push_back(std::move(c.pontos));
   }
 
+  void aninhado(const EntidadeDXF& insert, const BlocoDXF& dentro) {
+    ++aninhados_;
+    const std::string par = concatenar("'", citar(insert.nome.empty() ? std::string("?") : insert.nome), "' em '",
+                                       citar(dentro.nome), "'");
+    if (std::find(pares_aninhados_.begin(), pares_aninhados_.end(), par) != pares_aninhados_.end()) return;
+    if (pares_aninhados_.size() < ANINHADOS_CITADOS)
+      pares_aninhados_.push_back(par);
+    else
+      mais_pares_ = true;
+  }
+
+  static constexpr std::size_t ANINHADOS_CITADOS = 5;
   const DocumentoDXF& doc_;
   std::vector<std::string> camadas_, ignoradas_;
   Transformacao escala_;
@@ -162,6 +191,9 @@ class Extracao {
   std::vector<std::string>& avisos_;
   std::map<std::string, std::int64_t> ignoradas_por_tipo_;  // byte order of the kind text
   std::int64_t fora_do_alcance_ = 0;
+  std::int64_t aninhados_ = 0;
+  std::vector<std::string> pares_aninhados_;  // distinct, the first few
+  bool mais_pares_ = false;
   std::unordered_map<std::string, std::string> maiusculas_;
 };
 
@@ -174,6 +206,7 @@ ImportResult DXFImporter::importar(const std::filesystem::path& caminho, const I
   const std::string& nome = r.origem;
   std::vector<Contour> caminhos;
   std::int64_t fora_do_alcance = 0;
+  std::string aninhados;
   try {
     LeitorDeTags leitor(caminho);
     const DocumentoDXF doc = ler_documento_dxf(leitor);
@@ -188,6 +221,7 @@ ImportResult DXFImporter::importar(const std::filesystem::path& caminho, const I
     extracao.avisar_ignoradas();
     caminhos = std::move(extracao.caminhos);
     fora_do_alcance = extracao.fora_do_alcance();
+    aninhados = extracao.aninhados_ignorados();
   } catch (const ErroDeArquivoDXF& e) {
     throw ImportFailure("Não foi possível abrir '" + nome + "': " + e.what());
   } catch (const ErroDeEstruturaDXF& e) {
@@ -199,7 +233,7 @@ ImportResult DXFImporter::importar(const std::filesystem::path& caminho, const I
                                    ". Confira a unidade e a escala do desenho."));
   if (caminhos.empty())
     throw ImportFailure("Nenhuma geometria utilizável em '" + nome +
-                        "'. Verifique se o desenho tem linhas/polilinhas nas camadas selecionadas.");
+                        "'. Verifique se o desenho tem linhas/polilinhas nas camadas selecionadas." + aninhados);
   const std::string tolerancia = texto_curto(opcoes.tolerancia_juncao_mm);
   concluir_desenho(std::move(caminhos), opcoes, caminho,
                    {.abertos =

@@ -17,6 +17,18 @@ namespace {
 
 bool em_branco(std::string_view t) { return aparar(t).empty(); }
 
+// A list saved as "Unicode text" starts with the UTF-16 mark and is read in that encoding alone:
+// read as a code page, every other byte is a NUL.
+std::string texto_da_planilha(const std::string& bytes, const std::string& nome) {
+  const auto ordem = marca_utf16(bytes);
+  if (!ordem) return decodificar_texto(bytes);
+  TextoUtf16 lido = decodificar_utf16(bytes, *ordem);
+  if (!lido.texto)
+    throw ImportFailure(concatenar("'", nome, "' começa com a marca de ", nome_da_codificacao(*ordem),
+                                   ", mas não é um texto nessa codificação: ", lido.erro, "."));
+  return std::move(*lido.texto);
+}
+
 }  // namespace
 
 std::vector<LinhaDeTexto> linhas_nao_vazias(std::string_view texto) {
@@ -57,7 +69,7 @@ bool cabe_na_soma(int a, int b) {
 
 std::vector<Registro> ler_planilha(const std::filesystem::path& caminho) {
   conferir_arquivo(caminho, LIMITE_PLANILHA_MB);
-  const std::string texto = decodificar_texto(ler_bytes(caminho));
+  const std::string texto = texto_da_planilha(ler_bytes(caminho), nome_do_arquivo(caminho));
   const auto vazio = [&] { return ImportFailure(concatenar("'", nome_do_arquivo(caminho), "' está vazio.")); };
   auto linhas = linhas_nao_vazias(texto);
   if (linhas.empty()) throw vazio();

@@ -20,6 +20,7 @@ Coluna referencia(Coluna c, std::string tabela, std::string coluna, std::optiona
 }
 
 const std::string CASCADE = "CASCADE";
+const std::string SET_NULL = "SET NULL";
 
 std::vector<Tabela> declarar() {
   std::vector<Tabela> t;
@@ -187,14 +188,15 @@ std::vector<Tabela> declarar() {
                {},
                {{"idx_plano_peca_peca", {"id_peca"}}}});
 
-  // Each confirmation of a project's job, on the stored plan it confirmed: when, the sheets it
-  // lowered and the remnants it stored (JSON lists). A plan replaced by any save goes with its
-  // confirmations; rows of a store of the previous revision name no plan, sheets nor remnants.
+  // Each confirmation of a project's job: when, the stored plan it confirmed, the sheets it
+  // lowered and the remnants it stored (JSON lists). It records stock that left the shop, so
+  // only the project's deletion takes it: a plan replaced leaves it without a plan. Rows of
+  // stores of earlier revisions may name no plan, sheets nor remnants.
   t.push_back({"plano_confirmacao",
                {id("id_plano_confirmacao"),
                 referencia(obrigatoria("id_projeto", "INTEGER"), "projeto", "id_projeto", CASCADE),
                 obrigatoria("confirmado_em", "DATETIME"),
-                referencia(opcional("id_plano", "INTEGER"), "plano", "id_plano", CASCADE),
+                referencia(opcional("id_plano", "INTEGER"), "plano", "id_plano", SET_NULL),
                 opcional("chapas_baixadas", "TEXT"), opcional("sobras_guardadas", "TEXT")},
                {},
                {{"idx_plano_confirmacao_projeto", {"id_projeto"}}, {"idx_plano_confirmacao_plano", {"id_plano"}}}});

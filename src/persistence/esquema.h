@@ -14,7 +14,9 @@ namespace ravelin::esquema {
 struct ChaveEstrangeira {
   std::string tabela;
   std::string coluna;
-  std::optional<std::string> ao_apagar;  // "CASCADE"; absent: the deletion is refused
+  // "CASCADE" (the referencing rows go too) or "SET NULL" (they stay, referring to nothing);
+  // absent: the deletion is refused.
+  std::optional<std::string> ao_apagar;
 };
 
 // The insert default is what the program writes when a row is inserted without the

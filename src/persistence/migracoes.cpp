@@ -65,6 +65,13 @@ void gravar_revisao(sqlite::Conexao& conexao, std::string_view revisao) {
 std::mutex trava_testes;
 migracoes::SondaDeEspaco sonda_definida;
 std::function<void(std::string_view)> passo_definido;
+using migracoes::FalhasDaPublicacao;
+FalhasDaPublicacao falhas_definidas;
+
+int falha_simulada(int FalhasDaPublicacao::*qual) {
+  std::lock_guard lock(trava_testes);
+  return falhas_definidas.*qual;
+}
 
 std::optional<std::uintmax_t> espaco_livre(const fs::path& pasta) {
   {
@@ -144,6 +151,17 @@ bool eh_temporaria_nossa(const fs::path& arquivo, const std::string& nome) {
   return false;
 }
 
+// What an interrupted copy leaves: its temporary files, and an empty file under a copy's name,
+// the reservation of a file system without links (no copy is empty). Never a link to elsewhere.
+bool eh_resto_de_copia(const fs::path& arquivo, const fs::directory_entry& e) {
+  std::error_code ec;
+  if (!fs::is_regular_file(e.symlink_status(ec))) return false;
+  const std::string nome = e.path().filename().string();
+  if (eh_temporaria_nossa(arquivo, nome)) return true;
+  return nome.starts_with(base_da_copia(arquivo)) && nome.ends_with(arquivo.extension().string()) &&
+         e.file_size(ec) == 0 && !ec;
+}
+
 // Created exclusively, readable by the owner alone: the copy is the user's, as the store is.
 fs::path criar_temporaria(const fs::path& arquivo, std::string_view revisao) {
   std::random_device aleatorio;
@@ -170,22 +188,85 @@ void sincronizar(const fs::path& caminho, int modo) {
   if (r != 0) throw std::system_error(erro, std::generic_category(), concatenar("nao foi possivel sincronizar ", caminho.string()));
 }
 
+int renomear_sem_substituir(const fs::path& de, const fs::path& para) {
+  if (const int erro = falha_simulada(&FalhasDaPublicacao::renomear_sem_substituir)) {
+    errno = erro;
+    return -1;
+  }
+  return ::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_NOREPLACE);
+}
+
+int vincular(const fs::path& de, const fs::path& para) {
+  if (const int erro = falha_simulada(&FalhasDaPublicacao::vincular)) {
+    errno = erro;
+    return -1;
+  }
+  return ::link(de.c_str(), para.c_str());
+}
+
+bool sem_vinculos(int erro) { return erro == EPERM || erro == ENOTSUP || erro == EOPNOTSUPP || erro == ENOSYS; }
+
+[[noreturn]] void nao_publicou(int erro, const fs::path& nome) {
+  throw std::system_error(erro, std::generic_category(), concatenar("nao foi possivel publicar ", nome.string()));
+}
+
+// The name taken by an empty file of our own, created exclusively; false when a file holds it.
+bool reservar(const fs::path& nome, struct stat& reserva) {
+  const int fd = ::open(nome.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    nao_publicou(errno, nome);
+  }
+  const int r = ::fstat(fd, &reserva);
+  const int erro = errno;
+  ::close(fd);
+  if (r != 0) {
+    ::unlink(nome.c_str());
+    nao_publicou(erro, nome);
+  }
+  return true;
+}
+
+// The reservation goes only while it is still the empty file this opening made.
+void desfazer_reserva(const fs::path& nome, const struct stat& reserva) {
+  struct stat agora {};
+  if (::lstat(nome.c_str(), &agora) == 0 && agora.st_dev == reserva.st_dev && agora.st_ino == reserva.st_ino &&
+      agora.st_size == 0)
+    ::unlink(nome.c_str());
+}
+
+// The copy renamed onto its reservation, the one rename that replaces: the file it replaces is
+// the empty one made for it.
+void publicar_sobre_reserva(const fs::path& temporaria, const fs::path& nome, const struct stat& reserva) {
+  try {
+    passo_da_copia("reservada");
+    if (::rename(temporaria.c_str(), nome.c_str()) != 0) nao_publicou(errno, nome);
+  } catch (...) {
+    desfazer_reserva(nome, reserva);
+    throw;
+  }
+}
+
 // Under the first free name, never over a file: a name taken, by an older copy or by another
 // program, is skipped. Where the file system cannot rename without replacing, a second link
-// takes the name and the temporary one goes.
+// takes the name and the temporary one goes; where it has no links either (some FUSE and
+// network mounts), an empty file reserves the name and the copy is renamed onto it.
 fs::path publicar(const fs::path& temporaria, const fs::path& arquivo, std::string_view revisao) {
   for (int n = 1;; ++n) {
     const fs::path nome = nome_da_copia(arquivo, revisao, n);
-    if (::renameat2(AT_FDCWD, temporaria.c_str(), AT_FDCWD, nome.c_str(), RENAME_NOREPLACE) == 0) return nome;
+    if (renomear_sem_substituir(temporaria, nome) == 0) return nome;
     if (errno == EEXIST) continue;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-      throw std::system_error(errno, std::generic_category(), concatenar("nao foi possivel publicar ", nome.string()));
-    if (::link(temporaria.c_str(), nome.c_str()) == 0) {
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) nao_publicou(errno, nome);
+    if (vincular(temporaria, nome) == 0) {
       ::unlink(temporaria.c_str());
       return nome;
     }
-    if (errno != EEXIST)
-      throw std::system_error(errno, std::generic_category(), concatenar("nao foi possivel publicar ", nome.string()));
+    if (errno == EEXIST) continue;
+    if (!sem_vinculos(errno)) nao_publicou(errno, nome);
+    struct stat reserva {};
+    if (!reservar(nome, reserva)) continue;
+    publicar_sobre_reserva(temporaria, nome, reserva);
+    return nome;
   }
 }
 
@@ -350,8 +431,7 @@ void exigir_espaco_para_copia(sqlite::Conexao& conexao, const fs::path& arquivo)
 bool ha_copias_interrompidas(const fs::path& arquivo) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(arquivo.parent_path(), ec))
-    if (eh_temporaria_nossa(arquivo, e.path().filename().string()) && fs::is_regular_file(e.symlink_status(ec)))
-      return true;
+    if (eh_resto_de_copia(arquivo, e)) return true;
   return false;
 }
 
@@ -359,8 +439,7 @@ void remover_copias_interrompidas(const fs::path& arquivo) {
   std::error_code ec;
   std::vector<fs::path> restos;
   for (const auto& e : fs::directory_iterator(arquivo.parent_path(), ec))
-    if (eh_temporaria_nossa(arquivo, e.path().filename().string()) && fs::is_regular_file(e.symlink_status(ec)))
-      restos.push_back(e.path());
+    if (eh_resto_de_copia(arquivo, e)) restos.push_back(e.path());
   for (const auto& r : restos) fs::remove(r, ec);
 }
 
@@ -372,6 +451,11 @@ void definir_sonda_de_espaco(SondaDeEspaco sonda) {
 void definir_passo_da_copia(std::function<void(std::string_view)> passo) {
   std::lock_guard lock(trava_testes);
   passo_definido = std::move(passo);
+}
+
+void definir_falhas_da_publicacao(FalhasDaPublicacao falhas) {
+  std::lock_guard lock(trava_testes);
+  falhas_definidas = falhas;
 }
 
 }  // namespace migracoes

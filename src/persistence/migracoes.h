@@ -57,16 +57,24 @@ void atualizar(sqlite::Conexao& conexao, const std::filesystem::path& pasta);
 void exigir_espaco_para_copia(sqlite::Conexao& conexao, const std::filesystem::path& arquivo);
 
 // Removes what a copy that was interrupted left beside `arquivo`: the temporary files of our
-// own pattern (".ravelin-revisao-<...>.parcial" and their journals). Only safe while the store's
+// own pattern (".ravelin-revisao-<...>.parcial" and their journals), and an empty file under a
+// copy's name (the name a file system without links had reserved). Only safe while the store's
 // write lock is held, as `atualizar` and the opening do.
 void remover_copias_interrompidas(const std::filesystem::path& arquivo);
 bool ha_copias_interrompidas(const std::filesystem::path& arquivo);
 
-// For tests: the free room of a folder (absent: unknown), and a point the copy passes at each
-// of its steps ("temporaria", "copiada", "sincronizada", "publicada").
+// For tests: the free room of a folder (absent: unknown), a point the copy passes at each of
+// its steps ("temporaria", "copiada", "sincronizada", "reservada" where the name had to be
+// reserved, "publicada"), and the errors the no-replace rename and the hard link of the
+// publication fail with, as a file system without them answers (0: the real call).
 using SondaDeEspaco = std::function<std::optional<std::uintmax_t>(const std::filesystem::path& pasta)>;
 void definir_sonda_de_espaco(SondaDeEspaco sonda);  // empty: the file system's own
 void definir_passo_da_copia(std::function<void(std::string_view passo)> passo);
+struct FalhasDaPublicacao {
+  int renomear_sem_substituir = 0;
+  int vincular = 0;
+};
+void definir_falhas_da_publicacao(FalhasDaPublicacao falhas);
 
 }  // namespace migracoes
 }  // namespace ravelin

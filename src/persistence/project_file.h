@@ -89,8 +89,9 @@ std::filesystem::path gravar(const Project& projeto, const std::filesystem::path
 // than `limites.descompactado` bytes included), goes past a limit (ConteudoRecusado), is no
 // project file or comes from a newer version; a record that fails its own validation raises
 // its ValidationError. Nothing else escapes. A figure of the configuration that only a form
-// sets and that lies beyond the form's range is read as the nearest limit, and `avisos`, when
-// given, receives one warning for each.
+// sets and that lies beyond the form's range is read as the nearest limit, and a member of
+// another kind than the writer gives it takes its default or is dropped; `avisos`, when given,
+// receives the warnings that say so. A whole number beyond what its record holds is refused.
 Project ler(const std::filesystem::path& caminho, const LimitesDoArquivo& limites = {},
             std::vector<std::string>* avisos = nullptr);
 

@@ -27,6 +27,7 @@
 #include "persistence/padroes.h"
 #include "persistence/project_file.h"
 #include "persistence/project_file_apoio.h"
+#include "persistence/project_file_valores.h"
 
 namespace ravelin::arquivo_projeto {
 
@@ -34,11 +35,6 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-// A fault of the file's content, reported with the "corrompido" message.
-struct Corrompido : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 ProjectFileError nao_foi_possivel_ler(const std::string& nome, const std::string& causa) {
   return ProjectFileError("Não foi possível ler '" + nome + "': " + causa);
@@ -110,7 +106,7 @@ class Arquivo {
   std::uint64_t descompactados_ = 0;
 };
 
-// ---- Lenient values: missing means absent, null, false, zero or empty ----
+// ---- Records ----
 
 const Json* membro(const Json& objeto, const char* nome) {
   if (!objeto.is_object()) return nullptr;
@@ -118,94 +114,26 @@ const Json* membro(const Json& objeto, const char* nome) {
   return it == objeto.end() ? nullptr : &*it;
 }
 
-bool ausente(const Json* v) {
-  if (!v || v->is_null()) return true;
-  if (v->is_boolean()) return !v->get<bool>();
-  if (v->is_number()) return v->get<double>() == 0.0;
-  if (v->is_string()) return v->get_ref<const std::string&>().empty();
-  return v->empty();  // a list or an object
+std::string numerado(std::string_view o_que, std::size_t i) { return concatenar(o_que, " ", std::to_string(i + 1)); }
+
+// An item of a record list that is no object has no members: every field takes its default.
+void item_como_objeto(const Json& item, const char* lista_de, std::size_t i, Desvios& desvios) {
+  if (item.is_object()) return;
+  desvios.anotar({concatenar("1 item de '", lista_de, "' não é um objeto"),
+                  concatenar("itens de '", lista_de, "' não são objetos")},
+                 {"lido com os valores padrão", "lidos com os valores padrão"},
+                 concatenar(citar(item.dump()), " na posição ", std::to_string(i + 1), " da lista"));
 }
 
-bool verdadeiro(const Json& v) { return !ausente(&v); }
-
-// A JSON number unchanged; a text with a decimal comma or point; nothing else.
-std::optional<double> numero(const Json* v) {
-  if (!v) return std::nullopt;
-  if (v->is_number()) return v->get<double>();
-  if (!v->is_string()) return std::nullopt;
-  std::string t = v->get<std::string>();
-  for (char& c : t)
-    if (c == ',') c = '.';
-  return ler_numero(t);
-}
-
-double numero_ou(const Json* v, double padrao) {
-  auto n = numero(v);
-  return n && *n != 0.0 ? *n : padrao;
-}
-
-int inteiro_ou(const Json* v, int padrao) {
-  auto n = numero(v);
-  if (!n || *n == 0.0 || !std::isfinite(*n) || std::abs(*n) > std::numeric_limits<int>::max()) return padrao;
-  return static_cast<int>(std::trunc(*n));
-}
-
-// A stock: a stored 0 is none in stock, as the form and the store keep it; only a value that
-// is no number is missing.
-int estoque_ou(const Json* v, int padrao) {
-  auto n = numero(v);
-  if (n && *n == 0.0) return 0;
-  return inteiro_ou(v, padrao);
-}
-
-// Here only a value that is no number counts as missing: 0 stays 0.
-std::optional<double> opcional(const Json* v) {
-  if (!v || v->is_boolean()) return std::nullopt;
-  return numero(v);
-}
-
-std::optional<double> medida_opcional(const Json* v, std::string_view campo) {
-  auto n = opcional(v);
-  if (n) medida_utilizavel(*n, campo);
+std::optional<double> medida_opcional(const Objeto& o, const char* campo) {
+  auto n = o.opcional(campo);
+  if (n) medida_utilizavel(*n, concatenar(campo, " ", o.lugar().de()));
   return n;
 }
 
-std::string texto_ou(const Json* v, std::string padrao) {
-  if (ausente(v)) return padrao;
-  return v->is_string() ? v->get<std::string>() : v->dump();
-}
-
-DataHora data(const Json* v) {
-  if (v && v->is_string()) try {
-      return esquema::data_hora_de_texto(v->get_ref<const std::string&>());
-    } catch (const std::invalid_argument&) {
-    }
-  return agora_local();
-}
-
-// A list member: none when missing or null, a damaged file when it is anything else.
-const Json& lista(const Json& objeto, const char* nome) {
-  static const Json vazia = Json::array();
-  const Json* v = membro(objeto, nome);
-  if (!v || v->is_null()) return vazia;
-  if (!v->is_array()) throw Corrompido("'" + std::string(nome) + "' não é uma lista");
-  return *v;
-}
-
-// The position when it is an integer within the list.
-std::optional<std::size_t> posicao(const Json* v, std::size_t tamanho) {
-  if (!v || !v->is_number_integer()) return std::nullopt;
-  if (v->is_number_unsigned()) {
-    auto u = v->get<std::uint64_t>();
-    return u < tamanho ? std::optional<std::size_t>(u) : std::nullopt;
-  }
-  auto i = v->get<std::int64_t>();
-  return i >= 0 && static_cast<std::uint64_t>(i) < tamanho ? std::optional<std::size_t>(i) : std::nullopt;
-}
-
 template <class E>
-E enumeracao(const Json* v, const char* campo, std::string_view padrao) {
-  const std::string t = texto_ou(v, std::string(padrao));
+E enumeracao(const Objeto& o, const char* campo, std::string_view padrao) {
+  const std::string t = o.texto(campo, std::string(padrao));
   try {
     return de_texto<E>(t);
   } catch (const std::invalid_argument&) {
@@ -213,50 +141,59 @@ E enumeracao(const Json* v, const char* campo, std::string_view padrao) {
   }
 }
 
-// ---- Records ----
-
-MaterialPtr material_de(const Json& j) {
-  return std::make_shared<Material>(Material{.nome = texto_ou(membro(j, "nome"), "Material"),
-                                             .densidade_kg_m3 = opcional(membro(j, "densidade_kg_m3")),
-                                             .custo_por_m2 = opcional(membro(j, "custo_por_m2")),
-                                             .observacoes = texto_ou(membro(j, "observacoes"), "")});
+MaterialPtr material_de(const Json& j, std::size_t i, Desvios& desvios) {
+  item_como_objeto(j, "materiais", i, desvios);
+  const Objeto o(j, {false, numerado("material", i)}, desvios);
+  return std::make_shared<Material>(Material{.nome = o.texto("nome", "Material"),
+                                             .densidade_kg_m3 = o.opcional("densidade_kg_m3"),
+                                             .custo_por_m2 = o.opcional("custo_por_m2"),
+                                             .observacoes = o.texto("observacoes", "")});
 }
 
-SheetPtr chapa_de(const Json& j, std::size_t i, const std::vector<MaterialPtr>& materiais) {
-  auto m = posicao(membro(j, "material"), materiais.size());
-  const std::string qual = " da chapa " + std::to_string(i + 1);
+SheetPtr chapa_de(const Json& j, std::size_t i, const std::vector<MaterialPtr>& materiais, Desvios& desvios) {
+  item_como_objeto(j, "chapas", i, desvios);
+  const Objeto o(j, {true, numerado("chapa", i)}, desvios);
+  const Json* material = o.membro("material");
+  auto m = posicao(material, materiais.size());
+  if (!m && material && !material->is_null())
+    desvios.valor("material", {"uma posição da lista de materiais", "posições da lista de materiais"},
+                  lido_como("nenhum material"), o.caso(*material));
+  const std::string qual = " " + o.lugar().de();
   auto medida = [&](const char* campo, double padrao) {
-    return medida_utilizavel(numero_ou(membro(j, campo), padrao), concatenar(campo, qual));
+    return medida_utilizavel(o.numero(campo, padrao), concatenar(campo, qual));
   };
   auto de_formulario = [&](const char* campo, const Faixa& faixa) {
-    return na_faixa(numero_ou(membro(j, campo), 0.0), faixa, concatenar(campo, qual));
+    return na_faixa(o.numero(campo, 0.0), faixa, concatenar(campo, qual));
   };
   return Sheet::criar({.largura_mm = medida("largura_mm", 0.0),
                        .altura_mm = medida("altura_mm", 0.0),
                        .espessura_mm = medida("espessura_mm", 1.0),
                        .material = m ? materiais[*m] : nullptr,
-                       .quantidade = estoque_ou(membro(j, "quantidade"), 1),
+                       .quantidade = o.estoque("quantidade", 1),
                        .margem_mm = de_formulario("margem_mm", FAIXA_MARGEM_MM),
-                       .eh_sobra = !ausente(membro(j, "eh_sobra")),
-                       .nome = texto_ou(membro(j, "nome"), ""),
+                       .eh_sobra = o.logico("eh_sobra", false),
+                       .nome = o.texto("nome", ""),
                        .recuo_borda_mm = de_formulario("recuo_borda_mm", FAIXA_DISTANCIA_BORDA_MM)});
 }
 
-MachinePtr maquina_de(const Json& j) {
-  const Json* parametros = membro(j, "parametros");
+MachinePtr maquina_de(const Json& j, Desvios& desvios) {
+  const Objeto o(j, {true, "máquina"}, desvios);
+  const Json* parametros = o.membro("parametros");
+  if (parametros && !parametros->is_null() && !parametros->is_object())
+    desvios.valor("parametros", OBJETO, lido_como("nenhum parâmetro"), o.caso(*parametros));
   return std::make_shared<Machine>(Machine{
-      .nome = texto_ou(membro(j, "nome"), "Máquina"),
-      .tipo_processo = enumeracao<ProcessType>(membro(j, "tipo_processo"), "tipo_processo", "laser"),
-      .dialeto_controlador = texto_ou(membro(j, "dialeto_controlador"), "GRBL"),
-      .fabricante = texto_ou(membro(j, "fabricante"), ""),
-      .kerf_padrao_mm = na_faixa(numero_ou(membro(j, "kerf_padrao_mm"), 0.0), FAIXA_KERF_MM, "kerf_padrao_mm da máquina"),
-      .velocidade_corte_mm_min = numero_ou(membro(j, "velocidade_corte_mm_min"), 0.0),
-      .velocidade_deslocamento_mm_min = numero_ou(membro(j, "velocidade_deslocamento_mm_min"), 0.0),
-      .potencia_padrao = numero_ou(membro(j, "potencia_padrao"), 0.0),
-      .area_util_x_mm = medida_opcional(membro(j, "area_util_x_mm"), "area_util_x_mm da máquina"),
-      .area_util_y_mm = medida_opcional(membro(j, "area_util_y_mm"), "area_util_y_mm da máquina"),
-      .observacoes = texto_ou(membro(j, "observacoes"), ""),
-      .observacoes_mcodes_proprietarios = texto_ou(membro(j, "observacoes_mcodes_proprietarios"), ""),
+      .nome = o.texto("nome", "Máquina"),
+      .tipo_processo = enumeracao<ProcessType>(o, "tipo_processo", "laser"),
+      .dialeto_controlador = o.texto("dialeto_controlador", "GRBL"),
+      .fabricante = o.texto("fabricante", ""),
+      .kerf_padrao_mm = na_faixa(o.numero("kerf_padrao_mm", 0.0), FAIXA_KERF_MM, "kerf_padrao_mm da máquina"),
+      .velocidade_corte_mm_min = o.numero("velocidade_corte_mm_min", 0.0),
+      .velocidade_deslocamento_mm_min = o.numero("velocidade_deslocamento_mm_min", 0.0),
+      .potencia_padrao = o.numero("potencia_padrao", 0.0),
+      .area_util_x_mm = medida_opcional(o, "area_util_x_mm"),
+      .area_util_y_mm = medida_opcional(o, "area_util_y_mm"),
+      .observacoes = o.texto("observacoes", ""),
+      .observacoes_mcodes_proprietarios = o.texto("observacoes_mcodes_proprietarios", ""),
       .parametros = parametros && parametros->is_object() ? parametros_de_objeto(*parametros) : Parametros{}});
 }
 
@@ -266,44 +203,49 @@ struct Leitura {
   const std::string& nome;
   const LimitesDoArquivo& limites;
   std::vector<std::string>& avisos;
+  Desvios& desvios;
   std::size_t pontos = 0;
 };
 
-std::string nome_de_peca(const Json& j, std::size_t i) {
-  return texto_ou(membro(j, "nome"), "Peça " + std::to_string(i + 1));
+std::string nome_de_peca(const Json& j, std::size_t i, Desvios& desvios) {
+  // One warning for every part without a name, whatever its number.
+  return Objeto(j, {true, numerado("peça", i)}, desvios)
+      .texto("nome", "Peça " + std::to_string(i + 1), "'Peça' e o número da peça na lista");
 }
 
 std::string peca_citada(const std::string& nome) { return concatenar("peça '", citar(nome), "'"); }
 
-double profundidade_de(const Json& j, const std::string& peca) {
-  return medida_utilizavel(numero_ou(membro(j, "profundidade_mm"), 0.0), concatenar("profundidade_mm da ", peca));
+double profundidade_de(const Objeto& o) {
+  return medida_utilizavel(o.numero("profundidade_mm", 0.0), concatenar("profundidade_mm ", o.lugar().de()));
 }
 
 PartPtr peca_de(const Json& j, std::size_t i, Leitura& leitura) {
-  const Json* nome = membro(j, "nome");
-  const std::string nome_da_peca = nome_de_peca(j, i);
+  item_como_objeto(j, "pecas", i, leitura.desvios);
+  const std::string nome_da_peca = nome_de_peca(j, i, leitura.desvios);
   const std::string peca = peca_citada(nome_da_peca);
-  const std::string geometria = texto_ou(membro(j, "geometria"), nome_da_geometria(i));
+  const Objeto o(j, {true, peca}, leitura.desvios);
+  const std::string geometria =
+      o.texto("geometria", nome_da_geometria(i), "o nome do membro que o número da peça na lista dá");
   // A polygon takes at most 20 bytes a point (rings of 4 points at least), so a longer member
   // holds more points than allowed and is refused before it is all unpacked.
   const std::size_t limite = leitura.limites.pontos_por_contorno;
   auto wkb = leitura.arquivo.membro(geometria, 20 * std::uint64_t{limite} + 64, [&] {
     throw alem_do_limite(leitura.nome, concatenar("pontos no contorno da ", peca), limite);
   });
-  if (!wkb)
-    throw ProjectFileError(concatenar("A geometria da peça '", citar(texto_ou(nome, std::to_string(i + 1))),
-                                      "' não está no arquivo — ele foi truncado ou remontado."));
-  const Json* incluida = membro(j, "incluida");
+  if (!wkb) {
+    const std::string citada = ausente(o.membro("nome")) ? std::to_string(i + 1) : nome_da_peca;
+    throw ProjectFileError(
+        concatenar("A geometria da peça '", citar(citada), "' não está no arquivo — ele foi truncado ou remontado."));
+  }
   PartCampos campos{.nome = nome_da_peca,
-                    .quantidade = inteiro_ou(membro(j, "quantidade"), 0),
-                    .rotacao_permitida = enumeracao<RotationPolicy>(membro(j, "rotacao_permitida"),
-                                                                    "rotacao_permitida", "90_graus"),
-                    .prioridade = inteiro_ou(membro(j, "prioridade"), 0),
-                    .observacoes = texto_ou(membro(j, "observacoes"), ""),
-                    .tipo = enumeracao<PartType>(membro(j, "tipo"), "tipo", "corte"),
-                    .profundidade_mm = profundidade_de(j, peca),
-                    .origem = texto_ou(membro(j, "origem"), ""),
-                    .incluida = incluida ? verdadeiro(*incluida) : true};
+                    .quantidade = o.inteiro("quantidade", 0),
+                    .rotacao_permitida = enumeracao<RotationPolicy>(o, "rotacao_permitida", "90_graus"),
+                    .prioridade = o.inteiro("prioridade", 0),
+                    .observacoes = o.texto("observacoes", ""),
+                    .tipo = enumeracao<PartType>(o, "tipo", "corte"),
+                    .profundidade_mm = profundidade_de(o),
+                    .origem = o.texto("origem", ""),
+                    .incluida = o.logico("incluida", true)};
   const auto invalida = [&](const std::exception& e) {
     return Corrompido(concatenar("a geometria '", citar(geometria), "' não é um contorno válido: ", e.what()));
   };
@@ -334,28 +276,42 @@ PartPtr peca_de(const Json& j, std::size_t i, Leitura& leitura) {
   return gravada;
 }
 
-std::optional<std::vector<double>> abas_de(const Json* v, const std::string& qual) {
-  if (!v || !v->is_array()) return std::nullopt;
+std::optional<std::vector<double>> abas_de(const Objeto& pos) {
+  const Json* v = pos.membro("abas_mm");
+  if (!v || v->is_null()) return std::nullopt;
+  if (!v->is_array()) {
+    pos.desvios().valor("abas_mm", LISTA, lido_como("abas automáticas"), pos.caso(*v));
+    return std::nullopt;
+  }
+  const std::string campo = concatenar("abas_mm ", pos.lugar().de());
   std::vector<double> abas;
-  for (const auto& a : *v)
-    if (auto n = numero(&a)) abas.push_back(medida_utilizavel(*n, concatenar("abas_mm", qual)));
+  for (const auto& a : *v) {
+    if (auto n = numero_de(a))
+      abas.push_back(medida_utilizavel(*n, campo));
+    else
+      pos.desvios().anotar({"1 aba de 'abas_mm' não é um número", "abas de 'abas_mm' não são números"},
+                           {"foi descartada", "foram descartadas"}, pos.caso(a));
+  }
   if (abas.empty()) return std::nullopt;
   return abas;
 }
 
-// Where a position puts its part: item k of the layout at l, both counted from 0.
-struct Lugar {
+// Where a position puts its part.
+struct Colocacao {
   double x_mm, y_mm, angulo_graus;
   std::optional<std::vector<double>> abas_mm;
 };
 
-Lugar lugar_de(const Json& pos, std::size_t k, std::size_t l) {
-  const std::string qual = concatenar(" da posição ", std::to_string(k + 1), " do layout ", std::to_string(l + 1));
-  auto numero_da_posicao = [&](const char* campo) { return numero_ou(membro(pos, campo), 0.0); };
-  return {medida_utilizavel(numero_da_posicao("x_mm"), concatenar("x_mm", qual)),
-          medida_utilizavel(numero_da_posicao("y_mm"), concatenar("y_mm", qual)),
-          finito(numero_da_posicao("angulo_graus"), concatenar("angulo_graus", qual)),
-          abas_de(membro(pos, "abas_mm"), qual)};
+Colocacao colocacao_de(const Objeto& pos) {
+  const std::string qual = " " + pos.lugar().de();
+  return {medida_utilizavel(pos.numero("x_mm", 0.0), concatenar("x_mm", qual)),
+          medida_utilizavel(pos.numero("y_mm", 0.0), concatenar("y_mm", qual)),
+          finito(pos.numero("angulo_graus", 0.0), concatenar("angulo_graus", qual)), abas_de(pos)};
+}
+
+// Item k of the layout at l, both counted from 0.
+Lugar da_posicao(std::size_t k, std::size_t l) {
+  return {true, concatenar(numerado("posição", k), " do ", numerado("layout", l))};
 }
 
 struct Listas {
@@ -388,6 +344,36 @@ std::string entradas_citadas(const std::vector<const Json*>& entradas) {
   return texto;
 }
 
+// The words of the project's two lists ("lista_de" peças or chapas), and of one of their records.
+struct ListaDoProjeto {
+  std::string_view lista_de;  // "peças"
+  std::string_view alguma;    // "peça alguma"
+  Formas gravadas;            // "a peça gravada no arquivo", "peças gravadas no arquivo"
+};
+const ListaDoProjeto LISTA_DE_PECAS{"peças", "peça alguma", {"a peça gravada no arquivo", "peças gravadas no arquivo"}};
+const ListaDoProjeto LISTA_DE_CHAPAS{"chapas", "chapa alguma",
+                                     {"a chapa gravada no arquivo", "chapas gravadas no arquivo"}};
+
+// Entries that name no record, skipped while others are used.
+std::string entradas_ignoradas(const ListaDoProjeto& l, const std::vector<const Json*>& entradas) {
+  const std::size_t n = entradas.size();
+  return n == 1 ? concatenar("A lista de ", l.lista_de, " do arquivo tem 1 entrada que não indica ", l.alguma,
+                             " dele (", entradas_citadas(entradas), "): foi ignorada.")
+                : concatenar("A lista de ", l.lista_de, " do arquivo tem ", std::to_string(n),
+                             " entradas que não indicam ", l.alguma, " dele (", entradas_citadas(entradas),
+                             "): foram ignoradas.");
+}
+
+// A list that names no record: it is made again of every record of the file.
+std::string lista_refeita(const ListaDoProjeto& l, const std::vector<const Json*>& entradas) {
+  return concatenar("A lista de ", l.lista_de, " do arquivo não indica ", l.alguma, " dele (",
+                    entradas_citadas(entradas), "): ela foi refeita com ");
+}
+
+std::string gravadas(const ListaDoProjeto& l, std::size_t n) {
+  return n == 1 ? l.gravadas.um : concatenar("as ", std::to_string(n), " ", l.gravadas.varios);
+}
+
 // The list rebuilt from every part record less the earlier records of edited parts that only
 // the plan uses: a record the plan refers to whose name an earlier record, one the plan does not
 // refer to, bears (the writer lists the list's parts first, then the plan's own).
@@ -410,6 +396,29 @@ std::vector<PartPtr> pecas_refeitas(const std::vector<PartPtr>& pecas, const std
   return refeitas;
 }
 
+// The records a list member chooses, each once when `uma_vez`; the entries that name none go
+// to `sem_registro`.
+template <class Registro>
+std::vector<Registro> escolhidos(const Json& v, const std::vector<Registro>& registros, bool uma_vez,
+                                 std::vector<const Json*>& sem_registro) {
+  std::vector<Registro> escolhidos;
+  if (!v.is_array()) {
+    sem_registro.push_back(&v);
+    return escolhidos;
+  }
+  std::vector<bool> vistos(registros.size(), false);
+  for (const auto& item : v) {
+    auto i = posicao(&item, registros.size());
+    if (!i) {
+      sem_registro.push_back(&item);
+    } else if (!uma_vez || !vistos[*i]) {
+      vistos[*i] = true;
+      escolhidos.push_back(registros[*i]);
+    }
+  }
+  return escolhidos;
+}
+
 // The list's parts; every part in a file of a version that kept no such member. An entry that
 // names no part is skipped with a warning; a member that yields no part while the file has
 // parts gives the list rebuilt from the file's records, with a warning.
@@ -417,40 +426,19 @@ std::vector<PartPtr> pecas_do_projeto(const Json& projeto, const std::vector<Par
                                       std::vector<std::string>& avisos) {
   const Json* v = membro(projeto, "pecas_do_projeto");
   if (!v) return pecas;
-  std::vector<PartPtr> escolhidas;
   std::vector<const Json*> sem_peca;
-  if (v->is_array()) {
-    std::vector<bool> vistas(pecas.size(), false);
-    for (const auto& item : *v) {
-      auto i = posicao(&item, pecas.size());
-      if (!i) {
-        sem_peca.push_back(&item);
-      } else if (!vistas[*i]) {
-        vistas[*i] = true;
-        escolhidas.push_back(pecas[*i]);
-      }
-    }
-  } else {
-    sem_peca.push_back(v);
-  }
+  std::vector<PartPtr> escolhidas = escolhidos(*v, pecas, true, sem_peca);
   if (sem_peca.empty()) return escolhidas;
-  const std::size_t n = sem_peca.size();
   if (!escolhidas.empty() || pecas.empty()) {
-    avisos.push_back(n == 1 ? concatenar("A lista de peças do arquivo tem 1 entrada que não indica peça alguma dele (",
-                                         entradas_citadas(sem_peca), "): foi ignorada.")
-                            : concatenar("A lista de peças do arquivo tem ", std::to_string(n),
-                                         " entradas que não indicam peça alguma dele (", entradas_citadas(sem_peca),
-                                         "): foram ignoradas."));
+    avisos.push_back(entradas_ignoradas(LISTA_DE_PECAS, sem_peca));
     return escolhidas;
   }
   std::size_t anteriores = 0;
   std::vector<std::string> repetidos;
   std::vector<PartPtr> refeitas = pecas_refeitas(pecas, usadas_pelo_plano(projeto, pecas.size()), anteriores, repetidos);
-  std::string aviso = concatenar("A lista de peças do arquivo não indica peça alguma dele (", entradas_citadas(sem_peca),
-                                 "): ela foi refeita com ");
+  std::string aviso = lista_refeita(LISTA_DE_PECAS, sem_peca);
   if (anteriores == 0)
-    aviso += pecas.size() == 1 ? std::string("a peça gravada no arquivo")
-                               : concatenar("as ", std::to_string(pecas.size()), " peças gravadas no arquivo");
+    aviso += gravadas(LISTA_DE_PECAS, pecas.size());
   else
     aviso += concatenar(std::to_string(refeitas.size()), " das ", std::to_string(pecas.size()),
                         " peças gravadas no arquivo, sem ",
@@ -469,11 +457,19 @@ std::vector<PartPtr> pecas_do_projeto(const Json& projeto, const std::vector<Par
   return refeitas;
 }
 
-std::vector<SheetPtr> chapas_do_projeto(const Json* v, const std::vector<SheetPtr>& chapas) {
-  if (!v || !v->is_array()) return chapas;
-  std::vector<SheetPtr> escolhidas;
-  for (const auto& item : *v)
-    if (auto i = posicao(&item, chapas.size())) escolhidas.push_back(chapas[*i]);
+// The sheets at the listed positions; every sheet when the member is missing, is no list or
+// names none, with a warning for what it named wrongly.
+std::vector<SheetPtr> chapas_do_projeto(const Json* v, const std::vector<SheetPtr>& chapas,
+                                        std::vector<std::string>& avisos) {
+  if (!v) return chapas;
+  std::vector<const Json*> sem_chapa;
+  std::vector<SheetPtr> escolhidas = escolhidos(*v, chapas, false, sem_chapa);
+  if (sem_chapa.empty()) return escolhidas.empty() ? chapas : escolhidas;
+  if (!escolhidas.empty() || chapas.empty())
+    avisos.push_back(entradas_ignoradas(LISTA_DE_CHAPAS, sem_chapa));
+  else
+    avisos.push_back(
+        concatenar(lista_refeita(LISTA_DE_CHAPAS, sem_chapa), gravadas(LISTA_DE_CHAPAS, chapas.size()), "."));
   return escolhidas.empty() ? chapas : escolhidas;
 }
 
@@ -492,46 +488,104 @@ NestingConfig config_de(const Json* config, std::vector<std::string>& avisos, st
   }
 }
 
+// A reference that names no record, cited as it stands in the file, or as absent.
+std::string caso_de_referencia(const Objeto& o, const Json& item, const char* campo) {
+  if (!item.is_object()) return o.caso(item);
+  const Json* v = o.membro(campo);
+  return v ? concatenar("'", campo, "' ", citar(v->dump()), " ", o.lugar().em())
+           : concatenar("sem '", campo, "' ", o.lugar().em());
+}
+
+std::string com_posicoes(std::size_t layouts, std::size_t posicoes) {
+  if (posicoes == 0) return "";
+  const std::string n = std::to_string(posicoes);
+  if (layouts == 1) return posicoes == 1 ? " com sua posição" : concatenar(" com suas ", n, " posições");
+  return concatenar(" com ", n, posicoes == 1 ? " posição" : " posições", " ao todo");
+}
+
+std::string com_unidades(std::size_t itens, std::size_t unidades) {
+  if (unidades == 0) return "";
+  return concatenar(" (", std::to_string(unidades), unidades == 1 ? " unidade" : " unidades",
+                    itens > 1 ? " ao todo" : "", ")");
+}
+
+Layout layout_de(const Objeto& o, SheetPtr chapa, const Json& posicoes, const Listas& listas, std::size_t l,
+                 std::size_t lidos) {
+  Layout layout{.sheet = std::move(chapa)};
+  layout.placements.reserve(posicoes.size());
+  for (std::size_t k = 0; k < posicoes.size(); ++k) {
+    const Objeto pos(posicoes[k], da_posicao(k, l), o.desvios());
+    auto peca = posicao(pos.membro("peca"), listas.pecas.size());
+    if (!peca) {
+      o.desvios().anotar({"1 posição do plano não indica peça alguma do arquivo",
+                          "posições do plano não indicam peça alguma do arquivo"},
+                         {"foi descartada", "foram descartadas"}, caso_de_referencia(pos, posicoes[k], "peca"));
+      continue;
+    }
+    Colocacao c = colocacao_de(pos);
+    Placement p(listas.pecas[*peca], c.x_mm, c.y_mm, c.angulo_graus, pos.inteiro("instancia", 0));
+    p.abas_mm = std::move(c.abas_mm);
+    layout.placements.push_back(std::move(p));
+  }
+  const int numero_lido = o.inteiro("numero", 0, "sua ordem no plano");
+  layout.numero = numero_lido != 0 ? numero_lido : static_cast<int>(lidos) + 1;
+  layout.gerado_em = o.data("gerado_em");
+  return layout;
+}
+
+// A plan whose confirmation date is no date is still confirmed: taken for unconfirmed, it
+// could be confirmed again and its stock lowered twice.
+std::optional<DataHora> confirmado_em(const Objeto& plano) {
+  const Json* v = plano.membro("confirmado_em");
+  if (!v || v->is_null()) return std::nullopt;
+  if (v->is_string()) try {
+      return esquema::data_hora_de_texto(v->get_ref<const std::string&>());
+    } catch (const std::invalid_argument&) {
+    }
+  const std::string segue = "o plano segue confirmado, com a data de agora";
+  plano.desvios().valor("confirmado_em", DATA, {segue, segue}, plano.caso(*v));
+  return agora_local();
+}
+
 NestingResult resultado_de(const Json& j, const Listas& listas, const NestingConfig& config,
-                           std::vector<std::string>& avisos) {
+                           std::vector<std::string>& avisos, Desvios& desvios) {
+  const Objeto plano(j, {false, "plano"}, desvios);
   NestingResult r;
   const Json& layouts = lista(j, "layouts");
   r.layouts.reserve(layouts.size());
   for (std::size_t l = 0; l < layouts.size(); ++l) {
     const Json& item = layouts[l];
-    auto chapa = posicao(membro(item, "chapa"), listas.chapas.size());
-    if (!chapa) continue;
-    Layout layout{.sheet = listas.chapas[*chapa]};
-    const Json& posicoes = lista(item, "posicoes");
-    layout.placements.reserve(posicoes.size());
-    for (std::size_t k = 0; k < posicoes.size(); ++k) {
-      const Json& pos = posicoes[k];
-      auto peca = posicao(membro(pos, "peca"), listas.pecas.size());
-      if (!peca) continue;
-      Lugar lugar = lugar_de(pos, k, l);
-      Placement p(listas.pecas[*peca], lugar.x_mm, lugar.y_mm, lugar.angulo_graus,
-                  inteiro_ou(membro(pos, "instancia"), 0));
-      p.abas_mm = std::move(lugar.abas_mm);
-      layout.placements.push_back(std::move(p));
+    const Objeto o(item, {false, numerado("layout", l)}, desvios);
+    if (auto chapa = posicao(o.membro("chapa"), listas.chapas.size())) {
+      r.layouts.push_back(layout_de(o, listas.chapas[*chapa], lista(item, "posicoes"), listas, l, r.layouts.size()));
+      continue;
     }
-    const int numero_lido = inteiro_ou(membro(item, "numero"), 0);
-    layout.numero = numero_lido != 0 ? numero_lido : static_cast<int>(r.layouts.size()) + 1;
-    layout.gerado_em = data(membro(item, "gerado_em"));
-    r.layouts.push_back(std::move(layout));
+    const Json* posicoes = o.membro("posicoes");
+    desvios.anotar({"1 layout do plano não indica chapa alguma do arquivo",
+                    "layouts do plano não indicam chapa alguma do arquivo"},
+                   {"foi descartado", "foram descartados"}, caso_de_referencia(o, item, "chapa"),
+                   posicoes && posicoes->is_array() ? posicoes->size() : 0, com_posicoes);
   }
-  for (const auto& item : lista(j, "nao_posicionadas")) {
-    auto peca = posicao(membro(item, "peca"), listas.pecas.size());
-    if (!peca) continue;
-    r.nao_posicionadas.push_back({.part = listas.pecas[*peca],
-                                  .quantidade = inteiro_ou(membro(item, "quantidade"), 0),
-                                  .motivo = texto_ou(membro(item, "motivo"), "")});
+  const Json& fora = lista(j, "nao_posicionadas");
+  for (std::size_t i = 0; i < fora.size(); ++i) {
+    const Objeto o(fora[i], {true, numerado("peça não posicionada", i)}, desvios);
+    const int quantidade = o.inteiro("quantidade", 0);
+    if (auto peca = posicao(o.membro("peca"), listas.pecas.size())) {
+      r.nao_posicionadas.push_back(
+          {.part = listas.pecas[*peca], .quantidade = quantidade, .motivo = o.texto("motivo", "")});
+      continue;
+    }
+    desvios.anotar({"1 peça não posicionada do plano não indica peça alguma do arquivo",
+                    "peças não posicionadas do plano não indicam peça alguma do arquivo"},
+                   {"foi descartada", "foram descartadas"}, caso_de_referencia(o, fora[i], "peca"),
+                   static_cast<std::size_t>(std::max(0, quantidade)), com_unidades);
   }
-  r.estrategia = texto_ou(membro(j, "estrategia"), "");
-  r.tempo_s = numero_ou(membro(j, "tempo_s"), 0.0);
-  r.iteracoes = inteiro_ou(membro(j, "iteracoes"), 0);
-  const Json* do_plano = membro(j, "config");
+  r.estrategia = plano.texto("estrategia", "");
+  r.tempo_s = plano.numero("tempo_s", 0.0);
+  r.iteracoes = plano.inteiro("iteracoes", 0);
+  const Json* do_plano = plano.membro("config");
   r.config = do_plano && !do_plano->is_null() ? config_de(do_plano, avisos, DA_CONFIGURACAO_DO_PLANO) : config;
-  if (const Json* confirmado = membro(j, "confirmado_em"); confirmado && confirmado->is_string()) r.confirmado_em = data(confirmado);
+  r.confirmado_em = confirmado_em(plano);
   for (const auto& aviso : lista(j, "avisos")) r.avisos.push_back(aviso.is_string() ? aviso.get<std::string>() : aviso.dump());
   return r;
 }
@@ -568,45 +622,65 @@ Json manifesto_de(Arquivo& arquivo, const std::string& nome, const LimitesDoArqu
   return j;
 }
 
+// A member that should hold an object and holds another kind of value (null is none).
+const Json* objeto_ou_nada(const Objeto& o, const char* campo, std::string_view sem) {
+  const Json* v = o.membro(campo);
+  if (!v || v->is_null()) return nullptr;
+  if (v->is_object()) return v;
+  o.desvios().valor(campo, OBJETO, lido_como(sem), o.caso(*v));
+  return nullptr;
+}
+
 Project projeto_de(const fs::path& caminho, const std::string& nome, const LimitesDoArquivo& limites,
                    std::vector<std::string>& avisos) {
   static const Json vazio = Json::object();
   Arquivo arquivo(caminho, nome, limites.descompactado);
   const Json j = manifesto_de(arquivo, nome, limites);
-  const Json* lido = membro(j, "projeto");
-  const Json& projeto = lido && lido->is_object() ? *lido : vazio;
+  Desvios desvios;
+  const Json* lido = objeto_ou_nada(Objeto(j, {false, "arquivo"}, desvios), "projeto", "um projeto vazio");
+  const Json& projeto = lido ? *lido : vazio;
+  const Objeto o(projeto, {false, "projeto"}, desvios);
   Listas listas;
-  Leitura leitura{arquivo, nome, limites, avisos};
+  Leitura leitura{arquivo, nome, limites, avisos, desvios};
   const auto& pecas = lista(projeto, "pecas");
   for (std::size_t i = 0; i < pecas.size(); ++i) listas.pecas.push_back(peca_de(pecas[i], i, leitura));
-  for (const auto& m : lista(projeto, "materiais")) listas.materiais.push_back(material_de(m));
+  const auto& materiais = lista(projeto, "materiais");
+  for (std::size_t i = 0; i < materiais.size(); ++i) listas.materiais.push_back(material_de(materiais[i], i, desvios));
   const auto& chapas = lista(projeto, "chapas");
-  for (std::size_t i = 0; i < chapas.size(); ++i) listas.chapas.push_back(chapa_de(chapas[i], i, listas.materiais));
+  for (std::size_t i = 0; i < chapas.size(); ++i)
+    listas.chapas.push_back(chapa_de(chapas[i], i, listas.materiais, desvios));
 
   Project p;
-  p.nome = texto_ou(membro(projeto, "nome"), nome_do_arquivo(caminho.stem()));
+  p.nome = o.texto("nome", nome_do_arquivo(caminho.stem()));
   p.parts = pecas_do_projeto(projeto, listas.pecas, avisos);
-  p.sheets = chapas_do_projeto(membro(projeto, "chapas_do_projeto"), listas.chapas);
-  if (const Json* m = membro(projeto, "maquina"); m && m->is_object()) p.machine = maquina_de(*m);
-  p.config = config_de(membro(projeto, "config"), avisos, DA_CONFIGURACAO);
-  if (const Json* r = membro(projeto, "resultado"); r && r->is_object()) p.result = resultado_de(*r, listas, p.config, avisos);
-  p.observacoes = texto_ou(membro(projeto, "observacoes"), "");
-  p.criado_em = data(membro(projeto, "criado_em"));
-  p.atualizado_em = data(membro(projeto, "atualizado_em"));
+  p.sheets = chapas_do_projeto(o.membro("chapas_do_projeto"), listas.chapas, avisos);
+  if (const Json* m = objeto_ou_nada(o, "maquina", "nenhuma máquina")) p.machine = maquina_de(*m, desvios);
+  p.config = config_de(o.membro("config"), avisos, DA_CONFIGURACAO);
+  if (const Json* r = objeto_ou_nada(o, "resultado", "nenhum plano"))
+    p.result = resultado_de(*r, listas, p.config, avisos, desvios);
+  p.observacoes = o.texto("observacoes", "");
+  p.criado_em = o.data("criado_em");
+  p.atualizado_em = o.data("atualizado_em");
   p.caminho_arquivo = texto_de_caminho(caminho);
+  for (auto& aviso : desvios.avisos()) avisos.push_back(std::move(aviso));
   return p;
 }
 
 }  // namespace
 
 void conferir_faixas(const Json& projeto) {
+  Desvios desvios;  // the writer's own manifest: its kinds are the reader's
   const auto& pecas = lista(projeto, "pecas");
-  for (std::size_t i = 0; i < pecas.size(); ++i) profundidade_de(pecas[i], peca_citada(nome_de_peca(pecas[i], i)));
+  for (std::size_t i = 0; i < pecas.size(); ++i) {
+    const Objeto peca(pecas[i], {true, peca_citada(nome_de_peca(pecas[i], i, desvios))}, desvios);
+    profundidade_de(peca);
+  }
   std::vector<MaterialPtr> materiais;
-  for (const auto& m : lista(projeto, "materiais")) materiais.push_back(material_de(m));
+  const auto& lidos = lista(projeto, "materiais");
+  for (std::size_t i = 0; i < lidos.size(); ++i) materiais.push_back(material_de(lidos[i], i, desvios));
   const auto& chapas = lista(projeto, "chapas");
-  for (std::size_t i = 0; i < chapas.size(); ++i) chapa_de(chapas[i], i, materiais);
-  if (const Json* m = membro(projeto, "maquina"); m && m->is_object()) maquina_de(*m);
+  for (std::size_t i = 0; i < chapas.size(); ++i) chapa_de(chapas[i], i, materiais, desvios);
+  if (const Json* m = membro(projeto, "maquina"); m && m->is_object()) maquina_de(*m, desvios);
   if (const Json* config = membro(projeto, "config"); config && config->is_object()) config_de_objeto(*config);
   const Json* resultado = membro(projeto, "resultado");
   if (!resultado || !resultado->is_object()) return;
@@ -615,7 +689,7 @@ void conferir_faixas(const Json& projeto) {
   const Json& layouts = lista(*resultado, "layouts");
   for (std::size_t l = 0; l < layouts.size(); ++l) {
     const Json& posicoes = lista(layouts[l], "posicoes");
-    for (std::size_t k = 0; k < posicoes.size(); ++k) lugar_de(posicoes[k], k, l);
+    for (std::size_t k = 0; k < posicoes.size(); ++k) colocacao_de(Objeto(posicoes[k], da_posicao(k, l), desvios));
   }
 }
 

@@ -233,14 +233,29 @@ FormaDoPlano forma_de(const Project& projeto, std::int64_t id_projeto) {
   return f;
 }
 
-// The plan's row stays, with its confirmations, while the plan is the one stored; any other plan
-// takes a new row, and the old one goes with its confirmations and unplaced units.
+// The confirmations stay whatever the save: a plan the store no longer holds leaves its own
+// without a link (ON DELETE SET NULL); an edit of a confirmed plan (its result still carries the
+// date) takes them to its new row, and a new optimisation's plan starts with none.
+void ligar_confirmacoes(Sessao& sessao, std::int64_t id_projeto, std::optional<std::int64_t> de, std::int64_t para) {
+  auto confirmacoes = de ? selecionar(sessao, "plano_confirmacao", "id_plano = ?", {*de})
+                         : selecionar(sessao, "plano_confirmacao", "id_projeto = ? AND id_plano IS NULL", {id_projeto});
+  for (LinhaDoBanco& c : confirmacoes) {
+    c.definir("id_plano", para);
+    gravar(sessao, c);
+  }
+}
+
+// The plan's row stays while the plan is the one stored; any other plan takes a new row, and
+// the old one goes with its unplaced units.
 void salvar_plano(Sessao& sessao, const Project& projeto, std::int64_t id_projeto, const LinhasDasPecas& pecas,
                   const std::optional<FormaDoPlano>& antes) {
   const bool tem_plano = projeto.result && !projeto.result->layouts.empty();
   if (tem_plano && antes && forma_de(projeto, id_projeto).linhas == antes->linhas) return;
-  apagar(sessao, "plano", "id_projeto = ?", {id_projeto});
-  if (!tem_plano) return;
+  const auto anterior = plano_guardado(sessao, id_projeto);
+  if (!tem_plano) {
+    apagar(sessao, "plano", "id_projeto = ?", {id_projeto});
+    return;
+  }
   LinhaDoBanco l = linha_do_plano(projeto, id_projeto);
   const std::int64_t id_plano = gravar(sessao, l);
   for (const UnplacedPart& fora : projeto.result->nao_posicionadas) {
@@ -249,6 +264,23 @@ void salvar_plano(Sessao& sessao, const Project& projeto, std::int64_t id_projet
     LinhaDoBanco np = linha_de_fora(fora, id_plano, linha->second);
     gravar(sessao, np);
   }
+  // Without a row before (a store of an earlier version), its unlinked confirmations were this plan's.
+  if (projeto.result->confirmado_em)
+    ligar_confirmacoes(sessao, id_projeto, anterior ? anterior->id() : std::nullopt, id_plano);
+  apagar(sessao, "plano", "id_projeto = ? AND id_plano <> ?", {id_projeto, id_plano});
+}
+
+// A confirmation the result carries and the store lacks (read from a project file) is stored
+// with its date; what it lowered and stored is not known.
+void guardar_confirmacao_do_arquivo(Sessao& sessao, const Project& projeto, std::int64_t id_projeto) {
+  if (!projeto.result || !projeto.result->confirmado_em) return;
+  if (!selecionar(sessao, "plano_confirmacao", "id_projeto = ?", {id_projeto}).empty()) return;
+  const auto plano = plano_guardado(sessao, id_projeto);
+  LinhaDoBanco l("plano_confirmacao");
+  l.definir("id_projeto", id_projeto);
+  l.definir("confirmado_em", esquema::texto_de_data_hora(*projeto.result->confirmado_em));
+  if (plano) l.definir("id_plano", *plano->id());
+  gravar(sessao, l);
 }
 
 std::vector<UnplacedPart> ler_nao_posicionadas(Sessao& sessao, std::int64_t id_plano,
@@ -264,12 +296,15 @@ std::vector<UnplacedPart> ler_nao_posicionadas(Sessao& sessao, std::int64_t id_p
   return fora;
 }
 
-std::vector<ConfirmacaoDoPlano> ler_confirmacoes(Sessao& sessao, std::int64_t id_plano) {
+// The project's confirmations, first first; `no_plano` marks those on its stored plan.
+std::vector<ConfirmacaoDoPlano> ler_confirmacoes(Sessao& sessao, std::int64_t id_projeto) {
+  const auto plano = plano_guardado(sessao, id_projeto);
   std::vector<ConfirmacaoDoPlano> r;
-  for (const auto& l :
-       selecionar(sessao, "plano_confirmacao", "id_plano = ?", {id_plano}, "confirmado_em, id_plano_confirmacao")) {
+  for (const auto& l : selecionar(sessao, "plano_confirmacao", "id_projeto = ?", {id_projeto},
+                                  "confirmado_em, id_plano_confirmacao")) {
     ConfirmacaoDoPlano c;
     c.confirmado_em = esquema::data_hora_de_texto(*l.texto("confirmado_em"));
+    c.no_plano = plano && l.inteiro("id_plano") == plano->id();
     if (auto t = l.texto("chapas_baixadas")) c.chapas_baixadas = *t;
     if (auto t = l.texto("sobras_guardadas")) c.sobras_guardadas = *t;
     r.push_back(std::move(c));
@@ -331,6 +366,7 @@ Project& ProjectRepository::salvar(Project& projeto) {
   salvar_layouts(sessao_, projeto, id_projeto, pecas);
   salvar_chapas(sessao_, projeto, id_projeto);
   salvar_plano(sessao_, projeto, id_projeto, pecas, antes);
+  guardar_confirmacao_do_arquivo(sessao_, projeto, id_projeto);
   return projeto;
 }
 
@@ -359,12 +395,18 @@ Project ProjectRepository::obter(std::int64_t id_projeto, std::vector<std::strin
   resultado.estrategia = ESTRATEGIA_CARREGADA;
   resultado.config = projeto.config;
   // Absent for a project stored before plans kept their own configuration.
-  if (auto plano = plano_guardado(sessao_, id_projeto)) {
+  const auto plano = plano_guardado(sessao_, id_projeto);
+  if (plano) {
     if (!plano->nulo("configuracao_json")) resultado.config = plano_de_orm(*plano, avisos);
     resultado.nao_posicionadas = ler_nao_posicionadas(sessao_, *plano->id(), pecas_por_id);
-    const auto confirmacoes = ler_confirmacoes(sessao_, *plano->id());
-    if (!confirmacoes.empty()) resultado.confirmado_em = confirmacoes.front().confirmado_em;
   }
+  // The plan's first confirmation; without a plan row (stored by an earlier version) every
+  // confirmation of the project was of the plan it kept.
+  for (const ConfirmacaoDoPlano& c : ler_confirmacoes(sessao_, id_projeto))
+    if (c.no_plano || !plano) {
+      resultado.confirmado_em = c.confirmado_em;
+      break;
+    }
   projeto.result = std::move(resultado);
   return projeto;
 }
@@ -376,8 +418,7 @@ bool ProjectRepository::plano_como_guardado(const Project& projeto) {
 }
 
 std::vector<ConfirmacaoDoPlano> ProjectRepository::confirmacoes(std::int64_t id_projeto) {
-  auto plano = plano_guardado(sessao_, id_projeto);
-  return plano ? ler_confirmacoes(sessao_, *plano->id()) : std::vector<ConfirmacaoDoPlano>{};
+  return ler_confirmacoes(sessao_, id_projeto);
 }
 
 void ProjectRepository::registrar_confirmacao(std::int64_t id_projeto, const ConfirmacaoDoPlano& confirmacao) {

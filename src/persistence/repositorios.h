@@ -162,12 +162,14 @@ struct ResumoDeProjeto {
   bool operator==(const ResumoDeProjeto&) const = default;
 };
 
-// One confirmation of a stored plan: when, and what it did, as JSON lists (empty: not told, as
-// for a confirmation stored by the previous revision).
+// One confirmation of a project's job: when, whether it is on the project's stored plan, and
+// what it did, as JSON lists (empty: not told, as for a confirmation stored by an earlier
+// revision or read from a project file).
 struct ConfirmacaoDoPlano {
   DataHora confirmado_em{};
   std::string chapas_baixadas{};
   std::string sobras_guardadas{};
+  bool no_plano = false;  // set when read
 };
 
 // A project is stored as its row, its parts, its sheet list and the layouts of its result.
@@ -183,18 +185,22 @@ class ProjectRepository {
   // sheet only when the sheet has an identifier; a placement is stored only when its part is
   // one of the project's parts. The sheet list is replaced whole; a sheet without a row in
   // the catalogue is left out of it. The plan's configuration and its unplaced units are kept
-  // beside the project's on a plan row, which stays with its confirmations while the plan saved
-  // is the stored one (the same configuration, sheets, numbers, times, placements and unplaced
-  // units, each part as it is cut) and is replaced, losing them, by any other.
+  // beside the project's on a plan row, which stays while the plan saved is the stored one (the
+  // same configuration, sheets, numbers, times, placements and unplaced units, each part as it
+  // is cut) and is replaced by any other. No save deletes a confirmation: one on a replaced plan
+  // is left without a plan, unless the new plan is an edit of the confirmed one (its result
+  // carries `confirmado_em`), which takes it. A result that carries `confirmado_em` for a
+  // project with no confirmation stored (a project file's) stores it, lowering not recorded.
   Project& salvar(Project& projeto);
   // `avisos`, when given, receives a warning for each figure of a configuration (the project's
   // or its plan's) read as the nearest limit of its form's range. The plan, when the project
   // has layouts, comes with its own configuration, or the project's for a project stored
-  // before plans kept one.
+  // before plans kept one, and with the date of its first confirmation (any of the project's
+  // when no plan row was kept).
   Project obter(std::int64_t id_projeto, std::vector<std::string>* avisos = nullptr);
   // Whether the project's plan is the one its store row holds (false without either).
   bool plano_como_guardado(const Project& projeto);
-  // The confirmations of the project's stored plan, first first.
+  // Every confirmation of the project, whatever plan it was on, first first.
   std::vector<ConfirmacaoDoPlano> confirmacoes(std::int64_t id_projeto);
   // On the project's stored plan; PersistenceError when it has none.
   void registrar_confirmacao(std::int64_t id_projeto, const ConfirmacaoDoPlano& confirmacao);

@@ -1,5 +1,6 @@
 #include "services/export_service.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -137,8 +138,8 @@ std::vector<std::pair<std::string, std::string>> ExportService::dialetos() {
   return available_post_processors();
 }
 
-std::vector<fs::path> ExportService::exportar_projeto(const Project& projeto, std::string_view formato,
-                                                      const fs::path& destino, const OpcoesDeExportacao& opcoes) const {
+ArquivosExportados ExportService::exportar_projeto(const Project& projeto, std::string_view formato,
+                                                  const fs::path& destino, const OpcoesDeExportacao& opcoes) const {
   if (!projeto.result || projeto.result->layouts.empty())
     throw ExportError("O projeto ainda não foi otimizado — rode a otimização antes de exportar.");
   ExportContext contexto;
@@ -156,9 +157,8 @@ std::vector<fs::path> ExportService::exportar_projeto(const Project& projeto, st
   return exportar_layouts(projeto.result->layouts, formato, destino, std::move(contexto));
 }
 
-std::vector<fs::path> ExportService::exportar_layouts(const std::vector<Layout>& layouts, std::string_view formato,
-                                                      const fs::path& destino,
-                                                      std::optional<ExportContext> contexto) const {
+ArquivosExportados ExportService::exportar_layouts(const std::vector<Layout>& layouts, std::string_view formato,
+                                                  const fs::path& destino, std::optional<ExportContext> contexto) const {
   ExportContext ctx = contexto ? std::move(*contexto) : ExportContext();
   if (!ctx.usinagem) ctx.usinagem = usinagem_;
   if (!ctx.tabela_de_corte) ctx.tabela_de_corte = tabela_lida_ ? *tabela_lida_ : tabela_de_corte(ctx.machine);
@@ -166,7 +166,7 @@ std::vector<fs::path> ExportService::exportar_layouts(const std::vector<Layout>&
   if (!ctx.caminhos) ctx.caminhos = caminhos_;
   validar(formato, layouts, ctx);
 
-  std::vector<fs::path> escritos;
+  ArquivosExportados escritos;
   try {
     escritos = exportar(formato, layouts, destino, ctx);
   } catch (const ExportError&) {
@@ -199,7 +199,11 @@ ArquivosPorFormato ExportService::exportar_tudo(const Project& projeto, const fs
       escritos.emplace_back(formato, std::vector<fs::path>{});
     };
     try {
-      escritos.emplace_back(formato, exportar_projeto(projeto, formato, destino, {.extensao_gcode = extensao_gcode}));
+      ArquivosExportados feitos = exportar_projeto(projeto, formato, destino, {.extensao_gcode = extensao_gcode});
+      for (std::string& aviso : feitos.avisos)
+        if (std::find(escritos.avisos.begin(), escritos.avisos.end(), aviso) == escritos.avisos.end())
+          escritos.avisos.push_back(std::move(aviso));
+      escritos.emplace_back(formato, std::move(feitos));
     } catch (const KerfDiferenteDoPlano& e) {
       ignorado(e);
       escritos.recusas.emplace_back(formato, e.what());

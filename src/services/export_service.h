@@ -13,6 +13,7 @@
 #include "core/exceptions.h"
 #include "core/machine.h"
 #include "core/machining.h"
+#include "exporters/base_exporter.h"
 #include "exporters/export_context.h"
 
 namespace ravelin {
@@ -31,9 +32,12 @@ std::string nome_arquivo_seguro(std::string_view nome);
 
 // Format name and the paths written for it (empty for a format that did not apply). Beside
 // them, the text of each machine program or plotter file held back because its cut would
-// enter other parts, by format: the person must read why no program was written.
+// enter other parts, by format: the person must read why no program was written; and the
+// manufacturing warnings of the programs that were written (ArquivosExportados::avisos), each
+// once, in the order of the formats.
 struct ArquivosPorFormato : std::vector<std::pair<std::string, std::vector<std::filesystem::path>>> {
   std::vector<std::pair<std::string, std::string>> recusas;
+  std::vector<std::string> avisos;
 };
 
 // A machine program or plotter file refused because, on some sheet, the band a contour's
@@ -73,9 +77,8 @@ class ExportService {
 
   // ExportError when the project has no layout to export. It runs with the configuration in
   // force and the project's machine.
-  std::vector<std::filesystem::path> exportar_projeto(const Project& projeto, std::string_view formato,
-                                                      const std::filesystem::path& destino,
-                                                      const OpcoesDeExportacao& opcoes = {}) const;
+  ArquivosExportados exportar_projeto(const Project& projeto, std::string_view formato,
+                                      const std::filesystem::path& destino, const OpcoesDeExportacao& opcoes = {}) const;
   // UnsupportedFormatError for an unknown format; for G-code ValidationError without a
   // machine and UnknownDialectError for its dialect, all before anything is written. A machine
   // program or plotter file whose cut would enter another part on some sheet (the path as
@@ -84,10 +87,13 @@ class ExportService {
   // their gap and the kerf, before anything is written; drawings and reports describe the
   // plan and take its configuration. The
   // exporters' ExportError passes through; anything else becomes an ExportError naming the
-  // format, with the cause nested and logged.
-  std::vector<std::filesystem::path> exportar_layouts(const std::vector<Layout>& layouts, std::string_view formato,
-                                                      const std::filesystem::path& destino,
-                                                      std::optional<ExportContext> contexto = std::nullopt) const;
+  // format, with the cause nested and logged. The paths written come back with the warnings of
+  // the programs written (`avisos`: controller compensation the dialect does not write, tabs
+  // the beam cuts through, the tool's and the tool path's warnings); an export that warns still
+  // writes its files.
+  ArquivosExportados exportar_layouts(const std::vector<Layout>& layouts, std::string_view formato,
+                                      const std::filesystem::path& destino,
+                                      std::optional<ExportContext> contexto = std::nullopt) const;
   // Every format into the folder, under the project's safe name. A format refused with an
   // ExportError or ValidationError is logged and gets an empty list, and a KerfDiferenteDoPlano
   // refusal's text is kept in `recusas`; any other failure ends the call.

@@ -11,6 +11,7 @@
 #include "importers/importers.h"
 #include "persistence/database.h"
 #include "nesting/sobras.h"
+#include "persistence/padroes.h"
 #include "persistence/project_file.h"
 
 namespace ravelin {
@@ -147,17 +148,96 @@ ArquivoDeProjeto ProjectService::abrir_arquivo(const fs::path& caminho) {
   return arquivo;
 }
 
-EstadoDoPlano ProjectService::estado_do_plano(const Project& projeto) {
-  if (!projeto.id) return {};
-  return db_->leitura([&](Sessao& s) {
+namespace {
+
+// Project names compare as the person reads them: surrounding spaces and letter case aside.
+std::string chave_de_projeto(std::string_view nome) { return dobrar_caixa(aparar(nome)); }
+
+// What `chapas_em_json` wrote, each sheet with its row as it is now; absent when not recorded
+// (or unreadable).
+std::optional<std::vector<ChapaBaixada>> chapas_baixadas(SheetRepository& chapas, const std::string& texto) {
+  if (texto.empty()) return std::nullopt;
+  const Json lista = Json::parse(texto, nullptr, false);
+  if (!lista.is_array()) return std::nullopt;
+  std::vector<ChapaBaixada> r;
+  for (const Json& item : lista) {
+    const Json* id = item.is_object() && item.contains("id_chapa") ? &item["id_chapa"] : nullptr;
+    const Json* quantidade = item.is_object() && item.contains("quantidade") ? &item["quantidade"] : nullptr;
+    if (!id || !id->is_number_integer() || !quantidade || !quantidade->is_number_integer()) return std::nullopt;
+    ChapaBaixada c{.id_chapa = id->get<std::int64_t>(), .quantidade = quantidade->get<int>()};
+    try {
+      c.chapa = chapas.obter(c.id_chapa);
+    } catch (const EntityNotFoundError&) {
+      // deleted from the catalogue since: named by its identifier
+    }
+    r.push_back(std::move(c));
+  }
+  return r;
+}
+
+std::vector<ConfirmacaoAnterior> anteriores(Sessao& s, std::int64_t id_projeto, bool do_projeto_na_tela) {
+  SheetRepository chapas(s);
+  std::vector<ConfirmacaoAnterior> r;
+  for (const ConfirmacaoDoPlano& c : ProjectRepository(s).confirmacoes(id_projeto))
+    r.push_back({.confirmado_em = c.confirmado_em,
+                 .no_plano = do_projeto_na_tela && c.no_plano,
+                 .chapas_baixadas = chapas_baixadas(chapas, c.chapas_baixadas)});
+  return r;
+}
+
+// The confirmation the result carries (a project file's), unless the store holds it already.
+void juntar_a_do_resultado(const Project& projeto, std::vector<ConfirmacaoAnterior>& confirmacoes) {
+  if (!projeto.result || !projeto.result->confirmado_em) return;
+  const DataHora quando = *projeto.result->confirmado_em;
+  const std::string texto = esquema::texto_de_data_hora(quando);
+  for (const ConfirmacaoAnterior& c : confirmacoes)
+    if (esquema::texto_de_data_hora(c.confirmado_em) == texto) return;
+  auto depois = std::find_if(confirmacoes.begin(), confirmacoes.end(),
+                             [&](const ConfirmacaoAnterior& c) { return c.confirmado_em > quando; });
+  confirmacoes.insert(depois, ConfirmacaoAnterior{.confirmado_em = quando});
+}
+
+}  // namespace
+
+DataHora plano_gerado_em(const NestingResult& plano) {
+  return std::min_element(plano.layouts.begin(), plano.layouts.end(),
+                          [](const Layout& a, const Layout& b) { return a.gerado_em < b.gerado_em; })
+      ->gerado_em;
+}
+
+bool EstadoDoPlano::plano_novo(const NestingResult& plano) const {
+  if (confirmacoes.empty()) return true;
+  if (plano.confirmado_em || plano.layouts.empty()) return false;
+  return plano_gerado_em(plano) > confirmacoes.back().confirmado_em;
+}
+
+EstadoDoPlano ProjectService::estado_do_plano(const Project& projeto, const std::string& nome_ao_salvar) {
+  EstadoDoPlano estado = db_->leitura([&](Sessao& s) {
     ProjectRepository repositorio(s);
-    EstadoDoPlano estado;
-    estado.guardado = repositorio.plano_como_guardado(projeto);
-    if (estado.guardado)
-      if (const auto confirmacoes = repositorio.confirmacoes(*projeto.id); !confirmacoes.empty())
-        estado.primeira_confirmacao = confirmacoes.front().confirmado_em;
-    return estado;
+    EstadoDoPlano e;
+    if (projeto.id) {
+      e.guardado = repositorio.plano_como_guardado(projeto);
+      e.confirmacoes = anteriores(s, *projeto.id, true);
+      return e;
+    }
+    // A project file carries no store identifier: the same job is known by its name.
+    const std::string proprio = chave_de_projeto(projeto.nome);
+    const std::string ao_salvar = nome_ao_salvar.empty() ? proprio : chave_de_projeto(nome_ao_salvar);
+    for (const ResumoDeProjeto& outro : repositorio.listar()) {
+      const std::string chave = chave_de_projeto(outro.nome);
+      if (chave == ao_salvar && !e.homonimo) e.homonimo = outro.nome;
+      if (chave != proprio) continue;
+      auto dele = anteriores(s, outro.id, false);
+      if (dele.empty()) continue;
+      if (e.confirmacoes.empty() || dele.back().confirmado_em > e.confirmacoes.back().confirmado_em) {
+        e.confirmacoes = std::move(dele);
+        e.confirmado_como = outro.nome;
+      }
+    }
+    return e;
   });
+  juntar_a_do_resultado(projeto, estado.confirmacoes);
+  return estado;
 }
 
 namespace {
@@ -196,14 +276,6 @@ ConfirmacaoDoJob ProjectService::confirmar_job(Project& projeto, const PedidoDeC
   ConfirmacaoDoJob feita;
   feita.confirmado_em = agora_local();
   const NestingConfig config = pedido.config.value_or(NestingConfig());
-  // Sheets typed into the job or read from a file are no stock, even once the save gives them rows.
-  std::vector<SheetPtr> usadas;
-  for (const Layout& l : projeto.result->layouts) {
-    if (l.sheet && l.sheet->id)
-      usadas.push_back(l.sheet);
-    else if (l.sheet)
-      feita.baixa.fora_do_estoque.push_back(l.sheet);
-  }
   db_->transacao([&](Sessao& s) {
     ProjectRepository projetos(s);
     if (pedido.salvar_projeto) {
@@ -212,14 +284,19 @@ ConfirmacaoDoJob ProjectService::confirmar_job(Project& projeto, const PedidoDeC
     } else if (!projetos.plano_como_guardado(projeto)) {
       throw PersistenceError("O plano na tela não é o que está salvo: salve o projeto antes de confirmar o job.");
     }
+    // After the save, as after a save of its own: sheets it just stored from a file or from
+    // the job's list are stock like the others, so one job confirmed either way lowers the same.
+    std::vector<SheetPtr> usadas;
+    for (const Layout& l : projeto.result->layouts) usadas.push_back(l.sheet);
     SheetRepository chapas(s);
-    feita.baixa.baixados = estoque::baixar(chapas, usadas).baixados;
+    feita.baixa = estoque::baixar(chapas, usadas);
     if (pedido.guardar_sobras)
       for (const Layout& l : projeto.result->layouts)
         for (const SheetPtr& sobra : extrair_sobras(l, config)) feita.sobras.push_back(chapas.registrar_sobra(*sobra));
     projetos.registrar_confirmacao(*projeto.id, {feita.confirmado_em, chapas_em_json(feita.baixa.baixados),
                                                  sobras_em_json(feita.sobras)});
   });
+  if (!projeto.result->confirmado_em) projeto.result->confirmado_em = feita.confirmado_em;
   if (pedido.salvar_projeto) {
     projeto.touch();
     log_projeto().info("Projeto '" + projeto.nome + "' salvo (id=" + std::to_string(*projeto.id) + ").");

@@ -27,11 +27,42 @@ struct ArquivoDeProjeto {
   std::vector<std::string> avisos{};
 };
 
-// What the store says of the plan on screen before a job confirmation: whether it is the
-// stored plan of the project's row, and that plan's first confirmation.
+// When a plan was made: its oldest sheet's time, which an edit keeps. The plan has a layout.
+DataHora plano_gerado_em(const NestingResult& plano);
+
+// A sheet an earlier confirmation lowered: its row as it is now (none when it was deleted from
+// the catalogue since), and how many units.
+struct ChapaBaixada {
+  SheetPtr chapa{};
+  std::int64_t id_chapa = 0;
+  int quantidade = 0;
+};
+
+// An earlier confirmation of the job: when, whether it is on the stored plan of the project on
+// screen, and the sheets it lowered (absent: not recorded, as for one of an earlier version or
+// read from a project file).
+struct ConfirmacaoAnterior {
+  DataHora confirmado_em{};
+  bool no_plano = false;
+  std::optional<std::vector<ChapaBaixada>> chapas_baixadas{};
+};
+
+// What the store says of the job before a confirmation: whether the plan on screen is the stored
+// plan of the project's row; the job's earlier confirmations, first first (the project's own;
+// for a project without a row, as read from a file, those of the stored project of its name
+// last confirmed, named in `confirmado_como`); any confirmation the project's result carries
+// that the store lacks (a project file's) among them; and, for a project without a row, a
+// stored project already bearing the name its save would give.
 struct EstadoDoPlano {
   bool guardado = false;
-  std::optional<DataHora> primeira_confirmacao{};
+  std::vector<ConfirmacaoAnterior> confirmacoes{};
+  std::optional<std::string> confirmado_como{};
+  std::optional<std::string> homonimo{};
+
+  // Whether `plano` came from an optimisation after the job's last confirmation (true without
+  // one): a plan that carries a confirmation date, or whose oldest sheet was made before the
+  // last confirmation (an edit keeps its sheets' times), is a plan already confirmed.
+  bool plano_novo(const NestingResult& plano) const;
 };
 
 // How a job confirmation runs: the project saved first in the same unit of work (a project
@@ -75,10 +106,13 @@ class ProjectService {
   ArquivoDeProjeto abrir_arquivo(const std::filesystem::path& caminho);
   void excluir(std::int64_t id_projeto);
 
-  EstadoDoPlano estado_do_plano(const Project& projeto);
+  // Names are the same when equal trimmed and case-folded; `nome_ao_salvar` is the name a save
+  // of a project without a row would give it (empty: its own).
+  EstadoDoPlano estado_do_plano(const Project& projeto, const std::string& nome_ao_salvar = {});
   // In one unit of work: the project saved when asked, one unit off the stock of each layout's
-  // sheet that has a row, the layouts' remnants stored when asked, and the confirmation (its
-  // time, the sheets lowered, the remnants stored) on the project's stored plan. Without a save,
+  // sheet that has a row (rows the save just made included), the layouts' remnants stored when
+  // asked, and the confirmation (its time, the sheets lowered, the remnants stored) on the
+  // project's stored plan; the plan then carries the date of its first confirmation. Without a save,
   // a plan on screen that is not the stored one is refused before anything is written. A failure
   // leaves the stock, the remnant library, the project's rows and its records' identifiers as
   // they were.

@@ -371,7 +371,8 @@ void TabelaDeCorteDialog::exportar_csv() {
   std::vector<LinhaDeCorte> linhas;
   if (!guardar(this, TITULO_EXPORTAR, [&] { linhas = linhas_da_tela(); })) return;
   try {
-    escrever_atomico(std::filesystem::path(caminho.toStdU16String()), std::string(BOM) + escrever_csv(linhas));
+    escrever_atomico(std::filesystem::path(caminho.toStdU16String()), std::string(BOM) + escrever_csv(linhas),
+                     {.so_do_dono = false});
   } catch (const std::filesystem::filesystem_error& e) {
     detalhe_guarda::mostrar(this, TITULO_EXPORTAR, "Não foi possível gravar: " + texto_do_erro(e.code()));
     return;

@@ -7,11 +7,13 @@
 //
 // Coordinates: the layout works in millimetres with Y up; a layout point (x, y) is the scene
 // point (x, −y). The scene is never mirrored, so text and cursor stay upright.
+#include <QFont>
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 #include <QUndoStack>
 #include <functional>
@@ -457,6 +459,9 @@ class LayoutView : public QGraphicsView {
  private:
   void _zoom(double fator);
   void arrumar_legenda();
+  // Lays out the summary and the buttons in the band over the drawing, as wide as the view,
+  // and returns the band's height (the drawing starts under it).
+  int arrumar_faixa_de_cima(int largura, bool com_botao_da_legenda);
   void posicionar_flutuantes();
 
   LayoutScene* cena_;
@@ -471,8 +476,21 @@ class LayoutView : public QGraphicsView {
   AvisoDeRecusa* aviso_;
   std::vector<ItemDaLegenda> pecas_da_legenda_;
   std::vector<ItemDaLegendaDePercurso> percurso_da_legenda_;
+  // The legend's text and size at one to four columns, measured once for its entries and
+  // fonts: laying rich text out is what a resize or a tab shown would otherwise repeat.
+  struct MedidasDaLegenda {
+    std::vector<ItemDaLegenda> pecas;
+    std::vector<ItemDaLegendaDePercurso> percurso;
+    QFont fonte_da_vista, fonte_da_legenda;
+    std::vector<std::pair<QString, QSize>> por_colunas;
+  };
+  std::optional<MedidasDaLegenda> medidas_;
+  const std::vector<std::pair<QString, QSize>>& medidas_da_legenda();
   LugarDaLegenda lugar_da_legenda_ = LugarDaLegenda::NENHUM;
+  // The summary's top within its band: beside the buttons, or under them in a narrow view.
+  int topo_do_resumo_ = 0;
   bool arrumando_ = false;
+  bool arrumar_ao_mostrar_ = false;  // the texts changed while the view was off screen
 };
 
 // A scene with the default editor and no gap, the view over it, and the scene's

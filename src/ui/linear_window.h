@@ -35,6 +35,7 @@ class QTabWidget;
 class QTableWidget;
 class QPlainTextEdit;
 class QToolButton;
+class QVBoxLayout;
 
 namespace ravelin {
 
@@ -206,7 +207,8 @@ class CorteLinearDialog : public QDialog {
   void reescrever_tabela();
 
  private:
-  QWidget* coluna_esquerda();
+  // The forms and the list, scrolled, over the button, the progress and the summary.
+  QVBoxLayout* coluna_esquerda();
   QWidget* coluna_direita();
   std::vector<int> indices_selecionados() const;
   void atualizar_botoes();

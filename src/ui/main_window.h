@@ -49,6 +49,7 @@ class QWidget;
 namespace ravelin {
 
 class ExportService;
+struct ArquivosExportados;
 struct ArquivosPorFormato;
 class LayoutScene;
 class LayoutView;
@@ -254,8 +255,9 @@ class MainWindow : public QMainWindow {
   QString _nome_sugerido() const;
   void _exportar(const std::string& formato);
   std::pair<QString, QString> _salvar_gcode_como();
-  void _exportacao_feita(const Project& plano, const std::vector<std::filesystem::path>& arquivos,
+  void _exportacao_feita(const Project& plano, const ArquivosExportados& arquivos,
                          const QString& nome_formato, std::exception_ptr falha);
+  void _mostrar_exportacao_concluida(QStringList linhas, const std::vector<std::string>& avisos);
   void _exportar_tudo();
   void _exportacao_de_tudo_feita(const Project& plano, const ArquivosPorFormato& gerados);
   void _imprimir();
@@ -370,8 +372,16 @@ class MainWindow : public QMainWindow {
   void _otimizacao_cancelada();
   void _otimizacao_encerrada();
   void _chamar_de_volta();
-  // The open project is being replaced: a running worker is cancelled and let go.
+  // The open project is being replaced: a running worker is cancelled and let go, and a plan
+  // still being put on screen is dropped.
   void _abandonar_execucao();
+  // A run's plan goes on screen a sheet per turn of the event loop, so the window answers
+  // while a plan of many sheets is drawn; the old tabs stay until the last sheet is built.
+  struct ChegadaDoPlano;
+  void _seguir_chegada(std::uint64_t numero);
+  void _plano_instalado();
+  // Drops the plan being put on screen, if any; true when there was one.
+  bool _abandonar_chegada();
   void _aplicar_mudancas();
   void _pedir_recalculo(const std::vector<std::string_view>& alterados, const std::vector<std::string_view>& exige);
 
@@ -382,8 +392,15 @@ class MainWindow : public QMainWindow {
   // A plan's tabs built aside: installed by _instalar_abas, or dropped unseen.
   struct AbasDoPlano;
   AbasDoPlano _construir_abas(NestingResult& resultado, const NestingConfig& config);
+  static std::map<std::string, int> _cores_do_plano(const NestingResult& resultado);
+  // One sheet's scene and view, appended to `novas`.
+  void _construir_aba(Layout& layout, const std::map<std::string, int>& cores, const NestingConfig& config,
+                      AbasDoPlano& novas);
   void _instalar_abas(AbasDoPlano novas);
-  void _montar_abas(NestingResult& resultado);
+  // The new plan takes the old one's place: its tabs are built aside on its own layouts, the
+  // old tabs come down while the plan they edit still stands, then the plan moves in.
+  void _montar_abas(NestingResult resultado);
+  void _trocar_plano(NestingResult resultado, AbasDoPlano novas);
   QString _rotulo_aba(const LayoutScene& cena, bool com_problema = false) const;
   // The kept program of the sheet for what is in force now; none while the worker makes it
   // (the scene is then drawn again when the report arrives).
@@ -455,6 +472,8 @@ class MainWindow : public QMainWindow {
   bool desenhando_do_relatorio_ = false;
   std::set<const LayoutScene*> percursos_a_desenhar_;
   std::shared_ptr<SaidaEmCurso> saida_;  // the output being made, until its end is shown
+  std::unique_ptr<ChegadaDoPlano> chegada_;  // a run's plan going on screen
+  std::uint64_t numero_da_chegada_ = 0;
 };
 
 }  // namespace ravelin

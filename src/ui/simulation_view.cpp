@@ -463,7 +463,10 @@ void SimulacaoDialog::sincronizar() {
   mesa_->definir_tempo(t_);
   const double duracao = simulacao_.duracao_s();
   atualizando_barra_ = true;
-  barra_->setValue(duracao > 0.0 ? static_cast<int>(ESCALA_DA_BARRA * t_ / duracao) : 0);
+  // 1000·t/t can round to 999.99…: the end of the run puts the bar at its end.
+  barra_->setValue(duracao <= 0.0      ? 0
+                   : t_ >= duracao     ? ESCALA_DA_BARRA
+                                       : static_cast<int>(ESCALA_DA_BARRA * t_ / duracao));
   atualizando_barra_ = false;
   escrever_relogio();
 }

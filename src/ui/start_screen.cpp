@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -66,6 +67,64 @@ QFrame* cartao(int numero, const TelaInicial::Passo& passo) {
   return c;
 }
 
+// The three cards side by side while each has room for a few words a line, else one under
+// another across the whole column: at the larger text sizes, or in the narrow middle of a
+// laptop screen at 125 %, side by side they fold into a column of one word per line.
+class FileiraDosPassos final : public QWidget {
+ public:
+  FileiraDosPassos() {
+    setAttribute(Qt::WA_NoSystemBackground);
+    caixa_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    caixa_->setContentsMargins(0, 0, 0, 0);
+    caixa_->setSpacing(ESPACO_PX);
+    for (std::size_t i = 0; i < TelaInicial::PASSOS.size(); ++i)
+      caixa_->addWidget(cartao(static_cast<int>(i) + 1, TelaInicial::PASSOS[i]), 1);
+  }
+
+  // As narrow as one card: side by side they must never keep the window wider than its
+  // screen, since narrower they go one under another.
+  QSize minimumSizeHint() const override {
+    QSize minimo = QWidget::minimumSizeHint();
+    int largura = 0;
+    for (int i = 0; i < caixa_->count(); ++i)
+      if (QWidget* c = caixa_->itemAt(i)->widget()) largura = std::max(largura, c->minimumSizeHint().width());
+    minimo.setWidth(largura);
+    return minimo;
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* evento) override {
+    guardar(this, [&] { dispor(); });
+    QWidget::resizeEvent(evento);
+  }
+
+  void changeEvent(QEvent* evento) override {
+    if (evento->type() == QEvent::FontChange || evento->type() == QEvent::StyleChange)
+      guardar(this, [&] { dispor(); });
+    QWidget::changeEvent(evento);
+  }
+
+ private:
+  static constexpr int ESPACO_PX = 16;
+  static constexpr int MARGENS_DO_CARTAO_PX = 18 + 18;
+  // A card's text beside the others needs lines of about this many of the font's average
+  // letters: two or three words.
+  static constexpr int LETRAS_POR_LINHA = 11;
+  // A scroll bar that comes or goes with the new height must not turn the cards back.
+  static constexpr int FOLGA_PX = 16;
+
+  void dispor() {
+    const int n = caixa_->count();
+    const int texto = (width() - ESPACO_PX * (n - 1)) / n - MARGENS_DO_CARTAO_PX;
+    const int preciso = LETRAS_POR_LINHA * fontMetrics().averageCharWidth();
+    const bool lado_a_lado = caixa_->direction() == QBoxLayout::LeftToRight;
+    const bool cabe = texto >= preciso + (lado_a_lado ? 0 : FOLGA_PX);
+    if (cabe != lado_a_lado) caixa_->setDirection(cabe ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  }
+
+  QBoxLayout* caixa_;
+};
+
 QWidget* conteudo() {
   auto* coluna = new QWidget;
   coluna->setMaximumWidth(TelaInicial::LARGURA_CONTEUDO_PX);
@@ -96,11 +155,7 @@ QWidget* conteudo() {
   v->addWidget(titulo);
   v->addSpacing(28);
 
-  auto* passos = new QHBoxLayout;
-  passos->setSpacing(16);
-  for (std::size_t i = 0; i < TelaInicial::PASSOS.size(); ++i)
-    passos->addWidget(cartao(static_cast<int>(i) + 1, TelaInicial::PASSOS[i]), 1);
-  v->addLayout(passos);
+  v->addWidget(new FileiraDosPassos);
   v->addSpacing(26);
 
   QStringList atalhos;

@@ -24,6 +24,7 @@ class QGridLayout;
 class QIcon;
 class QLineEdit;
 class QMimeData;
+class QProgressBar;
 class QScreen;
 
 namespace ravelin::widgets {
@@ -113,14 +114,28 @@ bool restaurar_geometria(QWidget& janela, const QByteArray& salva);
 // Installed once; a second call does nothing.
 void janelas_na_tela(QApplication& aplicacao);
 
+// The width a dialog needs for its title to show whole in the frame's title bar, beside the
+// frame's icon and buttons; never more than its screen's free area.
+int largura_para_o_titulo(const QWidget& janela);
+// The application-wide rule of titles: every dialog, a message box too, is at least that wide
+// when shown and when its title changes. Installed once; a second call does nothing.
+void titulos_inteiros(QApplication& aplicacao);
+
 // The application-wide rule of the wheel: a number box or drop-down takes it only while it
 // has the focus (given by a click or Tab, never by the wheel itself); without it, the wheel
 // scrolls the scroll area that holds the field. Installed once; a second call does nothing.
 void roda_so_com_foco(QApplication& aplicacao);
 
+// A progress bar's text: mensagem, " · " and fim (which keeps its %p percentage), or fim alone
+// without a message. The message is cut short with an ellipsis to the bar's width, again at
+// every resize, so that fim always shows.
+void texto_na_barra(QProgressBar& barra, const QString& mensagem, const QString& fim = QStringLiteral("%p%"));
+
 // The content scrolled up and down only: as wide as the content needs, as it was without
 // the scroll area, and as short as its window allows. Transparent over its parent's drawing.
 QWidget* rolagem_vertical(QWidget* conteudo);
+// The content scrolled either way once its window is narrower or shorter than it needs.
+QWidget* rolagem_nos_dois_sentidos(QWidget* conteudo);
 
 // Captions over big numbers along the foot of a drawing. Too narrow for one row of whole
 // cells, the strip folds into two rows; narrower still, captions and figures are cut short.
@@ -156,6 +171,8 @@ QIcon icone_engrenagem(int tamanho_px = 18, std::optional<std::string_view> cor 
 QLabel* rotulo_obrigatorio(const QString& texto);
 // The error line under a field, hidden until a check fails.
 QLabel* aviso_de_campo();
+// Shows the message in the error line; a window already shown grows to hold all its lines.
+void mostrar_aviso(QLabel& aviso, const QString& mensagem);
 // False, with the message shown, the field focused and its text selected, when the field
 // holds nothing but blanks; true, with the line hidden, otherwise.
 bool exigir_preenchido(QLineEdit& campo, QLabel& aviso, const QString& mensagem);

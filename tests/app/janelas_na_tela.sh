@@ -5,7 +5,9 @@
 # opens a project file with a plan, whose box of reservations comes first (its machine is not
 # stored here), then the sketch dialog (Ctrl+D), the bar window (Ctrl+L), the print preview
 # (Ctrl+P) and the cutting simulation (F6) in turn. Each time, every window on the screen, frame included as xwininfo gives it,
-# must lie inside the screen.
+# must lie inside the screen. Once a dialog has closed, the next shortcut is pressed without
+# giving the main window the focus: the program gives it back itself, with or without a window
+# manager.
 set -euo pipefail
 programa="$1"
 source "$(dirname "${BASH_SOURCE[0]}")/pastas_novas.sh"
@@ -68,6 +70,9 @@ tecla() {
   xdotool key --clearmodifiers "$atalho"
 }
 
+# A key pressed where the keyboard is now.
+tecla_onde_esta() { xdotool key --clearmodifiers "$1"; }
+
 # A plan to print: the file of an earlier version, copied so that nothing touches the source.
 cp "$(dirname "${BASH_SOURCE[0]}")/../services/data/versao_anterior/oficina_antiga.ravelin" "$raiz/plano.ravelin"
 ressalvas="^Projeto aberto com ressalvas$"
@@ -83,18 +88,20 @@ for vez in 1 2; do
     tecla "$ressalvas" Return
   fi
   esperar_dentro "$pid" 1 "janela principal, início $vez"
+  fechou_dialogo=0
   if ((vez == 2)); then
     for dialogo in "ctrl+d=^Desenhar peça$" "ctrl+l=^Corte linear — barras, tubos e perfis$" \
                    "ctrl+p=^Visualizar impressão — Oficina antiga$" "F6=^Simulação de corte — chapa 1$"; do
       atalho="${dialogo%%=*}" titulo="${dialogo#*=}"
-      tecla "$principal" "$atalho"
+      if ((fechou_dialogo)); then tecla_onde_esta "$atalho"; else tecla "$principal" "$atalho"; fi
       esperar_dentro "$pid" 2 "$titulo, aberta por $atalho"
       tecla "$titulo" Escape
       esperar_dentro "$pid" 1 "janela principal depois de $titulo"
+      fechou_dialogo=1
     done
   fi
   # Closed as a person closes it, so that it saves its geometry.
-  tecla "$principal" ctrl+q
+  if ((fechou_dialogo)); then tecla_onde_esta ctrl+q; else tecla "$principal" ctrl+q; fi
   fim=$((SECONDS + limite_s))
   while kill -0 "$pid" 2>/dev/null; do
     if ((SECONDS >= fim)); then

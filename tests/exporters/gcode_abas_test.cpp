@@ -183,10 +183,11 @@ TEST(MicroJuncoes, AbaManualSobreOFechamentoNoProgramaInteiro) {
   EXPECT_EQ(Linhas(programa.begin(), programa.begin() + micro),
             (Linhas{"G21 G90", "(Peca #1 - externo)", programa[2], "M3", "F1200"}));
   EXPECT_EQ(programa[2].rfind("G0 ", 0), 0u);
-  // Over the corner the beam stays off until the joint's ends are its 8 mm apart: 4 mm before
-  // the corner, sqrt(8² - 4²) after it.
-  const Linhas esperado = {APAGA,          "G0 X16.928 Y60", ACENDE, "G1 X110 Y60", "G1 X110 Y10",
-                           "G1 X10 Y10",   "G1 X10 Y56",     APAGA,  "G0 X10 Y60",  ACENDE};
+  // The lead-in meets the profile at the corner and cuts the joint there, so the beam stays off
+  // from 4 mm before the corner until 8 mm of the joint lie past that cut (and the hundredth
+  // that counts as touching it).
+  const Linhas esperado = {APAGA,        "G0 X18.01 Y60", ACENDE, "G1 X110 Y60", "G1 X110 Y10",
+                           "G1 X10 Y10", "G1 X10 Y56",    APAGA,  "G0 X10 Y60",  ACENDE};
   EXPECT_EQ(Linhas(programa.begin() + perfil + 1, programa.begin() + saida), esperado) << texto_de(programa);
   // The lead-in and lead-out are all cuts.
   for (auto k = micro + 1; k < perfil; ++k) EXPECT_EQ(programa[k].rfind("G1 ", 0), 0u) << programa[k];
@@ -386,10 +387,6 @@ TEST(AbasNoRouter, SobreposicaoDaCompensacaoPassaPorCimaDasAbas) {
     const Linhas bloco = Mach3QueApaga().bloco_contorno(t.contornos[0], t, laser);
     EXPECT_EQ(sobreposicoes(bloco, "M5"), std::vector<Linhas>{esperado}) << texto_de(bloco);
   }
-}
-
-bool contem_sem_caixa(const std::string& texto, const std::string& procurado) {
-  return minusculas(texto).find(minusculas(procurado)) != std::string::npos;
 }
 
 // A laser job with two micro-joints per part, in every dialect: the header says the tabs

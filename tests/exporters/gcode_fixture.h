@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/texto.h"
 #include "exporters/gcode/base_post_processor.h"
 #include "exporters/gcode/gcode.h"
 #include "exporters/gcode/registro.h"
@@ -53,6 +54,11 @@ inline std::vector<std::pair<char, std::string>> palavras_de_gcode(const std::st
     i = j;
   }
   return out;
+}
+
+// Whether the text holds the words, in either case (a dialect may write its comments in capitals).
+inline bool contem_sem_caixa(const std::string& texto, const std::string& procurado) {
+  return minusculas(texto).find(minusculas(procurado)) != std::string::npos;
 }
 
 inline bool tem(const std::vector<std::string>& linhas, const std::string& l) {

@@ -56,6 +56,14 @@ std::vector<Trecho> retas_do_rs274(const std::string& saida) {
   return out;
 }
 
+// The tab count the program's header states ("Abas: N - ...", in any case); -1 without one.
+int abas_no_cabecalho(const std::string& programa) {
+  const std::string texto = minusculas(programa);
+  const std::size_t k = texto.find("abas: ");
+  if (k == std::string::npos) return -1;
+  return static_cast<int>(ler_numero(texto.substr(k + 6, texto.find(' ', k + 6) - k - 6)).value_or(-1));
+}
+
 // The moves the controller makes of a program: rs274's trace when it reads the whole program,
 // else our own reading of its G0/G1 words.
 class Pontes : public ::testing::Test {
@@ -144,20 +152,27 @@ class Pontes : public ::testing::Test {
     return out;
   }
 
+  // Every program queued lifts over tabs (`abas` of them, where given), counts them in its
+  // header, and each leaves a neck of at least the bridge.
+  void cada_aba_deixa(double ponte, int abas = -1) {
+    for (const Pescocos& p : medir_fila()) {
+      SCOPED_TRACE(p.rotulo);
+      EXPECT_GT(p.abas, 0);
+      if (abas >= 0) {
+        EXPECT_EQ(p.abas, abas);
+      }
+      EXPECT_EQ(p.abas, abas_no_cabecalho(p.programa));
+      EXPECT_EQ(p.larguras.size(), static_cast<std::size_t>(p.abas));
+      for (double largura : p.larguras) EXPECT_GE(largura, ponte - 0.05) << p.programa;
+    }
+  }
+
   fs::path pasta;
   int arquivos = 0;
   int lidos_pelo_rs274 = 0;
   std::vector<std::string> argumentos;
   std::vector<std::pair<std::string, std::string>> fila;
 };
-
-// The tab count the program's header states ("Abas: N - ...", in any case); -1 without one.
-int abas_no_cabecalho(const std::string& programa) {
-  const std::string texto = minusculas(programa);
-  const std::size_t k = texto.find("abas: ");
-  if (k == std::string::npos) return -1;
-  return static_cast<int>(ler_numero(texto.substr(k + 6, texto.find(' ', k + 6) - k - 6)).value_or(-1));
-}
 
 // The point at a distance along a closed profile, the distance taken modulo its length.
 Ponto no_perfil(const std::vector<Ponto>& perfil, double perimetro, double d) {
@@ -394,13 +409,7 @@ TEST_P(PescocosNosCantos, CadaAbaDeixaOPescocoPedido) {
       EXPECT_EQ(programa.find("Foram cortadas"), std::string::npos) << t.nome << "\n" << programa;
     conferir(t.nome, "LINUXCNC", programa, diametro, opcoes.usinagem->z_topo_da_aba(18.0));
   }
-  for (const Pescocos& p : medir_fila()) {
-    SCOPED_TRACE(p.rotulo);
-    EXPECT_GT(p.abas, 0);
-    EXPECT_EQ(p.abas, abas_no_cabecalho(p.programa));
-    EXPECT_EQ(p.larguras.size(), static_cast<std::size_t>(p.abas));
-    for (double largura : p.larguras) EXPECT_GE(largura, 8.0 - 0.05) << p.programa;
-  }
+  cada_aba_deixa(8.0);
   EXPECT_EQ(lidos_pelo_rs274, 3);
 }
 
@@ -409,6 +418,66 @@ INSTANTIATE_TEST_SUITE_P(Fresas, PescocosNosCantos,
                                            std::pair{12.7, KerfCompensationMode::SOFTWARE},
                                            std::pair{6.0, KerfCompensationMode::MAQUINA},
                                            std::pair{12.7, KerfCompensationMode::MAQUINA}));
+
+class PescocosNaChapa : public Pontes,
+                        public ::testing::WithParamInterface<std::pair<double, KerfCompensationMode>> {};
+
+// Nine squares a kerf apart share their inner grooves: on the material every pass of the sheet
+// leaves (each neighbour's full-depth pass included), every tab the program lifts over leaves a
+// neck of the 8 mm asked, the header counts those tabs, and the middle square, which no stretch
+// outside a shared groove holds, is named in the program as held by nothing.
+TEST_P(PescocosNaChapa, CadaAbaDeixaOPescocoComOsPassesVizinhos) {
+  const auto [diametro, modo] = GetParam();
+  MachiningConfigCampos u;
+  u.tool = Tool(ToolCampos{.nome = "Fresa", .diametro_mm = diametro});
+  u.abas = TabConfig(TabConfigCampos{.ativas = true, .comprimento_mm = 8.0, .espessura_mm = 1.0});
+  const OpcoesToolpath opcoes{.usinagem = MachiningConfig(u)};
+  const NestingConfig cfg({.kerf_mm = diametro, .compensacao_kerf = modo});
+  const Machine m = maquina_de("LINUXCNC", ProcessType::ROUTER_CNC);
+  const std::string programa =
+      get_post_processor(std::string_view("LINUXCNC"))->generate(grade_de_quadrados(diametro), m, &cfg, opcoes);
+  EXPECT_TRUE(contem_sem_caixa(programa, "Nada segura 1 peca")) << programa;
+  EXPECT_TRUE(contem_sem_caixa(programa, "'Q5' #1.")) << programa;
+  conferir("grade", "LINUXCNC", programa, diametro, opcoes.usinagem->z_topo_da_aba(18.0));
+  cada_aba_deixa(8.0, 16);
+  EXPECT_EQ(lidos_pelo_rs274, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fresas, PescocosNaChapa,
+                         ::testing::Values(std::pair{3.175, KerfCompensationMode::SOFTWARE},
+                                           std::pair{12.7, KerfCompensationMode::SOFTWARE},
+                                           std::pair{6.0, KerfCompensationMode::MAQUINA}));
+
+class PontesManuaisNoCantoConcavo : public Pontes, public ::testing::WithParamInterface<double> {};
+
+// An L with a bridge placed by hand every 25 mm, cut under the controller's compensation: a
+// bridge that starts where the controller trims the concave corner rises where the controller's
+// path goes on past it, so the interpreter reads the program to its end and every bridge leaves
+// the 8 mm asked, as the header says; spans that come to overlap there are one lift, counted once.
+TEST_P(PontesManuaisNoCantoConcavo, CadaPonteDeixaOPedido) {
+  const double diametro = GetParam();
+  MachiningConfigCampos u;
+  u.tool = Tool(ToolCampos{.nome = "Fresa", .diametro_mm = diametro});
+  u.abas = TabConfig(TabConfigCampos{.ativas = true, .comprimento_mm = 8.0, .espessura_mm = 1.0});
+  const OpcoesToolpath opcoes{.usinagem = MachiningConfig(u)};
+  const NestingConfig cfg({.kerf_mm = diametro, .compensacao_kerf = KerfCompensationMode::MAQUINA});
+  const PartPtr l = Part::criar(
+      {.nome = "Esquadro", .geometry = make_polygon({{0, 0}, {200, 0}, {200, 100}, {100, 100}, {100, 200}, {0, 200}})});
+  std::vector<double> inicios;
+  for (int k = 0; k < 32; ++k) inicios.push_back(25.0 * k);
+  const Layout trabalho = layout(chapa(600, 600, "", 18.0), {Placement(l, 100, 100).com_abas(inicios)});
+  for (const char* dialeto : {"LINUXCNC", "MACH3"}) {
+    const Machine m = maquina_de(dialeto, ProcessType::ROUTER_CNC);
+    const std::string programa = get_post_processor(std::string_view(dialeto))->generate(trabalho, m, &cfg, opcoes);
+    EXPECT_TRUE(contem_sem_caixa(programa, " - 8 mm de comprimento")) << programa;
+    EXPECT_FALSE(contem_sem_caixa(programa, "posta(s) a mao")) << programa;
+    conferir(dialeto, dialeto, programa, diametro, opcoes.usinagem->z_topo_da_aba(18.0));
+  }
+  cada_aba_deixa(8.0);
+  EXPECT_EQ(lidos_pelo_rs274, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fresas, PontesManuaisNoCantoConcavo, ::testing::Values(6.0, 12.7));
 
 }  // namespace
 }  // namespace ravelin

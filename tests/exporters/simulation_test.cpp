@@ -71,8 +71,8 @@ TEST(Simulacao, ConsultasNoTempo) {
 }
 
 // The timeline is the machine time: a laser dwells at each pierce; a router of three passes
-// dwells nowhere, plunges three times at each contour's start and cuts each stretch three
-// times over, so its one walk lasts what the program takes.
+// dwells nowhere, plunges three times from the safe height at each contour's start and cuts
+// each stretch three times over, so its one walk lasts what the program takes.
 TEST(Simulacao, PausasEPassesDentroDaLinhaDoTempo) {
   const MachiningConfig tres_passes({.passes = 3, .avanco_mm_min = 1200.0, .avanco_mergulho_mm_min = 300.0});
   struct Caso {
@@ -81,7 +81,7 @@ TEST(Simulacao, PausasEPassesDentroDaLinhaDoTempo) {
     double pausa_s;  // each of the two contours cut
     double corte_s;
   };
-  const double mergulhos_s = 3 * tres_passes.passe_efetivo_mm(10) / 300.0 * 60.0;
+  const double mergulhos_s = (3 * tres_passes.z_seguranca_mm + tres_passes.passe_efetivo_mm(10) * (1 + 2 + 3)) / 300.0 * 60.0;
   for (const Caso& c : {Caso{"laser", ProcessType::LASER, 0.5, 4.0 / 2},
                         Caso{"router", ProcessType::ROUTER_CNC, mergulhos_s, 3 * 4.0 / 2}}) {
     SCOPED_TRACE(c.nome);

@@ -49,6 +49,17 @@ inline Layout layout(SheetPtr s, std::vector<Placement> pl, int numero = 1) {
   return l;
 }
 
+// Squares of 130 in a 3 x 3 grid on an 18 mm sheet, a kerf apart as the engine spaces them for
+// the cut: every inner edge is a groove two parts share, and the middle square has no other.
+inline Layout grade_de_quadrados(double kerf) {
+  std::vector<Placement> pl;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      pl.emplace_back(retangulo("Q" + std::to_string(1 + i + 3 * j), 130, 130), 50 + i * (130 + kerf),
+                      50 + j * (130 + kerf));
+  return layout(chapa(700, 700, "", 18.0), std::move(pl));
+}
+
 // A frame whose 200 x 200 hole carries a part whose hole carries a smaller one, and a door
 // with a hole and an engraving on it, the layout listing the outer parts first.
 inline Layout pecas_aninhadas(bool com_gravacao = true) {

@@ -469,8 +469,9 @@ TEST(GeracaoAbas, CadaAbaPulaAPontePedidaMaisUmKerf) {
       EXPECT_NEAR(abas[i].inicio_mm, c.vaos[i].inicio_mm, 1e-9) << c.nome << " " << i;
       EXPECT_NEAR(abas[i].comprimento_mm, c.vaos[i].comprimento_mm, 1e-5) << c.nome << " " << i;
     }
-    // Fewer tabs than asked are said; the header's length is the bridge left.
-    EXPECT_EQ(tp.avisos.size(), c.vaos.empty() ? 1u : 0u) << c.nome;
+    // Fewer tabs than asked are said, and a part left with none is named as held by nothing;
+    // the header's length is the bridge left.
+    EXPECT_EQ(tp.avisos.size(), c.vaos.empty() ? 2u : 0u) << c.nome;
     EXPECT_EQ(tp.ponte_das_abas_mm, c.vaos.empty() ? std::nullopt : std::optional<double>(8.0)) << c.nome;
   }
   // The bridge of a span: half a kerf in from each end, wrapped; none when the kerf eats it.

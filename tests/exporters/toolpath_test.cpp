@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/machine.h"
+#include "exporters/gcode/gcode.h"
 
 namespace ravelin {
 namespace {
@@ -68,7 +69,11 @@ TEST(ToolPathModelo, AbaMeioAbertaQueDaAVoltaNoFechamento) {
   EXPECT_EQ(trechos_da_aba(Aba(10, 8), 400), (std::vector<std::pair<double, double>>{{10, 18}}));
 }
 
+// The time is the program's: the machine's dialect (GRBL by default) writes the contour's feed,
+// F1000 for a machine whose cut speed is 0, the contour's pierce delay, and a router's passes
+// each plunging from the safe height, retracting to it and coming back to the start.
 TEST(ToolPathModelo, TempoEstimado) {
+  registrar_dialetos();
   const LinhaDeCorte sem_avanco({.material = "Aço", .espessura_mm = 3, .avanco_mm_min = 0.0, .pierce_delay_s = 0.0});
   const LinhaDeCorte rapida({.material = "Aço", .espessura_mm = 3, .avanco_mm_min = 3000.0});
   const MachiningConfig fresa({.tool = Tool({.nome = "Reta 6", .profundidade_passe_mm = 6.0})});
@@ -82,12 +87,14 @@ TEST(ToolPathModelo, TempoEstimado) {
   };
   const std::vector<Caso> casos{
       {"maquina", ProcessType::LASER, 1500, {}, {}, 16 + 0.2 + 0.5},
-      {"velocidade zero", ProcessType::LASER, 0, {}, {}, 400 * 60 + 0.2 + 0.5},
+      {"velocidade zero", ProcessType::LASER, 0, {}, {}, 24 + 0.2 + 0.5},
       {"linha sem avanco e pausa zero", ProcessType::LASER, 1500, sem_avanco, {}, 16 + 0.2},
       {"linha com avanco", ProcessType::LASER, 1500, rapida, {}, 8 + 0.2 + 0.5},
-      // 18 mm + 0.5 in four passes of 6 mm (equal slices), tool feed 2400, plunge 600; a
-      // router plunges, and no program dwells there.
-      {"router", ProcessType::ROUTER_CNC, 1500, {}, fresa, 4 * 10 + 0.2 + 4 * (6.0 / 600) * 60},
+      // 18 mm + 0.5 in four passes of 4.625 mm (equal slices), tool feed 2400, plunge 600 from
+      // the safe height of 5 mm; rapids at 3000: the rise to the safe height, the travel, the
+      // retracts but the last (the back to the start is nil here); no dwell.
+      {"router", ProcessType::ROUTER_CNC, 1500, {}, fresa, 0.1 + 0.2 + 4 * 10 + (4 * 5 + 46.25) / 600 * 60 +
+                                                              (3 * 5 + 27.75) / 3000 * 60},
       {"mesma usinagem no laser", ProcessType::LASER, 1500, {}, fresa, 10 + 0.2 + 0.5},
   };
   for (const Caso& c : casos) {
@@ -101,14 +108,6 @@ TEST(ToolPathModelo, TempoEstimado) {
     m.velocidade_corte_mm_min = c.velocidade;
     EXPECT_NEAR(tp.tempo_estimado_s(m), c.esperado, 1e-9) << c.nome;
   }
-}
-
-TEST(ToolPathModelo, PausaDaMaquinaAusenteVaziaOuInvalidaEhZero) {
-  for (const ValorParametro& v : {ValorParametro(std::string("")), ValorParametro(std::string("x")),
-                                   ValorParametro(-1.0), ValorParametro(0.0)})
-    EXPECT_EQ(pierce_delay_da_maquina(laser({{"pierce_delay_s", v}})), 0.0);
-  EXPECT_EQ(pierce_delay_da_maquina(laser({{"pierce_delay_s", std::string("0.8")}})), 0.8);
-  EXPECT_EQ(pierce_delay_da_maquina(laser()), 0.0);
 }
 
 TEST(ToolPathModelo, TotaisDeAbasEProfundidades) {

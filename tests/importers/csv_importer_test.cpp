@@ -40,10 +40,12 @@ TEST_F(PlanilhaDePecas, CabecalhoComAcentosPontuacaoEUnidades) {
   EXPECT_EQ(r.contornos_descartados, 1);
 }
 
-TEST_F(PlanilhaDePecas, Windows1252LidoIgualAoUTF8) {
+// Windows-1252, UTF-8 with its mark and UTF-16 in either order (as "Unicode text" is saved:
+// tabs and CR LF) read as the UTF-8 file does.
+TEST_F(PlanilhaDePecas, OutrasCodificacoesLidasIgualAoUTF8) {
   const fs::path dados = RAVELIN_TEST_DATA;
   auto utf8 = importar_csv(dados / "pecas_utf8.csv");
-  for (const char* copia : {"pecas_cp1252.csv", "pecas_utf8_bom.csv"}) {
+  for (const char* copia : {"pecas_cp1252.csv", "pecas_utf8_bom.csv", "pecas_utf16le.txt", "pecas_utf16be.txt"}) {
     auto outra = importar_csv(dados / copia);
     ASSERT_EQ(outra.parts.size(), utf8.parts.size()) << copia;
     for (std::size_t i = 0; i < utf8.parts.size(); ++i) {
@@ -62,6 +64,18 @@ TEST_F(PlanilhaDePecas, Windows1252LidoIgualAoUTF8) {
   EXPECT_EQ(utf8.parts[1]->rotacao_permitida, RotationPolicy::FREE);
   EXPECT_EQ(utf8.parts[2]->nome, "Porta – vidro");
   EXPECT_EQ(utf8.parts[2]->observacoes, "Vidro");
+}
+
+// A text that starts with the UTF-16 mark and does not decode in it is refused naming the
+// encoding, not read as a code page.
+TEST_F(PlanilhaDePecas, UTF16QueNaoDecodificaEhRecusado) {
+  using std::string_literals::operator""s;
+  EXPECT_EQ(falha("\xFF\xFEP\0;\0\x34\xD8;\0"s),
+            "'lista.csv' começa com a marca de UTF-16 (little-endian), mas não é um texto nessa codificação: o "
+            "caractere no byte 7 está incompleto.");
+  EXPECT_EQ(falha("\xFE\xFF\0P\0"s),
+            "'lista.csv' começa com a marca de UTF-16 (big-endian), mas não é um texto nessa codificação: o último "
+            "caractere está incompleto.");
 }
 
 TEST_F(PlanilhaDePecas, ArquivoSemConteudoEstaVazio) {

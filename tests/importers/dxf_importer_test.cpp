@@ -167,6 +167,72 @@ TEST_F(LeitorDXF, ExpansaoDeUmNivelEBlocosQueFalham) {
                       }));
 }
 
+// A reference whose X or Y scale is zero would flatten its block to a line or a point: it draws
+// nothing and says why. A zero Z scale leaves the plan as it is; a negative scale mirrors.
+TEST_F(LeitorDXF, EscalaZeroNaoDesenhaEEscalaNegativaEspelha) {
+  const std::string l = polilinha({{0, 0, 0}, {40, 0, 0}, {40, 10, 0}, {10, 10, 0}, {10, 30, 0}, {0, 30, 0}});
+  DXF d;
+  d.unidades("4").bloco("L", 0, 0, l);
+  auto com_escalas = [](const Tags& escalas) {
+    Tags t{{2, "L"}, {10, "500"}, {20, "0"}};
+    t.insert(t.end(), escalas.begin(), escalas.end());
+    return entidade("INSERT", "0", t);
+  };
+  struct Caso {
+    Tags escalas;
+    std::string aviso;  // empty: the block is drawn
+  };
+  const Caso casos[] = {
+      {{{41, "0"}}, "Bloco 'L' não pode ser expandido: a escala X da referência é zero"},
+      {{{42, "0.0"}}, "Bloco 'L' não pode ser expandido: a escala Y da referência é zero"},
+      {{{41, "0"}, {42, "0"}, {43, "0"}}, "Bloco 'L' não pode ser expandido: as escalas X e Y da referência são zero"},
+      {{{43, "0"}}, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.aviso);
+    auto r = ler(DXF(d).com(QUADRADO + com_escalas(c.escalas)).texto());
+    ASSERT_EQ(r.parts.size(), c.aviso.empty() ? 2u : 1u);
+    EXPECT_NEAR(r.parts[0]->area_mm2(), 10000, 1e-6);
+    EXPECT_EQ(r.parts[0]->quantidade, 1);
+    EXPECT_EQ(r.avisos, c.aviso.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.aviso});
+  }
+  // Mirrored in X, or in both axes (a half turn), as the mirror drawn by hand.
+  const auto espelho = ler(DXF().unidades("4").com(polilinha(
+      {{0, 0, 0}, {-40, 0, 0}, {-40, 10, 0}, {-10, 10, 0}, {-10, 30, 0}, {0, 30, 0}})).texto());
+  const auto meia_volta = ler(DXF().unidades("4").com(polilinha(
+      {{0, 0, 0}, {-40, 0, 0}, {-40, -10, 0}, {-10, -10, 0}, {-10, -30, 0}, {0, -30, 0}})).texto());
+  const auto em_x = ler(DXF(d).com(com_escalas({{41, "-1"}})).texto());
+  const auto nos_dois = ler(DXF(d).com(com_escalas({{41, "-1"}, {42, "-1"}})).texto());
+  ASSERT_EQ(em_x.parts.size(), 1u);
+  ASSERT_EQ(nos_dois.parts.size(), 1u);
+  EXPECT_TRUE(em_x.avisos.empty());
+  EXPECT_EQ(em_x.parts[0]->geometry().exterior(), espelho.parts[0]->geometry().exterior());
+  EXPECT_EQ(nos_dois.parts[0]->geometry().exterior(), meia_volta.parts[0]->geometry().exterior());
+}
+
+// A drawing whose parts all sit in blocks inside blocks, which are expanded one level deep:
+// the refusal names the references it skipped and the block each sits in.
+TEST_F(LeitorDXF, SoBlocosDentroDeBlocosRecusaNomeandoAsReferencias) {
+  const std::string nada = "Nenhuma geometria utilizável em 'peca.dxf'. Verifique se o desenho tem "
+                           "linhas/polilinhas nas camadas selecionadas. Só um nível de blocos é expandido, e ";
+  const std::string conselho = "). Exploda esses blocos no CAD e exporte o desenho de novo.";
+  DXF d;
+  d.unidades("4").bloco("Porta", 0, 0, QUADRADO).bloco("Armário", 0, 0, insert("Porta", 0, 0));
+  EXPECT_EQ(falha(DXF(d).com(insert("Armário", 0, 0)).texto()),
+            nada + "1 referência a bloco dentro de outro bloco foi ignorada ('Porta' em 'Armário'" + conselho);
+  // Copies of one pair are counted, and cited once; past five pairs the list ends in "…".
+  EXPECT_EQ(falha(DXF(d).com(insert("Armário", 0, 0) + insert("Armário", 500, 0)).texto()),
+            nada + "2 referências a blocos dentro de outros blocos foram ignoradas ('Porta' em 'Armário'" + conselho);
+  DXF muitos;
+  muitos.unidades("4").bloco("Porta", 0, 0, QUADRADO);
+  std::string dentro;
+  for (int i = 1; i <= 6; ++i) muitos.bloco("B" + std::to_string(i), 0, 0, insert("Porta", 0, 0));
+  for (int i = 1; i <= 6; ++i) dentro += insert("B" + std::to_string(i), 300.0 * i, 0);
+  EXPECT_EQ(falha(muitos.com(dentro).texto()),
+            nada + "6 referências a blocos dentro de outros blocos foram ignoradas ('Porta' em 'B1', 'Porta' em "
+                   "'B2', 'Porta' em 'B3', 'Porta' em 'B4', 'Porta' em 'B5', …" + conselho);
+}
+
 TEST_F(LeitorDXF, EntidadesDoBlocoGuardamSuaCamada) {
   DXF d;
   d.unidades("4").bloco("B", 0, 0, retangulo(0, 0, 10, 10, "COTA") + retangulo(20, 0, 30, 30, "CORTE"));

@@ -157,6 +157,30 @@ TEST_F(ListaDeCorte, PerfisDoArquivo) {
   EXPECT_EQ(junto.parts[0]->quantidade, 2);
 }
 
+// A list saved as "Unicode text" reads as its UTF-8 copy; one that does not decode is refused
+// naming the encoding.
+TEST_F(ListaDeCorte, UTF16LidaIgualAoUTF8) {
+  const std::filesystem::path dados = RAVELIN_TEST_DATA;
+  const auto utf8 = importar_lista_linear(dados / "lista_utf8.txt");
+  const auto utf16 = importar_lista_linear(dados / "lista_utf16le.txt");
+  ASSERT_EQ(utf16.parts.size(), 2u);
+  ASSERT_EQ(utf8.parts.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(utf16.parts[i]->nome, utf8.parts[i]->nome);
+    EXPECT_EQ(utf16.parts[i]->comprimento_mm, utf8.parts[i]->comprimento_mm);
+    EXPECT_EQ(utf16.parts[i]->quantidade, utf8.parts[i]->quantidade);
+    EXPECT_EQ(utf16.parts[i]->perfil->nome, utf8.parts[i]->perfil->nome);
+    EXPECT_EQ(utf16.parts[i]->angulo_inicial_graus, utf8.parts[i]->angulo_inicial_graus);
+  }
+  EXPECT_EQ(utf16.parts[0]->nome, "Travessa à esquerda");
+  EXPECT_EQ(utf16.parts[0]->perfil->nome, "Tubo 40×40");
+  EXPECT_EQ(utf16.avisos, utf8.avisos);
+  using std::string_literals::operator""s;
+  EXPECT_EQ(falha("\xFF\xFEM\0\0\xDC"s),
+            "'lista.csv' começa com a marca de UTF-16 (little-endian), mas não é um texto nessa codificação: o "
+            "caractere no byte 5 está incompleto.");
+}
+
 TEST(FiltroListaLinear, Texto) {
   EXPECT_EQ(filtro_lista_linear(), "Lista de corte (*.csv *.tsv *.txt);;Todos os arquivos (*)");
 }

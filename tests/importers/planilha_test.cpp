@@ -37,6 +37,38 @@ TEST(Decodificacao, UTF8MalFormadoNaoPassaComoUTF8) {
     EXPECT_FALSE(decodificar_utf8(bytes).has_value()) << bytes;
 }
 
+// Both byte orders after their mark, a character beyond the 16-bit plane as its surrogate
+// pair; a byte left over or a surrogate without its pair does not decode, saying where.
+TEST(Decodificacao, UTF16PelaMarcaDeOrdem) {
+  using std::string_literals::operator""s;
+  struct Caso {
+    std::string bytes;
+    std::optional<OrdemUtf16> ordem;
+    std::optional<std::string> texto;
+    std::string erro = {};
+  };
+  const Caso casos[] = {
+      {"\xFF\xFEP\0e\0\xE7\0a\0\r\0\n\0"s, OrdemUtf16::LE, "Pe\xC3\xA7" "a\r\n"},
+      {"\xFE\xFF\0P\0e\0\xE7\0a"s, OrdemUtf16::BE, "Pe\xC3\xA7" "a"},
+      {"\xFF\xFE\x34\xD8\x1E\xDD"s, OrdemUtf16::LE, "\xF0\x9D\x84\x9E"},  // U+1D11E
+      {"\xFF\xFE"s, OrdemUtf16::LE, ""},
+      {"\xFE\xFF\0P\0"s, OrdemUtf16::BE, std::nullopt, "o último caractere está incompleto"},
+      {"\xFF\xFEP\0\x34\xD8"s, OrdemUtf16::LE, std::nullopt, "o caractere no byte 5 está incompleto"},
+      {"\xFF\xFE\x34\xD8P\0"s, OrdemUtf16::LE, std::nullopt, "o caractere no byte 3 está incompleto"},
+      {"\xFE\xFF\0P\xDD\x1E"s, OrdemUtf16::BE, std::nullopt, "o caractere no byte 5 está incompleto"},
+      {"\xEF\xBB\xBFPe"s, std::nullopt, std::nullopt},
+      {"P\0e\0"s, std::nullopt, std::nullopt},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.bytes.size());
+    ASSERT_EQ(marca_utf16(c.bytes), c.ordem);
+    if (!c.ordem) continue;
+    const TextoUtf16 lido = decodificar_utf16(c.bytes, *c.ordem);
+    EXPECT_EQ(lido.texto, c.texto);
+    EXPECT_EQ(lido.erro, c.erro);
+  }
+}
+
 std::vector<std::string> textos(const std::vector<LinhaDeTexto>& linhas) {
   std::vector<std::string> out;
   for (const auto& l : linhas) out.emplace_back(l.texto);

@@ -273,6 +273,95 @@ TEST_F(MigracaoPendente, MortoDuranteACopiaNuncaDeixaCopiaQuebrada) {
   EXPECT_EQ(migracoes::revisao_do_banco(*conexao()), "9000");
 }
 
+// A file system with neither a no-replace rename nor hard links (some FUSE and network mounts):
+// an empty file reserves the copy's name and the copy is renamed onto it. The store opens with a
+// whole copy, a copy already under the first name is never replaced, and nothing is left
+// beside; a link that fails for another reason still refuses the migration.
+TEST_F(MigracaoPendente, SemRenomeacaoExclusivaNemLinksACopiaTomaUmNomeReservado) {
+  struct Caso {
+    int vincular;
+    bool publica;
+  };
+  const Caso casos[] = {{EPERM, true}, {ENOTSUP, true}, {EOPNOTSUPP, true}, {ENOSYS, true}, {EACCES, false}};
+  std::string antiga = migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES());
+  int proxima = 9000;
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.vincular);
+    migracoes::definir_falhas_da_publicacao({.renomear_sem_substituir = EINVAL, .vincular = caso.vincular});
+    const fs::path ocupada = pasta / ("ravelin-revisao-" + antiga + ".db");
+    std::ofstream(ocupada) << "de antes";
+    const std::string nova = std::to_string(proxima);
+    acrescentar(nova + "_passo.sql", "CREATE TABLE t" + nova + " (id INTEGER);");
+    const std::string antes = teste::ler(pasta / "ravelin.db");
+    bool abriu = true;
+    try {
+      abrir();
+    } catch (const BancoInutilizavel& e) {
+      abriu = false;
+      EXPECT_EQ(e.problema(), ProblemaDoBanco::MIGRACAO_FALHOU);
+    }
+    migracoes::definir_falhas_da_publicacao({});
+    EXPECT_EQ(abriu, caso.publica);
+    EXPECT_EQ(teste::ler(ocupada), "de antes");
+    const fs::path copia = pasta / ("ravelin-revisao-" + antiga + "-2.db");
+    std::vector<std::string> esperados{"migrations", ocupada.filename().string(), "ravelin.db"};
+    if (caso.publica) {
+      auto c = sqlite::Conexao::abrir(copia.string(), {.acesso = sqlite::Acesso::LER});
+      EXPECT_EQ(teste::coluna_de_texto(*c, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+      EXPECT_EQ(migracoes::revisao_do_banco(*c), antiga);
+      EXPECT_EQ(migracoes::revisao_do_banco(*conexao()), nova);
+      esperados.insert(esperados.begin() + 1, copia.filename().string());
+    } else {
+      EXPECT_TRUE(teste::ler(pasta / "ravelin.db") == antes);
+    }
+    EXPECT_EQ(teste::arquivos_em(pasta.caminho()), esperados);
+    for (const auto& e : esperados)
+      if (e != "migrations" && e != "ravelin.db") fs::remove(pasta / e);
+    if (caso.publica) antiga = nova;
+    ++proxima;
+  }
+}
+
+// Killed with the name reserved and the copy not yet renamed onto it: the empty reservation
+// and the temporary go at the next opening, which publishes a whole copy; an empty file of
+// another name stays.
+TEST_F(MigracaoPendente, ReservaVaziaDeixadaSaiNaProximaAbertura) {
+  const std::string antiga = migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES());
+  acrescentar("9000_anotacao.sql", "CREATE TABLE anotacao (id INTEGER NOT NULL, PRIMARY KEY (id));");
+  std::ofstream(pasta / "ravelin-outro.db");
+  const pid_t filho = ::fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    migracoes::definir_falhas_da_publicacao({.renomear_sem_substituir = ENOSYS, .vincular = EPERM});
+    migracoes::definir_passo_da_copia([](std::string_view p) {
+      if (p == "reservada") ::_exit(0);
+    });
+    try {
+      Database(url_sqlite(pasta / "ravelin.db")).criar_schema();
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(filho, &status, 0), filho);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const fs::path copia = pasta / ("ravelin-revisao-" + antiga + ".db");
+  ASSERT_TRUE(fs::exists(copia));
+  EXPECT_EQ(fs::file_size(copia), 0u);
+  std::size_t temporarias = 0;
+  for (const auto& e : fs::directory_iterator(pasta.caminho()))
+    temporarias += e.path().filename().string().starts_with(".ravelin-revisao-" + antiga + ".db.");
+  EXPECT_EQ(temporarias, 1u);
+
+  abrir();
+  EXPECT_EQ(teste::arquivos_em(pasta.caminho()),
+            (std::vector<std::string>{"migrations", "ravelin-outro.db", copia.filename().string(), "ravelin.db"}));
+  auto c = sqlite::Conexao::abrir(copia.string(), {.acesso = sqlite::Acesso::LER});
+  EXPECT_EQ(migracoes::revisao_do_banco(*c), antiga);
+  EXPECT_EQ(migracoes::revisao_do_banco(*conexao()), "9000");
+}
+
 // A temporary copy left by a killed opening goes at the next opening even when nothing is to be
 // migrated; a file of another pattern stays.
 TEST_F(MigracaoPendente, TemporariaDeixadaSaiNaProximaAbertura) {

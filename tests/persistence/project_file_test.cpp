@@ -254,6 +254,140 @@ TEST(ArquivoDeProjeto, ListaDePecasQueNaoIndicaPecaAbreComAsPecas) {
   }
 }
 
+// A member of another kind than the writer gives it opens as it always did, now with a warning
+// that names the member, what was put in its place or dropped, and how many; only a value no
+// version could write (a whole number beyond what a part holds) refuses the file, naming it.
+TEST(ArquivoDeProjeto, MembroDeOutroTipoAbreComAvisoOuEhRecusado) {
+  teste::PastaTemporaria pasta;
+  Job job;
+  const fs::path arquivo = gravar(job.projeto, pasta / "plano");
+  const std::string corrompido = "'ruim.ravelin' não é um arquivo de projeto do Ravelin ou está corrompido (";
+  const std::string fora_de_int = ", fora da faixa de -2147483648 a 2147483647).";
+  using Mudar = std::function<void(Json&)>;
+  using Conferir = std::function<void(const Project&)>;
+  const auto na_peca = [](const char* campo, Json valor) -> Mudar {
+    return [=](Json& p) { p["pecas"][0][campo] = valor; };
+  };
+  const auto na_posicao = [](std::size_t l, std::size_t k, const char* campo, Json valor) -> Mudar {
+    return [=](Json& p) { p["resultado"]["layouts"][l]["posicoes"][k][campo] = valor; };
+  };
+  const auto posicoes = [](const Project& p, std::size_t l) { return p.result->layouts.at(l).placements.size(); };
+  struct Caso {
+    const char* nome;
+    Mudar mudar;
+    std::vector<std::string> avisos;
+    Conferir conferir = {};
+    std::string recusa = {};
+  };
+  const Caso casos[] = {
+      {"quantity in words", na_peca("quantidade", "dez"),
+       {"1 valor de 'quantidade' não é um número inteiro (\"dez\" na peça 'Tampa'): lido como 0."},
+       [](const Project& p) { EXPECT_EQ(p.parts[0]->quantidade, 0); }},
+      {"quantity null", na_peca("quantidade", nullptr),
+       {"1 valor de 'quantidade' não é um número inteiro (null na peça 'Tampa'): lido como 0."}},
+      {"quantity with a fraction", na_peca("quantidade", 2.5),
+       {"1 valor de 'quantidade' não é um número inteiro (2.5 na peça 'Tampa'): lido pela parte inteira."},
+       [](const Project& p) { EXPECT_EQ(p.parts[0]->quantidade, 2); }},
+      {"quantity 2^40", na_peca("quantidade", std::int64_t{1} << 40), {}, {},
+       "quantidade da peça 'Tampa' vale 1099511627776" + fora_de_int},
+      {"quantity 1e308", na_peca("quantidade", 1e308), {}, {}, "quantidade da peça 'Tampa' vale 1e+308" + fora_de_int},
+      {"priority as a text beyond int", na_peca("prioridade", "-3000000000"), {}, {},
+       "prioridade da peça 'Tampa' vale -3000000000" + fora_de_int},
+      {"instance beyond int", na_posicao(0, 1, "instancia", 1e10), {}, {},
+       "instancia da posição 2 do layout 1 vale 10000000000" + fora_de_int},
+      {"part entry not an object",
+       [](Json& p) { p["pecas"][2] = 5; },
+       {"1 item de 'pecas' não é um objeto (5 na posição 3 da lista): lido com os valores padrão."},
+       [](const Project& p) { EXPECT_EQ(p.parts[2]->nome, "Peça 3"); }},
+      {"placement naming an unknown part", na_posicao(0, 1, "peca", 20),
+       {"1 posição do plano não indica peça alguma do arquivo ('peca' 20 na posição 2 do layout 1): foi descartada."},
+       [&](const Project& p) { EXPECT_EQ(posicoes(p, 0), 2u); }},
+      {"layout naming an unknown sheet", [](Json& p) { p["resultado"]["layouts"][0]["chapa"] = 7; },
+       {"1 layout do plano não indica chapa alguma do arquivo ('chapa' 7 no layout 1): foi descartado com suas 3 "
+        "posições."},
+       [](const Project& p) { EXPECT_EQ(p.result->layouts.size(), 2u); }},
+      {"layouts without a sheet",
+       [](Json& p) {
+         for (auto& l : p["resultado"]["layouts"]) l.erase("chapa");
+       },
+       {"3 layouts do plano não indicam chapa alguma do arquivo (sem 'chapa' no layout 1, sem 'chapa' no layout 2, "
+        "sem 'chapa' no layout 3): foram descartados com 5 posições ao todo."},
+       [](const Project& p) { EXPECT_TRUE(p.result->layouts.empty()); }},
+      {"x in words", na_posicao(0, 0, "x_mm", "dez"),
+       {"1 valor de 'x_mm' não é um número (\"dez\" na posição 1 do layout 1): lido como 0.0."},
+       [](const Project& p) { EXPECT_EQ(p.result->layouts[0].placements[0].x_mm, 0.0); }},
+      {"seven y in words",
+       [](Json& p) {
+         Json& l = p["resultado"]["layouts"][0]["posicoes"];
+         for (int i = 0; i < 4; ++i) l.push_back(l[0]);
+         for (auto& pos : l) pos["y_mm"] = "dez";
+       },
+       {"7 valores de 'y_mm' não são números (\"dez\" na posição 1 do layout 1, \"dez\" na posição 2 do layout 1, "
+        "\"dez\" na posição 3 do layout 1, \"dez\" na posição 4 do layout 1, \"dez\" na posição 5 do layout 1, …): "
+        "lidos como 0.0."},
+       [&](const Project& p) { EXPECT_EQ(posicoes(p, 0), 7u); }},
+      {"tab in words", na_posicao(0, 0, "abas_mm", Json::array({"x", 200})),
+       {"1 aba de 'abas_mm' não é um número (\"x\" na posição 1 do layout 1): foi descartada."},
+       [](const Project& p) { EXPECT_EQ(p.result->layouts[0].placements[0].abas_mm, std::vector<double>{200}); }},
+      {"confirmation that is no date", [](Json& p) { p["resultado"]["confirmado_em"] = "ontem"; },
+       {"1 valor de 'confirmado_em' não é uma data (\"ontem\" no plano): o plano segue confirmado, com a data de "
+        "agora."},
+       [](const Project& p) { EXPECT_TRUE(p.result->confirmado_em.has_value()); }},
+      {"layout date that is no date", [](Json& p) { p["resultado"]["layouts"][1]["gerado_em"] = 5; },
+       {"1 valor de 'gerado_em' não é uma data (5 no layout 2): lido como a data de agora."}},
+      {"no part list",
+       [](Json& p) { p["pecas"] = Json::array(); },
+       {"A lista de peças do arquivo tem 3 entradas que não indicam peça alguma dele (0, 1, 2): foram ignoradas.",
+        "5 posições do plano não indicam peça alguma do arquivo ('peca' 0 na posição 1 do layout 1, 'peca' 0 na "
+        "posição 2 do layout 1, 'peca' 2 na posição 3 do layout 1, 'peca' 1 na posição 1 do layout 2, 'peca' 0 na "
+        "posição 1 do layout 3): foram descartadas.",
+        "1 peça não posicionada do plano não indica peça alguma do arquivo ('peca' 3 na peça não posicionada 1): foi "
+        "descartada (2 unidades)."},
+       [&](const Project& p) {
+         EXPECT_TRUE(p.parts.empty());
+         EXPECT_EQ(posicoes(p, 0) + posicoes(p, 1) + posicoes(p, 2), 0u);
+       }},
+      {"sheet material out of the list", [](Json& p) { p["chapas"][1]["material"] = 4; },
+       {"1 valor de 'material' não é uma posição da lista de materiais (4 na chapa 2): lido como nenhum material."},
+       [](const Project& p) { EXPECT_EQ(p.sheets[1]->material, nullptr); }},
+      {"remnant flag as a word", [](Json& p) { p["chapas"][0]["eh_sobra"] = "não"; },
+       {"1 valor de 'eh_sobra' não é true nem false (\"não\" na chapa 1): lido como true."}},
+      {"sheet list naming no sheet", [](Json& p) { p["chapas_do_projeto"] = Json::array({7}); },
+       {"A lista de chapas do arquivo não indica chapa alguma dele (7): ela foi refeita com as 3 chapas gravadas no "
+        "arquivo."},
+       [](const Project& p) { EXPECT_EQ(p.sheets.size(), 3u); }},
+      {"unplaced quantity in words", [](Json& p) { p["resultado"]["nao_posicionadas"][0]["quantidade"] = "duas"; },
+       {"1 valor de 'quantidade' não é um número inteiro (\"duas\" na peça não posicionada 1): lido como 0."}},
+      {"plan that is no object", [](Json& p) { p["resultado"] = Json::array(); },
+       {"1 valor de 'resultado' não é um objeto ([] no projeto): lido como nenhum plano."},
+       [](const Project& p) { EXPECT_FALSE(p.result); }},
+      {"machine that is a name", [](Json& p) { p["maquina"] = "Laser 1"; },
+       {"1 valor de 'maquina' não é um objeto (\"Laser 1\" no projeto): lido como nenhuma máquina."}},
+      {"material name null", [](Json& p) { p["materiais"][0]["nome"] = nullptr; },
+       {"1 valor de 'nome' não é um texto (null no material 1): lido como 'Material'."}},
+      {"part names false",
+       [](Json& p) {
+         for (auto& peca : p["pecas"]) peca["nome"] = false;
+       },
+       {"4 valores de 'nome' não são textos (false na peça 1, false na peça 2, false na peça 3, false na peça 4): "
+        "lidos como 'Peça' e o número da peça na lista."},
+       [](const Project& p) { EXPECT_EQ(nomes(p.parts), (std::vector<std::string>{"Peça 1", "Peça 2", "Peça 3"})); }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::copy_file(arquivo, pasta / "ruim.ravelin", fs::copy_options::overwrite_existing);
+    com_manifesto(pasta / "ruim.ravelin", c.mudar);
+    if (!c.recusa.empty()) {
+      EXPECT_EQ(mensagem_de_recusa<ProjectFileError>([&] { ler(pasta / "ruim.ravelin"); }), corrompido + c.recusa);
+      continue;
+    }
+    std::vector<std::string> avisos;
+    const Project lido = ler(pasta / "ruim.ravelin", {}, &avisos);
+    EXPECT_EQ(avisos, c.avisos);
+    if (c.conferir) c.conferir(lido);
+  }
+}
+
 // A kerf of another kind than a number, in the plan's configuration or the project's, refuses the
 // file with a message that names the file and which configuration.
 TEST(ArquivoDeProjeto, KerfQueNaoEhNumeroRecusaOArquivoNomeandoOPlano) {

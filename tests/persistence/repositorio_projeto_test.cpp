@@ -286,14 +286,14 @@ TEST_F(RepositorioDeProjeto, PlanoGuardaAsPecasComoEramQuandoFoiFeito) {
   EXPECT_TRUE(lido.plano_anterior_a_lista());
 }
 
-// Each confirmation is kept on the stored plan and comes back with it, first first; a save of the
-// same plan keeps them (whatever else changed: a part edited in the list after the run, its
-// quantity, the project's name), and the date held in memory is never written by a save. Any
-// other plan replaces the row and loses them, the previous plan saved again included.
-TEST_F(RepositorioDeProjeto, ConfirmacoesFicamComOPlanoGuardado) {
+// A confirmation records stock that left the shop: no save deletes it. A save of the same plan
+// keeps it on the plan's row (whatever else changed: a part edited in the list after the run,
+// its quantity, the project's name); an edit of the confirmed plan, its result still carrying
+// the date, takes it to the new row; a new optimisation's plan, or none, leaves it on no plan;
+// only the project's deletion takes it. Read back, the plan carries the date of its first one.
+TEST_F(RepositorioDeProjeto, NenhumSalvamentoApagaUmaConfirmacao) {
   Project p = guardado_com_a_e_b();
   p.result->nao_posicionadas = {{b, 2, "sem chapa"}};
-  p.result->confirmado_em = esquema::data_hora_de_texto("2020-01-01 00:00:00");
   guardar(p);
   const auto confirmar = [&](const char* quando, const char* chapas) {
     em([&](Sessao& s) {
@@ -303,23 +303,25 @@ TEST_F(RepositorioDeProjeto, ConfirmacoesFicamComOPlanoGuardado) {
   const auto confirmacoes = [&] {
     std::vector<std::string> r;
     for (const auto& c : em([&](Sessao& s) { return ProjectRepository(s).confirmacoes(*p.id); }))
-      r.push_back(esquema::texto_de_data_hora(c.confirmado_em) + " " + c.chapas_baixadas);
+      r.push_back(esquema::texto_de_data_hora(c.confirmado_em) + (c.no_plano ? " no plano " : " sem plano ") +
+                  c.chapas_baixadas);
     return r;
   };
   const auto como_guardado = [&](const Project& q) {
     return em([&](Sessao& s) { return ProjectRepository(s).plano_como_guardado(q); });
   };
+  const auto data = [](const char* texto) { return esquema::data_hora_de_texto(texto); };
   EXPECT_TRUE(confirmacoes().empty());
   EXPECT_FALSE(ler(*p.id).result->confirmado_em);
   confirmar("2026-03-05 14:07:00", R"([{"id_chapa": 1, "quantidade": 1}])");
   confirmar("2026-03-06 09:00:00", "");
-  const std::vector<std::string> duas{"2026-03-05 14:07:00.000000 [{\"id_chapa\": 1, \"quantidade\": 1}]",
-                                      "2026-03-06 09:00:00.000000 "};
+  const std::vector<std::string> duas{"2026-03-05 14:07:00.000000 no plano [{\"id_chapa\": 1, \"quantidade\": 1}]",
+                                      "2026-03-06 09:00:00.000000 no plano "};
   EXPECT_EQ(confirmacoes(), duas);
 
   Project lido = ler(*p.id);
   EXPECT_TRUE(como_guardado(lido));
-  EXPECT_EQ(lido.result->confirmado_em, esquema::data_hora_de_texto("2026-03-05 14:07:00"));
+  EXPECT_EQ(lido.result->confirmado_em, data("2026-03-05 14:07:00"));
   ASSERT_EQ(lido.result->nao_posicionadas.size(), 1u);
   EXPECT_EQ(lido.result->nao_posicionadas[0].part, lido.parts[1]);
   lido.nome = "Outro nome";
@@ -338,28 +340,67 @@ TEST_F(RepositorioDeProjeto, ConfirmacoesFicamComOPlanoGuardado) {
     const char* nome;
     std::function<void(NestingResult&)> mudar;
   };
-  const Mudanca mudancas[] = {
+  const Mudanca edicoes[] = {
       {"peça movida", [](NestingResult& r) { r.layouts[0].placements[1] = r.layouts[0].placements[1].moved(201, 0); }},
       {"de volta ao plano anterior", [&](NestingResult& r) { r.layouts[0].placements[1] = antes; }},
       {"unidade sem lugar a menos", [](NestingResult& r) { r.nao_posicionadas.clear(); }},
       {"configuração do plano", [](NestingResult& r) { r.config = NestingConfig({.kerf_mm = 0.4}); }},
   };
-  for (const Mudanca& m : mudancas) {
+  for (const Mudanca& m : edicoes) {
     SCOPED_TRACE(m.nome);
-    confirmar("2026-04-01 10:00:00", "");
-    ASSERT_FALSE(confirmacoes().empty());
     m.mudar(*lido.result);
     EXPECT_FALSE(como_guardado(lido));
     guardar(lido);
-    EXPECT_TRUE(confirmacoes().empty());
-    EXPECT_FALSE(ler(*p.id).result->confirmado_em);
+    EXPECT_EQ(confirmacoes(), duas);
+    EXPECT_EQ(ler(*p.id).result->confirmado_em, data("2026-03-05 14:07:00"));
     EXPECT_EQ(quantas("plano"), 1);
   }
-  // A project without a plan keeps no plan row, and nothing can be confirmed on it.
+
+  // A new optimisation's plan carries no date: the earlier ones stay, on no plan.
+  lido.result = NestingResult{.layouts = {layout(lido.result->layouts[0].sheet, 1, {Placement(lido.parts[0], 0, 0)})}};
+  guardar(lido);
+  const std::vector<std::string> sem_plano{"2026-03-05 14:07:00.000000 sem plano [{\"id_chapa\": 1, \"quantidade\": 1}]",
+                                           "2026-03-06 09:00:00.000000 sem plano "};
+  EXPECT_EQ(confirmacoes(), sem_plano);
+  EXPECT_FALSE(ler(*p.id).result->confirmado_em);
+  confirmar("2026-05-01 08:00:00", "[]");
+  EXPECT_EQ(ler(*p.id).result->confirmado_em, data("2026-05-01 08:00:00"));
+  EXPECT_EQ(confirmacoes().back(), "2026-05-01 08:00:00.000000 no plano []");
+
+  // A project without a plan keeps no plan row, and nothing can be confirmed on it; its
+  // confirmations stay until it is deleted.
   lido.result.reset();
   guardar(lido);
   EXPECT_EQ(quantas("plano"), 0);
-  EXPECT_THROW(confirmar("2026-04-02 10:00:00", ""), PersistenceError);
+  EXPECT_EQ(quantas("plano_confirmacao"), 3);
+  EXPECT_EQ(quantas("plano_confirmacao WHERE id_plano IS NULL"), 3);
+  EXPECT_THROW(confirmar("2026-05-02 10:00:00", ""), PersistenceError);
+  em([&](Sessao& s) { ProjectRepository(s).excluir(*p.id); });
+  EXPECT_EQ(quantas("plano_confirmacao"), 0);
+}
+
+// A result read from a project file may carry its confirmation: the first save of it stores that
+// date, its lowering not recorded, on the plan; later saves, and the project's own confirmations,
+// add nothing to it.
+TEST_F(RepositorioDeProjeto, ConfirmacaoDoArquivoGuardadaAoSalvar) {
+  SheetPtr s = chapa_guardada(2000, 1000, 3, "S");
+  Project p;
+  p.nome = "Do arquivo";
+  p.parts = {a};
+  p.result = NestingResult{.layouts = {layout(s, 1, {Placement(a, 0, 0)})},
+                           .confirmado_em = esquema::data_hora_de_texto("2026-02-01 10:00:00.25")};
+  guardar(p);
+  guardar(p);
+  const auto linhas = [&] {
+    return consultar("SELECT confirmado_em, id_plano = (SELECT id_plano FROM plano), chapas_baixadas IS NULL, "
+                     "sobras_guardadas IS NULL FROM plano_confirmacao");
+  };
+  EXPECT_EQ(linhas(), std::vector<std::string>{"2026-02-01 10:00:00.250000|1|1|1"});
+  Project lido = ler(*p.id);
+  EXPECT_EQ(lido.result->confirmado_em, p.result->confirmado_em);
+  lido.result->confirmado_em = esquema::data_hora_de_texto("2026-02-02 10:00:00");
+  guardar(lido);
+  EXPECT_EQ(linhas().size(), 1u);
 }
 
 TEST_F(RepositorioDeProjeto, FalhaDevolveOsIdentificadores) {

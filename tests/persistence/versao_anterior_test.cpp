@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "apoio.h"
+#include "banco_na_revisao.h"
 #include "core/log.h"
 #include "persistence/dados.h"
 #include "persistence/database.h"
@@ -128,6 +129,104 @@ TEST(VersaoAnterior, BancoDaRevisao0004AbreComOPlanoESuaConfirmacao) {
   EXPECT_EQ(migracoes::revisao_do_banco(*velha), "0004");
   EXPECT_EQ(teste::linhas(*velha, "SELECT * FROM plano_confirmacao"),
             std::vector<std::string>{"1|1|2026-03-05 14:07:00.000000"});
+}
+
+// The job of a store of an earlier revision, written by this version: a stored sheet and a
+// project with one part placed twice on it; `confirmar` adds a confirmation on its plan.
+Project gravar_job(const fs::path& arquivo, bool confirmar = false) {
+  Database atual(url_sqlite(arquivo));
+  atual.criar_schema();
+  SheetPtr chapa = Sheet::criar({.largura_mm = 1000, .altura_mm = 800, .quantidade = 5, .nome = "MDF 15"});
+  PartPtr porta = Part::retangular("Porta", 400, 300, {.quantidade = 2});
+  Project p;
+  p.nome = "Armário";
+  p.parts = {porta};
+  p.sheets = {chapa};
+  p.result = NestingResult{.layouts = {Layout{.sheet = chapa,
+                                              .placements = {Placement(porta, 10, 10), Placement(porta, 10, 400)},
+                                              .numero = 1}}};
+  atual.transacao([&](Sessao& s) {
+    SheetRepository(s).salvar(chapa);
+    ProjectRepository(s).salvar(p);
+    if (confirmar)
+      ProjectRepository(s).registrar_confirmacao(
+          *p.id, {esquema::data_hora_de_texto("2026-03-05 14:07:00"), "[{\"id_chapa\":1,\"quantidade\":1}]", "[]"});
+  });
+  atual.fechar();
+  return p;
+}
+
+// How a store declares a table: its SQL, its indexes' and its foreign keys' rules.
+std::vector<std::string> declaracao(sqlite::Conexao& c, const std::string& tabela) {
+  auto r = teste::linhas(c, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = '" + tabela + "' ORDER BY name");
+  for (const auto& l : teste::linhas(c, "SELECT * FROM pragma_foreign_key_list('" + tabela + "')")) r.push_back(l);
+  return r;
+}
+
+// From revision 0005 every confirmation comes through as it was (identifiers, plan links with
+// their NULLs, what each lowered and stored), declared as a fresh store declares it; from then
+// on a plan the store lets go leaves its confirmations, and only the project's deletion takes them.
+TEST(VersaoAnterior, BancoDaRevisao0005GuardaCadaConfirmacao) {
+  teste::PastaTemporaria pasta;
+  const Project p = gravar_job(pasta / "atual.db", true);
+  {
+    auto atual = sqlite::Conexao::abrir((pasta / "atual.db").string());
+    atual->executar("INSERT INTO plano_confirmacao (id_projeto, confirmado_em, id_plano, chapas_baixadas) "
+                    "VALUES (1, '2026-03-01 08:00:00.000000', NULL, '[]')");
+  }
+  const fs::path banco = pasta / "ravelin.db";
+  teste::criar_banco_na_revisao(banco, "0005", pasta / "scripts", pasta / "atual.db");
+  const std::string todas = "SELECT * FROM plano_confirmacao ORDER BY 1";
+  std::vector<std::string> antes;
+  {
+    auto velho = sqlite::Conexao::abrir(banco.string());
+    antes = teste::linhas(*velho, todas);
+  }
+  ASSERT_EQ(antes, (std::vector<std::string>{"1|1|2026-03-05 14:07:00.000000|1|[{\"id_chapa\":1,\"quantidade\":1}]|[]",
+                                             "2|1|2026-03-01 08:00:00.000000|NULL|[]|NULL"}));
+  Database db(url_sqlite(banco));
+  db.criar_schema();
+  db.fechar();
+  auto c = sqlite::Conexao::abrir(banco.string());
+  EXPECT_EQ(migracoes::revisao_do_banco(*c), migracoes::revisao_mais_nova(DIRETORIO_MIGRACOES()));
+  EXPECT_EQ(teste::linhas(*c, todas), antes);
+  {
+    Database novo(url_sqlite(pasta / "novo.db"));
+    novo.criar_schema();
+  }
+  auto novo = sqlite::Conexao::abrir((pasta / "novo.db").string());
+  EXPECT_EQ(declaracao(*c, "plano_confirmacao"), declaracao(*novo, "plano_confirmacao"));
+
+  c->executar("PRAGMA foreign_keys = ON");
+  c->executar("DELETE FROM plano");
+  EXPECT_EQ(teste::linhas(*c, "SELECT id_plano_confirmacao, id_plano IS NULL FROM plano_confirmacao"),
+            (std::vector<std::string>{"1|1", "2|1"}));
+  c->executar("DELETE FROM projeto WHERE id_projeto = " + std::to_string(*p.id));
+  EXPECT_EQ(teste::contar(*c, "plano_confirmacao"), 0);
+}
+
+// A confirmation of revision 0004 on a project the store kept no plan row for points at no plan
+// after 0005; read by its project it is the plan's and is shown, and the first save of that plan
+// links it.
+TEST(VersaoAnterior, BancoDaRevisao0004SemPlanoMostraAConfirmacao) {
+  teste::PastaTemporaria pasta;
+  gravar_job(pasta / "atual.db");
+  const fs::path banco = pasta / "ravelin.db";
+  teste::criar_banco_na_revisao(banco, "0004", pasta / "scripts", pasta / "atual.db", {"plano"});
+  sqlite::Conexao::abrir(banco.string())
+      ->executar("INSERT INTO plano_confirmacao (id_projeto, confirmado_em) VALUES (1, '2026-03-05 14:07:00.000000')");
+  Database db(url_sqlite(banco));
+  db.criar_schema();
+  Project lido = db.leitura([](Sessao& s) { return ProjectRepository(s).obter(1); });
+  ASSERT_TRUE(lido.result);
+  EXPECT_EQ(lido.result->confirmado_em, esquema::data_hora_de_texto("2026-03-05 14:07:00"));
+  const auto confirmacoes = [&] { return db.leitura([](Sessao& s) { return ProjectRepository(s).confirmacoes(1); }); };
+  ASSERT_EQ(confirmacoes().size(), 1u);
+  EXPECT_FALSE(confirmacoes()[0].no_plano);
+  EXPECT_TRUE(confirmacoes()[0].chapas_baixadas.empty());
+  db.transacao([&](Sessao& s) { ProjectRepository(s).salvar(lido); });
+  ASSERT_EQ(confirmacoes().size(), 1u);
+  EXPECT_TRUE(confirmacoes()[0].no_plano);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "../core/programa_externo.h"
 #include "../core/recusa.h"
 #include "../security/pasta_temporaria.h"
+#include "core/avisos_de_processo.h"
+#include "core/exceptions.h"
 #include "core/layout.h"
 #include "core/log.h"
 #include "core/project.h"
@@ -198,6 +200,58 @@ TEST_F(ExportServiceTest, ProgramaSoSaiQuandoOCorteNaoEntraNasVizinhas) {
   EXPECT_EQ(tudo.recusas, (std::vector<std::pair<std::string, std::string>>{{"gcode", recusa("3", "6")}}));
   EXPECT_EQ(std::distance(fs::directory_iterator(pasta / "tudo"), fs::directory_iterator()), 4);
   EXPECT_TRUE(log.contem("Formato gcode ignorado: " + recusa("3", "6")));
+}
+
+// The files are written, and what the person must know before cutting comes back with them:
+// controller compensation a dialect cannot write (every part undersize by half the kerf), tabs
+// a beam cannot keep, the tool's warnings; a dialect that writes G41 or switches the beam off
+// over the tabs says neither.
+TEST_F(ExportServiceTest, ProgramaEscritoVoltaComOsAvisosDeFabricacao) {
+  const MachiningConfig micro(MachiningConfigCampos{.abas = TabConfig(TabConfigCampos{.ativas = true}), .apenas_abas = true});
+  const MachiningConfig fresa_curta(MachiningConfigCampos{
+      .tool = Tool(ToolCampos{.nome = "Reta 6", .diametro_mm = 6, .comprimento_util_mm = 2.0})});
+  const auto sem_g41 = [](const std::string& rotulo, double kerf) { return aviso_de_compensacao_ausente(rotulo, kerf); };
+  const std::string grbl = "GRBL 1.1 (laser/router hobby e prosumer)";
+  struct Caso {
+    const char* nome;
+    MachinePtr machine;
+    KerfCompensationMode modo;
+    std::optional<MachiningConfig> usinagem;
+    double kerf;
+    std::vector<std::string> avisos;
+  };
+  const std::vector<Caso> casos{
+      {"GRBL sem G41", maquina("GRBL"), KerfCompensationMode::MAQUINA, std::nullopt, 0.2, {sem_g41(grbl, 0.2)}},
+      {"Mach3 escreve G41", maquina("MACH3"), KerfCompensationMode::MAQUINA, std::nullopt, 0.2, {}},
+      {"software", maquina("GRBL"), KerfCompensationMode::SOFTWARE, std::nullopt, 0.2, {}},
+      {"RRF corta as micro-junções", maquina("RRF"), KerfCompensationMode::SOFTWARE, micro, 0.2,
+       {aviso_de_micro_juncoes_cortadas("RepRapFirmware / Duet")}},
+      {"GRBL apaga o feixe nas abas", maquina("GRBL"), KerfCompensationMode::SOFTWARE, micro, 0.2, {}},
+      {"fresa curta, sem G41", maquina("GRBL", ProcessType::ROUTER_CNC), KerfCompensationMode::MAQUINA, fresa_curta, 6,
+       {sem_g41(grbl, 6), "A ferramenta 'Reta 6' tem 2 mm de aresta e o corte precisa de 3.5 mm."}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Project p = projeto("Mesa", c.machine);
+    const NestingConfig config({.kerf_mm = c.kerf, .compensacao_kerf = c.modo});
+    p.result->config = config;
+    const ExportService servico_do_caso(c.usinagem, std::nullopt, config);
+    const ArquivosExportados escritos = servico_do_caso.exportar_projeto(p, "gcode", pasta / c.nome / "Mesa");
+    ASSERT_EQ(escritos.size(), 2u);
+    for (const fs::path& f : escritos) EXPECT_TRUE(fs::is_regular_file(f)) << f;
+    EXPECT_EQ(escritos.avisos, c.avisos);
+    const ArquivosPorFormato tudo = servico_do_caso.exportar_tudo(p, pasta / c.nome / "tudo");
+    EXPECT_EQ(tudo.avisos, c.avisos);  // the drawings add none
+  }
+
+  // A plotter file carries its tool path's warnings: here a part kept as stored that is not cut.
+  const PartPtr grade = Part::como_gravada({.nome = "Grade", .geometry = rectangle(100, 50)},
+                                           std::make_exception_ptr(ExcessoDePassos(20)));
+  Project p = projeto("Mesa");
+  p.result->layouts[1].placements.emplace_back(grade, 250, 10);
+  const ArquivosExportados plt = servico.exportar_projeto(p, "hpgl", pasta / "plotter" / "Mesa");
+  ASSERT_EQ(plt.size(), 2u);
+  EXPECT_EQ(plt.avisos, std::vector<std::string>{"A peça 'Grade' não foi cortada: " + *grade->recusa()});
 }
 
 // Two records that share a name are two parts: the message tells them apart by where they lie.

@@ -10,9 +10,12 @@
 #include "../core/recusa.h"
 #include "core/cruzamentos.h"
 #include "core/exceptions.h"
+#include "../persistence/banco_na_revisao.h"
 #include "../security/pasta_temporaria.h"
+#include "banco_em_pasta.h"
 #include "core/log.h"
 #include "persistence/dados.h"
+#include "persistence/padroes.h"
 #include "persistence/database.h"
 #include "persistence/repositorios.h"
 #include "persistence/sqlite/conexao.h"
@@ -92,14 +95,15 @@ TEST_F(ServicoDeProjeto, ConfirmarJobGuardaAConfirmacaoComOPlano) {
   EXPECT_EQ(linha("SELECT count(*) FROM plano_confirmacao WHERE id_plano = (SELECT id_plano FROM plano)"), "1");
   EstadoDoPlano estado = servico.estado_do_plano(p);
   EXPECT_TRUE(estado.guardado);
-  EXPECT_EQ(estado.primeira_confirmacao, primeira.confirmado_em);
+  ASSERT_EQ(estado.confirmacoes.size(), 1u);
+  EXPECT_EQ(estado.confirmacoes[0].confirmado_em, primeira.confirmado_em);
 
   const ConfirmacaoDoJob segunda = servico.confirmar_job(p, {.guardar_sobras = false});
   EXPECT_TRUE(segunda.sobras.empty());
   EXPECT_EQ(em_estoque(), "0");
   EXPECT_EQ(quantas("chapa") - 1, sobras);
   EXPECT_EQ(quantas("plano_confirmacao"), 2);
-  EXPECT_EQ(servico.estado_do_plano(p).primeira_confirmacao, primeira.confirmado_em);
+  EXPECT_EQ(servico.estado_do_plano(p).confirmacoes.front().confirmado_em, primeira.confirmado_em);
 
   // Two sheets now, one more than the stock: refused unsaved, and short once saved.
   p.result->layouts.push_back(layout(2));
@@ -120,6 +124,238 @@ TEST_F(ServicoDeProjeto, ConfirmarJobGuardaAConfirmacaoComOPlano) {
   EXPECT_FALSE(novo.id);
   EXPECT_FALSE(b->id);
   EXPECT_EQ(quantas("projeto"), 1);
+}
+
+// A job of a stored sheet "MDF 15" with stock 5 and a part, on a store in a temporary folder;
+// confirmed as the window does: saved in the confirmation unless its plan is the stored one,
+// remnants stored only for a plan made after the job's last confirmation.
+class ConfirmacoesDoJob : public teste::BancoEmPasta {
+ protected:
+  void SetUp() override {
+    BancoEmPasta::SetUp();
+    banco->transacao([&](Sessao& s) { SheetRepository(s).salvar(estoque); });
+    job.parts = {porta};
+    job.sheets = {estoque};
+    job.result = plano(2);
+  }
+  // What a run gives: `folhas` sheets of the stock made now, a door on each.
+  NestingResult plano(int folhas) const {
+    NestingResult r;
+    for (int n = 1; n <= folhas; ++n)
+      r.layouts.push_back(Layout{.sheet = estoque, .placements = {Placement(porta, 10, 10)}, .numero = n});
+    return r;
+  }
+  static ConfirmacaoDoJob confirmar(ProjectService& servico, Project& p, const EstadoDoPlano& estado) {
+    return servico.confirmar_job(p, {.salvar_projeto = !estado.guardado, .guardar_sobras = estado.plano_novo(*p.result)});
+  }
+  std::int64_t em_estoque(Database& db) {
+    Sessao s = db.sessao();
+    return std::get<std::int64_t>(s.conexao_livre().consultar_valor(
+        "SELECT quantidade_estoque FROM chapa WHERE id_chapa = " + std::to_string(*estoque->id)));
+  }
+  static std::int64_t contar(Database& db, const std::string& tabela_e_condicao) {
+    Sessao s = db.sessao();
+    return std::get<std::int64_t>(s.conexao_livre().consultar_valor("SELECT count(*) FROM " + tabela_e_condicao));
+  }
+
+  SheetPtr estoque = Sheet::criar({.largura_mm = 1000, .altura_mm = 800, .espessura_mm = 15, .quantidade = 5, .nome = "MDF 15"});
+  PartPtr porta = Part::retangular("Porta", 400, 300, {.quantidade = 2});
+  Project job = novo_projeto("Armário");
+};
+
+// On a new store and on one migrated from revision 0004 holding a confirmation on no plan row:
+// a part moved 1 mm after confirming is a changed plan, confirmed again with no remnants; a save
+// and a reopening still know the confirmations; a new optimisation's plan stores its own
+// remnants; no save, edit or new plan ever deletes a confirmation.
+TEST_F(ConfirmacoesDoJob, EdicaoENovoPlanoSabemDaConfirmacaoAnterior) {
+  for (const bool migrado : {false, true}) {
+    SCOPED_TRACE(migrado ? "banco migrado da revisao 0004" : "banco novo");
+    std::shared_ptr<Database> db = banco;
+    Project p = job;
+    p.result = plano(2);
+    int antes = 0;
+    if (migrado) {
+      const fs::path origem = pasta / "origem.db";
+      {
+        auto atual = std::make_shared<Database>(url_sqlite(origem));
+        atual->criar_schema();
+        SheetPtr mesma = estoque->copy([](SheetCampos& c) { c.id.reset(); });
+        atual->transacao([&](Sessao& s) { SheetRepository(s).salvar(mesma); });
+        ASSERT_EQ(mesma->id, estoque->id);
+        ProjectService(atual).salvar(p);
+        atual->fechar();
+      }
+      const fs::path velho = pasta / "velho" / "ravelin.db";
+      fs::create_directories(velho.parent_path());
+      teste::criar_banco_na_revisao(velho, "0004", pasta / "scripts", origem, {"plano"});
+      sqlite::Conexao::abrir(velho.string())
+          ->executar("INSERT INTO plano_confirmacao (id_projeto, confirmado_em) VALUES (" + std::to_string(*p.id) +
+                     ", '" + esquema::texto_de_data_hora(agora_local()) + "')");
+      db = std::make_shared<Database>(url_sqlite(velho));
+      db->criar_schema();
+      p = ProjectService(db).abrir(*p.id);
+      antes = 1;
+    }
+    ProjectService servico(db);
+    const std::int64_t estoque_inicial = em_estoque(*db);
+    const auto sobras = [&] {
+      Sessao s = db->sessao();
+      return std::get<std::int64_t>(s.conexao_livre().consultar_valor(
+          "SELECT coalesce(sum(quantidade_estoque), 0) FROM chapa WHERE eh_sobra = 1"));
+    };
+
+    EstadoDoPlano estado = servico.estado_do_plano(p);
+    ASSERT_EQ(estado.confirmacoes.size(), static_cast<std::size_t>(antes));
+    EXPECT_FALSE(estado.guardado);
+    if (migrado) {
+      EXPECT_FALSE(estado.confirmacoes[0].no_plano);
+      EXPECT_FALSE(estado.confirmacoes[0].chapas_baixadas);  // not recorded
+      EXPECT_FALSE(estado.plano_novo(*p.result));
+    }
+    const ConfirmacaoDoJob primeira = confirmar(servico, p, estado);
+    EXPECT_EQ(p.result->confirmado_em, migrado ? estado.confirmacoes[0].confirmado_em : primeira.confirmado_em);
+    EXPECT_EQ(em_estoque(*db), estoque_inicial - 2);
+    const std::int64_t sobras_da_primeira = sobras();
+    EXPECT_EQ(sobras_da_primeira > 0, !migrado);
+
+    estado = servico.estado_do_plano(p);
+    ASSERT_EQ(estado.confirmacoes.size(), static_cast<std::size_t>(antes + 1));
+    EXPECT_TRUE(estado.guardado);
+    EXPECT_TRUE(estado.confirmacoes.back().no_plano);
+    EXPECT_FALSE(estado.plano_novo(*p.result));
+    ASSERT_TRUE(estado.confirmacoes.back().chapas_baixadas);
+    const auto& baixadas = *estado.confirmacoes.back().chapas_baixadas;
+    ASSERT_EQ(baixadas.size(), 1u);
+    EXPECT_EQ(baixadas[0].id_chapa, *estoque->id);
+    ASSERT_TRUE(baixadas[0].chapa);
+    EXPECT_EQ(baixadas[0].chapa->nome, "MDF 15");
+    EXPECT_EQ(baixadas[0].quantidade, 2);
+
+    // One part moved 1 mm in the editor: a changed plan of the same job.
+    ASSERT_TRUE(servico.mover_peca(p.result->layouts[0], 0, 11, 10));
+    estado = servico.estado_do_plano(p);
+    EXPECT_FALSE(estado.guardado);
+    EXPECT_TRUE(estado.confirmacoes.back().no_plano);
+    EXPECT_FALSE(estado.plano_novo(*p.result));
+    confirmar(servico, p, estado);
+    EXPECT_EQ(em_estoque(*db), estoque_inicial - 4);
+    EXPECT_EQ(sobras(), sobras_da_primeira);
+    EXPECT_EQ(contar(*db, "plano_confirmacao"), antes + 2);
+
+    servico.salvar(p);
+    Project reaberto = servico.abrir(*p.id);
+    EXPECT_EQ(reaberto.result->confirmado_em, p.result->confirmado_em);
+    estado = servico.estado_do_plano(reaberto);
+    EXPECT_EQ(estado.confirmacoes.size(), static_cast<std::size_t>(antes + 2));
+    EXPECT_TRUE(estado.guardado);
+    EXPECT_FALSE(estado.plano_novo(*reaberto.result));
+
+    // A new optimisation: the job's confirmations stay, and this plan's remnants are its own.
+    reaberto.result = plano(1);
+    estado = servico.estado_do_plano(reaberto);
+    EXPECT_EQ(estado.confirmacoes.size(), static_cast<std::size_t>(antes + 2));
+    EXPECT_TRUE(estado.plano_novo(*reaberto.result));
+    confirmar(servico, reaberto, estado);
+    EXPECT_EQ(em_estoque(*db), estoque_inicial - 5);
+    EXPECT_GT(sobras(), sobras_da_primeira);
+    servico.salvar(reaberto);
+    EXPECT_EQ(contar(*db, "plano_confirmacao"), antes + 3);
+    EXPECT_EQ(contar(*db, "plano_confirmacao WHERE id_plano IS NULL"), antes + 2);
+  }
+}
+
+// A project file whose job was confirmed: saved in the store first, or in the confirmation's own
+// save, its confirmation is stored (lowering not recorded) and asked about; the sheets the save
+// makes rows of are lowered either way.
+TEST_F(ConfirmacoesDoJob, ArquivoConfirmadoPerguntaComOuSemSalvarAntes) {
+  const DataHora no_arquivo = esquema::data_hora_de_texto("2026-03-05 14:07:00");
+  Project do_arquivo = novo_projeto("Armário");
+  do_arquivo.parts = {porta};
+  SheetPtr avulsa = Sheet::criar({.largura_mm = 1000, .altura_mm = 800, .espessura_mm = 15, .quantidade = 4, .nome = "MDF 15"});
+  do_arquivo.sheets = {avulsa};
+  do_arquivo.result = NestingResult{.confirmado_em = no_arquivo};
+  for (int n = 1; n <= 2; ++n)
+    do_arquivo.result->layouts.push_back(Layout{.sheet = avulsa,
+                                                .placements = {Placement(porta, 10, 10)},
+                                                .numero = n,
+                                                .gerado_em = esquema::data_hora_de_texto("2026-03-05 14:00:00")});
+  const fs::path arquivo = pasta / "armario.ravelin";
+  ProjectService(banco).salvar_como(do_arquivo, arquivo);
+
+  for (const bool salvo_antes : {true, false}) {
+    SCOPED_TRACE(salvo_antes ? "salvo antes" : "salvo na confirmacao");
+    const fs::path loja = pasta / (salvo_antes ? "antes" : "dentro") / "ravelin.db";
+    fs::create_directories(loja.parent_path());
+    auto db = std::make_shared<Database>(url_sqlite(loja));
+    db->criar_schema();
+    ProjectService servico(db);
+    Project p = servico.abrir_arquivo(arquivo).projeto;
+    ASSERT_EQ(p.result->confirmado_em, no_arquivo);
+    if (salvo_antes) {
+      servico.salvar(p);
+      EXPECT_EQ(servico.abrir(*p.id).result->confirmado_em, no_arquivo);
+    }
+    const EstadoDoPlano estado = servico.estado_do_plano(p);
+    EXPECT_EQ(estado.guardado, salvo_antes);
+    ASSERT_EQ(estado.confirmacoes.size(), 1u);
+    EXPECT_EQ(estado.confirmacoes[0].confirmado_em, no_arquivo);
+    EXPECT_FALSE(estado.confirmacoes[0].chapas_baixadas);
+    EXPECT_FALSE(estado.confirmado_como);
+    EXPECT_FALSE(estado.plano_novo(*p.result));
+    const ConfirmacaoDoJob feita = confirmar(servico, p, estado);
+    EXPECT_EQ(feita.baixa.baixados.size(), 2u);
+    EXPECT_TRUE(feita.baixa.fora_do_estoque.empty());
+    EXPECT_TRUE(feita.sobras.empty());
+    EXPECT_EQ(contar(*db, "chapa WHERE quantidade_estoque = 2 AND eh_sobra = 0"), 1);
+    EXPECT_EQ(contar(*db, "plano_confirmacao"), 2);
+    EXPECT_EQ(contar(*db, "plano_confirmacao WHERE chapas_baixadas IS NULL"), 1);
+    EXPECT_EQ(servico.abrir(*p.id).result->confirmado_em, no_arquivo);
+    db->fechar();
+  }
+}
+
+// A project file carries no store identifier: a store project of its name (trimmed and
+// case-folded) is the same job, and its last confirmation is the one named; a store project
+// bearing the name the save would give is told, confirmed or not.
+TEST_F(ConfirmacoesDoJob, MesmoJobDoArquivoEConhecidoPeloNome) {
+  ProjectService servico(banco);
+  Project p = job;
+  servico.salvar(p);
+  const fs::path arquivo = pasta / "armario.ravelin";
+  servico.salvar_como(p, arquivo);  // before the confirmation: it cannot know of it
+  const ConfirmacaoDoJob feita = confirmar(servico, p, servico.estado_do_plano(p));
+  Project estante = novo_projeto("Estante");
+  servico.salvar(estante);
+
+  struct Caso {
+    const char* nome;
+    const char* ao_salvar;
+    std::optional<std::string> confirmado_como, homonimo;
+  };
+  const Caso casos[] = {
+      {"Armário", "", "Armário", "Armário"},
+      {"  ARMÁRIO ", "", "Armário", "Armário"},
+      {"Armário", "Armário do arquivo", "Armário", std::nullopt},
+      {"Cozinha", " armário", std::nullopt, "Armário"},
+      {"Cozinha", "estante", std::nullopt, "Estante"},
+      {"Cozinha", "", std::nullopt, std::nullopt},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.nome) + " / " + c.ao_salvar);
+    Project lido = servico.abrir_arquivo(arquivo).projeto;
+    ASSERT_FALSE(lido.result->confirmado_em);
+    lido.nome = c.nome;
+    const EstadoDoPlano estado = servico.estado_do_plano(lido, c.ao_salvar);
+    EXPECT_FALSE(estado.guardado);
+    EXPECT_EQ(estado.confirmado_como, c.confirmado_como);
+    EXPECT_EQ(estado.homonimo, c.homonimo);
+    ASSERT_EQ(estado.confirmacoes.size(), c.confirmado_como ? 1u : 0u);
+    if (c.confirmado_como) {
+      EXPECT_EQ(estado.confirmacoes[0].confirmado_em, feita.confirmado_em);
+      EXPECT_FALSE(estado.confirmacoes[0].no_plano);
+      EXPECT_FALSE(estado.plano_novo(*lido.result));  // the file's plan is from before it
+    }
+  }
 }
 
 TEST_F(ServicoDeProjeto, SalvarGuardaChapasUmaVezESemEstoqueFantasma) {

@@ -395,13 +395,14 @@ TEST_F(ReportServiceTabela, UmTempoPorChapaEmTodaParte) {
     std::string dialeto;
     std::optional<MachiningConfig> usinagem;
     int passes;
-    double pausa_s;  // per pierce: the chart's delay, or the router's plunges (no dwell)
+    double pausa_s;  // per pierce: the chart's delay, or the router's plunges from the safe height (no dwell)
   };
   const MachiningConfig tres_passes({.passes = 3, .avanco_mergulho_mm_min = 300.0});
   const double fatia_mm = tres_passes.passe_efetivo_mm(6.0);
   const std::vector<Caso> casos{
       {"laser", ProcessType::LASER, "GRBL", std::nullopt, 1, 1.2},
-      {"router", ProcessType::ROUTER_CNC, "MACH3", tres_passes, 3, 3 * fatia_mm / 300.0 * 60.0},
+      {"router", ProcessType::ROUTER_CNC, "MACH3", tres_passes, 3,
+       (3 * tres_passes.z_seguranca_mm + fatia_mm * (1 + 2 + 3)) / 300.0 * 60.0},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+
 class QWidget;
 
 namespace ravelin::teste {
@@ -28,6 +30,27 @@ class PercursoDoTeste {
   PercursoDoTeste& operator=(const PercursoDoTeste&) = delete;
   static bool permitido();
 };
+
+// Under the common user mask (022) while it lives: a file the person asked for is then as
+// readable by others as an export (rw-r--r--), and one kept for the owner alone is not.
+class MascaraComum {
+ public:
+  MascaraComum() : antes_(::umask(022)) {}
+  ~MascaraComum() { ::umask(antes_); }
+  MascaraComum(const MascaraComum&) = delete;
+  MascaraComum& operator=(const MascaraComum&) = delete;
+
+ private:
+  mode_t antes_;
+};
+
+inline std::filesystem::perms modo_de(const std::filesystem::path& arquivo) {
+  return std::filesystem::status(arquivo).permissions() & std::filesystem::perms::mask;
+}
+constexpr std::filesystem::perms MODO_DAS_SAIDAS = std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::owner_write |
+                                                   std::filesystem::perms::group_read |
+                                                   std::filesystem::perms::others_read;
 
 // The tests write their expected texts in UTF-8.
 inline QString u8(const char* t) { return QString::fromUtf8(t); }

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "campos.h"
+#include "telas.h"
 #include "core/sheet_standards.h"
 #include "ui/dialogs.h"
 
@@ -291,6 +292,39 @@ TEST(MaterialDialog, NomeEmBrancoFicaAbertoComAMensagem) {
   campo<QLineEdit>(dialogo, "Nome:")->setText("MDF 15 mm");
   dialogo.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   EXPECT_EQ(dialogo.result(), QDialog::Accepted);
+}
+
+// Both lines under the fields, shown once the form is on the screen, show every line they
+// fold onto at each text size and at 125 %, clear of the field under them: the name's when
+// it is left blank, the density's when a figure in g/cm³ is taken for kg/m³.
+TEST(MaterialDialog, AvisosCabemInteirosEmCadaTamanho) {
+  teste::em_cada_tamanho_e_escala([](QScreen& tela, const char*) {
+    MaterialDialog dialogo;
+    teste::levar_para(dialogo, tela);
+    dialogo.show();
+    dialogo.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+    QPushButton* ok = dialogo.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    const auto aviso_inteiro = [&](const QString& trecho, QWidget& abaixo) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      QLabel* aviso = nullptr;
+      for (QLabel* l : dialogo.findChildren<QLabel*>())
+        if (l->isVisible() && l->text().contains(trecho)) aviso = l;
+      ASSERT_NE(aviso, nullptr) << trecho.toStdString();
+      EXPECT_GE(aviso->height(), aviso->heightForWidth(aviso->width())) << aviso->text().toStdString();
+      EXPECT_LE(aviso->mapTo(&dialogo, QPoint(0, aviso->height())).y(), abaixo.mapTo(&dialogo, QPoint(0, 0)).y());
+      EXPECT_TRUE(dialogo.rect().contains(QRect(ok->mapTo(&dialogo, QPoint(0, 0)), ok->size())));
+    };
+    ok->click();
+    aviso_inteiro(QStringLiteral("Dê um nome"), *campo<QDoubleSpinBox>(dialogo, "Densidade:"));
+    campo<QLineEdit>(dialogo, "Nome:")->setText("MDF 15 mm");
+    auto* densidade = campo<QDoubleSpinBox>(dialogo, "Densidade:");
+    densidade->setFocus();
+    densidade->selectAll();
+    QTest::keyClicks(densidade, QStringLiteral("0,75"));
+    ok->click();
+    aviso_inteiro(QString::fromUtf8("Então são 750 kg/m³?"), *campo<QDoubleSpinBox>(dialogo, "Custo:"));
+  });
 }
 
 }  // namespace

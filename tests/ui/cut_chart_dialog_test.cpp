@@ -193,9 +193,12 @@ TEST_F(TabelaDeCorteTeste, AreaZeroFicaEmBrancoEAExportacaoTemBomEVoltaIgual) {
   EXPECT_EQ(d.grade->item(1, Dialogo::COL_AREA)->text(), "");
   EXPECT_EQ(d.grade->item(1, Dialogo::COL_KERF)->text(), "0.15");
 
+  const teste::MascaraComum mascara;
   teste::RespostaDeCaixa resposta(QMessageBox::Ok);
   botao(d, "Exportar CSV...")->click();
   EXPECT_EQ(resposta.titulo(), "Exportar tabela");
+  // Shared as the exports are, not the owner's alone.
+  EXPECT_EQ(teste::modo_de(pasta / "tabela.csv"), teste::MODO_DAS_SAIDAS);
   const std::string bytes = ler_arquivo();
   ASSERT_TRUE(bytes.starts_with("\xEF\xBB\xBF"));
   const auto lidas = ler_csv(std::string_view(bytes).substr(3));

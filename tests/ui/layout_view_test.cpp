@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QUndoStack>
@@ -13,6 +14,7 @@
 
 #include "layout_apoio.h"
 #include "ui/layout_view.h"
+#include "ui/theme.h"
 #include "ui/widgets.h"
 
 namespace ravelin {
@@ -279,16 +281,17 @@ TEST_F(LayoutViewTest, BannerShowsTheLatestRefusalForItsFullTime) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !aviso.isVisible(); }, 5000));
 }
 
-// Over the drawing, in the viewport's corners wherever the legend's room puts it: beside a
-// sheet the view shows with width to spare, under one it shows with height to spare.
+// The summary and the fit button in a band over the drawing, the legend beside a sheet the
+// view shows with width to spare, under one it shows with height to spare.
 TEST_F(LayoutViewTest, FloatingWidgetsKeepToTheirCorners) {
   struct Caso {
     int largura;
     int faixa;
     LayoutView::LugarDaLegenda lugar;
+    bool resumo_sob_o_botao;  // no room for it beside the fit button
   };
-  for (const Caso& c : {Caso{200, 240, LayoutView::LugarDaLegenda::EMBAIXO},
-                        Caso{1200, 560, LayoutView::LugarDaLegenda::ESQUERDA}}) {
+  for (const Caso& c : {Caso{200, 240, LayoutView::LugarDaLegenda::EMBAIXO, true},
+                        Caso{1200, 560, LayoutView::LugarDaLegenda::ESQUERDA, false}}) {
     SCOPED_TRACE(c.largura);
     montar({Placement(placa("a", 100, 100), 0, 0)}, {c.largura, 500});
     emit cena->movimento_recusado(QStringLiteral("recusada"));
@@ -298,9 +301,11 @@ TEST_F(LayoutViewTest, FloatingWidgetsKeepToTheirCorners) {
     EXPECT_EQ(aviso.width(), c.faixa);
     EXPECT_EQ(aviso.x(), desenho.left() + std::max(10, (desenho.width() - c.faixa) / 2));
     EXPECT_EQ(aviso.y(), vista->badge()->geometry().bottom() + 1 + 10);
-    EXPECT_EQ(vista->badge()->pos(), desenho.topLeft() + QPoint(10, 10));
+    EXPECT_EQ(vista->badge()->pos(),
+              QPoint(10, c.resumo_sob_o_botao ? vista->botao_ajustar()->geometry().bottom() + 1 + 5 : 10));
     EXPECT_EQ(vista->botao_ajustar()->geometry().right(), desenho.right() - 10);
     EXPECT_EQ(vista->botao_ajustar()->y(), 10);
+    EXPECT_EQ(desenho.top(), std::max(vista->badge()->geometry().bottom(), vista->botao_ajustar()->geometry().bottom()) + 1 + 10);
     EXPECT_FALSE(vista->legenda()->geometry().intersects(desenho));
     if (c.lugar == LayoutView::LugarDaLegenda::ESQUERDA) {
       EXPECT_EQ(vista->legenda()->geometry().bottom(), desenho.bottom() - 6);
@@ -310,63 +315,127 @@ TEST_F(LayoutViewTest, FloatingWidgetsKeepToTheirCorners) {
   }
 }
 
+struct CasoDaLegenda {
+  const char* nome;
+  double largura_mm, altura_mm;
+  QSize vista;
+  int tipos;
+  LayoutView::LugarDaLegenda lugar;
+};
+
+void ver_legenda_e_resumo(const CasoDaLegenda& c, QScreen* tela) {
+  using Lugar = LayoutView::LugarDaLegenda;
+  Layout layout = teste::chapa(c.largura_mm, c.altura_mm);
+  // A row of parts along the bottom edge, where the legend once lay over them.
+  for (int i = 0; i < c.tipos; ++i)
+    layout.placements.emplace_back(teste::placa("Tipo " + std::to_string(i), 150, 150), 10.0 + 160.0 * (i % 6),
+                                   10.0 + 160.0 * (i / 6));
+  LayoutScene cena(layout);
+  const std::unique_ptr<LayoutView> vista = teste::vista_mostrada(cena, c.vista, tela);
+  ASSERT_TRUE(vista);
+  EXPECT_EQ(vista->lugar_da_legenda(), c.lugar);
+  const QRect desenho = vista->viewport()->geometry();
+  const bool aberta = c.lugar == Lugar::EMBAIXO || c.lugar == Lugar::ESQUERDA;
+  for (const QWidget* cartao : std::initializer_list<const QWidget*>{vista->badge(), vista->botao_ajustar(),
+                                                                     vista->botao_legenda()})
+    if (cartao->isVisible()) {
+      EXPECT_FALSE(cartao->geometry().intersects(desenho)) << cartao->metaObject()->className();
+      EXPECT_TRUE(vista->rect().contains(cartao->geometry())) << cartao->metaObject()->className();
+    }
+  EXPECT_EQ(vista->legenda()->isVisible(), aberta);
+  EXPECT_EQ(vista->botao_legenda()->isVisible(), c.lugar == Lugar::RECOLHIDA);
+  if (aberta) {
+    EXPECT_FALSE(vista->legenda()->geometry().intersects(desenho));
+    EXPECT_TRUE(vista->rect().contains(vista->legenda()->geometry()));
+    const double sem_legenda = std::min((c.vista.width() - 4) / cena.sceneRect().width(),
+                                        (c.vista.height() - desenho.top() - 4) / cena.sceneRect().height());
+    EXPECT_GE(vista->transform().m11(), LayoutView::ESCALA_MINIMA_COM_LEGENDA * sem_legenda);
+  } else {
+    EXPECT_EQ(desenho, vista->rect().adjusted(0, desenho.top(), 0, 0));
+  }
+  if (c.lugar == Lugar::RECOLHIDA) {
+    EXPECT_TRUE(vista->botao_legenda()->toolTip().contains(QStringLiteral("Tipo 0")));
+    EXPECT_TRUE(vista->botao_legenda()->toolTip().contains(QStringLiteral("+2 outro(s)")));
+    EXPECT_FALSE(vista->botao_legenda()->geometry().intersects(vista->badge()->geometry()));
+    EXPECT_FALSE(vista->botao_legenda()->geometry().intersects(vista->botao_ajustar()->geometry()));
+    EXPECT_FALSE(vista->botao_ajustar()->geometry().intersects(vista->badge()->geometry()));
+    EXPECT_TRUE(vista->rect().contains(vista->botao_legenda()->geometry()));
+  }
+  EXPECT_TRUE(teste::enquadrada(*vista));
+  for (const Placement& p : layout.placements) {
+    const QPoint no_desenho = vista->mapFromScene(para_cena(p.x_mm + 75, p.y_mm + 75));
+    const QPoint na_vista = vista->viewport()->mapTo(vista.get(), no_desenho);
+    EXPECT_EQ(vista->childAt(na_vista), vista->viewport()) << p.part->nome;
+  }
+}
+
 // Wherever the legend stands it shares no pixel with the drawing, the whole sheet still fills
 // most of what the view would give it, and every part's press reaches the drawing: a wide
 // sheet gets the legend under it, a tall one beside it, and a small view full of part types
-// folds it into a button whose tip shows it.
+// folds it into a button whose tip shows it. The summary and the buttons cover no part of the
+// drawing either, at every text size and at 125 %, however many lines a narrow view folds the
+// summary onto.
 TEST(LegendaDaVista, FicaForaDaChapaOuRecolhida) {
   using Lugar = LayoutView::LugarDaLegenda;
-  struct Caso {
-    const char* nome;
-    double largura_mm, altura_mm;
-    QSize vista;
-    int tipos;
-    Lugar lugar;
-  };
-  const Caso casos[] = {
+  const CasoDaLegenda casos[] = {
       {"chapa larga", 3000, 1500, {800, 600}, 3, Lugar::EMBAIXO},
       {"chapa alta", 1000, 2000, {900, 500}, 3, Lugar::ESQUERDA},
       {"vista pequena, muitos tipos", 2750, 1850, {360, 260}, 14, Lugar::RECOLHIDA},
       {"vista estreita: o botão desce", 2750, 1850, {240, 240}, 14, Lugar::RECOLHIDA},
       {"sem peças", 3000, 1500, {800, 600}, 0, Lugar::NENHUM},
   };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.nome);
-    Layout layout = teste::chapa(c.largura_mm, c.altura_mm);
-    // A row of parts along the bottom edge, where the legend once lay over them.
-    for (int i = 0; i < c.tipos; ++i)
-      layout.placements.emplace_back(teste::placa("Tipo " + std::to_string(i), 150, 150), 10.0 + 160.0 * (i % 6),
-                                     10.0 + 160.0 * (i / 6));
+  const std::pair<const char*, QScreen*> telas[] = {{"100 %", teste::tela_do_notebook()},
+                                                    {"125 %", teste::tela_na_razao(1.25)}};
+  for (const auto& [nome_da_tela, tela] : telas)
+    for (const char* escala : {"normal", "grande", "maior"}) {
+      tema::aplicar_escala_de_fonte(escala);
+      tema::aplicar_tema(*qApp);
+      for (const CasoDaLegenda& c : casos) {
+        SCOPED_TRACE(std::string(c.nome) + ", texto " + escala + ", " + nome_da_tela);
+        ver_legenda_e_resumo(c, tela);
+      }
+    }
+}
+
+// A view lays its legend out from the texts it was last given, off screen too (a tab not
+// shown): whatever the sheet became meanwhile, the view shows it as a new view of the same
+// sheet shows it, never shown, hidden after it was shown, or on screen all along.
+TEST(LegendaDaVista, MostraOQueAChapaEhComoUmaVistaNova) {
+  enum class Antes { NUNCA_MOSTRADA, ESCONDIDA, NA_TELA };
+  for (const Antes antes : {Antes::NUNCA_MOSTRADA, Antes::ESCONDIDA, Antes::NA_TELA}) {
+    SCOPED_TRACE(static_cast<int>(antes));
+    Layout layout = teste::chapa(3000, 1500);
+    for (int i = 0; i < 2; ++i)
+      layout.placements.emplace_back(teste::placa("Tipo " + std::to_string(i), 150, 150), 10.0 + 160.0 * i, 10.0);
     LayoutScene cena(layout);
-    const std::unique_ptr<LayoutView> vista = teste::vista_mostrada(cena, c.vista);
-    ASSERT_TRUE(vista);
-    EXPECT_EQ(vista->lugar_da_legenda(), c.lugar);
-    const QRect desenho = vista->viewport()->geometry();
-    const bool aberta = c.lugar == Lugar::EMBAIXO || c.lugar == Lugar::ESQUERDA;
-    EXPECT_EQ(vista->legenda()->isVisible(), aberta);
-    EXPECT_EQ(vista->botao_legenda()->isVisible(), c.lugar == Lugar::RECOLHIDA);
-    if (aberta) {
-      EXPECT_FALSE(vista->legenda()->geometry().intersects(desenho));
-      EXPECT_TRUE(vista->rect().contains(vista->legenda()->geometry()));
-      const double sem_legenda = std::min((c.vista.width() - 4) / cena.sceneRect().width(),
-                                          (c.vista.height() - 4) / cena.sceneRect().height());
-      EXPECT_GE(vista->transform().m11(), LayoutView::ESCALA_MINIMA_COM_LEGENDA * sem_legenda);
-    } else {
-      EXPECT_EQ(desenho, vista->rect());
+    QWidget janela;
+    janela.resize(900, 700);
+    auto* vista = new LayoutView(&cena, &janela);
+    vista->setGeometry(0, 0, 900, 700);
+    if (antes != Antes::NUNCA_MOSTRADA) {
+      janela.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
     }
-    if (c.lugar == Lugar::RECOLHIDA) {
-      EXPECT_TRUE(vista->botao_legenda()->toolTip().contains(QStringLiteral("Tipo 0")));
-      EXPECT_TRUE(vista->botao_legenda()->toolTip().contains(QStringLiteral("+2 outro(s)")));
-      EXPECT_FALSE(vista->botao_legenda()->geometry().intersects(vista->badge()->geometry()));
-      EXPECT_FALSE(vista->botao_legenda()->geometry().intersects(vista->botao_ajustar()->geometry()));
-      EXPECT_TRUE(vista->rect().contains(vista->botao_legenda()->geometry()));
-    }
-    EXPECT_TRUE(teste::enquadrada(*vista));
-    for (const Placement& p : layout.placements) {
-      const QPoint no_desenho = vista->mapFromScene(para_cena(p.x_mm + 75, p.y_mm + 75));
-      const QPoint na_vista = vista->viewport()->mapTo(vista.get(), no_desenho);
-      EXPECT_EQ(vista->childAt(na_vista), vista->viewport()) << p.part->nome;
-    }
+    if (antes == Antes::ESCONDIDA) vista->hide();
+    // Fourteen kinds now, on a sheet that fills the view's width: the legend moves and folds.
+    for (int i = 2; i < 14; ++i)
+      layout.placements.emplace_back(teste::placa("Tipo " + std::to_string(i), 150, 150), 10.0 + 160.0 * (i % 12),
+                                     10.0 + 160.0 * (i / 12));
+    cena.redesenhar();
+    vista->atualizar_informacoes();
+    vista->show();
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    const std::unique_ptr<LayoutView> nova = teste::vista_mostrada(cena, vista->size());
+    ASSERT_TRUE(nova);
+    EXPECT_EQ(vista->lugar_da_legenda(), nova->lugar_da_legenda());
+    EXPECT_EQ(vista->legenda()->text(), nova->legenda()->text());
+    EXPECT_EQ(vista->legenda()->isVisible(), nova->legenda()->isVisible());
+    EXPECT_EQ(vista->legenda()->geometry(), nova->legenda()->geometry());
+    EXPECT_EQ(vista->viewport()->geometry(), nova->viewport()->geometry());
+    EXPECT_EQ(vista->badge()->text(), nova->badge()->text());
+    EXPECT_EQ(vista->badge()->geometry(), nova->badge()->geometry());
+    EXPECT_TRUE(vista->legenda()->text().contains(QStringLiteral("+2 outro(s)")));
   }
 }
 

@@ -36,6 +36,7 @@
 #include "../services/banco_em_pasta.h"
 #include "apoio.h"
 #include "sobras_apoio.h"
+#include "telas.h"
 #include "core/exceptions.h"
 #include "core/log.h"
 #include "importers/lista_linear.h"
@@ -571,6 +572,31 @@ TEST_P(CorteLinearNaTela, EnterRodaOtimizarDeOndeEstiverOFoco) {
 
 INSTANTIATE_TEST_SUITE_P(TamanhosDoTexto, CorteLinearNaTela, ::testing::Values("normal", "maior"));
 
+// After a run, the summary under "Otimizar" shows every line it folds onto, in sight with the
+// button, on a laptop's 1366 x 768 at 100 % and 125 % at each text size: at "Maior" the forms
+// and the list fill the column, which scrolls, and the summary once lay under them, out of view.
+TEST_F(CorteLinear, ResumoInteiroAVistaEmCadaTamanho) {
+  teste::em_cada_tamanho_e_escala([&](QScreen& tela, const char*) {
+    auto j = janela();
+    j->pecas = {peca("Montante", 2350, 6), peca("Travessa", 1180, 8), peca("Reforço", 640, 6), peca("Pé", 420, 4)};
+    j->reescrever_tabela();
+    teste::levar_para(*j, tela);
+    j->resize(j->size().boundedTo(teste::notebook_na_escala(tela)));
+    j->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+    rodar(*j);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_EQ(j->resumo->text(), qtexto(j->resultado->resumo()));
+    for (QWidget* w : std::initializer_list<QWidget*>{j->botao_otimizar, j->resumo}) {
+      SCOPED_TRACE(w->metaObject()->className());
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect()) << "coberto ou fora da rolagem";
+      EXPECT_TRUE(j->rect().contains(QRect(w->mapTo(j.get(), QPoint(0, 0)), w->size())));
+    }
+    EXPECT_GE(j->resumo->height(), j->resumo->heightForWidth(j->resumo->width())) << "linhas espremidas";
+  });
+}
+
 // ---- Outputs ----
 
 using CorteLinearSaidas = CorteLinear;
@@ -614,6 +640,7 @@ TEST_F(CorteLinearSaidas, SoComUmPlanoEContinuamAposFalha) {
 
 TEST_F(CorteLinearSaidas, CsvComMarcaDeOrdemEPdfDoServico) {
   teste::PastaTemporaria destino;
+  const teste::MascaraComum mascara;
   auto j = janela();
   j->pecas = {peca("Montante", 2500, 3), peca("Travessa", 700, 2)};
   rodar(*j);
@@ -644,6 +671,9 @@ TEST_F(CorteLinearSaidas, CsvComMarcaDeOrdemEPdfDoServico) {
   EXPECT_TRUE(gravado == antes || gravado == depois);
   EXPECT_TRUE(gravado.starts_with("%PDF-1.4"));
   EXPECT_EQ(j->resumo->text(), "PDF gravado em " + escolhido);
+  // Shared as the sheet exports are, not the owner's alone.
+  for (const char* nome : {"plano.csv", "plano.pdf"})
+    EXPECT_EQ(teste::modo_de(destino / nome), teste::MODO_DAS_SAIDAS) << nome;
 }
 
 TEST_F(CorteLinearSaidas, EscritaRecusadaOuCanceladaNaoGravaNada) {

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   QApplication aplicacao(argc, argv);
   ravelin::widgets::roda_so_com_foco(aplicacao);
   ravelin::widgets::janelas_na_tela(aplicacao);
+  ravelin::widgets::titulos_inteiros(aplicacao);
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new VoltaAoTemaPadrao);
   // A tool path is work that grows with the job: never on the interface thread.

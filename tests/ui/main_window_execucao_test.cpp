@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -9,13 +10,18 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "apoio.h"
 #include "main_window_apoio.h"
 #include "core/concatenar.h"
+#include "core/exceptions.h"
 #include "ui/background.h"
+#include "ui/layout_view.h"
 #include "ui/main_window/execucao.h"
 #include "ui/start_screen.h"
 #include "ui/theme.h"
@@ -149,6 +155,162 @@ TEST_F(MainWindowExecucao, RelogioDoMotorMedeARodadaDaJanela) {
   ASSERT_TRUE(j.projeto.result);
   EXPECT_EQ(j.projeto.result->iteracoes, 1);
   EXPECT_EQ(j.projeto.result->avisos, std::vector<std::string>{"Tempo limite de 1s atingido após 1 tentativa(s)."});
+}
+
+// A new plan of another sheet count takes the old one's place: the old tabs come down while
+// the plan they edit still stands (one never looked at is not drawn on its way out), and
+// every tab shows a sheet of the new plan. Before and after a save in the store.
+TEST_F(MainWindowExecucao, NovoPlanoTiraAsAbasAntigasAntesDeTrocarOPlano) {
+  struct Caso {
+    int antes;
+    int depois;
+    bool salvo;
+  };
+  for (const Caso c : {Caso{3, 6, false}, Caso{6, 3, false}, Caso{3, 6, true}, Caso{6, 3, true}}) {
+    SCOPED_TRACE(testing::Message() << c.antes << " -> " << c.depois << (c.salvo ? " salvo" : ""));
+    MainWindow& j = abrir();
+    j.relogio_do_motor = [] { return 0.0; };
+    j.preferencias.qualidade = NestingQuality::RAPIDA;
+    j.preferencias.preferir_sobras = false;
+    // One per sheet: two do not fit side by side nor one over the other.
+    j.projeto.add_part(peca("Tampo", 900, 450, c.antes));
+    j.projeto.add_sheet(Sheet::criar({.largura_mm = 1000, .altura_mm = 500, .espessura_mm = 15, .quantidade = 9}));
+    j._atualizar_tabelas();
+    j.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+    const auto otimizar = [&](int chapas) {
+      f5(j).trigger();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return terminou(j) && j.projeto.result; }, 20000));
+      ASSERT_EQ(j.projeto.result->chapas_usadas(), chapas);
+    };
+    otimizar(c.antes);
+    if (c.salvo) {
+      RespostaDeCaixa nome(QMessageBox::Ok, [&](QWidget& w) {
+        w.findChild<QLineEdit*>()->setText(u8("Obra de %1 chapas").arg(c.antes));
+      });
+      ASSERT_TRUE(j._salvar_projeto());
+    }
+    RespostaDeCaixa caixa(QMessageBox::Ok);
+    j.projeto.parts[0]->quantidade = c.depois;
+    j._atualizar_tabelas();
+    otimizar(c.depois);
+    EXPECT_FALSE(caixa.atendida()) << caixa.titulo().toStdString() << ": " << caixa.texto().toStdString();
+    ASSERT_EQ(j.abas->count(), c.depois);
+    ASSERT_EQ(j.cenas.size(), static_cast<std::size_t>(c.depois));
+    for (int i = 0; i < c.depois; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      EXPECT_EQ(&j.cenas[k]->layout_dados(), &j.projeto.result->layouts[k]) << "aba " << i;
+      EXPECT_EQ(j.abas->widget(i), static_cast<QWidget*>(j.visualizacoes[k]));
+      EXPECT_EQ(j.visualizacoes[k]->scene(), j.cenas[k]);
+      EXPECT_EQ(j.cenas[k]->itens().size(), 1U);
+      EXPECT_TRUE(j.abas->tabText(i).startsWith(u8("Chapa %1 ").arg(i + 1))) << j.abas->tabText(i).toStdString();
+    }
+    // Every tab of the new plan draws its own sheet when looked at.
+    for (int i = 0; i < c.depois; ++i) j.abas->setCurrentIndex(i);
+    EXPECT_FALSE(caixa.atendida()) << caixa.titulo().toStdString() << ": " << caixa.texto().toStdString();
+    janela.reset();
+  }
+}
+
+// A run's plan of `chapas` sheets, each holding the list's first part.
+NestingResult plano_de(MainWindow& j, int chapas) {
+  NestingResult plano;
+  for (int n = 1; n <= chapas; ++n) {
+    plano.layouts.push_back(Layout{.sheet = j.projeto.sheets[0], .numero = n});
+    plano.layouts.back().placements = {Placement(j.projeto.parts[0], 10.0 * n, 10)};
+  }
+  plano.config = j._config_atual();
+  return plano;
+}
+
+// A run's plan goes on screen a sheet per turn of the event loop: the old plan and its tabs
+// stay until the last sheet is built, the bar says what is being done, and what comes in
+// between wins: the button (which still reads "Cancelar"), a new project, a newer plan, or a
+// sheet that cannot be drawn. Nothing of a plan given up lands later.
+TEST_F(MainWindowExecucao, PlanoNovoEntraNaTelaUmaChapaPorVez) {
+  enum class Entre { NADA, CANCELAR, NOVO_PROJETO, OUTRO_PLANO, FALHA };
+  struct Caso {
+    const char* nome;
+    Entre entre;
+    int chapas_no_fim;  // 0: the old plan stays; -1: no plan at all
+  };
+  for (const Caso& c : {Caso{"nada", Entre::NADA, 3}, Caso{"Cancelar", Entre::CANCELAR, 0},
+                        Caso{"novo projeto", Entre::NOVO_PROJETO, -1}, Caso{"outro plano", Entre::OUTRO_PLANO, 2},
+                        Caso{"chapa que falha", Entre::FALHA, 0}}) {
+    SCOPED_TRACE(c.nome);
+    MainWindow& j = com_job();
+    j.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+    dar_plano(j);
+    j._montar_abas(*j.projeto.result);
+    const Layout* antigo = &j.projeto.result->layouts[0];
+    int montadas = 0, turnos = 0;
+    bool turno_entre_chapas = true;
+    QObject marcas;  // its turns are dropped with it
+    j.cena_da_chapa = [&](Layout& l, const OpcoesDaCena& o) -> LayoutScene* {
+      // The window answered since the sheet before, and shows the old plan still.
+      if (montadas > 0 && turnos == 0) turno_entre_chapas = false;
+      turnos = 0;
+      QTimer::singleShot(0, &marcas, [&] { ++turnos; });
+      EXPECT_EQ(&j.projeto.result->layouts[0], antigo);
+      EXPECT_EQ(j.abas->count(), 1);
+      if (++montadas == 2 && c.entre == Entre::FALHA) throw DegenerateGeometryError("a chapa 2 não entrou na tela");
+      return new LayoutScene(l, o);
+    };
+    std::optional<RespostaDeCaixa> caixa;
+    if (c.entre == Entre::FALHA) caixa.emplace(QMessageBox::Ok);
+    j._otimizacao_concluida(plano_de(j, 3));
+    EXPECT_EQ(j.progresso->format(), u8("Desenhando as chapas · %p%"));
+    EXPECT_FALSE(j.progresso->isHidden());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return montadas >= 1; }, 10000));
+    switch (c.entre) {
+      case Entre::CANCELAR:
+        QTest::mouseClick(j.botao_otimizar, Qt::LeftButton);
+        EXPECT_EQ(j.statusBar()->currentMessage(), u8("Otimização cancelada."));
+        break;
+      case Entre::NOVO_PROJETO: {
+        RespostaDeCaixa descarte(u8("Descartar"));
+        j._novo_projeto();
+        break;
+      }
+      case Entre::OUTRO_PLANO:
+        j._otimizacao_concluida(plano_de(j, 2));
+        break;
+      default:
+        break;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminou(j); }, 10000));
+    EXPECT_EQ(j.botao_otimizar->text(), u8("Otimizar"));
+    if (caixa) {
+      ASSERT_TRUE(caixa->atendida());
+      EXPECT_EQ(caixa->titulo(), u8("O plano novo não entrou na tela"));
+      EXPECT_EQ(caixa->texto(), u8("A chapa 2 do plano novo não pôde ser desenhada. O plano anterior, a lista de "
+                                   "peças e as chapas continuam como estavam."));
+    }
+    // Turns enough for any sheet left of a plan given up: none is built, none lands.
+    const int ate_aqui = montadas;
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(montadas, ate_aqui);
+    EXPECT_TRUE(turno_entre_chapas);
+    if (c.chapas_no_fim < 0) {
+      EXPECT_FALSE(j.projeto.result);
+      EXPECT_EQ(j.abas->count(), 0);
+    } else if (c.chapas_no_fim == 0) {
+      ASSERT_TRUE(j.projeto.result);
+      EXPECT_EQ(&j.projeto.result->layouts[0], antigo);
+      EXPECT_EQ(j.abas->count(), 1);
+    } else {
+      ASSERT_TRUE(j.projeto.result);
+      ASSERT_EQ(j.projeto.result->layouts.size(), static_cast<std::size_t>(c.chapas_no_fim));
+      ASSERT_EQ(j.abas->count(), c.chapas_no_fim);
+      for (std::size_t k = 0; k < j.cenas.size(); ++k) {
+        EXPECT_EQ(&j.cenas[k]->layout_dados(), &j.projeto.result->layouts[k]);
+        EXPECT_EQ(j.abas->widget(static_cast<int>(k)), static_cast<QWidget*>(j.visualizacoes[k]));
+      }
+    }
+    j.cena_da_chapa = {};
+    janela.reset();
+  }
 }
 
 // A run the user stopped is no fault: the status bar says so, and no box blames the parts.
@@ -323,6 +485,18 @@ TEST_F(MainWindowExecucao, ProgressoNaBarraENoResumo) {
   j._progresso(QString(), 1.0);
   EXPECT_EQ(j.progresso->value(), 100);
   EXPECT_EQ(j.progresso->format(), u8("%p%"));
+  // A step longer than the bar: cut at its end, the percentage whole, the status line whole.
+  j.show();
+  j.progresso->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+  const QString passo = u8("Melhorando o arranjo (176 testados) · melhor até agora: 1 chapa · 24 peças");
+  j._progresso(passo, 0.24);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const QProgressBar& barra = *j.progresso;
+  EXPECT_LE(barra.fontMetrics().horizontalAdvance(barra.text()), barra.contentsRect().width()) << barra.text().toStdString();
+  EXPECT_TRUE(barra.text().startsWith(u8("Melhorando"))) << barra.text().toStdString();
+  EXPECT_TRUE(barra.text().endsWith(u8(" · 24%"))) << barra.text().toStdString();
+  EXPECT_EQ(j.rotulo_resumo->text(), passo);
 }
 
 }  // namespace

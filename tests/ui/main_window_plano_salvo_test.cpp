@@ -4,7 +4,9 @@
 
 #include <QTest>
 
+#include <QDateTime>
 #include <QDoubleSpinBox>
+#include <QTimeZone>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,10 +14,14 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <optional>
 #include <tuple>
 
+#include "../persistence/banco_na_revisao.h"
 #include "apoio.h"
 #include "main_window_apoio.h"
+#include "persistence/dados.h"
+#include "persistence/padroes.h"
 #include "services/services.h"
 #include "sobras_apoio.h"
 #include "ui/widgets.h"
@@ -97,6 +103,37 @@ class MainWindowPlanoSalvo : public JanelaIsolada {
   }
   static bool aviso_no_painel(MainWindow& j) { return !j.aviso_plano_anterior->isHidden(); }
 };
+
+// A project the store does not hold (the job opened again from its file) saved under the name
+// of a stored one, spaces and case aside, becomes a second project only when the person says so.
+TEST_F(MainWindowPlanoSalvo, SalvarComONomeDeOutroProjetoPerguntaAntes) {
+  MainWindow& j = abrir();
+  j.projeto.add_part(peca("Lateral", 720, 550, 2));
+  salvar_com_nome(j, u8("Armário"));
+  ASSERT_EQ(quantas("projeto"), 1);
+  const fs::path arquivo = pasta / "armario.ravelin";
+  j.projetos->salvar_como(j.projeto, arquivo);
+  abrir_do_arquivo(j, arquivo);
+  ASSERT_FALSE(j.projeto.id);
+  for (const auto& [botao, projetos] :
+       {std::pair{QMessageBox::No, std::int64_t{1}}, std::pair{QMessageBox::Yes, std::int64_t{2}}}) {
+    std::optional<RespostaDeCaixa> pergunta;
+    RespostaDeCaixa nome(QMessageBox::Ok, [&, b = botao](QWidget& w) {
+      w.findChild<QLineEdit*>()->setText(u8(" armário "));
+      pergunta.emplace(b);
+    });
+    EXPECT_EQ(j._salvar_projeto(), botao == QMessageBox::Yes);
+    ASSERT_TRUE(pergunta && pergunta->atendida());
+    EXPECT_EQ(pergunta->titulo(), u8("Salvar projeto"));
+    EXPECT_TRUE(pergunta->texto().startsWith(u8("Já existe no banco de dados um projeto chamado 'Armário'.")))
+        << pergunta->texto().toStdString();
+    EXPECT_EQ(quantas("projeto"), projetos);
+  }
+  // Saved again, it is that second project: nothing more to ask.
+  RespostaDeCaixa nome(QMessageBox::Ok);
+  EXPECT_TRUE(j._salvar_projeto());
+  EXPECT_EQ(quantas("projeto"), 2);
+}
 
 // A saved part made larger and a part never saved, both edited after the run: the store and
 // the file give back the placements and outlines of the plan, and the list as last set.
@@ -196,7 +233,21 @@ class MainWindowConfirmacao : public MainWindowPlanoSalvo {
     return std::get<std::int64_t>(s.conexao_livre().consultar_valor(
         "SELECT quantidade_estoque FROM chapa WHERE id_chapa = " + std::to_string(*chapa->id)));
   }
-  std::int64_t sobras() { return quantas("chapa", "eh_sobra = 1"); }
+  std::int64_t sobras() {
+    Sessao s = obter_database()->sessao();
+    return std::get<std::int64_t>(s.conexao_livre().consultar_valor(
+        "SELECT coalesce(sum(quantidade_estoque), 0) FROM chapa WHERE eh_sobra = 1"));
+  }
+  DataHora ultima_confirmacao() {
+    Sessao s = obter_database()->sessao();
+    return esquema::data_hora_de_texto(
+        std::get<std::string>(s.conexao_livre().consultar_valor("SELECT max(confirmado_em) FROM plano_confirmacao")));
+  }
+  // A time as the question writes it.
+  static QString quando(DataHora t) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString(u8("dd/MM/yyyy HH:mm"));
+  }
   // Confirms with the given answer; returns the question and the closing box's text.
   std::pair<QString, QString> confirmar(MainWindow& j, QMessageBox::StandardButton resposta) {
     RespostaDeCaixa pergunta(resposta);
@@ -208,6 +259,25 @@ class MainWindowConfirmacao : public MainWindowPlanoSalvo {
       EXPECT_EQ(fim.titulo(), u8("Job confirmado"));
     }
     return {pergunta.texto(), fim.atendida() ? fim.texto() : QString()};
+  }
+  // One part of the first sheet nudged 1 mm with an arrow key, as a person does; the first
+  // part and direction with room for it.
+  static void mover_1_mm(MainWindow& j) {
+    j.abas->setCurrentIndex(0);
+    LayoutView& vista = *j.visualizacoes.at(0);
+    Layout& folha = j.projeto.result->layouts[0];
+    for (std::size_t i = 0; i < folha.placements.size(); ++i)
+      for (const Qt::Key tecla : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down}) {
+        j.cenas[0]->selecionar(static_cast<int>(i));
+        const Placement antes = folha.placements[i];
+        QTest::keyClick(&vista, tecla);
+        const Placement& depois = folha.placements[i];
+        const double andou = std::abs(depois.x_mm - antes.x_mm) + std::abs(depois.y_mm - antes.y_mm);
+        if (andou == 0) continue;
+        EXPECT_NEAR(andou, 1.0, 1e-9);
+        return;
+      }
+    ADD_FAILURE() << "nenhuma peça da chapa 1 se move 1 mm";
   }
   SheetPtr chapa;
 };
@@ -255,9 +325,14 @@ TEST_F(MainWindowConfirmacao, ConfirmacaoFicaNoBancoEPerguntaAntesDeConfirmarDeN
   EXPECT_FALSE(j._ha_alteracao_pendente());
   j.sobras_detectadas = j.chapas->identificar_sobras(j.projeto.result->layouts, j.projeto.config);
   std::tie(pergunta, texto) = confirmar(j, QMessageBox::No);
-  EXPECT_TRUE(pergunta.startsWith(u8("Este plano já foi confirmado em "))) << pergunta.toStdString();
-  EXPECT_TRUE(pergunta.contains(u8("confirmar de novo baixa o estoque outra vez, mas não guarda sobras de novo.")));
-  EXPECT_TRUE(pergunta.contains(u8("Isto vai dar baixa no estoque das chapas usadas.")));
+  EXPECT_TRUE(pergunta.startsWith(u8("Este projeto já foi confirmado 1 vez(es). Última confirmação: %1; chapas "
+                                     "baixadas: %2.\n\nO plano na tela é o dessa confirmação: confirmar de novo baixa "
+                                     "o estoque outra vez.\n\n")
+                                      .arg(quando(*j.projeto.result->confirmado_em), baixadas)))
+      << pergunta.toStdString();
+  EXPECT_TRUE(pergunta.contains(u8("Isto vai dar baixa no estoque das chapas usadas: %1.").arg(baixadas)));
+  EXPECT_TRUE(pergunta.contains(u8("As sobras deste plano já foram guardadas quando ele foi confirmado, então só o "
+                                   "estoque das chapas será baixado.")));
   EXPECT_TRUE(texto.isEmpty());
   EXPECT_EQ(estoque(), 5 - folhas);
   EXPECT_EQ(sobras(), sobras_da_primeira);
@@ -272,10 +347,13 @@ TEST_F(MainWindowConfirmacao, ConfirmacaoFicaNoBancoEPerguntaAntesDeConfirmarDeN
   EXPECT_EQ(quantas("plano_confirmacao"), 2);
   EXPECT_FALSE(j._ha_alteracao_pendente());
 
-  // From the file: the project has no row, so it is saved first, under a name asked for, in the
-  // same unit of work; its sheets are no stock of this store, and nothing is lowered.
+  // From the file, saved before these confirmations: the project has no row, so it is saved
+  // first, under a name asked for, in the same unit of work. The store project of its name is
+  // the same job: the question names its last confirmation, and "Não" changes nothing. The
+  // file's sheets become stock rows with the save, and are lowered there.
   j._novo_projeto();
   abrir_do_arquivo(j, arquivo);
+  ASSERT_FALSE(j.projeto.result->confirmado_em);
   {
     RespostaDeCaixa nome(QMessageBox::Cancel);
     j._confirmar_job();
@@ -283,21 +361,168 @@ TEST_F(MainWindowConfirmacao, ConfirmacaoFicaNoBancoEPerguntaAntesDeConfirmarDeN
     EXPECT_EQ(nome.titulo(), u8("Salvar projeto"));
   }
   EXPECT_EQ(quantas("projeto"), 1);
+  const QString ultima = quando(ultima_confirmacao());
+  const QString do_mesmo_job =
+      u8("O projeto 'Armário' do banco de dados, de mesmo nome, já foi confirmado 2 vez(es). Última confirmação: %1; "
+         "chapas baixadas: %2.\n\nO plano na tela foi gerado em ")
+          .arg(ultima, baixadas);
+  {
+    // Under the name it has: a second project of that name would be made.
+    RespostaDeCaixa nome(QMessageBox::Ok);
+    std::tie(pergunta, texto) = confirmar(j, QMessageBox::No);
+    EXPECT_TRUE(nome.atendida());
+    EXPECT_TRUE(pergunta.startsWith(do_mesmo_job)) << pergunta.toStdString();
+    EXPECT_TRUE(pergunta.contains(u8(", antes dessa confirmação: confirmar de novo baixa o estoque outra vez.")));
+    EXPECT_TRUE(pergunta.contains(u8("Já existe no banco de dados um projeto chamado 'Armário': este será gravado como "
+                                     "um segundo projeto, à parte dele.")))
+        << pergunta.toStdString();
+    EXPECT_TRUE(texto.isEmpty());
+    EXPECT_EQ(quantas("projeto"), 1);
+    EXPECT_EQ(quantas("plano_confirmacao"), 2);
+    EXPECT_EQ(estoque(), 5 - 2 * folhas);
+  }
   RespostaDeCaixa nome(QMessageBox::Ok, [](QWidget& w) { w.findChild<QLineEdit*>()->setText(u8("Armário do arquivo")); });
   std::tie(pergunta, texto) = confirmar(j, QMessageBox::Yes);
   EXPECT_TRUE(nome.atendida());
-  EXPECT_TRUE(pergunta.startsWith(u8("O projeto 'Armário do arquivo' será salvo no banco de dados junto com a baixa "
-                                     "do estoque.\n\nIsto vai dar baixa")))
+  EXPECT_TRUE(pergunta.startsWith(do_mesmo_job)) << pergunta.toStdString();
+  EXPECT_TRUE(pergunta.contains(u8("\n\nO projeto 'Armário do arquivo' será salvo no banco de dados junto com a baixa "
+                                   "do estoque.\n\nIsto vai dar baixa no estoque das chapas usadas: %1. MDF 15 ainda "
+                                   "não está(ão) no cadastro: entra(m) nele ao salvar o projeto, com a quantidade do "
+                                   "projeto, e a baixa é feita ali.\n\nAs sobras deste plano já foram guardadas")
+                                    .arg(baixadas)))
       << pergunta.toStdString();
-  EXPECT_TRUE(texto.startsWith(u8("Nenhuma chapa teve o estoque baixado.\n\nSem baixa, por não estarem no estoque "
-                                  "(vieram de um arquivo ou foram digitadas no projeto): ") +
-                               baixadas + u8(".")))
-      << texto.toStdString();
+  EXPECT_FALSE(pergunta.contains(u8("Já existe no banco de dados")));
+  EXPECT_EQ(texto, u8("Estoque baixado: %1.\n\nNenhuma sobra cadastrada.").arg(baixadas)) << texto.toStdString();
   EXPECT_EQ(estoque(), 5 - 2 * folhas);
+  EXPECT_EQ(sobras(), sobras_da_primeira);
   EXPECT_EQ(quantas("projeto"), 2);
   EXPECT_EQ(quantas("plano_confirmacao"), 3);
   EXPECT_TRUE(j.projeto.id);
   EXPECT_FALSE(j._ha_alteracao_pendente());
+}
+
+// On a new store and on one a version of revision 0004 left (its confirmation on a project with
+// no plan row): confirmed, one part moved 1 mm and confirmed again, the question names the last
+// confirmation and says the plan changed; "Não" changes nothing, "Sim" lowers the stock again
+// and stores no remnants; saved and reopened, it asks again; a new optimisation confirmed asks,
+// and stores its own remnants. No save deletes a confirmation.
+TEST_F(MainWindowConfirmacao, EdicaoDepoisDeConfirmarPerguntaENadaApagaAConfirmacao) {
+  for (const bool migrado : {false, true}) {
+    SCOPED_TRACE(migrado ? "banco da revisao 0004" : "banco novo");
+    janela.reset();
+    trocar_pasta_de_dados(migrado ? "dados_0004" : "dados_novo");
+    const auto com_pecas = [&](Project& p) {
+      p.add_part(peca("Lateral", 700, 500, 2));
+      p.add_part(peca("Prateleira", 300, 200, 3));
+      p.config = NestingConfig({.kerf_mm = 2, .qualidade = NestingQuality::RAPIDA, .tempo_limite_s = 1});
+    };
+    int antes = 0;
+    if (migrado) {
+      // This version writes the job in a store of its own; a store the scripts up to 0004 make
+      // takes its rows but the plan's, and the confirmation as that version wrote it.
+      const fs::path origem = pasta / "origem" / "ravelin.db";
+      fs::create_directories(origem.parent_path());
+      {
+        auto atual = std::make_shared<Database>(url_sqlite(origem));
+        atual->criar_schema();
+        Project p = novo_projeto("Armário");
+        com_pecas(p);
+        chapa = SheetService(atual).salvar(
+            Sheet::criar({.largura_mm = 1000, .altura_mm = 800, .quantidade = 10, .nome = "MDF 15"}));
+        p.add_sheet(chapa);
+        NestingService().otimizar_projeto(p);
+        ASSERT_TRUE(p.result && p.result->completo());
+        ProjectService(atual).salvar(p);
+        atual->fechar();
+      }
+      teste::criar_banco_na_revisao(caminho_banco_padrao(), "0004", pasta / "scripts_0004", origem, {"plano"});
+      sqlite::Conexao::abrir(caminho_banco_padrao().string())
+          ->executar("INSERT INTO plano_confirmacao (id_projeto, confirmado_em) VALUES (1, '" +
+                     esquema::texto_de_data_hora(agora_local()) + "')");
+      antes = 1;
+    }
+    MainWindow& j = abrir();
+    if (migrado) {
+      abrir_do_banco(j);
+      ASSERT_TRUE(j.projeto.result && j.projeto.result->confirmado_em);
+    } else {
+      com_pecas(j.projeto);
+      chapa = j.chapas->salvar(Sheet::criar({.largura_mm = 1000, .altura_mm = 800, .quantidade = 10, .nome = "MDF 15"}));
+      j.projeto.add_sheet(chapa);
+      j._atualizar_tabelas();
+      otimizar(j);
+      salvar_com_nome(j, u8("Armário"));
+    }
+    const auto folhas = static_cast<std::int64_t>(j.projeto.result->layouts.size());
+    const auto detectar = [&] { j.sobras_detectadas = j.chapas->identificar_sobras(j.projeto.result->layouts, j.projeto.config); };
+    detectar();
+
+    auto [pergunta, texto] = confirmar(j, QMessageBox::Yes);
+    EXPECT_EQ(pergunta.startsWith(u8("Este projeto já foi confirmado 1 vez(es). Última confirmação: ")), migrado)
+        << pergunta.toStdString();
+    if (migrado) {
+      EXPECT_TRUE(pergunta.contains(u8("; chapas baixadas: não registrado.\n\nO plano na tela foi gerado em ")))
+          << pergunta.toStdString();
+    }
+    EXPECT_EQ(estoque(), 10 - folhas);
+    const std::int64_t sobras_antes = sobras();
+    EXPECT_EQ(sobras_antes > 0, !migrado);
+    EXPECT_EQ(quantas("plano_confirmacao"), antes + 1);
+
+    mover_1_mm(j);
+    ASSERT_TRUE(j._ha_alteracao_pendente());
+    const QString baixadas = folhas > 1 ? u8("MDF 15 (x%1)").arg(folhas) : u8("MDF 15");
+    const QString mudou = u8("Este projeto já foi confirmado %1 vez(es). Última confirmação: %2; chapas baixadas: "
+                             "%3.\n\nO plano mudou depois dessa confirmação (foi editado): confirmar de novo baixa o "
+                             "estoque outra vez.\n\nO plano na tela não é o que está salvo: o projeto 'Armário' será "
+                             "salvo no banco de dados junto com a baixa do estoque.")
+                              .arg(antes + 1)
+                              .arg(quando(ultima_confirmacao()), baixadas);
+    std::tie(pergunta, texto) = confirmar(j, QMessageBox::No);
+    EXPECT_TRUE(pergunta.startsWith(mudou)) << pergunta.toStdString();
+    EXPECT_TRUE(pergunta.contains(u8("As sobras deste plano já foram guardadas quando ele foi confirmado")));
+    EXPECT_TRUE(texto.isEmpty());
+    EXPECT_EQ(estoque(), 10 - folhas);
+    EXPECT_EQ(quantas("plano_confirmacao"), antes + 1);
+    EXPECT_TRUE(j._ha_alteracao_pendente());
+
+    std::tie(pergunta, texto) = confirmar(j, QMessageBox::Yes);
+    EXPECT_TRUE(pergunta.startsWith(mudou)) << pergunta.toStdString();
+    EXPECT_EQ(texto, u8("Estoque baixado: %1.\n\nNenhuma sobra cadastrada.").arg(baixadas));
+    EXPECT_EQ(estoque(), 10 - 2 * folhas);
+    EXPECT_EQ(sobras(), sobras_antes);
+    EXPECT_EQ(quantas("plano_confirmacao"), antes + 2);
+
+    // Saved and opened again: the question again, now on the plan it confirmed.
+    salvar_com_nome(j, u8("Armário"));
+    EXPECT_EQ(quantas("plano_confirmacao"), antes + 2);
+    j._novo_projeto();
+    abrir_do_banco(j);
+    detectar();
+    std::tie(pergunta, texto) = confirmar(j, QMessageBox::No);
+    EXPECT_TRUE(pergunta.startsWith(u8("Este projeto já foi confirmado %1 vez(es). ").arg(antes + 2))) << pergunta.toStdString();
+    EXPECT_TRUE(pergunta.contains(u8("O plano na tela é o dessa confirmação: confirmar de novo baixa o estoque outra vez.")));
+    EXPECT_EQ(estoque(), 10 - 2 * folhas);
+
+    // A new optimisation: asked about, and its remnants are stored.
+    otimizar(j);
+    detectar();
+    ASSERT_FALSE(j.sobras_detectadas.empty());
+    std::tie(pergunta, texto) = confirmar(j, QMessageBox::Yes);
+    EXPECT_TRUE(pergunta.startsWith(u8("Este projeto já foi confirmado %1 vez(es). ").arg(antes + 2))) << pergunta.toStdString();
+    EXPECT_TRUE(pergunta.contains(u8("O plano na tela veio de uma nova otimização, feita depois dessa confirmação: "
+                                     "confirmar baixa o estoque outra vez.")));
+    EXPECT_TRUE(pergunta.contains(u8("Também serão guardadas %1 sobra(s) aproveitável(is) identificada(s).")
+                                      .arg(j.sobras_detectadas.size())))
+        << pergunta.toStdString();
+    EXPECT_TRUE(texto.endsWith(u8("sobra(s) cadastrada(s) para reuso."))) << texto.toStdString();
+    EXPECT_GT(sobras(), sobras_antes);
+    const auto folhas_novas = static_cast<std::int64_t>(j.projeto.result->layouts.size());
+    EXPECT_EQ(estoque(), 10 - 2 * folhas - folhas_novas);
+    salvar_com_nome(j, u8("Armário"));
+    EXPECT_EQ(quantas("plano_confirmacao"), antes + 3);
+    EXPECT_EQ(quantas("projeto"), 1);
+  }
 }
 
 }  // namespace

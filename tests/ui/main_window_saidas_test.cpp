@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QMessageBox>
 #include <QTest>
@@ -9,6 +10,7 @@
 
 #include "../core/programa_externo.h"
 #include "apoio.h"
+#include "core/avisos_de_processo.h"
 #include "main_window_apoio.h"
 #include "services/services.h"
 
@@ -125,6 +127,43 @@ TEST_F(MainWindowSaidas, DialogoDoGcodeEExtensaoGravada) {
       EXPECT_EQ(leitura.status, 0) << g << "\n" << leitura.texto;
     }
   }
+}
+
+// What the programs written will cut otherwise than the screen shows (here a firmware that cuts
+// the holding tabs through) is said in the box that reports the export, after the files, for
+// one format and for every format; the files are written all the same.
+TEST_F(MainWindowSaidas, AvisosDosProgramasGravadosNaCaixaDaExportacao) {
+  MainWindow& j = com_plano();
+  auto laser = std::make_shared<Machine>(Machine{.nome = "Laser da oficina", .tipo_processo = ProcessType::LASER});
+  laser->dialeto_controlador = "RRF";
+  j._guardar_maquina_nova(laser);
+  j.preferencias.abas_ativas = true;
+  // Chosen in the panel, as a person does.
+  j.combo_maquina->setCurrentIndex(j.combo_maquina->findText(u8("Laser da oficina"), Qt::MatchStartsWith));
+  ASSERT_TRUE(j.maquina_atual() && j.maquina_atual()->nome == "Laser da oficina");
+  const QString aviso = u8("• ") + qtexto(aviso_de_micro_juncoes_cortadas("RepRapFirmware / Duet"));
+  const std::size_t folhas = j.projeto.result->layouts.size();
+
+  respostas.push_back({qcaminho(pasta / "um" / "job")});
+  fs::create_directories(pasta / "um");
+  RespostaDeCaixa um(QMessageBox::Ok, [](QWidget& caixa) {
+    EXPECT_EQ(static_cast<QMessageBox&>(caixa).icon(), QMessageBox::Warning);
+  });
+  j.acoes_exportar.at("gcode")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return um.atendida(); }, 60000));
+  EXPECT_EQ(um.titulo(), u8("Exportação concluída"));
+  EXPECT_TRUE(um.texto().startsWith(u8("%1 arquivo(s) gerado(s):").arg(folhas))) << um.texto().toStdString();
+  EXPECT_TRUE(um.texto().endsWith(u8("Atenção ao que os programas gravados vão cortar:\n") + aviso))
+      << um.texto().toStdString();
+  EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(pasta / "um"), fs::directory_iterator())),
+            folhas);
+
+  fs::create_directories(pasta / "tudo");
+  respostas.push_back({qcaminho(pasta / "tudo")});
+  const auto [titulo, texto] = disparar(entrada(j, "&Tudo (DXF + SVG + G-code)..."));
+  EXPECT_EQ(titulo, u8("Exportação concluída"));
+  EXPECT_TRUE(texto.contains(u8("• GCODE: %1 arquivo(s)").arg(folhas))) << texto.toStdString();
+  EXPECT_EQ(texto.count(aviso), 1) << texto.toStdString();
 }
 
 TEST_F(MainWindowSaidas, DxfEPdfPassamNosVerificadores) {
@@ -271,8 +310,10 @@ TEST_F(MainWindowSaidas, ConfirmarJob) {
     EXPECT_EQ(nome.titulo(), u8("Salvar projeto"));
     ASSERT_TRUE(caixa && caixa->atendida() && fim);
     EXPECT_EQ(caixa->titulo(), u8("Confirmar job"));
+    const QString usadas = u8("1000x800x15mm%1").arg(folhas > 1 ? u8(" (x%1)").arg(folhas) : QString());
     EXPECT_TRUE(pergunta.startsWith(u8("O projeto 'Armário' será salvo no banco de dados junto com a baixa do "
-                                       "estoque.\n\nIsto vai dar baixa no estoque das chapas usadas.\n\n")))
+                                       "estoque.\n\nIsto vai dar baixa no estoque das chapas usadas: %1.\n\n")
+                                        .arg(usadas)))
         << pergunta.toStdString();
     EXPECT_TRUE(pergunta.endsWith(u8("\n\nConfirmar?")));
     QString trecho = u8(c.trecho);
@@ -312,6 +353,7 @@ TEST_F(MainWindowSaidas, ConfirmarJob) {
 
 TEST_F(MainWindowSaidas, RelatorioEmTextoECsv) {
   MainWindow& j = com_plano();
+  const teste::MascaraComum mascara;
   fs::create_directories(pasta / "rel");
   std::ofstream(pasta / "rel" / "relatorio.txt") << "antigo";
   respostas.push_back({qcaminho(pasta / "rel")});
@@ -323,6 +365,9 @@ TEST_F(MainWindowSaidas, RelatorioEmTextoECsv) {
       *j.projeto.result, {.nome_projeto = j.projeto.nome, .config = j.projeto.config, .usinagem = j._usinagem_atual()});
   EXPECT_EQ(ler(pasta / "rel" / "relatorio.txt"), esperado.texto());
   EXPECT_EQ(ler(pasta / "rel" / "relatorio.csv"), esperado.csv());
+  // Shared as the exports are, not the owner's alone.
+  for (const char* nome : {"relatorio.txt", "relatorio.csv"})
+    EXPECT_EQ(teste::modo_de(pasta / "rel" / nome), teste::MODO_DAS_SAIDAS) << nome;
 
   // A folder that cannot take the files: the error box, nothing reported as written.
   std::ofstream(pasta / "nao_e_pasta") << "x";

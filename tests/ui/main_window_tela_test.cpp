@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <algorithm>
 #include <map>
 #include <sstream>
@@ -31,6 +32,7 @@
 #include "telas.h"
 #include "ui/dialogs.h"
 #include "ui/layout_view.h"
+#include "ui/start_screen.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"
 
@@ -195,6 +197,64 @@ TEST_P(MainWindowNaTela, PainelDeCorteInteiroENadaSobreOKerf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TamanhosDoTexto, MainWindowNaTela, ::testing::Values("normal", "maior"));
+
+// The start screen as the window shows it on a laptop's 1366 x 768 at 100 % and 125 %, at
+// each text size: every text whole (a folded label as tall as its lines, a one-line label as
+// wide as its text), every card's text at least two words a line on average (side by side
+// at "Maior" they fell to one word a line), and the whole page within its scroll area. The
+// cards side by side never keep the window wider: the page asks less than two cards' width.
+class TelaInicialNaJanela : public JanelaIsolada {};
+
+TEST_F(TelaInicialNaJanela, TextosInteirosECartoesLegiveisEmCadaTamanho) {
+  teste::em_cada_tamanho_e_escala([&](QScreen& tela, const char* tamanho) {
+    MainWindow& j = abrir();
+    teste::levar_para(j, tela);
+    const QSize notebook = teste::notebook_na_escala(tela);
+    j.resize(notebook);
+    j.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+    static_cast<void>(QTest::qWaitFor([&] { return j.size() == notebook.expandedTo(j.minimumSizeHint()); }, 1000));
+    assentar();
+    TelaInicial& inicio = *j.vazio;
+    ASSERT_TRUE(inicio.isVisible());
+    auto* rolagem = inicio.findChild<QScrollArea*>();
+    ASSERT_NE(rolagem, nullptr);
+    QWidget& pagina = *rolagem->widget();
+    EXPECT_GE(pagina.height(), pagina.heightForWidth(pagina.width())) << "a página cortada embaixo";
+    for (QLabel* l : inicio.findChildren<QLabel*>()) {
+      if (!l->isVisible()) continue;
+      SCOPED_TRACE(l->text().left(40).toStdString());
+      const QRect na_pagina(l->mapTo(&pagina, QPoint(0, 0)), l->size());
+      EXPECT_GE(na_pagina.left(), 0);
+      EXPECT_LE(na_pagina.right(), pagina.width());
+      EXPECT_GE(l->width(), l->minimumSizeHint().width()) << "a palavra mais longa não cabe";
+      if (l->wordWrap()) {
+        EXPECT_GE(l->height(), l->heightForWidth(l->width())) << "linhas dobradas espremidas";
+      } else {
+        EXPECT_GE(l->width(), l->sizeHint().width());
+      }
+    }
+    const QList<QFrame*> cartoes = inicio.findChildren<QFrame*>(tema::CARTAO);
+    ASSERT_EQ(cartoes.size(), 3);
+    for (QFrame* cartao : cartoes) {
+      QLabel* descricao = nullptr;
+      for (QLabel* l : cartao->findChildren<QLabel*>(tema::ROTULO_FRACO)) descricao = l;
+      ASSERT_NE(descricao, nullptr);
+      QTextDocument documento;
+      documento.setHtml(descricao->text());
+      const auto palavras = documento.toPlainText().split(QChar(' '), Qt::SkipEmptyParts).size();
+      const int linhas = descricao->heightForWidth(descricao->width()) / descricao->fontMetrics().lineSpacing();
+      EXPECT_LE(2 * linhas, palavras) << linhas << " linhas para " << palavras << " palavras, em "
+                                      << descricao->width() << " px";
+    }
+    EXPECT_LT(inicio.minimumSizeHint().width(), 2 * cartoes[0]->minimumSizeHint().width() + 16 + 2 * 28);
+    // Where they have room, as on the laptop at 100 % with the normal text, side by side.
+    if (&tela == teste::tela_do_notebook() && std::string(tamanho) == "normal") {
+      EXPECT_TRUE(cartoes[0]->y() == cartoes[1]->y() && cartoes[1]->y() == cartoes[2]->y());
+    }
+    janela.reset();
+  });
+}
 
 // The first start on a laptop screen without a window manager, where nothing can move the
 // window afterwards: it opens inside the screen's free area, with "Otimizar", the status bar
@@ -434,8 +494,9 @@ TEST_F(MainWindowPrimeiroAjuste, ChapaNovaInteiraAteOOperadorDarZoom) {
   j.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
   j._otimizacao_concluida(tres_chapas(j));
+  // Put on screen a sheet per turn of the event loop.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return j.abas->count() == 3 && j.progresso->isHidden(); }, 10000));
   assentar();
-  ASSERT_EQ(j.abas->count(), 3);
   EXPECT_TRUE(enquadrada(aba(j, 0)));
   redimensionar(j, {1366, 740});
   EXPECT_TRUE(enquadrada(aba(j, 0)));
@@ -466,6 +527,26 @@ TEST_F(MainWindowPrimeiroAjuste, ChapaNovaInteiraAteOOperadorDarZoom) {
   EXPECT_TRUE(enquadrada(aba(j, 0)));
   EXPECT_TRUE(enquadrada(aba(j, 2)));
   j._marcar_salvo();
+}
+
+// At each text size, on a laptop's 1366 x 768 at 100 % and at 125 %, the window asks no more
+// than the screen's free area, empty and with a router job: at 125 % with "Maior" the project
+// dock's list buttons and the remnants dock's button kept it 13 px wider than the screen.
+class MainWindowMinimo : public JanelaIsolada {};
+
+TEST_F(MainWindowMinimo, CabeNoNotebookEmCadaTamanhoEEscala) {
+  teste::em_cada_tamanho_e_escala([&](QScreen& tela, const char*) {
+    MainWindow& j = abrir();
+    teste::levar_para(j, tela);
+    const QSize notebook = teste::notebook_na_escala(tela);
+    j.resize(notebook);
+    j.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+    assentar();
+    EXPECT_LE(j.minimumSizeHint().width(), notebook.width()) << quem_alarga(j);
+    EXPECT_LE(j.minimumSizeHint().height(), notebook.height()) << quem_alarga(j);
+    janela.reset();
+  });
 }
 
 }  // namespace

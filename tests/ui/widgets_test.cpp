@@ -3,14 +3,19 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QInputDialog>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QIcon>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QProxyStyle>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,6 +30,7 @@
 #include <memory>
 
 #include "apoio.h"
+#include "telas.h"
 #include "ui/caixas.h"
 #include "ui/qtexto.h"
 #include "ui/widgets.h"
@@ -386,6 +392,123 @@ TEST(Obrigatorio, ExigirPreenchido) {
     }
     EXPECT_EQ(campo->text(), c.texto) << "nada do que foi digitado se perde";
   }
+}
+
+// An error line shown in a form already on the screen: the form grows until every line of
+// it shows, a longer message given to the line already shown too, and the fields under it
+// keep clear of it.
+TEST(Obrigatorio, AvisoMostradoDepoisCabeInteiro) {
+  teste::em_cada_tamanho_e_escala([](QScreen& tela, const char*) {
+    QDialog dialogo;
+    dialogo.setMinimumWidth(360);
+    auto* form = new QFormLayout(&dialogo);
+    auto* nome = new QLineEdit;
+    QLabel* aviso = aviso_de_campo();
+    auto* depois = new QLineEdit;
+    form->addRow(QStringLiteral("Nome:"), nome);
+    form->addRow(aviso);
+    form->addRow(QStringLiteral("Observações:"), depois);
+    teste::levar_para(dialogo, tela);
+    ASSERT_TRUE(mostrar_e_ativar(dialogo));
+    const QString mensagens[] = {
+        QStringLiteral("Dê um nome."),
+        QStringLiteral("Dê um nome ao material — \"MDF 15 mm\", \"Aço 1020 3 mm\". É por ele que você escolhe a "
+                       "chapa depois, e é ele que o relatório e a etiqueta da chapa mostram ao operador.")};
+    for (const QString& mensagem : mensagens) {
+      SCOPED_TRACE(mensagem.toStdString());
+      EXPECT_FALSE(exigir_preenchido(*nome, *aviso, mensagem));
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      EXPECT_EQ(aviso->text(), mensagem);
+      EXPECT_GE(aviso->height(), aviso->heightForWidth(aviso->width())) << "as linhas dobradas, espremidas";
+      EXPECT_LE(aviso->geometry().bottom(), depois->geometry().top());
+      EXPECT_TRUE(dialogo.rect().contains(depois->geometry()));
+    }
+  });
+}
+
+// The step is cut short at its end to the bar's width, never at both ends as the centred
+// text would be: the percentage (or what stands for it) shows whole, and given room the
+// whole step comes back.
+TEST(TextoNaBarra, PassoLongoEncurtadoEFimInteiro) {
+  teste::em_cada_tamanho_e_escala([](QScreen& tela, const char*) {
+    QWidget janela;
+    auto* barra = new QProgressBar;
+    barra->setRange(0, 100);
+    barra->setValue(24);
+    (new QVBoxLayout(&janela))->addWidget(barra);
+    teste::levar_para(janela, tela);
+    janela.resize(400, 60);
+    ASSERT_TRUE(mostrar_e_ativar(janela));
+    const auto cabe = [&] { return barra->fontMetrics().horizontalAdvance(barra->text()) <= barra->contentsRect().width(); };
+    const auto larga = [&](int largura) {
+      janela.resize(largura, 60);
+      return QTest::qWaitFor([&] { return barra->width() > largura - 40; }, 2000);
+    };
+    const QString passo = QString::fromUtf8("Melhorando o arranjo (176 testados) · melhor até agora: 1 chapa · 24 peças");
+    texto_na_barra(*barra, passo);
+    EXPECT_TRUE(cabe()) << barra->text().toStdString();
+    EXPECT_TRUE(barra->text().startsWith(QStringLiteral("Melhorando"))) << barra->text().toStdString();
+    EXPECT_TRUE(barra->text().endsWith(QString::fromUtf8("… · 24%"))) << barra->text().toStdString();
+    ASSERT_TRUE(larga(1300));
+    EXPECT_EQ(barra->text(), passo + QString::fromUtf8(" · 24%"));
+    ASSERT_TRUE(larga(300));
+    EXPECT_TRUE(cabe()) << barra->text().toStdString();
+    EXPECT_TRUE(barra->text().endsWith(QString::fromUtf8("… · 24%"))) << barra->text().toStdString();
+    texto_na_barra(*barra, QString::fromUtf8("Exportação de DXF, SVG e G-code"), QStringLiteral("cancelando"));
+    EXPECT_TRUE(cabe()) << barra->text().toStdString();
+    EXPECT_TRUE(barra->text().startsWith(QString::fromUtf8("Exportação"))) << barra->text().toStdString();
+    EXPECT_TRUE(barra->text().endsWith(QStringLiteral(" · cancelando"))) << barra->text().toStdString();
+    texto_na_barra(*barra, QString());
+    EXPECT_EQ(barra->text(), QStringLiteral("24%"));
+    // Too narrow for a word of the step: the percentage alone, not an ellipsis before it.
+    texto_na_barra(*barra, passo);
+    barra->setFixedWidth(barra->fontMetrics().horizontalAdvance(QString::fromUtf8("W · 100%")) + 8);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(barra->text(), QStringLiteral("24%"));
+  });
+}
+
+// A box with news shorter than its title is still as wide as the title with the frame's
+// icon and buttons beside it (a title bar cuts it otherwise: "Export… ncluída"), after its
+// title changes and after a text is added while it shows; so is any other dialog (an input
+// box); and a title wider than the screen gives a box as wide as the screen's free area.
+TEST(TitulosInteiros, CaixaEDialogoTemALarguraDoTitulo) {
+  teste::em_cada_tamanho_e_escala([](QScreen& tela, const char*) {
+    QFont negrito = QApplication::font();
+    negrito.setBold(true);
+    const auto precisa = [&](const QWidget& janela) {
+      return QFontMetrics(negrito).horizontalAdvance(janela.windowTitle()) + 4 * tema::ALVO_MINIMO_PX;
+    };
+    const auto mostrada = [&](QWidget& janela) {
+      teste::levar_para(janela, tela);
+      janela.show();
+      return QTest::qWaitForWindowExposed(&janela);
+    };
+    {
+      QMessageBox caixa(QMessageBox::Information, QString::fromUtf8("Exportação concluída"),
+                        QString::fromUtf8("1 arquivo(s) gerado(s):\n\n• chapa_1.nc"));
+      ASSERT_TRUE(mostrada(caixa));
+      EXPECT_GE(caixa.width(), precisa(caixa));
+      caixa.setWindowTitle(QString::fromUtf8("A exportação em GCODE não terminou"));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return caixa.width() >= precisa(caixa); }, 2000)) << caixa.width();
+      // The box lays itself out afresh for a text added while shown; the title still counts.
+      caixa.setInformativeText(QStringLiteral("Confira a pasta."));
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      EXPECT_GE(caixa.width(), precisa(caixa));
+    }
+    {
+      QInputDialog pergunta;
+      pergunta.setWindowTitle(QString::fromUtf8("Salvar o projeto no banco de dados da oficina"));
+      pergunta.setLabelText(QStringLiteral("Nome:"));
+      ASSERT_TRUE(mostrada(pergunta));
+      EXPECT_GE(pergunta.width(), precisa(pergunta));
+    }
+    {
+      QMessageBox enorme(QMessageBox::Warning, QString(300, QChar('M')), QStringLiteral("Curto."));
+      ASSERT_TRUE(mostrada(enorme));
+      EXPECT_LE(enorme.frameGeometry().width(), tela.availableGeometry().width());
+    }
+  });
 }
 
 struct Formulario {

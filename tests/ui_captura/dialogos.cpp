@@ -1,12 +1,16 @@
-// The catalogue forms, the settings (one capture per tab) and the edge-banding calculator
-// showing a refusal.
+// The catalogue forms (the material's with each of its warnings), the settings (one capture
+// per tab), the edge-banding calculator showing a refusal, and a box of short news under a
+// longer title.
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "captura.h"
 #include "core/geometry.h"
@@ -48,6 +52,23 @@ void mostrar_erro_do_material(QWidget& janela) {
   janela.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
 }
 
+// A figure typed in g/cm³: the line under the density asks, with the kg/m³ it probably is.
+void mostrar_densidade_em_gramas(QWidget& janela) {
+  auto& dialogo = dynamic_cast<MaterialDialog&>(janela);
+  dialogo.findChild<QLineEdit*>()->setText(QStringLiteral("MDF 15 mm"));
+  auto* densidade = dialogo.findChild<QDoubleSpinBox*>();
+  densidade->setFocus();
+  densidade->selectAll();
+  QTest::keyClicks(densidade, QStringLiteral("0,75"));
+  mostrar_erro_do_material(janela);
+}
+
+// A box of short news under a longer title, as an export ends.
+std::unique_ptr<QWidget> caixa_de_exportacao() {
+  return std::make_unique<QMessageBox>(QMessageBox::Information, QString::fromUtf8("Exportação concluída"),
+                                       QString::fromUtf8("1 arquivo(s) gerado(s):\n\n• chapa_1.nc"));
+}
+
 std::unique_ptr<QWidget> abrir_projeto(bool escolhido) {
   auto dialogo = std::make_unique<SelecionarProjetoDialog>(
       nullptr, std::vector<ResumoDeProjeto>{{3, "Armário de cozinha", "01/03/2025 14:05"},
@@ -78,6 +99,8 @@ void registrar_cenas_dos_dialogos(std::vector<Cena>& cenas) {
   cenas.push_back({"peca_irregular", [] { return std::make_unique<PecaDialog>(nullptr, tampa()); }});
   cenas.push_back({"chapa", [] { return std::make_unique<ChapaDialog>(nullptr, materiais()); }});
   cenas.push_back({"material_erro", [] { return std::make_unique<MaterialDialog>(); }, mostrar_erro_do_material});
+  cenas.push_back({"material_densidade", [] { return std::make_unique<MaterialDialog>(); }, mostrar_densidade_em_gramas});
+  cenas.push_back({"caixa_exportacao_concluida", caixa_de_exportacao});
   cenas.push_back({"abrir_projeto", [] { return abrir_projeto(true); }});
   // As it opens: the list has the focus and no row is current yet.
   cenas.push_back({"abrir_projeto_ao_abrir", [] { return abrir_projeto(false); }});

@@ -1,5 +1,6 @@
 // Main window: a job with its parts and sheets listed and a router chosen, before any plan;
-// a plan of three sheets; and every step of a job on a laptop screen (1366 x 740).
+// a plan of three sheets; and every step of a job on a laptop screen (1366 x 740), a run under
+// way included.
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -7,6 +8,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +26,7 @@
 #include "services/nesting_service.h"
 #include "ui/layout_view.h"
 #include "ui/main_window.h"
+#include "ui/widgets.h"
 
 namespace ravelin::captura {
 
@@ -69,12 +73,29 @@ std::unique_ptr<QWidget> janela_com_200_pecas() {
   return base;
 }
 
-// A 1366 x 768 screen less its panel: the window takes that size at every step of a job.
+// A 1366 x 768 screen less its panel: the window takes that size at every step of a job, or
+// the screen's own on a smaller one (1366 x 768 at 125 % is 1093 x 614), unless it cannot be
+// that small.
 void na_tela_de_notebook(QWidget& w) {
-  const QSize tela(1366, 740);
+  QSize tela(1366, 740);
+  if (const QScreen* s = w.screen())
+    tela = tela.boundedTo(s->availableGeometry().size().shrunkBy(widgets::moldura_das_janelas()) -
+                          QSize(0, 768 - 740))
+               .expandedTo(w.minimumSizeHint());
   w.resize(tela);
   if (!QTest::qWaitFor([&] { return w.size() == tela; }, 5000))
-    throw std::runtime_error("a janela não chegou a 1366 x 740 em 5 s");
+    throw std::runtime_error("a janela não chegou a " + std::to_string(tela.width()) + " x " +
+                             std::to_string(tela.height()) + " em 5 s");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QCoreApplication::processEvents();
+}
+
+// A run under way: the progress bar with a long step, the status line with all of it.
+void no_meio_da_rodada(QWidget& w) {
+  na_tela_de_notebook(w);
+  auto& j = static_cast<MainWindow&>(w);
+  j.progresso->show();
+  j._progresso(QString::fromUtf8("Melhorando o arranjo (176 testados) · melhor até agora: 1 chapa · 24 peças"), 0.24);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   QCoreApplication::processEvents();
 }
@@ -85,6 +106,7 @@ void registrar_cenas_da_janela(std::vector<Cena>& cenas) {
   cenas.push_back({"janela_com_pecas", janela_com_pecas});
   cenas.push_back({"janela_1366_vazia", janela_vazia, na_tela_de_notebook});
   cenas.push_back({"janela_1366_com_pecas", janela_com_pecas, na_tela_de_notebook});
+  cenas.push_back({"janela_1366_progresso", janela_com_pecas, no_meio_da_rodada});
   // At the size the screen gives it, whatever the display scale.
   cenas.push_back({"janela_200_pecas", janela_com_200_pecas});
   cenas.push_back({"janela_1366_200_pecas", janela_com_200_pecas, na_tela_de_notebook});

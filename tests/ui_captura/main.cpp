@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
@@ -57,6 +58,14 @@ void Capturador::janela(QWidget& janela, const std::string& nome, const std::fun
   }
   QTest::qWait(30);
   salvar(janela.grab(), nome);
+  // With RAVELIN_CAPTURA_MOLDURA set, the window as the screen shows it too, with the frame
+  // and title bar a window manager draws.
+  if (!qEnvironmentVariableIsEmpty("RAVELIN_CAPTURA_MOLDURA"))
+    if (QScreen* tela = janela.screen()) {
+      const QRect moldura =
+          janela.frameGeometry().intersected(tela->geometry()).translated(-tela->geometry().topLeft());
+      salvar(tela->grabWindow(0, moldura.x(), moldura.y(), moldura.width(), moldura.height()), nome + "_moldura");
+    }
   janela.close();
 }
 
@@ -95,10 +104,20 @@ const Grupo GRUPOS[] = {
     {"janela_plano_1366", captura::registrar_cenas_da_janela_com_plano_1366, nullptr},
 };
 
+// The text sizes of a run: "normal" and "maior", or those RAVELIN_CAPTURA_TAMANHOS lists
+// (separated by commas, "normal,grande,maior" for all three) on a run by hand.
+QStringList tamanhos_de_texto() {
+  const QString pedidos = qEnvironmentVariable("RAVELIN_CAPTURA_TAMANHOS");
+  if (pedidos.isEmpty()) return {QStringLiteral("normal"), QStringLiteral("maior")};
+  return pedidos.split(QChar(','), Qt::SkipEmptyParts);
+}
+
 void capturar_cenas(QApplication& aplicacao, captura::Capturador& capturador, const std::vector<captura::Cena>& cenas) {
+  const QStringList tamanhos = tamanhos_de_texto();
   for (const auto& cena : cenas)
     for (const tema::Paleta& paleta : tema::TEMAS)
-      for (const char* escala : {"normal", "maior"}) {
+      for (const QString& tamanho : tamanhos) {
+        const std::string escala = tamanho.toStdString();
         tema::aplicar_escala_de_fonte(escala);
         tema::aplicar_tema(aplicacao, paleta);
         auto janela = cena.construir();
@@ -126,6 +145,7 @@ int main(int argc, char** argv) {
   branding::aplicar_identidade(aplicacao);
   // Windows take their place on the screen as in the program.
   widgets::janelas_na_tela(aplicacao);
+  widgets::titulos_inteiros(aplicacao);
   // Qt's own boxes speak the user's language, as in the program.
   QTranslator traducao;
   if (traducao.load(QLocale(QLocale::Portuguese, QLocale::Brazil), "qtbase", "_",

@@ -40,6 +40,9 @@ Xvfb -displayfd 3 -screen 0 "${RAVELIN_TELA:-1920x1200x24}" -nolisten tcp 3>"$pa
 servidor=$!
 esperar "$servidor" "o servidor X virtual" 30 "$pasta/erros" test -s "$pasta/tela"
 export DISPLAY=":$(head -n 1 "$pasta/tela")"
+# No session bus either: the user's is not this display's, and a search for one that fails
+# leaves buffers of libdbus that the leak checker reports.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 # Managing once it names itself on the root window.
 gerenciando() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }

@@ -16,6 +16,7 @@
 #include "core/texto.h"
 #include "exporters/gcode/formato.h"
 #include "exporters/gcode/modelo_de_linha.h"
+#include "exporters/gcode/tempo_do_programa.h"
 #include "exporters/toolpaths_guardados.h"
 
 namespace ravelin {
@@ -264,8 +265,7 @@ Linhas BasePostProcessor::bloco_contorno(const CutContour& c, const ToolPath& ca
   const auto niveis = profundidades_do_contorno(c, caminho, machine);
   for (std::size_t i = 0; i < niveis.size(); ++i) {
     const std::optional<double> z = niveis[i];
-    const std::optional<double> mergulho =
-        entra_sobre_aba(c, z, caminho) ? caminho.usinagem->z_topo_da_aba(caminho.espessura_mm) : z;
+    const std::optional<double> mergulho = altura_do_mergulho(c, z, caminho);
     Linhas abertura = iniciar_corte(c, caminho, machine, mergulho, static_cast<int>(i));
     std::optional<Linhas> micro;
     if (!z && !c.abas.empty()) micro = percurso_com_micro_juncoes(c, caminho, machine);
@@ -317,27 +317,58 @@ Linhas BasePostProcessor::fecho_do_corte(const ToolPath& caminho, const Machine&
 Linhas BasePostProcessor::sobreposicao_do_fecho(const CutContour& c, const ToolPath& caminho,
                                                 const Machine& machine, std::optional<double> altura,
                                                 bool feixe_apagado_nas_abas) const {
-  if (!compensa(c, caminho)) return {};
+  Linhas l;
+  percorrer_sobreposicao(c, caminho, altura, feixe_apagado_nas_abas,
+                         {.avanco = [&](Ponto p, std::optional<double> z) { l.push_back(z ? cortar_em_z(p, *z) : cortar(p)); },
+                          .rapido = [&](Ponto p) { l.push_back(mover_rapido(p)); },
+                          .feixe =
+                              [&](bool) {
+                                const Linhas desligar = interromper_para_aba(c, caminho, machine);
+                                l.insert(l.end(), desligar.begin(), desligar.end());
+                              }});
+  return l;
+}
+
+void BasePostProcessor::percorrer_sobreposicao(const CutContour& c, const ToolPath& caminho,
+                                               std::optional<double> altura, bool feixe_apagado_nas_abas,
+                                               const Percurso& percurso) const {
+  if (!compensa(c, caminho)) return;
   const auto s = sobreposicao_do_perfil(c);
-  if (!s) return {};
+  if (!s) return;
   std::optional<double> topo;
   if (altura && caminho.usinagem)
     topo = exigir_numero(caminho.usinagem->z_topo_da_aba(caminho.espessura_mm), "topo da aba");
   const bool sob_as_abas = topo && *altura < *topo - 1e-9;
   const auto aba = sob_as_abas || feixe_apagado_nas_abas ? primeira_aba_ate(c, s->comprimento) : std::nullopt;
-  if (!aba) return {cortar(s->fim)};
+  if (!aba) return percurso.avanco(s->fim, std::nullopt);
   const Ponto chegada = interpolar(s->inicio, s->fim, *aba / s->comprimento);
-  Linhas l;
-  if (*aba > 0.0) l.push_back(cortar(chegada));
+  if (*aba > 0.0) percurso.avanco(chegada, std::nullopt);
   if (sob_as_abas) {
-    l.push_back(cortar_em_z(chegada, *topo));
-    l.push_back(cortar(s->fim));
+    percurso.avanco(chegada, *topo);
+    percurso.avanco(s->fim, std::nullopt);
   } else {
-    const Linhas desligar = interromper_para_aba(c, caminho, machine);
-    l.insert(l.end(), desligar.begin(), desligar.end());
-    l.push_back(mover_rapido(s->fim));
+    percurso.feixe(false);
+    percurso.rapido(s->fim);
   }
-  return l;
+}
+
+std::optional<double> BasePostProcessor::altura_do_mergulho(const CutContour& c, std::optional<double> z,
+                                                            const ToolPath& caminho) const {
+  return entra_sobre_aba(c, z, caminho) ? caminho.usinagem->z_topo_da_aba(caminho.espessura_mm) : z;
+}
+
+Perfuracao BasePostProcessor::perfuracao(const CutContour&, const ToolPath&, const Machine& machine) const {
+  if (uses_z_axis(machine.tipo_processo)) return {};
+  return {.pausa_s = std::max(0.0, pierce_delay(machine))};
+}
+
+Perfuracao BasePostProcessor::perfuracao_apos_aba(const CutContour&, const ToolPath&, const Machine&) const {
+  return {};
+}
+
+std::optional<double> BasePostProcessor::altura_de_deslocamento(const ToolPath& caminho, const Machine& machine) const {
+  if (!uses_z_axis(machine.tipo_processo)) return std::nullopt;
+  return z_seguranca(machine, &caminho);
 }
 
 std::vector<MovimentoDoPasse> BasePostProcessor::movimentos_do_passe(const CutContour& c, std::optional<double> z,
@@ -390,26 +421,13 @@ std::optional<Linhas> BasePostProcessor::percurso_com_micro_juncoes(const CutCon
   for (int i = 1; i <= c.inicio_perfil; ++i) out.push_back(cortar(c.pontos[static_cast<std::size_t>(i)]));
   const Linhas cheio = rampa_de_entrada(c, caminho, machine).second;
   out.insert(out.end(), cheio.begin(), cheio.end());
-  bool apagado = false;
-  if (c.dentro_de_aba(0.0)) {
-    out.insert(out.end(), desligar.begin(), desligar.end());
-    apagado = true;
-  }
-  percorrer_abas(
-      *this, c,
-      [&](Ponto p, bool dentro, bool no_vertice) {
-        if (dentro == apagado) return;
-        if (dentro) {
-          if (!no_vertice) out.push_back(cortar(p));
-          out.insert(out.end(), desligar.begin(), desligar.end());
-        } else {
-          if (!no_vertice) out.push_back(mover_rapido(p));
-          out.insert(out.end(), religar.begin(), religar.end());
-        }
-        apagado = dentro;
-      },
-      [&](Ponto fim) { out.push_back(apagado ? mover_rapido(fim) : cortar(fim)); });
-  if (apagado) out.insert(out.end(), religar.begin(), religar.end());
+  percorrer_micro_juncoes(c, {.avanco = [&](Ponto p, std::optional<double>) { out.push_back(cortar(p)); },
+                              .rapido = [&](Ponto p) { out.push_back(mover_rapido(p)); },
+                              .feixe =
+                                  [&](bool aceso) {
+                                    const Linhas& linhas = aceso ? religar : desligar;
+                                    out.insert(out.end(), linhas.begin(), linhas.end());
+                                  }});
   if (c.tem_lead_out()) {
     const Linhas saida = blocos_ao_iniciar_a_saida(c, caminho, machine);
     out.insert(out.end(), saida.begin(), saida.end());
@@ -419,13 +437,39 @@ std::optional<Linhas> BasePostProcessor::percurso_com_micro_juncoes(const CutCon
   return out;
 }
 
+bool BasePostProcessor::interrompe_o_feixe(const CutContour& c, const ToolPath& caminho, const Machine& machine) const {
+  return !interromper_para_aba(c, caminho, machine).empty() && !retomar_apos_aba(c, caminho, machine).empty();
+}
+
+void BasePostProcessor::percorrer_micro_juncoes(const CutContour& c, const Percurso& percurso) const {
+  bool apagado = false;
+  if (c.dentro_de_aba(0.0)) {
+    percurso.feixe(false);
+    apagado = true;
+  }
+  percorrer_abas(
+      *this, c,
+      [&](Ponto p, bool dentro, bool no_vertice) {
+        if (dentro == apagado) return;
+        if (dentro) {
+          if (!no_vertice) percurso.avanco(p, std::nullopt);
+        } else if (!no_vertice) {
+          percurso.rapido(p);
+        }
+        percurso.feixe(!dentro);
+        apagado = dentro;
+      },
+      [&](Ponto fim) { apagado ? percurso.rapido(fim) : percurso.avanco(fim, std::nullopt); });
+  if (apagado) percurso.feixe(true);
+}
+
 bool BasePostProcessor::mantem_micro_juncoes(const Machine& machine) const {
   if (uses_z_axis(machine.tipo_processo)) return true;
   CutContour c;
   c.pontos = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
   c.abas = {Aba(40, 8)};
   const ToolPath caminho;
-  return !interromper_para_aba(c, caminho, machine).empty() && !retomar_apos_aba(c, caminho, machine).empty();
+  return interrompe_o_feixe(c, caminho, machine);
 }
 
 std::vector<double> BasePostProcessor::_fronteiras(const CutContour& c, double percorrido, double comprimento) const {
@@ -695,11 +739,14 @@ bool BasePostProcessor::compensa(const CutContour& c, const ToolPath& caminho) c
 
 Linhas BasePostProcessor::entrada_da_compensacao(const CutContour& c, const ToolPath& caminho,
                                                  const std::string& linha_de_compensacao) const {
+  return {mover_rapido(entrada_compensada(c, caminho).antes), linha_de_compensacao, mover_rapido(c.inicio())};
+}
+
+EntradaCompensada BasePostProcessor::entrada_compensada(const CutContour& c, const ToolPath& caminho) const {
   const double entrada = std::max(5.0, 2.0 * caminho.kerf_mm);
   const Ponto u = direcao_de_chegada(c);
   const Ponto inicio = c.inicio();
-  return {mover_rapido({inicio.x - u.x * entrada, inicio.y - u.y * entrada}), linha_de_compensacao,
-          mover_rapido(inicio)};
+  return {{inicio.x - u.x * entrada, inicio.y - u.y * entrada}, u};
 }
 
 Linhas BasePostProcessor::comentarios_em_linhas(std::string_view texto) const {
@@ -717,8 +764,26 @@ Linhas BasePostProcessor::comentarios_em_linhas(std::string_view texto) const {
 }
 
 Linhas BasePostProcessor::aviso_sem_compensacao(const ToolPath& caminho) const {
-  if (compensacao_pelo_controlador || !usar_compensacao_maquina(caminho) || !(caminho.kerf_mm > 1e-9)) return {};
+  if (!falta_compensacao(caminho)) return {};
   return comentarios_em_linhas("AVISO: " + aviso_de_compensacao_ausente(rotulo, caminho.kerf_mm));
+}
+
+bool BasePostProcessor::falta_compensacao(const ToolPath& caminho) const {
+  return !compensacao_pelo_controlador && usar_compensacao_maquina(caminho) && caminho.kerf_mm > 1e-9;
+}
+
+std::vector<std::string> BasePostProcessor::avisos_de_fabricacao(const ToolPath& caminho,
+                                                                 const Machine& machine) const {
+  std::vector<std::string> out;
+  const auto juntar_aviso = [&](std::string aviso) {
+    if (std::find(out.begin(), out.end(), aviso) == out.end()) out.push_back(std::move(aviso));
+  };
+  if (falta_compensacao(caminho)) juntar_aviso(aviso_de_compensacao_ausente(rotulo, caminho.kerf_mm));
+  if (caminho.total_abas() > 0 && !mantem_micro_juncoes(machine)) juntar_aviso(aviso_de_micro_juncoes_cortadas(rotulo));
+  if (caminho.usinagem)
+    for (std::string& aviso : caminho.usinagem->avisos(caminho.espessura_mm)) juntar_aviso(std::move(aviso));
+  for (const std::string& aviso : caminho.avisos) juntar_aviso(aviso);
+  return out;
 }
 
 Linhas BasePostProcessor::avisos_do_programa(const ToolPath& caminho) const {
@@ -785,9 +850,10 @@ Linhas BasePostProcessor::resumo(const ToolPath& caminho, const Machine& machine
   out.push_back(comentario("Contornos: " + std::to_string(caminho.perfuracoes()) + " - corte " +
                            texto_fixo(caminho.comprimento_corte_mm() / 1000.0, 2) + " m - deslocamento " +
                            texto_fixo(caminho.comprimento_deslocamento_mm() / 1000.0, 2) + " m"));
-  out.push_back(comentario("Tempo estimado: " +
-                           texto_fixo(exigir_numero(caminho.tempo_estimado_s(machine), "tempo estimado") / 60.0, 1) +
-                           " min"));
+  out.push_back(comentario(
+      "Tempo estimado: " +
+      texto_fixo(exigir_numero(tempos_do_programa(caminho, machine, *this).total_s, "tempo estimado") / 60.0, 1) +
+      " min"));
   for (auto&& bloco : {resumo_da_tabela_de_corte(caminho), resumo_ferramenta(caminho, machine),
                        avisos_do_programa(caminho)})
     out.insert(out.end(), bloco.begin(), bloco.end());

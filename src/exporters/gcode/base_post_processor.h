@@ -1,6 +1,7 @@
 #pragma once
 // The shape of every cutting program, fixed once: a header, one block per contour, a
 // footer. A dialect overrides only what its controller does differently.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,32 @@ std::string extensao_recusada(std::string_view digitada);
 
 // One move of a pass: the point and, when the height changes with it, the new Z.
 using MovimentoDoPasse = std::pair<Ponto, std::optional<double>>;
+
+// Who follows a stretch of a contour's cut move by move: the writer of the program's lines, or
+// the estimate of the time it takes. A feed to a point (at a new height, or at the one in
+// force); a rapid, the tool off the material; the beam switched off, or back on, over a tab.
+struct Percurso {
+  std::function<void(Ponto, std::optional<double>)> avanco;
+  std::function<void(Ponto)> rapido;
+  std::function<void(bool aceso)> feixe;
+};
+
+// What the program does at a pierce besides the path's moves: the pause before cutting and, on
+// a torch with a height axis, the height it pierces at (reached rapid) and the height it cuts at
+// (reached at the plunge feed).
+struct Perfuracao {
+  double pausa_s = 0.0;
+  std::optional<double> altura_de_perfuracao{};
+  std::optional<double> altura_de_corte{};
+};
+
+// Where a contour the controller compensates is entered from, at the safe height or with the
+// beam off: `antes` the point the compensation is switched on at, `direcao` the way from it
+// into the contour's first point.
+struct EntradaCompensada {
+  Ponto antes;
+  Ponto direcao;
+};
 
 class BasePostProcessor {
  public:
@@ -70,6 +97,10 @@ class BasePostProcessor {
   // The contour with the beam off over each tab; absent when the dialect cannot interrupt it.
   virtual std::optional<Linhas> percurso_com_micro_juncoes(const CutContour& contorno, const ToolPath& caminho,
                                                            const Machine& machine) const;
+  // The dialect switches the beam off over this contour's tabs (and on after them).
+  bool interrompe_o_feixe(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const;
+  // The profile of a contour cut with the beam off over its tabs, move by move.
+  void percorrer_micro_juncoes(const CutContour& contorno, const Percurso& percurso) const;
   // The holding tabs of a job stay on the sheet on this machine: a machine with a Z axis
   // keeps them by height; any other only when the dialect switches the beam off over a tab,
   // asked of a plain contour with one tab (no built-in dialect answers per contour).
@@ -99,6 +130,24 @@ class BasePostProcessor {
   // down: the profile is already cut. `altura` is the Z in force at the profile's end.
   Linhas sobreposicao_do_fecho(const CutContour& contorno, const ToolPath& caminho, const Machine& machine,
                                std::optional<double> altura, bool feixe_apagado_nas_abas) const;
+  // The same overlap, move by move; nothing where the contour gets none.
+  void percorrer_sobreposicao(const CutContour& contorno, const ToolPath& caminho, std::optional<double> altura,
+                              bool feixe_apagado_nas_abas, const Percurso& percurso) const;
+  // The height a pass at `z` plunges to: the tab's top where a pass below it begins on a tab
+  // without a lead-in (going deeper would cut into the tab and climb back out), else `z`.
+  std::optional<double> altura_do_mergulho(const CutContour& contorno, std::optional<double> z,
+                                           const ToolPath& caminho) const;
+
+  // The pierce of a contour's first pass as iniciar_corte writes it, and the one after each
+  // micro-joint as retomar_apos_aba writes it (its torch crossing the tab at the pierce height,
+  // reached rapid as the beam goes off). The base's beam machines pause the machine's pierce
+  // delay at the first and nowhere else; a router pierces by its plunge alone.
+  virtual Perfuracao perfuracao(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const;
+  virtual Perfuracao perfuracao_apos_aba(const CutContour& contorno, const ToolPath& caminho,
+                                         const Machine& machine) const;
+  // The height the program travels at between contours and retracts to after each pass: the
+  // safe height of a machine with a Z axis; none where the program moves no Z.
+  virtual std::optional<double> altura_de_deslocamento(const ToolPath& caminho, const Machine& machine) const;
 
   virtual std::string comentario(std::string_view texto) const;
   // A comment as `abre`, the text folded by `regras` and cut so that the line fits
@@ -152,6 +201,7 @@ class BasePostProcessor {
   // any radius the register may hold, so the plunge lands where the compensated path begins.
   Linhas entrada_da_compensacao(const CutContour& contorno, const ToolPath& caminho,
                                 const std::string& linha_de_compensacao) const;
+  EntradaCompensada entrada_compensada(const CutContour& contorno, const ToolPath& caminho) const;
   // The warnings every program header carries, ending the job summary (and written by a
   // template without one): controller compensation the dialect does not write, and the tool
   // path's own. Each as "AVISO: " and the text, over as many comment lines as it needs.
@@ -159,6 +209,12 @@ class BasePostProcessor {
   // Controller compensation asked of a dialect that writes none: the contour runs on the
   // drawing's line. A dialect that warns in its own words says nothing here.
   virtual Linhas aviso_sem_compensacao(const ToolPath& caminho) const;
+  bool falta_compensacao(const ToolPath& caminho) const;
+  // What the person must know before cutting this sheet's program, each text once, in the
+  // order of the header: controller compensation the dialect does not write, tabs the beam
+  // cuts through, the machining settings' warnings and the tool path's own (parts, details and
+  // tabs left out). The export hands them back with the files it wrote.
+  std::vector<std::string> avisos_de_fabricacao(const ToolPath& caminho, const Machine& machine) const;
   // A long text as comments, cut at blanks into lines a controller's screen shows whole.
   Linhas comentarios_em_linhas(std::string_view texto) const;
   Linhas observacoes_da_maquina(const Machine& machine) const;

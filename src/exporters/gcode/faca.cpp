@@ -48,6 +48,13 @@ std::vector<std::optional<double>> FacaGCodePostProcessor::profundidades(const M
   return out;
 }
 
+Perfuracao FacaGCodePostProcessor::perfuracao(const CutContour&, const ToolPath&, const Machine&) const { return {}; }
+
+std::optional<double> FacaGCodePostProcessor::altura_de_deslocamento(const ToolPath& caminho,
+                                                                     const Machine& machine) const {
+  return z_seguranca(machine, &caminho);
+}
+
 Linhas FacaGCodePostProcessor::cabecalho(const ToolPath& caminho, const Machine& machine) const {
   Linhas l = resumo(caminho, machine);
   l.insert(l.end(), ABERTURA_COM_NOTAS().begin(), ABERTURA_COM_NOTAS().end());

@@ -24,6 +24,9 @@ class FacaGCodePostProcessor : public BasePostProcessor {
   // Every contour at the job's feed.
   double avanco_do_perfil(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
   std::vector<std::optional<double>> profundidades(const Machine& machine, const ToolPath& caminho) const override;
+  // The blade plunges, never dwells; it travels at the safe height.
+  Perfuracao perfuracao(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
+  std::optional<double> altura_de_deslocamento(const ToolPath& caminho, const Machine& machine) const override;
   std::vector<MovimentoDoPasse> movimentos_do_passe(const CutContour& contorno, std::optional<double> z,
                                                      const ToolPath& caminho) const override;
 

@@ -62,7 +62,8 @@ Linhas FanucPostProcessor::iniciar_corte(const CutContour& contorno, const ToolP
   } else {
     l.push_back("M03 S" + n(potencia(machine)));
     // In seconds with X: a Fanuc control reads P as whole milliseconds, and alarms at its point.
-    if (indice_passe == 0 && pierce_delay(machine) > 0) l.push_back("G04 X" + n(pierce_delay(machine)));
+    if (const double pausa = perfuracao(contorno, caminho, machine).pausa_s; indice_passe == 0 && pausa > 0)
+      l.push_back("G04 X" + n(pausa));
   }
   l.push_back(concatenar("F", n(avanco_do_perfil(contorno, caminho, machine))));
   return l;

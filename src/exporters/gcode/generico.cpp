@@ -48,7 +48,8 @@ Linhas GCodeGenericoPostProcessor::iniciar_corte(const CutContour& contorno, con
     l.push_back("G1 Z" + n(z.value_or(0.0)) + " F" + n(avanco_mergulho(machine, &caminho)));
   } else {
     l.push_back("M3 S" + n(potencia(machine)));
-    if (indice_passe == 0 && pierce_delay(machine) > 0) l.push_back("G4 P" + n(pierce_delay(machine)));
+    if (const double pausa = perfuracao(contorno, caminho, machine).pausa_s; indice_passe == 0 && pausa > 0)
+      l.push_back("G4 P" + n(pausa));
   }
   l.push_back(concatenar("F", n(avanco_do_perfil(contorno, caminho, machine))));
   return l;

@@ -73,10 +73,15 @@ Linhas GRBLPostProcessor::iniciar_corte(const CutContour& c, const ToolPath& cam
     return {"G1 Z" + n(z.value_or(0.0)) + " F" + n(avanco_mergulho(machine, &caminho)),
             concatenar("F", n(avanco_do_perfil(c, caminho, machine)))};
   Linhas l{liga_laser(machine) + " S" + n(potencia_do_contorno(c, caminho, machine)) + " ; liga o laser"};
-  const double perfuracao = pierce_delay_do_contorno(c, caminho, machine);
-  if (indice_passe == 0 && perfuracao > 0) l.push_back("G4 P" + n(perfuracao) + " ; perfuracao");
+  if (const double pausa = perfuracao(c, caminho, machine).pausa_s; indice_passe == 0 && pausa > 0)
+    l.push_back("G4 P" + n(pausa) + " ; perfuracao");
   l.push_back(concatenar("F", n(avanco_do_perfil(c, caminho, machine))));
   return l;
+}
+
+Perfuracao GRBLPostProcessor::perfuracao(const CutContour& c, const ToolPath& caminho, const Machine& machine) const {
+  if (uses_z_axis(machine.tipo_processo)) return {};
+  return {.pausa_s = std::max(0.0, pierce_delay_do_contorno(c, caminho, machine))};
 }
 
 double GRBLPostProcessor::avanco_do_perfil(const CutContour& c, const ToolPath& caminho, const Machine& machine) const {

@@ -20,6 +20,8 @@ class GRBLPostProcessor : public BasePostProcessor {
   Linhas retomar_apos_aba(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
   // A router cuts at the job's feed, a laser at the contour's.
   double avanco_do_perfil(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
+  // A laser dwells the contour's own pierce delay (its cut-chart row first).
+  Perfuracao perfuracao(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
   // GRBL warns in its own words, beside its units.
   Linhas aviso_sem_compensacao(const ToolPath& caminho) const override;
 

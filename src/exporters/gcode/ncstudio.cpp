@@ -45,6 +45,8 @@ Linhas NcStudioPostProcessor::cabecalho(const ToolPath& caminho, const Machine& 
   return l;
 }
 
+Perfuracao NcStudioPostProcessor::perfuracao(const CutContour&, const ToolPath&, const Machine&) const { return {}; }
+
 double NcStudioPostProcessor::avanco_do_perfil(const CutContour&, const ToolPath& caminho,
                                                const Machine& machine) const {
   return avanco(machine, &caminho);

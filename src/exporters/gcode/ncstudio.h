@@ -16,6 +16,8 @@ class NcStudioPostProcessor : public BasePostProcessor {
                          bool ultimo_passe) const override;
   // Every contour at the job's feed.
   double avanco_do_perfil(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
+  // A router program, whatever the process: no dwell.
+  Perfuracao perfuracao(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
 
   // Motion blocks of the program: points × passes plus four blocks per contour and pass.
   long long contar_blocos(const ToolPath& caminho, const Machine& machine) const;

@@ -178,8 +178,34 @@ Linhas PlasmaGenericPostProcessor::preparacao(const Machine& machine, const Linh
   Linhas l = unidades;
   l.push_back(texto(machine, "codigo_tocha_desliga") + " (tocha desligada)");
   if (usa_thc(machine)) l.push_back(texto(machine, "codigo_thc_desliga") + " (THC desabilitado)");
-  if (usa_z(machine)) l.push_back("G0 Z" + n(numero(machine, "z_seguranca_mm")));
+  if (const auto z = altura_de_deslocamento(ToolPath{}, machine)) l.push_back("G0 Z" + n(*z));
   return l;
+}
+
+Perfuracao PlasmaGenericPostProcessor::perfuracao(const CutContour& c, const ToolPath& caminho,
+                                                  const Machine& machine) const {
+  Perfuracao p{.pausa_s = std::max(0.0, tempo_de_perfuracao(c, caminho, machine))};
+  if (usa_z(machine)) {
+    p.altura_de_perfuracao = altura(c, caminho, machine, "altura_perfuracao_mm");
+    p.altura_de_corte = altura(c, caminho, machine, "altura_corte_mm");
+  }
+  return p;
+}
+
+Perfuracao PlasmaGenericPostProcessor::perfuracao_apos_aba(const CutContour&, const ToolPath&,
+                                                           const Machine& machine) const {
+  Perfuracao p{.pausa_s = std::max(0.0, numero(machine, "pierce_delay_s"))};
+  if (usa_z(machine)) {
+    p.altura_de_perfuracao = numero(machine, "altura_perfuracao_mm");
+    p.altura_de_corte = numero(machine, "altura_corte_mm");
+  }
+  return p;
+}
+
+std::optional<double> PlasmaGenericPostProcessor::altura_de_deslocamento(const ToolPath&,
+                                                                         const Machine& machine) const {
+  if (!usa_z(machine)) return std::nullopt;
+  return numero(machine, "z_seguranca_mm");
 }
 
 Linhas PlasmaGenericPostProcessor::cabecalho(const ToolPath& caminho, const Machine& machine) const {
@@ -214,15 +240,14 @@ Linhas PlasmaGenericPostProcessor::iniciar_corte(const CutContour& c, const Tool
   if (contorno_pequeno(c, caminho, machine))
     l.push_back(comentario(travado ? "Furo pequeno: THC travado - o arco nao estabiliza neste diametro"
                                    : "Furo pequeno para esta espessura - confira o acabamento"));
-  const bool thc = usa_thc(machine), z = usa_z(machine);
+  const bool thc = usa_thc(machine);
+  const Perfuracao furo = perfuracao(c, caminho, machine);
   if (thc) l.push_back(texto(machine, "codigo_thc_desliga") + " (THC off durante a perfuracao)");
-  if (z) l.push_back("G0 Z" + n(altura(c, caminho, machine, "altura_perfuracao_mm")) + " (altura de perfuracao)");
+  if (furo.altura_de_perfuracao) l.push_back("G0 Z" + n(*furo.altura_de_perfuracao) + " (altura de perfuracao)");
   l.push_back(texto(machine, "codigo_tocha_liga") + " (aciona a tocha)");
-  if (const double tempo = tempo_de_perfuracao(c, caminho, machine); tempo > 0)
-    l.push_back("G4 P" + n(tempo) + " (pierce delay)");
-  if (z)
-    l.push_back("G1 Z" + n(altura(c, caminho, machine, "altura_corte_mm")) + " F" +
-                n(avanco_mergulho(machine, &caminho)) + " (altura de corte)");
+  if (furo.pausa_s > 0) l.push_back("G4 P" + n(furo.pausa_s) + " (pierce delay)");
+  if (furo.altura_de_corte)
+    l.push_back("G1 Z" + n(*furo.altura_de_corte) + " F" + n(avanco_mergulho(machine, &caminho)) + " (altura de corte)");
   if (thc && !travado) l.push_back(texto(machine, "codigo_thc_liga") + " (THC on)");
   l.push_back(concatenar("F", n(avanco_do_contorno(c, caminho, machine))));
   return l;
@@ -235,29 +260,29 @@ Linhas PlasmaGenericPostProcessor::blocos_ao_iniciar_a_saida(const CutContour& c
   return {texto(machine, "codigo_thc_desliga") + " (THC travado na saida: a tensao do arco cai ao deixar o material)"};
 }
 
-Linhas PlasmaGenericPostProcessor::finalizar_corte(const CutContour&, const ToolPath&, const Machine& machine,
-                                                   bool) const {
+Linhas PlasmaGenericPostProcessor::finalizar_corte(const CutContour&, const ToolPath& caminho,
+                                                   const Machine& machine, bool) const {
   Linhas l{texto(machine, "codigo_tocha_desliga") + " (tocha off)"};
   if (usa_thc(machine)) l.push_back(texto(machine, "codigo_thc_desliga"));
-  if (usa_z(machine)) l.push_back("G0 Z" + n(numero(machine, "z_seguranca_mm")));
+  if (const auto z = altura_de_deslocamento(caminho, machine)) l.push_back("G0 Z" + n(*z));
   return l;
 }
 
-Linhas PlasmaGenericPostProcessor::rodape(const ToolPath&, const Machine& machine) const {
+Linhas PlasmaGenericPostProcessor::rodape(const ToolPath& caminho, const Machine& machine) const {
   Linhas l{texto(machine, "codigo_tocha_desliga") + " (tocha desligada)"};
   if (usa_thc(machine)) l.push_back(texto(machine, "codigo_thc_desliga"));
-  if (usa_z(machine)) l.push_back("G0 Z" + n(numero(machine, "z_seguranca_mm")));
+  if (const auto z = altura_de_deslocamento(caminho, machine)) l.push_back("G0 Z" + n(*z));
   if (parametro_ligado(machine, "retornar_origem", true)) l.push_back("G0 X0 Y0");
   l.push_back("M30 (fim do programa)");
   return l;
 }
 
 // The torch crosses the tab at pierce height; the machine's values, never the chart's.
-Linhas PlasmaGenericPostProcessor::interromper_para_aba(const CutContour&, const ToolPath&,
+Linhas PlasmaGenericPostProcessor::interromper_para_aba(const CutContour& c, const ToolPath& caminho,
                                                         const Machine& machine) const {
   Linhas l{texto(machine, "codigo_tocha_desliga") + " (micro-juncao: tocha off)"};
   if (usa_thc(machine)) l.push_back(texto(machine, "codigo_thc_desliga"));
-  if (usa_z(machine)) l.push_back("G0 Z" + n(numero(machine, "altura_perfuracao_mm")));
+  if (const auto z = perfuracao_apos_aba(c, caminho, machine).altura_de_perfuracao) l.push_back("G0 Z" + n(*z));
   return l;
 }
 
@@ -266,10 +291,10 @@ Linhas PlasmaGenericPostProcessor::interromper_para_aba(const CutContour&, const
 Linhas PlasmaGenericPostProcessor::retomar_apos_aba(const CutContour& c, const ToolPath& caminho,
                                                     const Machine& machine) const {
   Linhas l{texto(machine, "codigo_tocha_liga") + " (refura apos a micro-juncao)"};
-  if (const double tempo = numero(machine, "pierce_delay_s"); tempo > 0)
-    l.push_back("G4 P" + n(tempo) + " (pierce delay)");
-  if (usa_z(machine))
-    l.push_back("G1 Z" + n(numero(machine, "altura_corte_mm")) + " F" + n(avanco_mergulho(machine, &caminho)) +
+  const Perfuracao furo = perfuracao_apos_aba(c, caminho, machine);
+  if (furo.pausa_s > 0) l.push_back("G4 P" + n(furo.pausa_s) + " (pierce delay)");
+  if (furo.altura_de_corte)
+    l.push_back("G1 Z" + n(*furo.altura_de_corte) + " F" + n(avanco_mergulho(machine, &caminho)) +
                 " (altura de corte)");
   if (usa_thc(machine) && !thc_travado(c, caminho, machine)) l.push_back(texto(machine, "codigo_thc_liga") + " (THC on)");
   l.push_back(concatenar("F", n(avanco(machine, &caminho))));

@@ -37,6 +37,13 @@ class PlasmaGenericPostProcessor : public BasePostProcessor {
   Linhas interromper_para_aba(const CutContour& contorno, const ToolPath& caminho,
                               const Machine& machine) const override;
   Linhas retomar_apos_aba(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
+  // The torch pierces at its pierce height and cuts at its cutting height (the contour's
+  // cut-chart row first), and after a micro-joint pierces again at the machine's.
+  Perfuracao perfuracao(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
+  Perfuracao perfuracao_apos_aba(const CutContour& contorno, const ToolPath& caminho,
+                                 const Machine& machine) const override;
+  // The machine's safe height, where the torch has a height axis.
+  std::optional<double> altura_de_deslocamento(const ToolPath& caminho, const Machine& machine) const override;
 
   // The machine's value when it holds one for the key (an empty text counts), else the
   // dialect's default.

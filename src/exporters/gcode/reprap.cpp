@@ -87,6 +87,8 @@ Linhas RepRapBase::cabecalho(const ToolPath& caminho, const Machine& machine) co
   return l;
 }
 
+Perfuracao RepRapBase::perfuracao(const CutContour&, const ToolPath&, const Machine&) const { return {}; }
+
 double RepRapBase::avanco_do_perfil(const CutContour&, const ToolPath& caminho, const Machine& machine) const {
   return avanco(machine, &caminho);
 }

@@ -20,6 +20,8 @@ class RepRapBase : public BasePostProcessor {
                          bool ultimo_passe) const override;
   // Every contour at the job's feed: the boards get no cut-chart values per contour.
   double avanco_do_perfil(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
+  // The boards' programs never dwell.
+  Perfuracao perfuracao(const CutContour& contorno, const ToolPath& caminho, const Machine& machine) const override;
 
   // The machine's `escala_potencia` when it reads as a number above 0, else the default.
   double escala_potencia(const Machine& machine) const;

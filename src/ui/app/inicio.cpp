@@ -150,6 +150,7 @@ int executar(QApplication& aplicacao) {
   branding::aplicar_identidade(aplicacao);
   widgets::roda_so_com_foco(aplicacao);
   widgets::janelas_na_tela(aplicacao);
+  widgets::titulos_inteiros(aplicacao);
   const Preferencias preferencias = Preferencias::carregar();
   tema::aplicar_escala_de_fonte(preferencias.escala_de_fonte);
   tema::aplicar_tema(aplicacao, preferencias.tema);

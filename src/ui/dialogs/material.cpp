@@ -70,11 +70,11 @@ bool MaterialDialog::densidade_aceitavel() {
     return true;
   }
   densidade_questionada_ = figura;
-  aviso_densidade_->setText(
+  widgets::mostrar_aviso(
+      *aviso_densidade_,
       QStringLiteral("A densidade vai em kg/m³, e %1 kg/m³ é leve demais para uma chapa. Digitou em g/cm³? Então são "
                      "%2 kg/m³? Corrija o número, ou OK de novo para manter.")
           .arg(qtexto(texto_curto(figura)), qtexto(texto_curto(std::round(figura * 1000.0)))));
-  aviso_densidade_->show();
   densidade_->setFocus(Qt::OtherFocusReason);
   densidade_->selectAll();
   return false;

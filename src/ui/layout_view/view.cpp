@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "core/numeros.h"
 #include "ui/canvas_theme.h"
@@ -189,14 +190,52 @@ void LayoutView::atualizar_informacoes() {
   badge_->setText(QStringLiteral("<b>") + escapar(cena_->resumo()) + QStringLiteral("</b>"));
   pecas_da_legenda_ = cena_->itens_da_legenda();
   percurso_da_legenda_ = cena_->itens_da_legenda_de_percurso();
+  // Measuring the legend's places is the costly part, and a plan of many sheets shows one tab
+  // at a time: a view off screen lays its floating widgets out when it is shown.
+  if (!isVisible()) {
+    arrumar_ao_mostrar_ = true;
+    return;
+  }
+  arrumar_ao_mostrar_ = false;
   arrumar_legenda();
   posicionar_flutuantes();
+}
+
+int LayoutView::arrumar_faixa_de_cima(int largura, bool com_botao_da_legenda) {
+  botao_ajustar_->adjustSize();
+  int direita = std::max(MARGEM_PX, largura - botao_ajustar_->width() - MARGEM_PX);
+  int botoes = botao_ajustar_->height();
+  if (com_botao_da_legenda) {
+    botao_legenda_->adjustSize();
+    const int ao_lado = direita - MARGEM_PX / 2 - botao_legenda_->width();
+    if (ao_lado >= MARGEM_PX + LARGURA_MINIMA_DO_RESUMO) {
+      direita = ao_lado;
+    } else {
+      // A narrow view stacks it under the fit button rather than over it or the summary.
+      botoes += MARGEM_PX / 2 + botao_legenda_->height();
+      direita = std::min(direita, std::max(MARGEM_PX, largura - botao_legenda_->width() - MARGEM_PX));
+    }
+  }
+  // A narrow view folds the summary onto more lines instead of running it under the buttons;
+  // one too narrow for it beside them gives it a row of its own under them.
+  const bool ao_lado = direita - 2 * MARGEM_PX >= LARGURA_MINIMA_DO_RESUMO;
+  const int livre = std::max(1, ao_lado ? direita - 2 * MARGEM_PX : largura - 2 * MARGEM_PX);
+  badge_->setWordWrap(false);
+  badge_->adjustSize();
+  if (badge_->width() > livre) {
+    badge_->setWordWrap(true);
+    badge_->resize(livre, badge_->heightForWidth(livre));
+  }
+  topo_do_resumo_ = ao_lado ? MARGEM_PX : MARGEM_PX + botoes + MARGEM_PX / 2;
+  return ao_lado ? MARGEM_PX + std::max(badge_->height(), botoes) + MARGEM_PX
+                 : topo_do_resumo_ + badge_->height() + MARGEM_PX;
 }
 
 // The place that leaves the whole sheet largest: a column on the left, or a strip under the
 // drawing of one to four columns; the viewport gives the legend that room, so the drawing and
 // the legend never share a pixel. Measured on the view's whole area, so what the margins do
-// to the viewport does not change the choice.
+// to the viewport does not change the choice. The summary and the buttons have a band of
+// their own over the drawing, so no card covers the sheet at any text size.
 void LayoutView::arrumar_legenda() {
   if (arrumando_) return;
   arrumando_ = true;
@@ -209,23 +248,23 @@ void LayoutView::arrumar_legenda() {
   const bool vazia = pecas_da_legenda_.empty() && percurso_da_legenda_.empty();
   LugarDaLegenda lugar = LugarDaLegenda::NENHUM;
   QString html;
-  QMargins margens;
+  const int faixa = arrumar_faixa_de_cima(area.width(), false);
+  QMargins margens(0, faixa, 0, 0);
   if (!vazia && cena.width() > 0 && cena.height() > 0) {
     const auto escala = [&](const QMargins& m) {
       return std::min((area.width() - m.left() - m.right() - 4) / cena.width(),
                       (area.height() - m.top() - m.bottom() - 4) / cena.height());
     };
-    const double sem_legenda = escala({});
-    const int nome = fontMetrics().averageCharWidth() * CARACTERES_DO_NOME;
+    const double sem_legenda = escala(margens);
+    const std::vector<std::pair<QString, QSize>>& medidas = medidas_da_legenda();
     double melhor = -1.0;
     long long melhor_area = 0;
     const auto considerar = [&](LugarDaLegenda onde, int colunas) {
-      legenda_->setText(tabela_da_legenda(pecas_da_legenda_, percurso_da_legenda_, colunas, legenda_->fontMetrics(), nome));
-      const QSize t = legenda_->sizeHint();
+      const auto& [texto, t] = medidas[static_cast<std::size_t>(colunas - 1)];
       const int m = MARGEM_DA_LEGENDA_PX;
-      QMargins margem;
+      QMargins margem(0, faixa, 0, 0);
       if (onde == LugarDaLegenda::ESQUERDA) {
-        if (t.height() + 2 * m > area.height()) return;
+        if (t.height() + 2 * m > area.height() - faixa) return;
         margem.setLeft(t.width() + 2 * m);
       } else {
         if (t.width() + 2 * m > area.width()) return;
@@ -239,15 +278,16 @@ void LayoutView::arrumar_legenda() {
         melhor_area = ocupada;
         lugar = onde;
         margens = margem;
-        html = legenda_->text();
+        html = texto;
       }
     };
     considerar(LugarDaLegenda::ESQUERDA, 1);
     for (int colunas = 1; colunas <= COLUNAS_MAXIMAS_DA_LEGENDA; ++colunas) considerar(LugarDaLegenda::EMBAIXO, colunas);
     if (!(melhor > 0.0) || melhor < ESCALA_MINIMA_COM_LEGENDA * sem_legenda) {
       lugar = LugarDaLegenda::RECOLHIDA;
-      margens = {};
-      html = tabela_da_legenda(pecas_da_legenda_, percurso_da_legenda_, 1, legenda_->fontMetrics(), nome);
+      // Its button may take a second row of the band.
+      margens = QMargins(0, arrumar_faixa_de_cima(area.width(), true), 0, 0);
+      html = medidas.front().first;
     }
   }
   lugar_da_legenda_ = lugar;
@@ -259,36 +299,40 @@ void LayoutView::arrumar_legenda() {
   if (viewportMargins() != margens) setViewportMargins(margens);
 }
 
+const std::vector<std::pair<QString, QSize>>& LayoutView::medidas_da_legenda() {
+  const QFont da_vista = font(), da_legenda = legenda_->font();
+  if (medidas_ && medidas_->pecas == pecas_da_legenda_ && medidas_->percurso == percurso_da_legenda_ &&
+      medidas_->fonte_da_vista == da_vista && medidas_->fonte_da_legenda == da_legenda)
+    return medidas_->por_colunas;
+  MedidasDaLegenda novas{pecas_da_legenda_, percurso_da_legenda_, da_vista, da_legenda, {}};
+  const int nome = fontMetrics().averageCharWidth() * CARACTERES_DO_NOME;
+  for (int colunas = 1; colunas <= COLUNAS_MAXIMAS_DA_LEGENDA; ++colunas) {
+    legenda_->setText(tabela_da_legenda(pecas_da_legenda_, percurso_da_legenda_, colunas, legenda_->fontMetrics(), nome));
+    novas.por_colunas.emplace_back(legenda_->text(), legenda_->sizeHint());
+  }
+  medidas_ = std::move(novas);
+  return medidas_->por_colunas;
+}
+
 void LayoutView::posicionar_flutuantes() {
-  // Over the drawing, in the viewport's place within the view (the legend's margin moves it).
+  // The summary and the buttons in their band across the view; the legend and the banner by
+  // the drawing, in the viewport's place within the view (the margins move it).
+  const QRect area = contentsRect();
   const QRect desenho = viewport()->geometry();
   const int x0 = desenho.left(), y0 = desenho.top();
   const int largura = desenho.width();
-  botao_ajustar_->adjustSize();
-  botao_ajustar_->move(x0 + std::max(MARGEM_PX, largura - botao_ajustar_->width() - MARGEM_PX), y0 + MARGEM_PX);
-  int direita = botao_ajustar_->x() - x0;
+  arrumar_faixa_de_cima(area.width(), botao_legenda_->isVisibleTo(this));
+  botao_ajustar_->move(area.left() + std::max(MARGEM_PX, area.width() - botao_ajustar_->width() - MARGEM_PX),
+                       area.top() + MARGEM_PX);
   if (botao_legenda_->isVisibleTo(this)) {
-    botao_legenda_->adjustSize();
-    const int ao_lado = direita - MARGEM_PX / 2 - botao_legenda_->width();
-    if (ao_lado >= MARGEM_PX + LARGURA_MINIMA_DO_RESUMO) {
-      direita = ao_lado;
-      botao_legenda_->move(x0 + direita, y0 + MARGEM_PX);
-    } else {
-      // A narrow view stacks it under the fit button rather than over it or the summary.
-      const int x = std::max(MARGEM_PX, largura - botao_legenda_->width() - MARGEM_PX);
-      botao_legenda_->move(x0 + x, botao_ajustar_->geometry().bottom() + 1 + MARGEM_PX / 2);
-      direita = std::min(direita, x);
-    }
+    const int ao_lado = botao_ajustar_->x() - area.left() - MARGEM_PX / 2 - botao_legenda_->width();
+    if (ao_lado >= MARGEM_PX + LARGURA_MINIMA_DO_RESUMO)
+      botao_legenda_->move(area.left() + ao_lado, area.top() + MARGEM_PX);
+    else
+      botao_legenda_->move(area.left() + std::max(MARGEM_PX, area.width() - botao_legenda_->width() - MARGEM_PX),
+                           botao_ajustar_->geometry().bottom() + 1 + MARGEM_PX / 2);
   }
-  // A narrow view folds the summary onto more lines instead of running it under the buttons.
-  const int livre = std::max(120, direita - 2 * MARGEM_PX);
-  badge_->setWordWrap(false);
-  badge_->adjustSize();
-  if (badge_->width() > livre) {
-    badge_->setWordWrap(true);
-    badge_->resize(livre, badge_->heightForWidth(livre));
-  }
-  badge_->move(x0 + MARGEM_PX, y0 + MARGEM_PX);
+  badge_->move(area.left() + MARGEM_PX, area.top() + topo_do_resumo_);
   legenda_->adjustSize();
   if (lugar_da_legenda_ == LugarDaLegenda::ESQUERDA)
     legenda_->move(MARGEM_DA_LEGENDA_PX,
@@ -324,6 +368,10 @@ bool LayoutView::segue_o_tamanho() const { return transform() == transformacao_d
 void LayoutView::showEvent(QShowEvent* evento) {
   QGraphicsView::showEvent(evento);
   guardar(this, [this] {
+    if (std::exchange(arrumar_ao_mostrar_, false)) {
+      arrumar_legenda();
+      posicionar_flutuantes();
+    }
     if (segue_o_tamanho()) ajustar();
   });
 }
@@ -331,6 +379,7 @@ void LayoutView::showEvent(QShowEvent* evento) {
 void LayoutView::resizeEvent(QResizeEvent* evento) {
   QGraphicsView::resizeEvent(evento);
   guardar(this, [this] {
+    arrumar_ao_mostrar_ = false;
     arrumar_legenda();
     if (segue_o_tamanho()) ajustar();
     posicionar_flutuantes();

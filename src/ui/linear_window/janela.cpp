@@ -76,6 +76,8 @@ PassoSubstituivel<CorteLinearDialog::EscolherArquivo>& escolher() {
 
 QPushButton* botao(const char* texto) { return new QPushButton(u8(texto)); }
 
+constexpr int LARGURA_DA_COLUNA_PX = 440;
+
 }  // namespace
 
 namespace detalhe_corte_linear {
@@ -98,9 +100,7 @@ CorteLinearDialog::CorteLinearDialog(QWidget* parent, std::optional<Preferencias
   widgets::tamanho_inicial(*this, {1180, 760});
   setSizeGripEnabled(true);
   auto* colunas = new QHBoxLayout(this);
-  // On a short screen (a laptop at 125 %) the forms and the list scroll rather than make the
-  // window taller than the screen.
-  colunas->addWidget(widgets::rolagem_vertical(coluna_esquerda()));
+  colunas->addLayout(coluna_esquerda());
   colunas->addWidget(coluna_direita(), 1);
   // Enter runs "Otimizar" wherever the focus is: a focused button does not take it over (a
   // click on "Adicionar" leaves the focus there). Space still presses the focused one.
@@ -114,10 +114,10 @@ CorteLinearDialog::~CorteLinearDialog() {
   guardar(nullptr, [&] { soltar_worker(); });
 }
 
-QWidget* CorteLinearDialog::coluna_esquerda() {
-  auto* coluna = new QWidget;
-  coluna->setFixedWidth(440);
-  auto* pilha = new QVBoxLayout(coluna);
+QVBoxLayout* CorteLinearDialog::coluna_esquerda() {
+  auto* formularios = new QWidget;
+  formularios->setFixedWidth(LARGURA_DA_COLUNA_PX);
+  auto* pilha = new QVBoxLayout(formularios);
   pilha->setContentsMargins(0, 0, 0, 0);
 
   auto* grupo_barra = new QGroupBox(u8("Barra de matéria-prima"));
@@ -165,21 +165,27 @@ QWidget* CorteLinearDialog::coluna_esquerda() {
   lista->addWidget(botao_importar);
   pilha->addWidget(grupo_lista, 1);
 
+  // On a short screen (a laptop at 125 %, or the larger text sizes) the forms and the list
+  // scroll rather than make the window taller than the screen; the button, the progress and
+  // the summary stay under them in sight, the summary with all its lines.
+  auto* coluna = new QVBoxLayout;
+  coluna->addWidget(widgets::rolagem_vertical(formularios), 1);
   botao_otimizar = botao("Otimizar");
   botao_otimizar->setObjectName(tema::BOTAO_PRIMARIO);
   botao_otimizar->setMinimumHeight(38);
   botao_otimizar->setDefault(true);
-  pilha->addWidget(botao_otimizar);
+  coluna->addWidget(botao_otimizar);
 
   barra_progresso = new QProgressBar;
   barra_progresso->setRange(0, 100);
   barra_progresso->hide();
-  pilha->addWidget(barra_progresso);
+  coluna->addWidget(barra_progresso);
 
   resumo = new QLabel(QStringLiteral("Pronto."));
   resumo->setWordWrap(true);
   resumo->setObjectName(tema::ROTULO_FRACO);
-  pilha->addWidget(resumo);
+  resumo->setFixedWidth(LARGURA_DA_COLUNA_PX);
+  coluna->addWidget(resumo);
 
   auto ligar = [this](QPushButton* b, void (CorteLinearDialog::*acao)()) {
     connect(b, &QPushButton::clicked, this, [this, acao] { guardar(this, [&] { (this->*acao)(); }); });

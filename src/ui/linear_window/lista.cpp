@@ -186,7 +186,8 @@ void CorteLinearDialog::exportar_csv() {
 
 bool CorteLinearDialog::gravar(const QString& caminho, const std::string& bytes, const char* titulo) {
   try {
-    escrever_atomico(std::filesystem::path(caminho.toStdU16String()), bytes);
+    // A plan to print or share, as the sheet exports are: not the owner's alone.
+    escrever_atomico(std::filesystem::path(caminho.toStdU16String()), bytes, {.so_do_dono = false});
   } catch (const std::filesystem::filesystem_error& e) {
     detalhe_guarda::mostrar(this, titulo, "Não foi possível gravar: " + texto_do_erro(e.code()));
     return false;

@@ -22,6 +22,7 @@
 #include "nesting/sobras.h"
 #include "reporting/metricas_chapa.h"
 #include "services/services.h"
+#include "ui/guarda.h"
 #include "ui/layout_view.h"
 #include "ui/main_window.h"
 #include "ui/main_window/comum.h"
@@ -50,7 +51,9 @@ constexpr Camada CAMADAS_DA_CENA[] = {
     {"sobras", &LayoutScene::alternar_sobras},     {"alinhamento", &LayoutScene::alternar_alinhamento},
 };
 
-// Runs a routine the first time the view is shown, then stands aside.
+// Runs a routine the first time the view is shown, then stands aside: at the size the view
+// gets on its way to the screen, which comes first, so that it lays itself out once, with
+// what the routine changed.
 class AoMostrarPelaPrimeiraVez : public QObject {
  public:
   AoMostrarPelaPrimeiraVez(QWidget& vista, std::function<void()> rotina) : QObject(&vista), rotina_(std::move(rotina)) {
@@ -58,7 +61,10 @@ class AoMostrarPelaPrimeiraVez : public QObject {
   }
 
   bool eventFilter(QObject* alvo, QEvent* evento) override {
-    if (evento->type() == QEvent::Show && rotina_) {
+    const auto* vista = static_cast<const QWidget*>(alvo);
+    const bool a_caminho = evento->type() == QEvent::Resize && vista->window()->isVisible() &&
+                           vista->isVisibleTo(vista->window());
+    if ((evento->type() == QEvent::Show || a_caminho) && rotina_) {
       alvo->removeEventFilter(this);
       const std::function<void()> rotina = std::move(rotina_);
       rotina_ = {};
@@ -80,46 +86,63 @@ double area_total_mm2(const std::vector<Sobra>& sobras) {
 
 }  // namespace
 
-MainWindow::AbasDoPlano MainWindow::_construir_abas(NestingResult& resultado, const NestingConfig& config) {
-  AbasDoPlano novas;
+std::map<std::string, int> MainWindow::_cores_do_plano(const NestingResult& resultado) {
   std::map<std::string, int> cores;
   const MapaDeCores mapa = mapa_de_cores(resultado.layouts);
   for (const std::string& nome : mapa.nomes()) cores[nome] = mapa.indice(nome);
+  return cores;
+}
 
-  const double folga = config.kerf_mm + config.separacao_mm;
-  for (Layout& layout : resultado.layouts) {
-    const OpcoesDaCena opcoes{.cores = cores, .sobras = identificar_sobras(layout, config), .folga_mm = folga};
-    std::unique_ptr<LayoutScene> dona(cena_da_chapa ? cena_da_chapa(layout, opcoes) : new LayoutScene(layout, opcoes));
-    LayoutScene* cena = dona.get();
-    _aplicar_preferencias_exibicao(*cena);
-    connect(cena, &LayoutScene::layout_alterado, this,
-            [this, cena] { _guardar(u8("Ajuste da chapa"), [&] { _layout_editado(cena); }); });
-    connect(cena, &LayoutScene::movimento_recusado, this, [this](const QString& motivo) { _movimento_recusado(motivo); });
-    connect(cena, &LayoutScene::peca_selecionada, this,
-            [this, cena](int i) { _guardar(u8("Seleção"), [&] { _peca_do_layout_selecionada(cena, i); }); });
-    connect(cena, &LayoutScene::peca_solta, this, [this, cena](int linha, double x, double y) {
-      _guardar(u8("Peça solta na chapa"), [&] { _peca_solta_na_chapa(cena, linha, x, y); });
-    });
-    connect(cena, &LayoutScene::peca_duplo_clique, this,
-            [this, cena](int i) { _guardar(u8("Editar peça"), [&] { _editar_peca_do_layout(cena, i); }); });
-    connect(cena, &LayoutScene::contorno_pedido, this,
-            [this, cena](int i) { _guardar(u8("Editar contorno"), [&] { _editar_contorno_do_layout(cena, i); }); });
-    auto vista = std::make_unique<LayoutView>(cena);
-    // The scene goes with its tab.
-    dona.release()->setParent(vista.get());
-    // The cutting program is built and drawn when the tab is first shown: a plan of many
-    // sheets would otherwise build every sheet's program up front, looked at or not.
-    new AoMostrarPelaPrimeiraVez(*vista, [this, cena, v = vista.get()] {
-      _guardar(u8("Percurso de corte"), [&] {
-        cena->definir_percurso([this, cena](const Layout& l) { return _percurso_da_chapa(l, cena); });
-        v->atualizar_informacoes();
-      });
-    });
-    novas.rotulos.push_back(_rotulo_aba(*cena));
-    novas.cenas.push_back(cena);
-    novas.visualizacoes.push_back(std::move(vista));
-  }
+MainWindow::AbasDoPlano MainWindow::_construir_abas(NestingResult& resultado, const NestingConfig& config) {
+  AbasDoPlano novas;
+  const std::map<std::string, int> cores = _cores_do_plano(resultado);
+  for (Layout& layout : resultado.layouts) _construir_aba(layout, cores, config, novas);
   return novas;
+}
+
+void MainWindow::_construir_aba(Layout& layout, const std::map<std::string, int>& cores, const NestingConfig& config,
+                                AbasDoPlano& novas) {
+  const OpcoesDaCena opcoes{
+      .cores = cores, .sobras = identificar_sobras(layout, config), .folga_mm = config.kerf_mm + config.separacao_mm};
+  std::unique_ptr<LayoutScene> dona(cena_da_chapa ? cena_da_chapa(layout, opcoes) : new LayoutScene(layout, opcoes));
+  LayoutScene* cena = dona.get();
+  _aplicar_preferencias_exibicao(*cena);
+  connect(cena, &LayoutScene::layout_alterado, this,
+          [this, cena] { _guardar(u8("Ajuste da chapa"), [&] { _layout_editado(cena); }); });
+  connect(cena, &LayoutScene::movimento_recusado, this, [this](const QString& motivo) { _movimento_recusado(motivo); });
+  connect(cena, &LayoutScene::peca_selecionada, this,
+          [this, cena](int i) { _guardar(u8("Seleção"), [&] { _peca_do_layout_selecionada(cena, i); }); });
+  connect(cena, &LayoutScene::peca_solta, this, [this, cena](int linha, double x, double y) {
+    _guardar(u8("Peça solta na chapa"), [&] { _peca_solta_na_chapa(cena, linha, x, y); });
+  });
+  connect(cena, &LayoutScene::peca_duplo_clique, this,
+          [this, cena](int i) { _guardar(u8("Editar peça"), [&] { _editar_peca_do_layout(cena, i); }); });
+  connect(cena, &LayoutScene::contorno_pedido, this,
+          [this, cena](int i) { _guardar(u8("Editar contorno"), [&] { _editar_contorno_do_layout(cena, i); }); });
+  auto vista = std::make_unique<LayoutView>(cena);
+  // The scene goes with its tab.
+  dona.release()->setParent(vista.get());
+  // The cutting program is built and drawn when the tab is first shown: a plan of many
+  // sheets would otherwise build every sheet's program up front, looked at or not.
+  new AoMostrarPelaPrimeiraVez(*vista, [this, cena, v = vista.get()] {
+    const auto falha = capturar_falha([&] {
+      cena->definir_percurso([this, cena](const Layout& l) { return _percurso_da_chapa(l, cena); });
+      v->atualizar_informacoes();
+    });
+    if (!falha) return;
+    guardar(this, "Percurso de corte", [&] {
+      _erro(u8("Percurso de corte"),
+            u8("O percurso de corte da chapa %1 não foi desenhado. O plano e a lista de peças continuam como "
+               "estavam.")
+                .arg(cena->layout_dados().numero),
+            u8("A chapa aparece sem o percurso. Otimize de novo ou reabra o projeto para desenhá-lo; se o erro "
+               "repetir, o texto dele está nos detalhes."),
+            qtexto(*falha));
+    });
+  });
+  novas.rotulos.push_back(_rotulo_aba(*cena));
+  novas.cenas.push_back(cena);
+  novas.visualizacoes.push_back(std::move(vista));
 }
 
 // Nothing here fails: whatever could was built aside.
@@ -136,9 +159,18 @@ void MainWindow::_instalar_abas(AbasDoPlano novas) {
   _atualizar_sobras();
 }
 
-void MainWindow::_montar_abas(NestingResult& resultado) {
+void MainWindow::_montar_abas(NestingResult resultado) {
+  // One being drawn would land over this one.
+  _abandonar_chegada();
   AbasDoPlano novas = _construir_abas(resultado, projeto.config);
+  _trocar_plano(std::move(resultado), std::move(novas));
+}
+
+void MainWindow::_trocar_plano(NestingResult resultado, AbasDoPlano novas) {
   _limpar_tela();
+  // A move keeps every layout where the new scenes found it; an assignment over the old plan
+  // would free or overwrite the layouts the old scenes edit.
+  projeto.result = std::move(resultado);
   _instalar_abas(std::move(novas));
 }
 

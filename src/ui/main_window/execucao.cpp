@@ -8,16 +8,20 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "core/exceptions.h"
 #include "core/progress.h"
 #include "services/services.h"
 #include "ui/background.h"
+#include "ui/guarda.h"
 #include "ui/main_window.h"
 #include "ui/main_window/comum.h"
+#include "ui/main_window/montagem.h"
 #include "ui/qtexto.h"
 #include "ui/widgets.h"
 
@@ -101,6 +105,12 @@ bool MainWindow::_confirmar_perda_de_ajustes() {
 }
 
 void MainWindow::_otimizar() {
+  // The button still reads "Cancelar" while the plan goes on screen: the old plan stays.
+  if (_abandonar_chegada()) {
+    _otimizacao_cancelada();
+    _otimizacao_encerrada();
+    return;
+  }
   if (NestingWorker* w = em_execucao(worker)) {
     w->cancelar();
     return;
@@ -138,7 +148,7 @@ void MainWindow::_otimizar() {
   da_execucao.config = projeto.config;
 
   progresso->setValue(0);
-  progresso->setFormat(u8("Preparando o cálculo · %p%"));
+  widgets::texto_na_barra(*progresso, u8("Preparando o cálculo"));
   progresso->show();
   botao_otimizar->setText(u8("Cancelar"));
   _cronometro_otimizacao = _agora_ms();
@@ -173,11 +183,12 @@ void MainWindow::_otimizar() {
 }
 
 void MainWindow::_abandonar_execucao() {
+  const bool chegando = _abandonar_chegada();
   auto* w = qobject_cast<NestingWorker*>(worker.data());
-  if (!w) return;
+  if (!w && !chegando) return;
   worker = nullptr;
-  if (w->isRunning()) {
-    w->cancelar();
+  if (chegando || (w && w->isRunning())) {
+    if (w) w->cancelar();
     // Its finished no longer reaches the window: the bar and the button are reset here.
     progresso->hide();
     botao_otimizar->setText(u8("Otimizar"));
@@ -188,15 +199,61 @@ void MainWindow::_abandonar_execucao() {
 
 void MainWindow::_progresso(const QString& mensagem, double fracao) {
   progresso->setValue(static_cast<int>(fracao_limitada(fracao) * 100));
-  progresso->setFormat(mensagem.isEmpty() ? u8("%p%") : mensagem + u8(" · %p%"));
+  // Cut to the bar's width; the status line holds it whole.
+  widgets::texto_na_barra(*progresso, mensagem);
   rotulo_resumo->setText(mensagem);
 }
 
 void MainWindow::_otimizacao_concluida(const NestingResult& resultado) {
-  projeto.result = resultado;
+  // A newer plan wins over one still being drawn.
+  _abandonar_chegada();
+  auto chegada = std::make_unique<ChegadaDoPlano>();
+  chegada->numero = ++numero_da_chegada_;
+  chegada->resultado = resultado;
+  chegada->config = projeto.config;
+  chegada->cores = _cores_do_plano(chegada->resultado);
+  chegada_ = std::move(chegada);
+  progresso->setValue(0);
+  progresso->setFormat(u8("Desenhando as chapas · %p%"));
+  progresso->show();
+  QTimer::singleShot(0, this, [this, numero = numero_da_chegada_] {
+    _guardar(u8("Otimizar"), [&] { _seguir_chegada(numero); });
+  });
+}
+
+// A sheet per turn; the turn after the last one swaps the plans.
+void MainWindow::_seguir_chegada(std::uint64_t numero) {
+  if (!chegada_ || chegada_->numero != numero) return;
+  ChegadaDoPlano& c = *chegada_;
+  const std::size_t feitas = c.novas.cenas.size(), total = c.resultado.layouts.size();
+  if (feitas < total) {
+    Layout& layout = c.resultado.layouts[feitas];
+    const auto falha = capturar_falha([&] { _construir_aba(layout, c.cores, c.config, c.novas); });
+    if (falha) {
+      const int chapa = layout.numero;
+      const bool encerrada = c.encerrada || !worker;
+      _abandonar_chegada();
+      if (encerrada) _otimizacao_encerrada();
+      _erro(u8("O plano novo não entrou na tela"),
+            u8("A chapa %1 do plano novo não pôde ser desenhada. O plano anterior, a lista de peças e as chapas "
+               "continuam como estavam.")
+                .arg(chapa),
+            u8("Otimize de novo; se o erro repetir, o texto dele está nos detalhes."), qtexto(*falha));
+      return;
+    }
+    progresso->setValue(static_cast<int>((feitas + 1) * 100 / total));
+    QTimer::singleShot(0, this, [this, numero] { _guardar(u8("Otimizar"), [&] { _seguir_chegada(numero); }); });
+    return;
+  }
+  const std::unique_ptr<ChegadaDoPlano> pronta = std::move(chegada_);
+  _trocar_plano(std::move(pronta->resultado), std::move(pronta->novas));
+  if (pronta->encerrada || !worker) _otimizacao_encerrada();
+  _plano_instalado();
+}
+
+void MainWindow::_plano_instalado() {
   projeto.touch();
   _atualizar_disponibilidade();
-  _montar_abas(*projeto.result);
   _atualizar_relatorio();
   _atualizar_tabelas();
   rotulo_resumo->setText(qtexto(projeto.result->resumo()));
@@ -207,6 +264,13 @@ void MainWindow::_otimizacao_concluida(const NestingResult& resultado) {
   QMessageBox::information(this, u8("Peças não posicionadas"),
                            u8("Não havia chapa disponível para todas as peças:\n\n") + linhas.join(u8("\n")) +
                                u8("\n\nAumente a quantidade em estoque ou use uma chapa maior."));
+}
+
+bool MainWindow::_abandonar_chegada() {
+  if (!chegada_) return false;
+  // Its tabs go before the plan they point into.
+  chegada_.reset();
+  return true;
 }
 
 void MainWindow::_otimizacao_recusada(const QStringList& problemas) {
@@ -232,6 +296,11 @@ void MainWindow::_otimizacao_cancelada() {
 }
 
 void MainWindow::_otimizacao_encerrada() {
+  // The run ends for the operator when its plan is on screen.
+  if (chegada_) {
+    chegada_->encerrada = true;
+    return;
+  }
   progresso->hide();
   botao_otimizar->setText(u8("Otimizar"));
   _chamar_de_volta();

@@ -1,5 +1,6 @@
 // The window's frame: state, docks, status bar, first-use seeding, geometry, the unsaved-work
 // signature and prompt, closing, and the small dialogs the other parts share.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -43,6 +44,7 @@
 #include "ui/guarda.h"
 #include "ui/main_window.h"
 #include "ui/main_window/comum.h"
+#include "ui/main_window/montagem.h"
 #include "ui/passo_substituivel.h"
 #include "ui/qtexto.h"
 #include "ui/remnants_panel.h"
@@ -69,6 +71,31 @@ QString nome_da_operacao(QString texto) {
 }  // namespace janela
 
 namespace {
+
+// Without a window manager nobody gives the keyboard back when a window closes: it then reaches
+// no window of the program, and no shortcut works. The window that opened the one that closed
+// (or the main window, for one opened without an owner) takes it back, unless the person has
+// gone elsewhere meanwhile.
+class DevolucaoDoFoco : public QObject {
+ public:
+  explicit DevolucaoDoFoco(QWidget& principal) : QObject(&principal), principal_(principal) {
+    qApp->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* alvo, QEvent* evento) override {
+    if (evento->type() != QEvent::Hide || evento->spontaneous() || !alvo->isWidgetType()) return false;
+    auto* fechada = static_cast<QWidget*>(alvo);
+    const Qt::WindowType tipo = fechada->windowType();
+    if (!fechada->isWindow() || (tipo != Qt::Dialog && tipo != Qt::Window)) return false;
+    QWidget* dono = fechada->parentWidget() ? fechada->parentWidget()->window() : &principal_;
+    QWidget* ativa = QApplication::activeWindow();
+    if (dono != fechada && dono->isVisible() && (!ativa || ativa == fechada)) dono->activateWindow();
+    return false;
+  }
+
+ private:
+  QWidget& principal_;
+};
 
 // The least widths of the docks on a wide enough screen: the two on the right may narrow to
 // theirs (their text scrolls sideways) so that, at the larger text sizes, the window still fits
@@ -194,6 +221,8 @@ MainWindow::MainWindow(QWidget* pai)
   settings = new QSettings(qtexto(Preferencias::ORGANIZACAO), qtexto(Preferencias::APLICACAO), this);
   preferencias = Preferencias::carregar(settings);
 
+  new DevolucaoDoFoco(*this);
+
   // 2. Title, icon, size.
   setWindowTitle(titulo_do_programa());
   setWindowIcon(branding::icone_app());
@@ -277,7 +306,9 @@ MainWindow::MainWindow(QWidget* pai)
           [this](int n) { _guardar(u8("Mostrar chapa"), [&] { _mostrar_chapa(n); }); });
   dock_sobras = new QDockWidget(u8("Sobras aproveitáveis"), this);
   dock_sobras->setObjectName(QStringLiteral("dock_sobras"));
-  dock_sobras->setWidget(painel_sobras);
+  // On a laptop at 125 % with the largest text its store button alone kept the window wider
+  // than the screen: where the docks must be narrower than the panel, it scrolls sideways.
+  dock_sobras->setWidget(widgets::rolagem_nos_dois_sentidos(painel_sobras));
   dock_sobras->setMinimumWidth(LARGURA_MINIMA_DOCA_DIREITA);
   addDockWidget(Qt::RightDockWidgetArea, dock_sobras);
   tabifyDockWidget(dock_relatorio, dock_sobras);
@@ -416,6 +447,7 @@ void MainWindow::closeEvent(QCloseEvent* evento) {
     }
     settings->setValue(QStringLiteral("janela/geometria"), saveGeometry());
     settings->sync();
+    _abandonar_chegada();
     background::encerrar(worker);
     _abandonar_relatorio();
     _encerrar_saida();
@@ -464,7 +496,9 @@ void MainWindow::_docas_cabem_na_tela() {
   // Below what its controls need the dock does not narrow, whatever its least width says.
   const int projeto_min = static_cast<int>(LARGURA_MINIMA_DOCA_PROJETO * fator);
   const int projeto = std::max(projeto_min, dock_projeto->widget()->minimumSizeHint().width());
-  const int direita_min = std::clamp(para_docas - projeto, 0, LARGURA_MINIMA_DOCA_DIREITA);
+  // Where the screen has room, the docks on the right hold the remnants panel whole.
+  const int direita_min = std::clamp(para_docas - projeto, 0,
+                                     std::max(LARGURA_MINIMA_DOCA_DIREITA, painel_sobras->minimumSizeHint().width()));
   const bool estreitou = dock_projeto->minimumWidth() > projeto_min || dock_relatorio->minimumWidth() > direita_min ||
                          dock_sobras->minimumWidth() > direita_min;
   if (dock_projeto->minimumWidth() != projeto_min) dock_projeto->setMinimumWidth(projeto_min);
@@ -486,16 +520,24 @@ void MainWindow::_docas_cabem_na_tela() {
 
 // On a laptop screen, at the larger text sizes, the project dock needs all its width and the
 // drawing would be left a strip: the report and remnants docks give way first, down to their
-// least width (their text scrolls sideways).
+// least width (their text scrolls sideways), then the project dock, down to what its controls
+// need side by side (at 125 % it opens wider than that).
 void MainWindow::_dar_lugar_ao_desenho() {
-  const int falta = LARGURA_CONFORTAVEL_DO_DESENHO - centralWidget()->width();
+  int falta = LARGURA_CONFORTAVEL_DO_DESENHO - centralWidget()->width();
   if (falta <= 0) return;
+  const auto estreitar = [this, &falta](QDockWidget* doca, int minimo) {
+    const int largura = std::max(minimo, doca->width() - falta);
+    if (largura >= doca->width()) return;
+    falta -= doca->width() - largura;
+    resizeDocks({doca}, {largura}, Qt::Horizontal);
+  };
   for (QDockWidget* doca : {dock_relatorio, dock_sobras}) {
     if (doca->isHidden() || doca->isFloating() || dockWidgetArea(doca) != Qt::RightDockWidgetArea) continue;
-    const int largura = std::max(doca->minimumWidth(), doca->width() - falta);
-    if (largura < doca->width()) resizeDocks({doca}, {largura}, Qt::Horizontal);
-    return;
+    estreitar(doca, doca->minimumWidth());
+    break;
   }
+  if (falta > 0 && !dock_projeto->isHidden() && !dock_projeto->isFloating())
+    estreitar(dock_projeto, std::max(dock_projeto->minimumWidth(), dock_projeto->minimumSizeHint().width()));
 }
 
 void MainWindow::fechar_sem_perguntar() {

@@ -45,16 +45,18 @@ void mostrar_ressalvas(QWidget* janela, const std::vector<std::string>& avisos) 
 void MainWindow::_limpar_tela() {
   // The undo steps point into the scenes: they go first.
   desfazer->clear();
-  while (abas->count() > 0) {
-    QWidget* aba = abas->widget(0);
-    abas->removeTab(0);
-    delete aba;
-  }
-  cenas.clear();
-  visualizacoes.clear();
-  _ajustes_manuais.clear();
+  // Hidden first: a tab taken out makes the next one current, and a tab never looked at
+  // would be shown, and draw its cutting program, on its way out.
   abas->hide();
   vazio->show();
+  cenas.clear();
+  visualizacoes.clear();
+  while (abas->count() > 0) {
+    QWidget* aba = abas->widget(abas->count() - 1);
+    abas->removeTab(abas->count() - 1);
+    delete aba;
+  }
+  _ajustes_manuais.clear();
   texto_relatorio->clear();
   // The report and the programs of the plan that leaves are of no use to the next one.
   _abandonar_relatorio();
@@ -78,12 +80,29 @@ void MainWindow::_novo_projeto() {
 bool MainWindow::_salvar_projeto() {
   auto [nome, aceito] = _perguntar_texto(this, u8("Salvar projeto"), u8("Nome do projeto:"), qtexto(projeto.nome));
   if (!aceito) return false;
+  if (!projeto.id) {
+    // A project the store does not hold (new, or opened from a file) under a name it holds
+    // already becomes a second project: only when the person says so.
+    std::optional<std::string> homonimo;
+    try {
+      homonimo = projetos->estado_do_plano(projeto, texto_utf8(nome)).homonimo;
+    } catch (const RavelinError&) {
+      // The save itself then says what the store refuses.
+    }
+    if (homonimo &&
+        !_confirmar(this, u8("Salvar projeto"),
+                    u8("Já existe no banco de dados um projeto chamado '%1'. Gravar este como um segundo projeto, à "
+                       "parte dele?\n\nPara continuar o mesmo trabalho, abra o projeto salvo em Arquivo ▸ Abrir projeto.")
+                        .arg(qtexto(*homonimo))))
+      return false;
+  }
   NestingConfig config = _config_atual();
   projeto.nome = texto_utf8(nome);
   projeto.config = std::move(config);
   try {
-    Project& salvo = projetos->salvar(projeto);
-    if (&salvo != &projeto) projeto = salvo;
+    // Saved in place (the store's identifiers are written into the open project): nothing is
+    // assigned under the scenes, which edit its plan's layouts.
+    projetos->salvar(projeto);
   } catch (const RavelinError& e) {
     _atualizar_resumo();
     _erro(u8("O projeto não foi salvo"),

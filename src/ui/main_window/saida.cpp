@@ -13,6 +13,7 @@
 #include "ui/guarda.h"
 #include "ui/main_window.h"
 #include "ui/main_window/comum.h"
+#include "ui/widgets.h"
 
 namespace ravelin {
 
@@ -96,7 +97,7 @@ void MainWindow::_lancar_saida() {
   });
   saida_->trabalho = background::iniciar(feita.trabalho);
   barra_saida->setValue(0);
-  barra_saida->setFormat(saida_->descricao + u8(" · %p%"));
+  widgets::texto_na_barra(*barra_saida, saida_->descricao);
   barra_saida->show();
   botao_cancelar_saida->show();
 }
@@ -132,7 +133,7 @@ void MainWindow::_reiniciar_saida() {
   if (!saida_ || saida_->cancelada) return;
   saida_->reiniciar = true;
   if (saida_->trabalho) saida_->trabalho->cancelar();
-  if (barra_saida) barra_saida->setFormat(saida_->descricao + u8(" · o plano mudou, refazendo · %p%"));
+  if (barra_saida) widgets::texto_na_barra(*barra_saida, saida_->descricao + u8(" · o plano mudou, refazendo"));
 }
 
 void MainWindow::_cancelar_saida(bool plano_mudou) {
@@ -141,7 +142,7 @@ void MainWindow::_cancelar_saida(bool plano_mudou) {
   saida_->reiniciar = false;
   saida_->plano_mudou = plano_mudou;
   if (saida_->trabalho) saida_->trabalho->cancelar();
-  if (barra_saida) barra_saida->setFormat(saida_->descricao + u8(" · cancelando"));
+  if (barra_saida) widgets::texto_na_barra(*barra_saida, saida_->descricao, u8("cancelando"));
 }
 
 void MainWindow::_encerrar_saida() {

@@ -55,20 +55,112 @@ QString dia_e_hora(DataHora quando) {
   return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
-// "MDF 15 (x2), 1000 x 500 mm": each sheet once, in order of first appearance, with the layouts on it.
-QString chapas_contadas(const std::vector<SheetPtr>& lista) {
+QString nome_da_chapa(const Sheet& c) { return qtexto(c.nome.empty() ? c.descricao() : c.nome); }
+
+// "MDF 15 (x2), 1000x500x15mm": each sheet once, in order of first appearance, with its units.
+QString contadas(const std::vector<std::pair<QString, int>>& unidades) {
   std::vector<std::pair<QString, int>> vistas;
-  for (const SheetPtr& c : lista) {
-    const QString nome = qtexto(c->nome.empty() ? c->descricao() : c->nome);
+  for (const auto& [nome, vezes] : unidades) {
     auto vista = std::find_if(vistas.begin(), vistas.end(), [&](const auto& v) { return v.first == nome; });
     if (vista != vistas.end())
-      ++vista->second;
+      vista->second += vezes;
     else
-      vistas.emplace_back(nome, 1);
+      vistas.emplace_back(nome, vezes);
   }
   QStringList nomes;
   for (const auto& [nome, vezes] : vistas) nomes << (vezes > 1 ? u8("%1 (x%2)").arg(nome).arg(vezes) : nome);
   return nomes.join(u8(", "));
+}
+
+QString chapas_contadas(const std::vector<SheetPtr>& lista) {
+  std::vector<std::pair<QString, int>> unidades;
+  for (const SheetPtr& c : lista) unidades.emplace_back(nome_da_chapa(*c), 1);
+  return contadas(unidades);
+}
+
+// What an earlier confirmation lowered, as the question names it.
+QString chapas_baixadas(const ConfirmacaoAnterior& c) {
+  if (!c.chapas_baixadas) return u8("não registrado");
+  if (c.chapas_baixadas->empty()) return u8("nenhuma");
+  std::vector<std::pair<QString, int>> unidades;
+  for (const ChapaBaixada& b : *c.chapas_baixadas)
+    unidades.emplace_back(b.chapa ? nome_da_chapa(*b.chapa) : u8("chapa %1, excluída do cadastro").arg(b.id_chapa),
+                          b.quantidade);
+  return contadas(unidades);
+}
+
+struct PerguntaDeConfirmacao {
+  QString texto;
+  bool guardar_sobras = true;
+};
+
+// The job's earlier confirmation, when there is one, comes first: the last one, how many, what
+// it lowered, and whether this plan is it, an edit of it or from before it (remnants stored
+// then), or from an optimisation after it (its remnants are new). Then what the save does, and
+// the sheets this confirmation lowers, those the save is to store included.
+PerguntaDeConfirmacao pergunta_de_confirmacao(const Project& projeto, const EstadoDoPlano& estado, const QString& nome,
+                                              bool sobras_no_painel, std::size_t sobras_detectadas) {
+  const NestingResult& r = *projeto.result;
+  const auto& anteriores = estado.confirmacoes;
+  const bool plano_novo = estado.plano_novo(r);
+  PerguntaDeConfirmacao p{.texto = {}, .guardar_sobras = !sobras_no_painel && plano_novo};
+  QStringList partes;
+  if (!anteriores.empty()) {
+    const ConfirmacaoAnterior& ultima = anteriores.back();
+    const QString quem = estado.confirmado_como
+                             ? u8("O projeto '%1' do banco de dados, de mesmo nome, já foi confirmado")
+                                   .arg(qtexto(*estado.confirmado_como))
+                             : u8("Este projeto já foi confirmado");
+    QString caso;
+    if (plano_novo)
+      caso = u8("O plano na tela veio de uma nova otimização, feita depois dessa confirmação: confirmar baixa o "
+                "estoque outra vez.");
+    else if (ultima.no_plano && estado.guardado)
+      caso = u8("O plano na tela é o dessa confirmação: confirmar de novo baixa o estoque outra vez.");
+    else if (ultima.no_plano)
+      caso = u8("O plano mudou depois dessa confirmação (foi editado): confirmar de novo baixa o estoque outra vez.");
+    else
+      caso = u8("O plano na tela foi gerado em %1, antes dessa confirmação: confirmar de novo baixa o estoque outra "
+                "vez.")
+                 .arg(dia_e_hora(plano_gerado_em(r)));
+    // One pass: a project's name may hold "%2".
+    partes << u8("%1 %2 vez(es). Última confirmação: %3; chapas baixadas: %4.\n\n%5")
+                  .arg(quem, QString::number(anteriores.size()), dia_e_hora(ultima.confirmado_em),
+                       chapas_baixadas(ultima), caso);
+  }
+  if (!estado.guardado) {
+    QString salvar = projeto.id ? u8("O plano na tela não é o que está salvo: o projeto '%1' será salvo no banco de "
+                                     "dados junto com a baixa do estoque.")
+                                : u8("O projeto '%1' será salvo no banco de dados junto com a baixa do estoque.");
+    salvar = salvar.arg(nome);
+    if (!projeto.id && estado.homonimo)
+      salvar += u8("\n\nJá existe no banco de dados um projeto chamado '%1': este será gravado como um segundo "
+                   "projeto, à parte dele.")
+                    .arg(qtexto(*estado.homonimo));
+    partes << salvar;
+  }
+  std::vector<SheetPtr> usadas;
+  QStringList sem_cadastro;
+  for (const Layout& l : r.layouts) {
+    usadas.push_back(l.sheet);
+    if (!l.sheet->id && !sem_cadastro.contains(nome_da_chapa(*l.sheet))) sem_cadastro << nome_da_chapa(*l.sheet);
+  }
+  QString baixa = u8("Isto vai dar baixa no estoque das chapas usadas: %1.").arg(chapas_contadas(usadas));
+  if (!sem_cadastro.empty())
+    baixa += u8(" %1 ainda não está(ão) no cadastro: entra(m) nele ao salvar o projeto, com a quantidade do "
+                "projeto, e a baixa é feita ali.")
+                 .arg(sem_cadastro.join(u8(", ")));
+  partes << baixa;
+  if (!plano_novo)
+    partes << u8("As sobras deste plano já foram guardadas quando ele foi confirmado, então só o estoque das chapas "
+                 "será baixado.");
+  else if (sobras_no_painel)
+    partes << u8("As sobras já foram guardadas no painel, então só o estoque das chapas será baixado.");
+  else
+    partes << u8("Também serão guardadas %1 sobra(s) aproveitável(is) identificada(s).").arg(sobras_detectadas);
+  partes << u8("Confirmar?");
+  p.texto = partes.join(u8("\n\n"));
+  return p;
 }
 
 // What a failed export box says: its cause in the main text whenever the failure names one,
@@ -110,13 +202,6 @@ void MainWindow::_confirmar_job() {
       u8("O estoque não foi baixado e nenhuma sobra foi catalogada — o plano continua exatamente como estava.");
   // The confirmation is kept with the stored plan, in the stock's own unit of work: a plan the
   // store does not hold as shown is saved in it, after asking.
-  EstadoDoPlano estado;
-  try {
-    estado = projetos->estado_do_plano(projeto);
-  } catch (const RavelinError& e) {
-    nao_confirmado(nada_mudou, e);
-    return;
-  }
   QString nome = qtexto(projeto.nome);
   if (!projeto.id) {
     bool aceito = false;
@@ -127,31 +212,16 @@ void MainWindow::_confirmar_job() {
         nome);
     if (!aceito) return;
   }
+  EstadoDoPlano estado;
+  try {
+    estado = projetos->estado_do_plano(projeto, texto_utf8(nome));
+  } catch (const RavelinError& e) {
+    nao_confirmado(nada_mudou, e);
+    return;
+  }
   const bool salvar = !estado.guardado;
-  // A project the store does not hold says what it read of an earlier confirmation (a file's).
-  const std::optional<DataHora> primeira = projeto.id ? estado.primeira_confirmacao : projeto.result->confirmado_em;
-  const bool guardar_sobras = !_sobras_guardadas && !primeira;
-  QString complemento;
-  if (primeira)
-    complemento = u8("As sobras deste plano já foram guardadas na primeira confirmação, então só o estoque das chapas "
-                     "será baixado.");
-  else if (_sobras_guardadas)
-    complemento = u8("As sobras já foram guardadas no painel, então só o estoque das chapas será baixado.");
-  else
-    complemento = u8("Também serão guardadas %1 sobra(s) aproveitável(is) identificada(s).").arg(sobras_detectadas.size());
-  QString pergunta = u8("Isto vai dar baixa no estoque das chapas usadas.\n\n%1\n\nConfirmar?").arg(complemento);
-  if (salvar)
-    pergunta = (projeto.id ? u8("O plano na tela não é o que está salvo: o projeto '%1' será salvo no banco de dados "
-                                "junto com a baixa do estoque.\n\n")
-                           : u8("O projeto '%1' será salvo no banco de dados junto com a baixa do estoque.\n\n"))
-                   .arg(nome) +
-               pergunta;
-  // A second confirmation, before or after reopening, lowers the stock again and stores no remnants.
-  if (primeira)
-    pergunta = u8("Este plano já foi confirmado em %1: confirmar de novo baixa o estoque outra vez, mas não guarda "
-                  "sobras de novo.\n\n")
-                   .arg(dia_e_hora(*primeira)) +
-               pergunta;
+  const auto [pergunta, guardar_sobras] =
+      pergunta_de_confirmacao(projeto, estado, nome, _sobras_guardadas, sobras_detectadas.size());
   if (!_confirmar(this, u8("Confirmar job"), pergunta)) return;
 
   const bool limpo = !_ha_alteracao_pendente();
@@ -172,7 +242,6 @@ void MainWindow::_confirmar_job() {
     return;
   }
   _sobras_guardadas = true;
-  projeto.result->confirmado_em = primeira.value_or(feita.confirmado_em);
   _ler_estoque_das_chapas();
   _atualizar_tabelas();
   // The store holds the confirmation and the stock it lowered: neither is a change left to save.
@@ -262,7 +331,7 @@ void MainWindow::_exportar(const std::string& formato) {
     // The programs are cut off this thread from the plan as it is now; the store keeps them.
     const std::shared_ptr<const ExportService> servico = _servico_exportacao();
     const auto plano = std::make_shared<const Project>(_projeto_para_o_trabalho());
-    auto arquivos = std::make_shared<std::vector<std::filesystem::path>>();
+    auto arquivos = std::make_shared<ArquivosExportados>();
     auto* trabalho = new background::Trabalho(
         [servico, plano, arquivos, formato, destino, extensao_gcode, caminhos = caminhos_guardados](background::Trabalho&) {
           *arquivos = servico->exportar_projeto(*plano, formato, destino, {.extensao_gcode = extensao_gcode});
@@ -274,7 +343,7 @@ void MainWindow::_exportar(const std::string& formato) {
   });
 }
 
-void MainWindow::_exportacao_feita(const Project& plano, const std::vector<std::filesystem::path>& arquivos,
+void MainWindow::_exportacao_feita(const Project& plano, const ArquivosExportados& arquivos,
                                    const QString& nome_formato, std::exception_ptr falha) {
   try {
     if (falha) std::rethrow_exception(falha);
@@ -287,7 +356,19 @@ void MainWindow::_exportacao_feita(const Project& plano, const std::vector<std::
   QStringList linhas{u8("%1 arquivo(s) gerado(s):").arg(arquivos.size()), QString()};
   for (const std::filesystem::path& a : arquivos) linhas << u8("• ") + qcaminho(a.filename());
   if (plano.plano_anterior_a_lista()) linhas << QString() << u8(janela::PLANO_ANTERIOR_A_LISTA);
-  QMessageBox::information(this, u8("Exportação concluída"), linhas.join('\n'));
+  _mostrar_exportacao_concluida(linhas, arquivos.avisos);
+}
+
+// What the programs written will do otherwise than the screen shows (parts cut undersize,
+// tabs cut through) is said where the export is reported, not only in the job's report.
+void MainWindow::_mostrar_exportacao_concluida(QStringList linhas, const std::vector<std::string>& avisos) {
+  if (avisos.empty()) {
+    QMessageBox::information(this, u8("Exportação concluída"), linhas.join('\n'));
+    return;
+  }
+  linhas << QString() << u8("Atenção ao que os programas gravados vão cortar:");
+  for (const std::string& aviso : avisos) linhas << u8("• ") + qtexto(aviso);
+  QMessageBox::warning(this, u8("Exportação concluída"), linhas.join('\n'));
 }
 
 void MainWindow::_exportar_tudo() {
@@ -332,7 +413,7 @@ void MainWindow::_exportacao_de_tudo_feita(const Project& plano, const ArquivosP
     linhas << linha;
   }
   if (plano.plano_anterior_a_lista()) linhas << QString() << u8(janela::PLANO_ANTERIOR_A_LISTA);
-  QMessageBox::information(this, u8("Exportação concluída"), linhas.join('\n'));
+  _mostrar_exportacao_concluida(linhas, gerados.avisos);
 }
 
 void MainWindow::_imprimir() {
@@ -377,7 +458,8 @@ void MainWindow::_exportar_relatorio() {
                                                                    {"relatorio.csv", relatorio.csv()}};
           for (const auto& [nome, texto] : arquivos)
             try {
-              escrever_atomico(destino / nome, com_fim_de_linha_local(texto));
+              // Files to share, as the exports are: not the owner's alone.
+              escrever_atomico(destino / nome, com_fim_de_linha_local(texto), {.so_do_dono = false});
             } catch (const std::filesystem::filesystem_error& e) {
               throw ExportError(std::string("Não foi possível gravar '") + nome + "': " + texto_do_erro(e.code()));
             }

@@ -2,11 +2,14 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
+#include <algorithm>
 
 #include "ui/qtexto.h"
 #include "ui/widgets.h"
@@ -60,13 +63,32 @@ QLabel* aviso_de_campo() {
   return aviso;
 }
 
+void mostrar_aviso(QLabel& aviso, const QString& mensagem) {
+  aviso.setText(mensagem);
+  aviso.show();
+  // A form already on the screen keeps its height, and its layout squeezes the folded lines
+  // of a line shown now (the minimum a layout asks for a window is no height for a width):
+  // the window grows to the height its layout needs at its width.
+  QWidget* janela = aviso.window();
+  QLayout* disposicao = janela->layout();
+  if (!janela->isVisible() || !disposicao) return;
+  disposicao->activate();
+  int altura = disposicao->hasHeightForWidth() ? disposicao->totalHeightForWidth(janela->width())
+                                               : disposicao->totalSizeHint().height();
+  if (altura <= janela->height()) return;
+  if (const QScreen* tela = janela->screen()) {
+    const QMargins moldura = moldura_das_janelas();
+    altura = std::min(altura, area_livre_da_tela(*tela).height() - moldura.top() - moldura.bottom());
+  }
+  janela->resize(janela->width(), std::max(altura, janela->height()));
+}
+
 bool exigir_preenchido(QLineEdit& campo, QLabel& aviso, const QString& mensagem) {
   if (!campo.text().trimmed().isEmpty()) {
     aviso.hide();
     return true;
   }
-  aviso.setText(mensagem);
-  aviso.show();
+  mostrar_aviso(aviso, mensagem);
   campo.setFocus(Qt::OtherFocusReason);
   campo.selectAll();
   return false;
