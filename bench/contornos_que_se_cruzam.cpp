@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "dxf_de_aneis.h"
 #include "membros_zip.h"
 #include "../tests/core/chapas_furadas.h"
 #include "../tests/core/pente.h"
@@ -148,13 +149,7 @@ void gravar_projeto(const fs::path& caminho, const std::string& nome, const Cont
   bench::gravar_zip(caminho, {{"projeto.json", manifesto.dump()}, {"geometria/0001.wkb", std::string(wkb.begin(), wkb.end())}});
 }
 
-void gravar_dxf(const fs::path& caminho, const Contour& anel) {
-  std::ofstream f(caminho, std::ios::binary);
-  f << "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n"
-    << anel.size() << "\n70\n1\n";
-  for (const Point& p : anel) f << "10\n" << texto_plano(p.x) << "\n20\n" << texto_plano(p.y) << "\n";
-  f << "0\nENDSEC\n0\nEOF\n";
-}
+void gravar_dxf(const fs::path& caminho, const Contour& anel) { bench::gravar_dxf_aneis(caminho, {anel}); }
 
 void gravar_svg(const fs::path& caminho, const Contour& anel) {
   std::ofstream f(caminho, std::ios::binary);
@@ -235,7 +230,7 @@ void refazer_no_limite() {
     bool recusado = false;
     const double refazer = segundos([&] {
       try {
-        pedacos = aneis_do_preenchimento(f.anel).size();
+        pedacos = pedacos_do_preenchimento(f.anel).size();
       } catch (const ExcessoDeCruzamentos&) {
         recusado = true;
       }
@@ -340,16 +335,6 @@ void ler_ou_recusar(const fs::path& pasta) {
     }
 }
 
-void gravar_dxf_aneis(const fs::path& caminho, const std::vector<Contour>& aneis) {
-  std::ofstream f(caminho, std::ios::binary);
-  f << "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
-  for (const Contour& anel : aneis) {
-    f << "0\nLWPOLYLINE\n8\n0\n90\n" << anel.size() << "\n70\n1\n";
-    for (const Point& p : anel) f << "10\n" << texto_plano(p.x) << "\n20\n" << texto_plano(p.y) << "\n";
-  }
-  f << "0\nENDSEC\n0\nEOF\n";
-}
-
 // One polygon element a ring, as a drawing program writes a plate's holes.
 void gravar_svg_aneis(const fs::path& caminho, const std::vector<Contour>& aneis) {
   std::ofstream f(caminho, std::ios::binary);
@@ -395,7 +380,7 @@ void desenhos_reais(const fs::path& pasta) {
       for (const Contour& a : aneis) ponteiros.push_back(&a);
       passos[k] = passos_do_contorno(ponteiros, std::uint64_t{1} << 60, config.simplificacao_mm);
       const fs::path dxf = pasta / "desenho.dxf";
-      gravar_dxf_aneis(dxf, aneis);
+      bench::gravar_dxf_aneis(dxf, aneis);
       ImportResult r;
       ler[k] = segundos([&] { r = importar_dxf(dxf); });
       fs::remove(dxf);

@@ -247,9 +247,10 @@ Faixa ler_faixa(const ordered_json& inst) {
     const ordered_json* id_lido = membro(it, "id");
     const std::string id = id_lido ? id_lido->dump() : std::to_string(i);
     PartPtr p = Part::criar({.nome = "item" + id,
-                             .geometry = make_polygon(anel_externo),
+                             .geometry = raw_polygon(anel_externo),
                              .quantidade = demanda,
                              .rotacao_permitida = politica});
+    if (auto aviso = p->aviso_do_reparo()) std::fprintf(stderr, "aviso: %s\n", aviso->c_str());
     const auto [w, h] = size(p->geometry());
     comprimento_mm += std::max(w, h) * demanda;
     f.pedidas += demanda;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <numbers>
 #include <numeric>
+#include <optional>
 
 #include "core/distancia_2d.h"
 #include "core/indice_espacial.h"
@@ -155,6 +156,46 @@ std::size_t raiz(std::vector<std::size_t>& pai, std::size_t i) {
 
 }  // namespace
 
+std::optional<Referencial> referencial_das_arestas(const std::vector<const Contour*>& aneis) {
+  // Edge length by direction, in degrees modulo 180, one bucket a degree. Only rings that fill
+  // little of their box in both frames count: a disc or a rectangle is found by its box already.
+  constexpr int BALDES = 180;
+  double comprimento[BALDES] = {}, soma_dos_angulos[BALDES] = {};
+  for (const Contour* anel : aneis) {
+    const Arestas a = arestas_de(anel);
+    if (a.n < 2) continue;
+    double dobro_da_area = 0.0;
+    Bounds reta{a.a(0).x, a.a(0).y, a.a(0).x, a.a(0).y}, girada{reta.minx + reta.miny, reta.miny - reta.minx, 0, 0};
+    girada.maxx = girada.minx, girada.maxy = girada.miny;
+    for (std::size_t i = 0; i < a.n; ++i) {
+      const Point p = a.a(i), q = a.b(i);
+      dobro_da_area += p.x * q.y - q.x * p.y;
+      reta = {std::min(reta.minx, p.x), std::min(reta.miny, p.y), std::max(reta.maxx, p.x), std::max(reta.maxy, p.y)};
+      girada = {std::min(girada.minx, p.x + p.y), std::min(girada.miny, p.y - p.x), std::max(girada.maxx, p.x + p.y),
+                std::max(girada.maxy, p.y - p.x)};
+    }
+    const double caixa = std::min(reta.width() * reta.height(), girada.width() * girada.height() / 2);
+    if (caixa <= 4 * std::fabs(dobro_da_area)) continue;  // fills an eighth of its box or more
+    for (std::size_t i = 0; i < a.n; ++i) {
+      const Point p = a.a(i), q = a.b(i);
+      const double l = std::hypot(q.x - p.x, q.y - p.y);
+      if (!(l > 0)) continue;
+      double g = std::atan2(q.y - p.y, q.x - p.x) * 180 / std::numbers::pi;
+      g = std::fmod(std::fmod(g, 180.0) + 180.0, 180.0);
+      const int b = std::min(BALDES - 1, static_cast<int>(g));
+      comprimento[b] += l;
+      soma_dos_angulos[b] += l * g;
+    }
+  }
+  const int melhor = static_cast<int>(std::max_element(comprimento, comprimento + BALDES) - comprimento);
+  if (!(comprimento[melhor] > 0)) return std::nullopt;
+  const double g = soma_dos_angulos[melhor] / comprimento[melhor];
+  const double ate_45 = std::fmod(g, 45.0);
+  if (std::min(ate_45, 45.0 - ate_45) < 5.0) return std::nullopt;
+  const double r = g * std::numbers::pi / 180;
+  return Referencial{std::cos(r), std::sin(r)};
+}
+
 GruposDeAneis grupos_de_aneis(const std::vector<const Contour*>& aneis, double distancia, std::uint64_t teto) {
   GruposDeAneis r;
   const std::size_t n = aneis.size();
@@ -188,20 +229,34 @@ GruposDeAneis grupos_de_aneis(const std::vector<const Contour*>& aneis, double d
     }
     return false;
   };
-  // Each ring is looked up in the frame where its box is tighter, the sheet's or the one turned
-  // 45° (x + y, y − x): rings within the distance meet in both, so none is missed, and long
-  // rings laid across the diagonals do not all meet each other's boxes.
-  std::vector<Bounds> giradas(n);
-  std::vector<bool> girada(n, false);
+  // Each ring is looked up in the frame where its box is tightest, the sheet's, the one turned
+  // 45° (x + y, y − x) or the one along most of the edges: rings within the distance meet in
+  // all, so none is missed, and long rings laid side by side across the sheet do not all meet
+  // each other's boxes.
+  enum Quadro : unsigned char { RETO, GIRADO, AO_LONGO };
+  std::vector<Bounds> giradas(n), ao_longo;
+  std::vector<Quadro> quadro(n, RETO);
+  const std::optional<Referencial> ref = referencial_das_arestas(aneis);
+  if (ref) ao_longo.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (vazio[i]) continue;
     const auto [s0, s1] = detalhe[i].soma();
     const auto [d0, d1] = detalhe[i].diferenca();
     const double m = distancia * std::numbers::sqrt2 / 2;
     giradas[i] = {s0 - m, -d1 - m, s1 + m, -d0 + m};
-    girada[i] = giradas[i].width() * giradas[i].height() < 2 * caixas[i].width() * caixas[i].height();
+    double menor = caixas[i].width() * caixas[i].height();
+    if (const double a = giradas[i].width() * giradas[i].height() / 2; a < menor) menor = a, quadro[i] = GIRADO;
+    if (!ref) continue;
+    const Point p0 = ref->em((*aneis[i])[0]);
+    Bounds b{p0.x, p0.y, p0.x, p0.y};
+    for (const Point& q : *aneis[i]) {
+      const Point p = ref->em(q);
+      b = {std::min(b.minx, p.x), std::min(b.miny, p.y), std::max(b.maxx, p.x), std::max(b.maxy, p.y)};
+    }
+    ao_longo[i] = crescida(b, distancia / 2);
+    if (ao_longo[i].width() * ao_longo[i].height() < menor) quadro[i] = AO_LONGO;
   }
-  const IndiceEspacial indice(caixas), indice_girado(giradas);
+  const IndiceEspacial indice(caixas), indice_girado(giradas), indice_ao_longo(ao_longo);
   std::vector<std::size_t> candidatos;
   for (std::size_t i = 0; i < n && r.pares < teto; ++i) {
     if (vazio[i]) continue;
@@ -209,10 +264,13 @@ GruposDeAneis grupos_de_aneis(const std::vector<const Contour*>& aneis, double d
     auto anotar = [&](std::size_t j) {
       if (j > i && !vazio[j]) candidatos.push_back(j);
     };
-    if (girada[i])
-      indice_girado.visitar(giradas[i], [&](int j) { anotar(static_cast<std::size_t>(j)); });
+    auto visitar = [&](int j) { anotar(static_cast<std::size_t>(j)); };
+    if (quadro[i] == AO_LONGO)
+      indice_ao_longo.visitar(ao_longo[i], visitar);
+    else if (quadro[i] == GIRADO)
+      indice_girado.visitar(giradas[i], visitar);
     else
-      indice.visitar(caixas[i], [&](int j) { anotar(static_cast<std::size_t>(j)); });
+      indice.visitar(caixas[i], visitar);
     r.pares += candidatos.size();
     for (std::size_t j : candidatos) {
       const std::size_t ri = raiz(r.grupo, i), rj = raiz(r.grupo, j);

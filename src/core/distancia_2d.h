@@ -18,6 +18,14 @@ inline double produto_vetorial(Point o, Point a, Point b) {
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
+// The sign of the turn o → a → b, 0 where the rounding of the products could change it.
+inline int giro_certo(Point o, Point a, Point b) {
+  const double u = (a.x - o.x) * (b.y - o.y), v = (a.y - o.y) * (b.x - o.x);
+  const double det = u - v;
+  if (!(std::fabs(det) > 1e-14 * (std::fabs(u) + std::fabs(v)))) return 0;
+  return det > 0 ? 1 : -1;
+}
+
 // Parameter of the point of a→b nearest p, in [0, 1]; 0 for a zero-length segment.
 inline double parametro_no_segmento(Point p, Point a, Point b) {
   const double dx = b.x - a.x, dy = b.y - a.y;

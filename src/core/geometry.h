@@ -150,6 +150,8 @@ Point centroid(const Polygon& polygon);
 Point representative_point(const Polygon& polygon);
 // Strictly inside: a point on the outline is not contained.
 bool contains_point(const Polygon& polygon, Point p);
+// Every point of `b` lies in `a` or on its outline.
+bool covers(const Polygon& a, const Polygon& b);
 // Distance from the point to the nearest ring (outer or hole) of the polygon.
 double boundary_distance(const Polygon& polygon, Point p);
 
@@ -167,6 +169,9 @@ std::vector<Polygon> difference(const std::vector<Polygon>& subject,
 std::vector<Polygon> intersection(const std::vector<Polygon>& subject,
                                   const std::vector<Polygon>& clip);
 Geometry geos_union(const std::vector<Polygon>& polygons);
+// The area two outlines share, measured on Clipper's grid without building a polygon of it:
+// cheap enough to ask of every pair of outlines whose boxes meet.
+double area_da_intersecao(const Polygon& a, const Polygon& b);
 
 // --- Nesting geometry ----------------------------------------------------------------
 std::optional<Polygon> no_fit_polygon(const Polygon& fixed, const Polygon& moving);

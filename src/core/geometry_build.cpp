@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/anel_convexo.h"
 #include "core/exceptions.h"
 #include "core/geos_polygon.h"
 #include "core/passos_do_contorno.h"
@@ -66,7 +67,11 @@ bool is_valid(const Polygon& polygon) {
   const PolygonData& d = *polygon.data();
   const signed char known = d.valid.load(std::memory_order_relaxed);
   if (known >= 0) return known == 1;
-  const std::optional<bool> por_aneis = validade_por_aneis_afastados(polygon);
+  // A ring alone shown simple is valid: no GEOS form is built for the many discs of a drawing.
+  const std::optional<bool> por_aneis = polygon.holes().empty() && (estritamente_convexo(polygon.exterior()) ||
+                                                                    anel_simples(polygon.exterior()))
+                                            ? std::optional<bool>(true)
+                                            : validade_por_aneis_afastados(polygon);
   const bool v = por_aneis ? *por_aneis : with_geos(polygon, [](const GEOSGeometry* g) {
     const char r = GEOSisValid_r(geos_context(), g);
     if (r == 2) geos_fail("validação");
@@ -102,6 +107,19 @@ Polygon sanitize(const Geometry& geometry) {
 
 Polygon simplify(const Polygon& polygon, double tolerance_mm) {
   if (!(tolerance_mm > 0.0)) return polygon;
+  // A strictly convex ring alone, or one whose chords meet nothing, simplifies as GEOS
+  // simplifies it, point for point, without GEOS.
+  if (polygon.holes().empty()) {
+    const Contour& anel = polygon.exterior();
+    const bool convexo = estritamente_convexo(anel);
+    if (std::optional<Contour> r = convexo ? simplificar_anel_convexo(anel, tolerance_mm)
+                                           : simplificar_anel_simples(anel, tolerance_mm)) {
+      const Polygon s(polygon_data(std::move(*r), {}));
+      if (area(s) <= TOL) return polygon;
+      if (!convexo) s.data()->valid.store(1, std::memory_order_relaxed);  // its ring shown simple
+      return s;
+    }
+  }
   Geometry result = with_geos(polygon, [&](const GEOSGeometry* g) {
     return geometry_from_geos(geos_checked(
         GEOSTopologyPreserveSimplify_r(geos_context(), g, tolerance_mm), "simplificação"));

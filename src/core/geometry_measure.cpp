@@ -221,6 +221,16 @@ bool contains_point(const Polygon& polygon, Point p) {
   });
 }
 
+bool covers(const Polygon& a, const Polygon& b) {
+  const Bounds &ba = a.data()->box, &bb = b.data()->box;
+  if (bb.minx < ba.minx || bb.maxx > ba.maxx || bb.miny < ba.miny || bb.maxy > ba.maxy) return false;
+  return with_prepared(a, b, [](const GEOSPreparedGeometry* prep, const GEOSGeometry* g) {
+    const char r = GEOSPreparedCovers_r(geos_context(), prep, g);
+    if (r == 2) geos_fail("cobre");
+    return r == 1;
+  });
+}
+
 double boundary_distance(const Polygon& polygon, Point p) {
   double best = std::numeric_limits<double>::infinity();
   auto ring = [&](const Contour& c) {

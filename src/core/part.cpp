@@ -2,18 +2,48 @@
 
 #include <cmath>
 
+#include "core/cruzamentos.h"
 #include "core/exceptions.h"
 #include "core/numeros.h"
 #include "core/passos_do_contorno.h"
+#include "core/preenchimento.h"
 #include "core/texto.h"
 
 namespace ravelin {
+
+namespace {
+
+// What the outline's rings enclose by their winding (the holes' taken out) less what the repair
+// kept, when the union that finds it stays within the kernel's bounds; rounding to Clipper's
+// grid along the rings is no loss.
+std::optional<double> perdida_no_reparo(const Polygon& desenhado, const Polygon& mantido) {
+  std::vector<const Contour*> aneis{&desenhado.exterior()};
+  for (const Contour& f : desenhado.holes()) aneis.push_back(&f);
+  if (custo_da_uniao(aneis, LIMITE_CRUZAMENTOS + 1) > LIMITE_CRUZAMENTOS) return std::nullopt;
+  std::vector<Polygon> furos;
+  for (const Contour& f : desenhado.holes())
+    if (f.size() >= 4) furos.push_back(raw_polygon(f));
+  double cheia = 0.0;
+  try {
+    cheia = total_area(difference(pedacos_do_preenchimento(desenhado.exterior()), furos));
+  } catch (const RavelinError&) {
+    return std::nullopt;
+  }
+  const double perdida = cheia - area(mantido);
+  return perdida > perimeter(desenhado) / CLIPPER_SCALE ? perdida : 0.0;
+}
+
+}  // namespace
 
 Part::Part(PartCampos campos) : PartCampos(std::move(campos)) {
   validar_campos();
   Polygon& g = PartCampos::geometry;
   exigir_contorno_tratavel(g);
-  if (!is_valid(g)) g = sanitize(g);
+  if (!is_valid(g)) {
+    const Polygon desenhado = g;
+    g = sanitize(g);
+    area_perdida_ = perdida_no_reparo(desenhado, g);
+  }
   normalizar();
 }
 
@@ -61,6 +91,14 @@ std::optional<std::string> Part::recusa() const {
   }
 }
 
+std::optional<std::string> Part::aviso_do_reparo() const {
+  const std::string inicio = "O contorno da peça '" + citar(nome) + "' se cruza: o Ravelin manteve só o seu maior pedaço";
+  if (!area_perdida_) return inicio + ", e não conseguiu medir quanto do desenho ficou de fora.";
+  if (*area_perdida_ <= 0.0) return std::nullopt;
+  return inicio + " (" + texto_curto(area_mm2()) + " mm²) e perdeu " + texto_curto(*area_perdida_) +
+         " mm² do desenho. Corrija o contorno para que não se cruze.";
+}
+
 PartPtr Part::retangular(std::string nome, double largura_mm, double altura_mm, PartCampos outros) {
   if (!(largura_mm > 0) || !(altura_mm > 0))
     throw ValidationError("Peça '" + nome + "': dimensões devem ser positivas (recebido " +
@@ -73,9 +111,12 @@ PartPtr Part::retangular(std::string nome, double largura_mm, double altura_mm, 
 PartPtr Part::copy(const std::function<void(PartCampos&)>& mudar) const {
   PartCampos c = campos();
   if (mudar) mudar(c);
+  const bool mesma = c.geometry.data() == PartCampos::geometry.data();
   // The same refused outline stays as it was stored.
-  if (recusa_ && c.geometry.data() == PartCampos::geometry.data()) return como_gravada(std::move(c), recusa_);
-  return criar(std::move(c));
+  if (recusa_ && mesma) return como_gravada(std::move(c), recusa_);
+  PartPtr nova = criar(std::move(c));
+  if (mesma) nova->area_perdida_ = area_perdida_;  // the outline is the repaired one: what it lost stays said
+  return nova;
 }
 
 std::string Part::texto() const {

@@ -97,6 +97,16 @@ class Part : private PartCampos {
   // ..."); none for a part the kernel takes.
   std::optional<std::string> recusa() const;
 
+  // The area an outline that crossed itself lost when it was built: the repair keeps its
+  // largest piece (a part in a plan is one piece), and the rest of what its rings enclose by
+  // their winding is gone. 0 for an outline that needed no repair or lost nothing; absent when
+  // the loss could not be measured within the kernel's bounds. Carried over by `copy` while
+  // the outline stays the same.
+  std::optional<double> area_perdida_no_reparo_mm2() const { return area_perdida_; }
+  // "O contorno da peça 'Gravata' se cruza: ... perdeu 10000 mm² ..." wherever the part enters
+  // (a project file, the store, a typed shape, a runner's set); none when nothing was lost.
+  std::optional<std::string> aviso_do_reparo() const;
+
   // "Part('<nome>', <w>x<h>mm, qtd=<n>, <tipo_geometria>)", for logs.
   std::string texto() const;
 
@@ -110,6 +120,7 @@ class Part : private PartCampos {
   void normalizar();
 
   std::exception_ptr recusa_;
+  std::optional<double> area_perdida_ = 0.0;
   bool eh_retangular_ = false;
   mutable MemoDeRotacao memo_;
 };

@@ -211,23 +211,28 @@ std::size_t arestas_que_tocam(const Cadeia& c, const Caixa& r) {
 bool tocam(const Caixa& a, const Caixa& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
 
 // The pairs of rings the search for groups can meet, or more: those whose boxes meet, grown
-// by half the distance, in the sheet's frame or in the one turned 45° (each ring is looked up
-// in one of them).
+// by half the distance, in the sheet's frame, in the one turned 45° and in the one along most
+// of the edges (each ring is looked up in one of them).
 std::uint64_t pares_de_aneis_no_maximo(const std::vector<const Contour*>& aneis, double distancia) {
-  std::vector<Caixa> retas, giradas;
+  std::vector<Caixa> retas, giradas, ao_longo;
+  const std::optional<Referencial> ref = referencial_das_arestas(aneis);
   const double m = distancia / 2, mg = distancia * std::numbers::sqrt2 / 2;
   for (const Contour* anel : aneis) {
     if (anel->empty()) continue;
-    const Point p0 = anel->front();
-    Caixa r{p0.x, p0.y, p0.x, p0.y}, g{p0.x + p0.y, p0.y - p0.x, p0.x + p0.y, p0.y - p0.x};
+    const Point p0 = anel->front(), q0 = ref ? ref->em(p0) : p0;
+    Caixa r{p0.x, p0.y, p0.x, p0.y}, g{p0.x + p0.y, p0.y - p0.x, p0.x + p0.y, p0.y - p0.x}, l{q0.x, q0.y, q0.x, q0.y};
     for (const Point& p : *anel) {
       r = {std::min(r.x0, p.x), std::min(r.y0, p.y), std::max(r.x1, p.x), std::max(r.y1, p.y)};
       g = {std::min(g.x0, p.x + p.y), std::min(g.y0, p.y - p.x), std::max(g.x1, p.x + p.y), std::max(g.y1, p.y - p.x)};
+      if (!ref) continue;
+      const Point q = ref->em(p);
+      l = {std::min(l.x0, q.x), std::min(l.y0, q.y), std::max(l.x1, q.x), std::max(l.y1, q.y)};
     }
     retas.push_back({r.x0 - m, r.y0 - m, r.x1 + m, r.y1 + m});
     giradas.push_back({g.x0 - mg, g.y0 - mg, g.x1 + mg, g.y1 + mg});
+    if (ref) ao_longo.push_back({l.x0 - m, l.y0 - m, l.x1 + m, l.y1 + m});
   }
-  return pares_de_caixas(retas) + pares_de_caixas(giradas);
+  return pares_de_caixas(retas) + pares_de_caixas(giradas) + (ref ? pares_de_caixas(ao_longo) : 0);
 }
 
 }  // namespace

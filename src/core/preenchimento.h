@@ -7,12 +7,12 @@
 
 namespace ravelin {
 
-// The rings of the area that `anel` winds around (nonzero winding; even-odd with
-// `par_impar`), rebuilt by Clipper's union and split at every point where one touches
-// itself, so that each is simple and they meet at most at points: the filled ones
-// counter-clockwise, the gaps inside them clockwise, none with its closing point. Refused
-// with ExcessoDeCruzamentos when its crossings cost the union more than LIMITE_CRUZAMENTOS
+// The pieces of the area that `anel` winds around (nonzero winding; even-odd with
+// `par_impar`), rebuilt by Clipper's union: each piece a valid polygon, the gaps inside it as
+// its holes, pieces meeting at most at points (a gap that touches its piece's outline at two
+// points cuts the piece in two). The drawn points stay as drawn. Refused with
+// ExcessoDeCruzamentos when its crossings cost the union more than LIMITE_CRUZAMENTOS
 // (custo_da_uniao); GeometryError for a point beyond the kernel's range.
-std::vector<Contour> aneis_do_preenchimento(const Contour& anel, bool par_impar = false);
+std::vector<Polygon> pedacos_do_preenchimento(const Contour& anel, bool par_impar = false);
 
 }  // namespace ravelin

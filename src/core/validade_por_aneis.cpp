@@ -30,6 +30,16 @@ Bounds caixa_girada(const Contour& anel) {
   return b;
 }
 
+Bounds caixa_ao_longo(const Contour& anel, const Referencial& ref) {
+  const Point p0 = ref.em(anel[0]);
+  Bounds b{p0.x, p0.y, p0.x, p0.y};
+  for (const Point& q : anel) {
+    const Point p = ref.em(q);
+    b = {std::min(b.minx, p.x), std::min(b.miny, p.y), std::max(b.maxx, p.x), std::max(b.maxy, p.y)};
+  }
+  return b;
+}
+
 bool contem(const Bounds& a, const Bounds& b) {
   return a.minx <= b.minx && b.maxx <= a.maxx && a.miny <= b.miny && b.maxy <= a.maxy;
 }
@@ -114,26 +124,36 @@ std::optional<bool> validade_por_aneis_afastados(const Polygon& poligono) {
     if (visitas > teto) return std::nullopt;
     if (!dentro) return false;
   }
-  std::vector<Bounds> retas, giradas;
+  // A hole inside another lies inside its box in every frame: the sheet's, the one turned 45°
+  // and the one along most of the edges.
+  const std::optional<Referencial> ref = referencial_das_arestas(aneis);
+  std::vector<Bounds> retas, giradas, ao_longo;
   for (const Contour& furo : furos) {
     retas.push_back(caixa_de(furo));
     giradas.push_back(caixa_girada(furo));
+    if (ref) ao_longo.push_back(caixa_ao_longo(furo, *ref));
   }
-  const IndiceEspacial indice(retas), indice_girado(giradas);
+  const IndiceEspacial indice(retas), indice_girado(giradas), indice_ao_longo(ao_longo);
   std::vector<std::unique_ptr<Contagem>> contagens(furos.size());
   bool aninhado = false;
   for (std::size_t i = 0; i < furos.size() && !aninhado && visitas <= teto; ++i) {
     auto candidato = [&](std::size_t j) {
       ++visitas;
-      if (j == i || aninhado || visitas > teto || !contem(retas[j], retas[i]) || !contem(giradas[j], giradas[i])) return;
+      if (j == i || aninhado || visitas > teto || !contem(retas[j], retas[i]) || !contem(giradas[j], giradas[i]) ||
+          (ref && !contem(ao_longo[j], ao_longo[i])))
+        return;
       if (!contagens[j]) contagens[j] = std::make_unique<Contagem>(furos[j]);
       aninhado = contagens[j]->dentro(furos[i].front(), visitas);
     };
-    // Looked up in the frame where its box is tighter.
-    if (giradas[i].width() * giradas[i].height() < 2 * retas[i].width() * retas[i].height())
-      indice_girado.visitar(giradas[i], [&](int j) { candidato(static_cast<std::size_t>(j)); });
+    // Looked up in the frame where its box is tightest.
+    auto visitar = [&](int j) { candidato(static_cast<std::size_t>(j)); };
+    const double reta = retas[i].width() * retas[i].height(), girada = giradas[i].width() * giradas[i].height() / 2;
+    if (ref && ao_longo[i].width() * ao_longo[i].height() < std::min(reta, girada))
+      indice_ao_longo.visitar(ao_longo[i], visitar);
+    else if (girada < reta)
+      indice_girado.visitar(giradas[i], visitar);
     else
-      indice.visitar(retas[i], [&](int j) { candidato(static_cast<std::size_t>(j)); });
+      indice.visitar(retas[i], visitar);
   }
   if (aninhado) return false;
   if (visitas > teto) return std::nullopt;

@@ -9,7 +9,11 @@
 #include <tuple>
 
 #include "core/concatenar.h"
+#include "core/anel_convexo.h"
+#include "core/cruzamentos.h"
+#include "core/distancia_2d.h"
 #include "core/exceptions.h"
+#include "core/indice_espacial.h"
 #include "core/numeros.h"
 #include "core/part.h"
 #include "core/passos_do_contorno.h"
@@ -175,21 +179,98 @@ struct Candidato {
   std::optional<std::size_t> pai;  // contour order of the parent
   std::optional<std::size_t> refeito;  // the rebuilt contour it is a piece or a gap of
   bool pedaco = false;                 // a filled piece of it, not a gap
+  double area_do_pedaco = 0.0;         // a piece's area, its gaps deducted
 };
 
-// None for rings the kernel refuses, a coordinate beyond its range included: such a
-// contour is discarded, never the whole drawing. One that crosses itself too often is the
-// caller's to report.
-std::optional<Polygon> reparado(const Contour& contorno, const std::vector<Contour>& furos = {}) {
+// The outline with its holes: as drawn when that is a valid polygon; else holes cross it or
+// each other, and it is cut by their union, every piece of at least the least area kept (a
+// slot across a plate leaves both halves). ContornoIntratavel when the kernel's bounds
+// refuse the outline with its holes; no pieces when the cut fails.
+struct CortadoPelosFuros {
+  std::vector<Polygon> pedacos;
+  std::size_t entalhes = 0;  // holes that cross the outline
+  std::size_t pequenos = 0;
+  double area_pequenos = 0.0;
+};
+
+// Rings of more points are left to the kernel's prepared form, which answers each query in
+// time that grows slower than the ring.
+constexpr std::size_t PONTOS_CONTADOS = 256;
+
+// Whether `p` lies inside the simple closed ring, by the edges its ray to the right crosses,
+// beyond any rounding; none for a point on or near the ring, or a ring too long to walk.
+std::optional<bool> dentro_do_anel(const Contour& anel, Point p) {
+  if (anel.size() > PONTOS_CONTADOS) return std::nullopt;
+  bool dentro = false;
+  for (std::size_t i = 0; i + 1 < anel.size(); ++i) {
+    const Point a = anel[i], b = anel[i + 1];
+    if ((a.y > p.y) != (b.y > p.y)) {
+      const int g = giro_certo(a, b, p);
+      if (g == 0) return std::nullopt;
+      if ((g > 0) == (b.y > a.y)) dentro = !dentro;
+    } else if ((a.y == p.y || b.y == p.y) && p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x)) {
+      return std::nullopt;  // on the level of an end within the edge's reach
+    }
+  }
+  return dentro;
+}
+
+// covers(casca, furo) without the kernel's prepared form where the points decide: a point
+// outside the outline, or all inside an outline that is convex.
+bool cobre(const Polygon& casca, bool convexa, const Contour& furo) {
+  bool todos_dentro = true;
+  for (const Point& p : furo) {
+    const std::optional<bool> d = dentro_do_anel(casca.exterior(), p);
+    if (d == false) return false;
+    todos_dentro = todos_dentro && d;
+  }
+  return (todos_dentro && convexa) || covers(casca, raw_polygon(furo));
+}
+
+// contains_point of a candidate, counted along its ring where that is certain.
+bool contem(const Polygon& p, Point q) {
+  const Bounds b = bounds(p);
+  if (q.x <= b.minx || q.x >= b.maxx || q.y <= b.miny || q.y >= b.maxy) return false;
+  if (p.holes().empty())
+    if (const std::optional<bool> d = dentro_do_anel(p.exterior(), q)) return *d;
+  return contains_point(p, q);
+}
+
+CortadoPelosFuros com_os_furos(const Contour& casca, const std::vector<Contour>& furos, double area_minima) {
+  CortadoPelosFuros r;
+  const Polygon bruto = raw_polygon(casca, furos);
+  exigir_contorno_tratavel(bruto);
+  const Polygon so = raw_polygon(casca);
+  const bool convexa = estritamente_convexo(so.exterior());
+  for (const Contour& f : furos) r.entalhes += !cobre(so, convexa, f);
+  if (r.entalhes == 0 && is_valid(bruto)) {
+    r.pedacos.push_back(bruto);
+    return r;
+  }
+  // Clipper's cut costs what the union of the rings costs; few edges cannot pass its limit.
+  std::vector<const Contour*> aneis{&bruto.exterior()};
+  std::uint64_t arestas = bruto.exterior().size();
+  for (const Contour& f : bruto.holes()) aneis.push_back(&f), arestas += f.size();
+  if (arestas * arestas / 2 > LIMITE_CRUZAMENTOS && custo_da_uniao(aneis, LIMITE_CRUZAMENTOS + 1) > LIMITE_CRUZAMENTOS)
+    throw ExcessoDeCruzamentos(LIMITE_CRUZAMENTOS);
+  std::vector<Polygon> buracos;
+  buracos.reserve(furos.size());
+  for (const Contour& f : furos) buracos.push_back(raw_polygon(f));
   try {
-    const Polygon bruto = raw_polygon(contorno, furos);
-    exigir_contorno_tratavel(bruto);
-    return sanitize(Geometry(bruto));
+    for (const Polygon& p : difference({so}, buracos)) {
+      if (area(p) >= area_minima) {
+        r.pedacos.push_back(p);
+        continue;
+      }
+      ++r.pequenos;
+      r.area_pequenos += area(p);
+    }
   } catch (const ContornoIntratavel&) {
     throw;
   } catch (const RavelinError&) {
-    return std::nullopt;
+    return {};
   }
+  return r;
 }
 
 constexpr std::size_t CANTOS_NO_AVISO = 10;
@@ -279,50 +360,47 @@ class GradeDeCaixas {
 
 namespace {
 
-// The contour's candidates: itself, or when it crosses itself the pieces and gaps of its
-// winding of at least the least area. None for a contour discarded.
+// The contour's candidates: itself, or when it crosses itself the pieces of its winding of at
+// least the least area and the gaps inside them. None for a contour discarded.
 void candidatos_do_contorno(const Contour& c, bool par_impar, bool com_ponto, double area_minima,
                             std::vector<Candidato>& candidatos, PoligonosMontados& saida) {
-  auto novo = [&](const Polygon& p, std::optional<std::size_t> refeito, bool pedaco) {
+  auto novo = [&](const Polygon& p, std::optional<std::size_t> refeito, bool pedaco, double area_do_pedaco) {
     const Point dentro = com_ponto ? representative_point(p) : Point{};
-    candidatos.push_back({so_coordenadas(p), area(p), candidatos.size(), dentro, 0, std::nullopt, refeito, pedaco});
+    candidatos.push_back(
+        {so_coordenadas(p), area(p), candidatos.size(), dentro, 0, std::nullopt, refeito, pedaco, area_do_pedaco});
   };
-  std::optional<Polygon> bruto;
   try {
-    bruto = raw_polygon(c);
-    exigir_contorno_tratavel(*bruto);
-    if (is_valid(*bruto)) {
-      if (area(*bruto) >= area_minima) return novo(*bruto, std::nullopt, false);
+    const Polygon bruto = raw_polygon(c);
+    exigir_contorno_tratavel(bruto);
+    if (estritamente_convexo(bruto.exterior()) || is_valid(bruto)) {
+      if (area(bruto) >= area_minima) return novo(bruto, std::nullopt, false, area(bruto));
       ++saida.descartados;
       return;
     }
-    const std::vector<Contour> aneis = aneis_do_preenchimento(c, par_impar);
+    const std::vector<Polygon> pedacos = pedacos_do_preenchimento(c, par_impar);
     ContornoRefeito refeito;
     refeito.canto = canto_de(c);
     refeito.par_impar = par_impar;
+    refeito.pedacos = pedacos.size();
     const std::size_t indice = saida.refeitos.size();
-    const std::size_t antes = candidatos.size();
-    for (const Contour& anel : aneis) {
-      Polygon p = raw_polygon(anel);
-      if (!is_valid(p)) p = sanitize(p);
-      const bool pedaco = signed_area(anel) > 0;
-      refeito.pedacos += pedaco;
-      if (area(p) >= area_minima) {
-        novo(p, indice, pedaco);
-      } else if (pedaco) {
+    bool algum = false;
+    for (const Polygon& p : pedacos) {
+      const double a = area(p);
+      if (a < area_minima) {
         ++refeito.pequenos;
-        refeito.area_pequenos += area(p);
+        refeito.area_pequenos += a;
+        continue;
       }
+      algum = true;
+      novo(raw_polygon(p.exterior()), indice, true, a);
+      for (const Contour& f : p.holes())
+        if (const Polygon lacuna = raw_polygon(f); area(lacuna) >= area_minima) novo(lacuna, indice, false, area(lacuna));
     }
     if (refeito.pedacos == 0) {  // a ring that encloses nothing, as one along a line
       ++saida.descartados;
       return;
     }
-    if (!std::any_of(candidatos.begin() + static_cast<std::ptrdiff_t>(antes), candidatos.end(),
-                     [](const Candidato& k) { return k.pedaco; })) {
-      candidatos.resize(antes);
-      ++saida.descartados;
-    }
+    if (!algum) ++saida.descartados;
     saida.refeitos.push_back(std::move(refeito));
   } catch (const ContornoIntratavel& e) {
     anotar_recusado(saida, c, e);
@@ -347,12 +425,37 @@ void aninhar(std::vector<Candidato>& candidatos, const std::vector<std::size_t>&
     Candidato& c = candidatos[por_area[k]];
     grade.de_tras_para_frente(c.dentro, k, [&](std::size_t j) {
       const Candidato& maior = candidatos[por_area[j]];
-      if (!contains_point(maior.poligono, c.dentro)) return false;
+      if (!contem(maior.poligono, c.dentro)) return false;
       c.pai = maior.ordem;
       c.profundidade = maior.profundidade + 1;
       return true;
     });
   }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr std::size_t SEM_CONTORNO = static_cast<std::size_t>(-1);
+
+// The first pairs of outlines whose interiors share more than a sliver, found through their
+// boxes, and whether there are more: past the pairs a warning names, the rest are only told, so
+// a drawing of thousands of overlapping contours is not measured pair by pair.
+std::vector<Sobreposicao> sobrepostos(const std::vector<Polygon>& contornos, std::size_t quantos) {
+  std::vector<Bounds> caixas;
+  caixas.reserve(contornos.size());
+  for (const Polygon& p : contornos) caixas.push_back(bounds(p));
+  const IndiceEspacial indice(caixas);
+  std::vector<Sobreposicao> pares;
+  for (std::size_t i = 0; i < contornos.size() && pares.size() < quantos; ++i)
+    for (const int k : indice.consultar(caixas[i])) {
+      const auto j = static_cast<std::size_t>(k);
+      if (j <= i) continue;
+      if (const double a = area_da_intersecao(contornos[i], contornos[j]); a > AREA_DE_LASCA_MM2) pares.push_back({i, j, a});
+      if (pares.size() == quantos) break;
+    }
+  return pares;
 }
 
 }  // namespace
@@ -392,36 +495,60 @@ PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_com
   std::vector<std::vector<std::size_t>> furos_de(candidatos.size());  // in contour order
   for (const auto& f : candidatos)
     if (f.pai && f.profundidade % 2 != 0) furos_de[*f.pai].push_back(f.ordem);
-  std::vector<std::size_t> contorno_de(candidatos.size());  // the outline each went to
+  std::vector<std::size_t> contorno_de(candidatos.size());  // the (first) outline each went to
   for (auto& c : candidatos) {
     if (c.profundidade % 2 != 0) continue;
-    contorno_de[c.ordem] = saida.contornos.size();
-    for (std::size_t f : furos_de[c.ordem]) contorno_de[f] = saida.contornos.size();
+    const std::size_t indice = saida.contornos.size();
+    contorno_de[c.ordem] = indice;
+    for (std::size_t f : furos_de[c.ordem]) contorno_de[f] = indice;
     if (furos_de[c.ordem].empty()) {
       saida.contornos.push_back(std::move(c.poligono));
       continue;
     }
     std::vector<Contour> furos;
     for (std::size_t f : furos_de[c.ordem]) furos.push_back(candidatos[f].poligono.exterior());
-    std::optional<Polygon> com_furos;
-    std::string motivo = "o Ravelin não conseguiu reparar o contorno com eles (furos que cruzam o contorno)";
+    CortadoPelosFuros cortado;
+    std::string motivo = "o Ravelin não conseguiu recortar do contorno os furos que o cruzam";
     try {
-      com_furos = reparado(c.poligono.exterior(), furos);
+      cortado = com_os_furos(c.poligono.exterior(), furos, area_minima_mm2);
     } catch (const ContornoIntratavel& e) {
       motivo = e.mensagem("o contorno com eles");
     }
-    const std::size_t ficaram = com_furos ? com_furos->holes().size() : 0;
-    if (ficaram < furos.size()) {
-      if (com_furos) motivo = "o reparo do contorno os juntou a ele ou a outros furos, com que se cruzam";
-      saida.furos_perdidos.push_back({saida.contornos.size(), furos.size() - ficaram, furos.size(), motivo});
+    if (cortado.pedacos.empty() && cortado.pequenos == 0) {  // the outline alone, saying why
+      saida.furos_perdidos.push_back({indice, furos.size(), furos.size(), motivo});
+      saida.contornos.push_back(std::move(c.poligono));
+      continue;
     }
-    saida.contornos.push_back(com_furos ? *com_furos : c.poligono);
+    if (cortado.pedacos.empty()) {  // nothing of the least area is left of it
+      ++saida.descartados;
+      contorno_de[c.ordem] = SEM_CONTORNO;
+      for (std::size_t f : furos_de[c.ordem]) contorno_de[f] = SEM_CONTORNO;
+      continue;
+    }
+    std::size_t ficaram = 0;
+    for (Polygon& p : cortado.pedacos) {
+      ficaram += p.holes().size();
+      saida.contornos.push_back(std::move(p));
+    }
+    const std::size_t dentro = furos.size() - cortado.entalhes;
+    if (cortado.entalhes > 0)
+      saida.recortados.push_back({indice, cortado.pedacos.size(), canto_de(c.poligono.exterior()), cortado.entalhes,
+                                  cortado.pequenos, cortado.area_pequenos});
+    if (ficaram < dentro && !cortado.pedacos.empty())
+      saida.furos_perdidos.push_back(
+          {indice, dentro - ficaram, dentro, "o contorno os juntou a outros furos, com que se cruzam"});
   }
   for (const Candidato& c : candidatos) {
     if (!c.refeito || !c.pedaco) continue;
     ContornoRefeito& r = saida.refeitos[*c.refeito];
-    (c.profundidade % 2 == 0 ? r.pecas : r.furos).push_back({contorno_de[c.ordem], c.area});
+    if (contorno_de[c.ordem] == SEM_CONTORNO) {
+      ++r.pequenos;
+      r.area_pequenos += c.area_do_pedaco;
+      continue;
+    }
+    (c.profundidade % 2 == 0 ? r.pecas : r.furos).push_back({contorno_de[c.ordem], c.area_do_pedaco});
   }
+  if (furos_como_furos) saida.sobreposicoes = sobrepostos(saida.contornos, CANTOS_NO_AVISO + 1);
   return saida;
 }
 
@@ -523,21 +650,79 @@ void avisar_refeitos(const std::vector<ContornoRefeito>& refeitos, const std::ve
                                 destino_dos_pedacos(resto, area_minima, "", ""), "."));
 }
 
+// "'a'" or "'a', 'b'": the distinct names of the parts the outlines [de, de + n) went to.
+std::string nomes_dos_contornos(std::size_t de, std::size_t n, const std::vector<std::size_t>& grupo_de,
+                                const std::vector<std::shared_ptr<Part>>& parts) {
+  std::vector<PedacoMantido> pedacos;
+  for (std::size_t i = de; i < de + n; ++i) pedacos.push_back({i, 0.0});
+  return nomes_das_pecas(pedacos, grupo_de, parts);
+}
+
+// One warning for each of the first outlines cut by holes that crossed them, and one for the rest.
+void avisar_recortados(const std::vector<ContornoRecortado>& recortados, const std::vector<std::size_t>& grupo_de,
+                       const std::vector<std::shared_ptr<Part>>& parts, double area_minima,
+                       std::vector<std::string>& avisos) {
+  std::size_t outros = 0, entalhes = 0, ditos = 0;
+  std::vector<bool> avisado(parts.size(), false);
+  for (const ContornoRecortado& r : recortados) {
+    if (r.pedacos > 0) {
+      if (avisado[grupo_de[r.primeiro]]) continue;  // a copy, cut the same
+      avisado[grupo_de[r.primeiro]] = true;
+    }
+    if (ditos++ >= CANTOS_NO_AVISO) {
+      ++outros;
+      entalhes += r.entalhes;
+      continue;
+    }
+    const std::string nomes = nomes_dos_contornos(r.primeiro, r.pedacos, grupo_de, parts);
+    std::string t = r.entalhes == 1 ? "O furo que cruza o contorno "
+                                    : concatenar("Cada um dos ", std::to_string(r.entalhes), " furos que cruzam o contorno ");
+    t += r.pedacos == 1 ? concatenar("da peça ", nomes, " foi recortado do contorno como entalhe")
+                        : concatenar("com o canto em (", texto_curto(r.canto.x), ", ", texto_curto(r.canto.y),
+                                     ") mm foi recortado do contorno como entalhe, que ficou em ",
+                                     std::to_string(r.pedacos), " pedaços: ", nomes);
+    if (r.pequenos > 0)
+      t += concatenar("; ", std::to_string(r.pequenos), " pedaço(s) com menos de ", texto_curto(area_minima),
+                      " mm² descartado(s), ao todo ", texto_curto(r.area_pequenos), " mm²");
+    avisos.push_back(t + ".");
+  }
+  if (outros > 0)
+    avisos.push_back(concatenar("Em outro(s) ", std::to_string(outros), " contorno(s), ", std::to_string(entalhes),
+                                " furo(s) que os cruzam também foram recortados do contorno como entalhe."));
+}
+
+// One warning for each of the first pairs of overlapping outlines, naming both, and one for the rest.
+void avisar_sobrepostos(const std::vector<Sobreposicao>& pares, const std::vector<std::size_t>& grupo_de,
+                        const std::vector<Point>& canto, const std::vector<std::shared_ptr<Part>>& parts,
+                        std::vector<std::string>& avisos) {
+  auto um = [&](std::size_t i) {
+    return concatenar("'", parts[grupo_de[i]]->nome, "' (canto em (", texto_curto(canto[i].x), ", ",
+                      texto_curto(canto[i].y), ") mm)");
+  };
+  for (std::size_t i = 0; i < pares.size() && i < CANTOS_NO_AVISO; ++i)
+    avisos.push_back(concatenar("Os contornos das peças ", um(pares[i].a), " e ", um(pares[i].b), " se sobrepõem em ",
+                                texto_curto(pares[i].area), " mm²: foram lidos como peças separadas."));
+  if (pares.size() > CANTOS_NO_AVISO)
+    avisos.push_back("Há outros contornos lidos como peças separadas que também se sobrepõem.");
+}
+
 }  // namespace
 
 std::vector<std::shared_ptr<Part>> montar_pecas(std::vector<Polygon> contornos, const ImportOptions& opcoes,
                                                 const std::string& prefixo, const std::string& origem,
-                                                std::vector<FurosPerdidos> perdas, std::vector<std::string>* avisos,
-                                                const std::vector<ContornoRefeito>& refeitos) {
+                                                std::vector<std::string>* avisos, const RelatoDaMontagem& relato) {
   struct Grupo {
     Polygon contorno;
     std::int64_t copias = 0;
   };
   std::vector<Grupo> grupos;
   std::vector<std::size_t> grupo_de(contornos.size());
+  std::vector<Point> canto(contornos.size());  // where each outline lies in the drawing
+  std::vector<FurosPerdidos> perdas = relato.furos_perdidos;
   std::map<Assinatura, std::size_t> por_assinatura;
   for (std::size_t i = 0; i < contornos.size(); ++i) {
-    Polygon p = move_to_origin(contornos[i]).first;
+    auto [p, desvio] = move_to_origin(contornos[i]);
+    canto[i] = {-desvio.x, -desvio.y};
     contornos[i] = Polygon();  // copies dropped as they are grouped
     if (opcoes.simplificacao_mm > 0) {
       const std::size_t antes = p.holes().size();
@@ -562,19 +747,30 @@ std::vector<std::shared_ptr<Part>> montar_pecas(std::vector<Polygon> contornos, 
                                  .rotacao_permitida = opcoes.rotacao_padrao,
                                  .origem = origem}));
   }
-  if (avisos) avisar_refeitos(refeitos, grupo_de, parts, opcoes.area_minima_mm2, *avisos);
-  if (avisos) {
-    std::stable_sort(perdas.begin(), perdas.end(),
-                     [&](const FurosPerdidos& a, const FurosPerdidos& b) { return grupo_de[a.contorno] < grupo_de[b.contorno]; });
-    std::vector<bool> avisado(grupos.size(), false);
-    for (const FurosPerdidos& f : perdas) {
-      if (f.contorno >= grupo_de.size() || avisado[grupo_de[f.contorno]]) continue;
-      avisado[grupo_de[f.contorno]] = true;  // its copies lost the same holes
-      avisos->push_back(concatenar("A peça '", parts[grupo_de[f.contorno]]->nome, "' foi lida sem ",
-                                   std::to_string(f.perdidos), " de seus ", std::to_string(f.furos),
-                                   " furo(s): ", f.motivo, f.motivo.ends_with('.') ? "" : "."));
+  if (!avisos) return parts;
+  avisar_refeitos(relato.refeitos, grupo_de, parts, opcoes.area_minima_mm2, *avisos);
+  avisar_recortados(relato.recortados, grupo_de, parts, opcoes.area_minima_mm2, *avisos);
+  avisar_sobrepostos(relato.sobreposicoes, grupo_de, canto, parts, *avisos);
+  std::stable_sort(perdas.begin(), perdas.end(),
+                   [&](const FurosPerdidos& a, const FurosPerdidos& b) { return grupo_de[a.contorno] < grupo_de[b.contorno]; });
+  std::vector<bool> avisado(grupos.size(), false);
+  std::size_t ditas = 0, outras = 0, perdidos = 0, furos = 0;
+  for (const FurosPerdidos& f : perdas) {
+    if (f.contorno >= grupo_de.size() || avisado[grupo_de[f.contorno]]) continue;
+    avisado[grupo_de[f.contorno]] = true;  // its copies lost the same holes
+    if (ditas++ >= CANTOS_NO_AVISO) {
+      ++outras;
+      perdidos += f.perdidos;
+      furos += f.furos;
+      continue;
     }
+    avisos->push_back(concatenar("A peça '", parts[grupo_de[f.contorno]]->nome, "' foi lida sem ",
+                                 std::to_string(f.perdidos), " de seus ", std::to_string(f.furos),
+                                 " furo(s): ", f.motivo, f.motivo.ends_with('.') ? "" : "."));
   }
+  if (outras > 0)
+    avisos->push_back(concatenar("Outra(s) ", std::to_string(outras), " peça(s) também foram lidas sem ",
+                                 std::to_string(perdidos), " de seus ", std::to_string(furos), " furo(s)."));
   return parts;
 }
 

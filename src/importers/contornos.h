@@ -52,10 +52,36 @@ struct ContornoRefeito {
   double area_agrupados = 0.0;
 };
 
-struct PoligonosMontados {
-  std::vector<Polygon> contornos;
+// An outline that holes crossing it cut: they were cut from it, as notches, with every
+// piece of at least the least area kept as an outline (a slot across a plate leaves two).
+struct ContornoRecortado {
+  std::size_t primeiro = 0, pedacos = 0;  // the outlines it became, from `primeiro` on
+  Point canto{};                           // lower-left corner of its box in the drawing
+  std::size_t entalhes = 0;                // the holes that crossed it
+  std::size_t pequenos = 0;                // pieces below the least area, dropped
+  double area_pequenos = 0.0;
+};
+
+// Two outlines read as parts whose interiors share more than a sliver (AREA_DE_LASCA_MM2):
+// a contour drawn across another's edge that was not taken for its hole.
+struct Sobreposicao {
+  std::size_t a = 0, b = 0;  // the outlines, a before b
+  double area = 0.0;
+};
+inline constexpr double AREA_DE_LASCA_MM2 = 1.0;
+
+// What the contours went through on the way to outlines, told in the warnings that name the
+// parts they became.
+struct RelatoDaMontagem {
   std::vector<FurosPerdidos> furos_perdidos;
   std::vector<ContornoRefeito> refeitos;
+  std::vector<ContornoRecortado> recortados;
+  // The first pairs found, in the order of their first outline, one past those a warning names.
+  std::vector<Sobreposicao> sobreposicoes;
+};
+
+struct PoligonosMontados : RelatoDaMontagem {
+  std::vector<Polygon> contornos;
   std::int64_t descartados = 0;
   // Those discarded because the kernel cannot check or repair them within its bounds
   // (ContornoIntratavel): the refusals of the first ones, each placed by the lower-left
@@ -70,19 +96,20 @@ struct PoligonosMontados {
 // area are discarded and counted. A contour that crosses itself is rebuilt by its winding
 // (even-odd where `par_impar` says so, one flag per contour), each of its pieces of at
 // least the least area nested as a contour of its own, the gaps inside them as its holes.
+// Holes that cross their outline are cut from it, keeping every piece; outlines that overlap
+// each other are told apart in `sobreposicoes` (only when holes are holes).
 PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_como_furos = true,
                                    double area_minima_mm2 = 1.0, const std::vector<bool>& par_impar = {});
 
 // Outlines to parts: moved to the origin, simplified when asked, identical shapes merged
 // into one part with a quantity; named after the prefix ("porta", or "porta-01", ...).
-// With `avisos`, every rebuilt contour (`refeitos`) becomes a warning naming the parts and
-// holes its pieces became and the area of those dropped, and every loss of holes (those
-// in `perdas`, by outline, and any the simplification makes) one naming the part, the
-// holes and why.
+// With `avisos`, what `relato` tells becomes warnings naming the parts: every rebuilt
+// contour (the parts and holes its pieces became and the area of those dropped), every
+// outline cut by holes that crossed it, every pair of overlapping outlines, and every loss
+// of holes (by outline, and any the simplification makes) with why.
 std::vector<std::shared_ptr<Part>> montar_pecas(std::vector<Polygon> contornos, const ImportOptions& opcoes,
                                                 const std::string& prefixo, const std::string& origem,
-                                                std::vector<FurosPerdidos> perdas = {},
                                                 std::vector<std::string>* avisos = nullptr,
-                                                const std::vector<ContornoRefeito>& refeitos = {});
+                                                const RelatoDaMontagem& relato = {});
 
 }  // namespace ravelin

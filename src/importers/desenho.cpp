@@ -55,19 +55,23 @@ void concluir_desenho(std::vector<Contour> caminhos, const ImportOptions& opcoes
   r.contornos_descartados = montados.descartados;
   avisar_recusados(montados, r.avisos);
   std::vector<Polygon> contornos = std::move(montados.contornos);
-  std::vector<FurosPerdidos> perdas = std::move(montados.furos_perdidos);
+  RelatoDaMontagem relato = std::move(montados);
   if (opcoes.agrupamento == "arquivo" && contornos.size() > 1) {
     std::size_t maior = 0;
     for (std::size_t i = 1; i < contornos.size(); ++i)
       if (area(contornos[i]) > area(contornos[maior])) maior = i;
-    for (ContornoRefeito& refeito : montados.refeitos) so_no_maior(refeito, maior);
+    for (ContornoRefeito& refeito : relato.refeitos) so_no_maior(refeito, maior);
     contornos = {contornos[maior]};
-    std::erase_if(perdas, [&](const FurosPerdidos& f) { return f.contorno != maior; });
-    for (FurosPerdidos& f : perdas) f.contorno = 0;
+    std::erase_if(relato.furos_perdidos, [&](const FurosPerdidos& f) { return f.contorno != maior; });
+    for (FurosPerdidos& f : relato.furos_perdidos) f.contorno = 0;
+    // The pieces of an outline cut by its holes stay together; only the largest is kept.
+    std::erase_if(relato.recortados,
+                  [&](const ContornoRecortado& r) { return maior < r.primeiro || maior >= r.primeiro + r.pedacos; });
+    for (ContornoRecortado& r : relato.recortados) r.primeiro = 0, r.pedacos = 1;
+    relato.sobreposicoes.clear();
     if (!textos.agrupamento_arquivo.empty()) r.avisos.push_back(textos.agrupamento_arquivo);
   }
-  r.parts = montar_pecas(std::move(contornos), opcoes, nome_sem_extensao(caminho), r.origem, std::move(perdas), &r.avisos,
-                         montados.refeitos);
+  r.parts = montar_pecas(std::move(contornos), opcoes, nome_sem_extensao(caminho), r.origem, &r.avisos, relato);
 }
 
 }  // namespace ravelin

@@ -73,7 +73,9 @@ PartPtr peca_lida(const LinhaDoBanco& l, const std::string& nome, const std::str
   std::exception_ptr recusa;
   try {
     campos.geometry = contorno_lido(l, peca, wkb, false);
-    return Part::criar(campos);
+    PartPtr lida = Part::criar(campos);
+    if (auto aviso = lida->aviso_do_reparo(); aviso && avisos) avisos->push_back(*aviso);
+    return lida;
   } catch (const ContornoIntratavel&) {
     recusa = std::current_exception();
   }

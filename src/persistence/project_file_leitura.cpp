@@ -256,7 +256,9 @@ PartPtr peca_de(const Json& j, std::size_t i, Leitura& leitura) {
     bytes.assign(wkb->begin(), wkb->end());
     wkb.reset();
     campos.geometry = contorno_de_wkb(bytes);
-    return Part::criar(campos);
+    PartPtr lida = Part::criar(campos);
+    if (auto aviso = lida->aviso_do_reparo()) leitura.avisos.push_back(*aviso);
+    return lida;
   } catch (const WkbInvalido& e) {
     throw invalida(e);
   } catch (const ContornoIntratavel&) {

@@ -85,6 +85,10 @@ TEST(AneisProximos, GruposComoAForcaBruta) {
   const auto juntos = grupos_de_aneis(ponteiros(rasgos), 0.75).grupo;
   EXPECT_EQ(juntos[0], 0u);
   for (std::size_t i = 1; i < rasgos.size(); ++i) EXPECT_EQ(juntos[i], 1u);
+  // Slots at 60°, 1.6 mm apart across, looked up in the frame along their edges.
+  const std::vector<Contour> longos = chapa_de_rasgos_longos(30);
+  for (const double d : {0.15, 1.5, 1.7}) EXPECT_EQ(grupos_de_aneis(ponteiros(longos), d).grupo, por_forca_bruta(longos, d)) << d;
+  EXPECT_EQ(grupos_de_aneis(ponteiros(longos), 1.7).grupo[30], 1u);
 }
 
 TEST(AneisProximos, AneisAoAcasoComoAForcaBruta) {
@@ -107,11 +111,15 @@ TEST(AneisProximos, AneisAoAcasoComoAForcaBruta) {
 }
 
 // Long slots laid along a diagonal have boxes that all meet: each is looked up in the frame
-// turned 45°, where it meets only its own, so the search does not grow with the square of them.
+// turned 45° (or, slanted otherwise, in the one along its edges), where it meets only its own,
+// so the search does not grow with the square of them.
 TEST(AneisProximos, RasgosNaDiagonalNaoSeComparamTodos) {
   const std::vector<Contour> rasgos = chapa_de_rasgos_inclinados(400);
   const GruposDeAneis g = grupos_de_aneis(ponteiros(rasgos), 0.15);
   EXPECT_LT(g.pares, 4 * rasgos.size());
+  // Nor those at 60°, whose boxes meet in both frames: each looked up along its edges.
+  const std::vector<Contour> longos = chapa_de_rasgos_longos(400);
+  EXPECT_LT(grupos_de_aneis(ponteiros(longos), 0.15).pares, 4 * longos.size());
   // Past the ceiling the search stops.
   EXPECT_LE(grupos_de_aneis(ponteiros(chapa_de_furos_redondos(400)), 0.15, 10).pares, 10u + 400u);
 }

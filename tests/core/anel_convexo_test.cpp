@@ -7,6 +7,7 @@
 #include <random>
 
 #include "core/geometry_data.h"
+#include "core/geos_polygon.h"
 
 #include "chapas_furadas.h"
 
@@ -79,6 +80,114 @@ TEST(AnelConvexo, ComoOGeosOSimplifica) {
   const std::vector<Contour> furos = chapa_de_furos_redondos(100), rasgos = tela_de_rasgos(100);
   for (std::size_t i = 1; i < furos.size(); ++i) conferir(furos[i], 0.05, "furo " + std::to_string(i));
   for (std::size_t i = 1; i < rasgos.size(); ++i) conferir(rasgos[i], 0.025, "rasgo " + std::to_string(i));
+}
+
+// Any ring alone: a ring shown simple is valid for GEOS, and the kernel's check agrees with
+// GEOS's; where the simplification's shortcut answers, it is GEOS's simplification point for
+// point; it steps aside wherever GEOS's checks changed the plain Douglas-Peucker (teeth closer
+// than the tolerance, spikes whose chords cross their neighbours). Stars of every
+// depth, discs with bites taken out of them as a drawing of overlapping circles leaves them,
+// combs and narrow gaps.
+bool valido_para_o_geos(const Polygon& p) {
+  return with_geos(p, [](const GEOSGeometry* g) { return GEOSisValid_r(geos_context(), g) == 1; });
+}
+
+TEST(AnelConvexo, UmAnelQualquerComoOGeosOSimplifica) {
+  std::mt19937_64 gerador(11);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::size_t atalhos = 0, geos_mudou = 0, simples = 0, invalidos = 0;
+  auto conferir = [&](const Contour& anel, double tolerancia, const std::string& nome) {
+    const Contour c = fechado(anel);
+    const Polygon so = raw_polygon(c);
+    const bool valido = valido_para_o_geos(so);
+    if (anel_simples(c)) {
+      ++simples;
+      EXPECT_TRUE(valido) << nome;
+    }
+    EXPECT_EQ(is_valid(so), valido) << nome;
+    if (!valido) {
+      ++invalidos;
+      return;
+    }
+    const Bounds b = bounds(so);
+    const double m = 1 + 4 * tolerancia;
+    const Polygon furado =
+        raw_polygon({{b.minx - m, b.miny - m}, {b.maxx + m, b.miny - m}, {b.maxx + m, b.maxy + m}, {b.minx - m, b.maxy + m}}, {c});
+    const Polygon pelo_geos = simplify(furado, tolerancia);
+    ASSERT_EQ(pelo_geos.holes().size(), 1u) << nome;
+    const Contour& dele = pelo_geos.holes()[0];
+    geos_mudou += simplificar_anel_convexo(c, tolerancia) != dele;  // the plain Douglas-Peucker
+    const std::optional<Contour> meu = simplificar_anel_simples(c, tolerancia);
+    if (meu) {
+      ++atalhos;
+      EXPECT_EQ(*meu, dele) << nome;
+      EXPECT_TRUE(is_valid(raw_polygon(*meu))) << nome;
+    }
+    EXPECT_EQ(simplify(so, tolerancia).exterior(), dele) << nome;
+  };
+  auto estrela = [&](int n, double fundo, bool em_ordem) {
+    std::vector<double> angulos;
+    for (int k = 0; k < n; ++k) angulos.push_back(u(gerador) * 2 * M_PI);
+    if (em_ordem) std::sort(angulos.begin(), angulos.end());
+    angulos.erase(std::unique(angulos.begin(), angulos.end()), angulos.end());
+    Contour anel;
+    for (double a : angulos) {
+      const double r = 10 * (1 - fundo * u(gerador));
+      anel.push_back({50 + r * std::cos(a), 50 + r * std::sin(a)});
+    }
+    return anel;
+  };
+  for (int caso = 0; caso < 1200; ++caso) {
+    const double tolerancias[] = {0.05, 0.5, 2, 5};
+    conferir(estrela(5 + static_cast<int>(gerador() % 80), (caso / 4) % 4 * 0.3, caso % 5 != 0), tolerancias[caso % 4],
+             "estrela " + std::to_string(caso));
+  }
+  // Rings that touch or cross themselves, or fold back.
+  const Contour tortos[] = {{{0, 0}, {10, 0}, {5, 5}, {10, 10}, {0, 10}, {5, 5}},
+                            {{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 15}, {5, 10}, {0, 10}},
+                            {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}},
+                            {{0, 0}, {10, 10}, {10, 0}, {0, 10}},
+                            {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {0, 7}},
+                            {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {10, 5}}};
+  for (const Contour& t : tortos) conferir(t, 0.05, "torto");
+  // Discs with the bites of the circles that cross them.
+  const std::vector<Contour> circulos = circulos_sobrepostos(400, 3);
+  std::vector<Polygon> discos;
+  for (const Contour& c : circulos) discos.push_back(raw_polygon(fechado(c)));
+  for (std::size_t i = 0; i < discos.size(); ++i) {
+    std::vector<Polygon> outros;
+    for (std::size_t j = 0; j < discos.size(); ++j)
+      if (j != i && area_da_intersecao(discos[i], discos[j]) > 0) outros.push_back(discos[j]);
+    for (const Polygon& p : difference({discos[i]}, outros))
+      if (p.holes().empty()) conferir(p.exterior(), 0.05, "disco " + std::to_string(i));
+  }
+  // A slit into a block whose walls have teeth that interleave without touching: where the
+  // teeth are lower than the tolerance and reach past each other, the chord over one wall's
+  // tips crosses the other's, and GEOS keeps the teeth.
+  for (int caso = 0; caso < 300; ++caso) {
+    const double h = 0.005 + 0.045 * u(gerador), ta = 2 * h * u(gerador), tb = 2 * h * u(gerador);
+    const double passo = 0.05 + 2 * u(gerador), x0 = 5, c = 5;
+    const int dentes = 2 + static_cast<int>(gerador() % 30);
+    const double largura = x0 + passo * dentes;
+    Contour anel{{0, 0}, {largura + 5, 0}, {largura + 5, c - h + ta}};
+    for (int i = dentes; i >= 0; --i) {
+      anel.push_back({x0 + passo * i, c - h + ta});
+      if (i > 0) anel.push_back({x0 + passo * (i - 0.5), c - h});
+    }
+    for (int i = 0; i <= dentes; ++i) {
+      anel.push_back({x0 + passo * i, c + h});
+      if (i < dentes) anel.push_back({x0 + passo * (i + 0.5), c + h - tb});
+    }
+    anel.push_back({largura + 5, c + h});
+    anel.push_back({largura + 5, 10});
+    anel.push_back({0, 10});
+    const double tolerancias[] = {0.02, 0.05, 0.1};
+    conferir(anel, tolerancias[caso % 3], "fenda dentada " + std::to_string(caso));
+  }
+  EXPECT_GT(simples, 1500u);
+  EXPECT_GT(invalidos, 200u);
+  EXPECT_GT(atalhos, 1500u);
+  EXPECT_GT(geos_mudou, 60u);  // and there it stepped aside
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/geometry.h"
@@ -128,6 +129,40 @@ inline Contour escada_de_pixels(std::size_t n) {
       (lado % 2 == 0 ? y : x) += lado % 2 == 0 ? dy[lado] : dx[lado];
     }
   return c;
+}
+
+// A plate with `rasgos` slots 1 mm wide and 8 000 mm long, one every 3 mm along x, all slanted
+// at 60°: every slot's box holds most others, in the sheet's frame and in the one turned 45°.
+inline std::vector<Contour> chapa_de_rasgos_longos(std::size_t rasgos) {
+  const double comprimento = 8000, c = std::cos(M_PI / 3), s = std::sin(M_PI / 3);
+  const double dx = comprimento * c, dy = comprimento * s, n = static_cast<double>(rasgos);
+  std::vector<Contour> aneis{{{0, 0}, {20 + 3 * n + dx + 10, 0}, {20 + 3 * n + dx + 10, dy + 20}, {0, dy + 20}}};
+  for (std::size_t i = 0; i < rasgos; ++i) {
+    const double x = 10 + 3 * static_cast<double>(i);
+    aneis.push_back({{x, 10}, {x + 1 / s, 10}, {x + 1 / s + dx, 10 + dy}, {x + dx, 10 + dy}});
+  }
+  return aneis;
+}
+
+// `n` circles of 32 points and radii from 5 to 40 mm, at random on a square that holds them a
+// few deep: most cross several others. Each circle its own ring, in no order.
+inline std::vector<Contour> circulos_sobrepostos(std::size_t n, std::uint64_t semente = 1) {
+  std::vector<Contour> aneis;
+  std::uint64_t x = semente * 0x9E3779B97F4A7C15ull + 1;
+  auto sorteio = [&] {  // splitmix64 in [0, 1)
+    std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<double>((z ^ (z >> 31)) >> 11) / 9007199254740992.0;
+  };
+  const double lado = 40 * std::sqrt(static_cast<double>(n));
+  for (std::size_t i = 0; i < n; ++i) {
+    const double cx = lado * sorteio(), cy = lado * sorteio(), r = 5 + 35 * sorteio();
+    Contour c;
+    for (int k = 0; k < 32; ++k) c.push_back({cx + r * std::cos(2 * M_PI * k / 32), cy + r * std::sin(2 * M_PI * k / 32)});
+    aneis.push_back(std::move(c));
+  }
+  return aneis;
 }
 
 }  // namespace ravelin

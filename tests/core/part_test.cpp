@@ -72,12 +72,40 @@ TEST(Peca, RecusasNaOrdem) {
   EXPECT_NO_THROW(peca({.nome = "E", .quantidade = 0, .tipo = PartType::GRAVACAO, .profundidade_mm = 2}));
 }
 
+// A bow tie keeps its larger lobe, and the part says what the other took with it, through
+// copies that keep the outline; a repair that drops nothing says nothing.
 TEST(Peca, ContornoInvalidoReparado) {
-  // A bow tie keeps its larger lobe.
   auto p = Part::criar({.nome = "Laço", .geometry = raw_polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}})});
   EXPECT_TRUE(is_valid(p->geometry()));
   EXPECT_DOUBLE_EQ(p->area_mm2(), 25.0);
   EXPECT_EQ(bounds(p->geometry()).minx, 0.0);
+  ASSERT_TRUE(p->area_perdida_no_reparo_mm2());
+  EXPECT_NEAR(*p->area_perdida_no_reparo_mm2(), 25.0, 1e-9);
+  EXPECT_EQ(p->aviso_do_reparo(), "O contorno da peça 'Laço' se cruza: o Ravelin manteve só o seu maior pedaço (25 mm²) "
+                                  "e perdeu 25 mm² do desenho. Corrija o contorno para que não se cruze.");
+  const PartPtr renomeada = p->copy([](PartCampos& c) { c.nome = "Laço 2"; });
+  EXPECT_NE(renomeada->aviso_do_reparo()->find("'Laço 2'"), std::string::npos);
+  EXPECT_EQ(p->copy([](PartCampos& c) { c.geometry = rectangle(10, 10); })->aviso_do_reparo(), std::nullopt);
+
+  struct Caso {
+    const char* nome;
+    Polygon contorno;
+    double mantida, perdida;
+  };
+  const Caso casos[] = {
+      {"quadrado", rectangle(10, 10), 100, 0},
+      {"ponta que volta sobre si", raw_polygon({{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 15}, {5, 10}, {0, 10}}), 100, 0},
+      {"gravata torta", raw_polygon({{0, 0}, {10, 10}, {10, 0}, {0, 4}}), 250.0 / 7, 40.0 / 7},
+      {"gravata com um furo no lobo perdido",
+       raw_polygon({{0, 0}, {20, 20}, {20, 0}, {0, 8}}, {{{1, 3}, {1, 5}, {3, 5}, {3, 3}}}), 1000.0 / 7, 160.0 / 7 - 4},
+  };
+  for (const Caso& c : casos) {
+    const PartPtr q = Part::criar({.nome = c.nome, .geometry = c.contorno});
+    EXPECT_NEAR(q->area_mm2(), c.mantida, 1e-6) << c.nome;
+    ASSERT_TRUE(q->area_perdida_no_reparo_mm2()) << c.nome;
+    EXPECT_NEAR(*q->area_perdida_no_reparo_mm2(), c.perdida, 1e-3) << c.nome;
+    EXPECT_EQ(q->aviso_do_reparo().has_value(), c.perdida > 0) << c.nome;
+  }
 }
 
 // A part an earlier version stored, whose outline the kernel's bounds refuse: opened as it

@@ -227,6 +227,9 @@ TEST(PassosDoContorno, SoOQueCustaOQuadradoDosPontosPassaDoLimite) {
       {"800 rasgos inclinados", chapa_de_rasgos_inclinados(800), true},
       {"1000 rasgos inclinados", chapa_de_rasgos_inclinados(1000), true},
       {"2000 rasgos inclinados", chapa_de_rasgos_inclinados(2000), true},
+      // Boxes that hold each other in the sheet's frame and the one turned 45°; prepared in 0.03 s
+      {"2000 rasgos longos a 60°", chapa_de_rasgos_longos(2000), true},
+      {"4000 rasgos longos a 60°", chapa_de_rasgos_longos(4000), true},
       {"tela de 2238 rasgos", tela_de_rasgos(2238), true},
       {"30000 furos redondos", chapa_de_furos_redondos(30000), true},
   };

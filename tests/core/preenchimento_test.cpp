@@ -24,45 +24,62 @@ Contour com_laco_interno(bool contrario) {
   return c;
 }
 
-// The signed areas of the rings, largest first.
-std::vector<double> areas(const std::vector<Contour>& aneis) {
-  std::vector<double> a;
-  for (const Contour& c : aneis) a.push_back(signed_area(c));
-  std::sort(a.begin(), a.end(), [](double x, double y) { return std::abs(x) > std::abs(y); });
-  return a;
+struct Pedaco {
+  double area;
+  std::size_t furos;
+};
+
+// The pieces' areas (gaps deducted) and holes, largest first.
+std::vector<Pedaco> medidos(const std::vector<Polygon>& pedacos) {
+  std::vector<Pedaco> m;
+  for (const Polygon& p : pedacos) m.push_back({area(p), p.holes().size()});
+  std::sort(m.begin(), m.end(), [](const Pedaco& a, const Pedaco& b) { return a.area > b.area; });
+  return m;
 }
 
-// Pieces counter-clockwise, gaps clockwise, every ring simple even where the union leaves
-// one touching itself (the petals through one centre, the pinched corner).
-TEST(Preenchimento, PedacosELacunasPelaRegra) {
+// Each piece a valid polygon with the gaps inside it as holes, even where the union leaves a
+// ring touching itself (the petals through one centre, the pinched corner) or gaps that touch
+// the outline at two points (the 8-point ring's six gaps cut its fill in two).
+TEST(Preenchimento, PedacosComAsLacunasDentro) {
   struct Caso {
     const char* nome;
     Contour anel;
     bool par_impar;
-    std::vector<double> areas;
+    std::vector<Pedaco> pedacos;
   };
   const Caso casos[] = {
-      {"gravata", {{0, 0}, {200, 100}, {200, 0}, {0, 100}}, false, {5000, 5000}},
+      {"gravata", {{0, 0}, {200, 100}, {200, 0}, {0, 100}}, false, {{5000, 0}, {5000, 0}}},
       {"canto estrangulado", {{20, 20}, {30, 20}, {30, 30}, {40, 30}, {40, 40}, {30, 40}, {30, 30}, {20, 30}}, false,
-       {100, 100}},
-      {"laço interno ao contrário", com_laco_interno(true), false, {10000, -3600}},
-      {"laço interno ao contrário, par-ímpar", com_laco_interno(true), true, {10000, -3600}},
-      {"laço interno no mesmo sentido", com_laco_interno(false), false, {10000}},
-      {"laço interno no mesmo sentido, par-ímpar", com_laco_interno(false), true, {10000, -3600}},
+       {{100, 0}, {100, 0}}},
+      {"laço interno ao contrário", com_laco_interno(true), false, {{6400, 1}}},
+      {"laço interno ao contrário, par-ímpar", com_laco_interno(true), true, {{6400, 1}}},
+      {"laço interno no mesmo sentido", com_laco_interno(false), false, {{10000, 0}}},
+      {"laço interno no mesmo sentido, par-ímpar", com_laco_interno(false), true, {{6400, 1}}},
+      {"anel de 8 pontos",
+       {{609, 697}, {974, 1704}, {391, 1329}, {1176, 915}, {1143, 1689}, {478, 1690}, {749, 1504}, {1654, 428}},
+       false,
+       {{315655.9945, 0}, {295950.6138, 0}}},
   };
   for (const Caso& c : casos) {
-    const auto aneis = aneis_do_preenchimento(c.anel, c.par_impar);
-    const auto a = areas(aneis);
-    ASSERT_EQ(a.size(), c.areas.size()) << c.nome;
-    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], c.areas[i], 1e-6) << c.nome;
-    for (const Contour& anel : aneis) EXPECT_TRUE(is_valid(raw_polygon(anel))) << c.nome;
+    const std::vector<Polygon> pedacos = pedacos_do_preenchimento(c.anel, c.par_impar);
+    const auto m = medidos(pedacos);
+    ASSERT_EQ(m.size(), c.pedacos.size()) << c.nome;
+    for (std::size_t i = 0; i < m.size(); ++i) {
+      EXPECT_NEAR(m[i].area, c.pedacos[i].area, 1e-6 * c.pedacos[i].area) << c.nome;  // crossings on the grid
+      EXPECT_EQ(m[i].furos, c.pedacos[i].furos) << c.nome;
+    }
+    for (const Polygon& p : pedacos) {
+      EXPECT_TRUE(is_valid(p)) << c.nome;
+      EXPECT_GT(signed_area(p.exterior()), 0) << c.nome;
+      for (const Contour& f : p.holes()) EXPECT_LT(signed_area(f), 0) << c.nome;
+    }
   }
-  const auto petalas = aneis_do_preenchimento(sol_de_petalas(101, 100, 0.45));
+  const auto petalas = pedacos_do_preenchimento(sol_de_petalas(101, 100, 0.45));
   ASSERT_EQ(petalas.size(), 101u);
   double total = 0;
-  for (const Contour& p : petalas) {
-    EXPECT_EQ(p.size(), 3u);
-    total += signed_area(p);
+  for (const Polygon& p : petalas) {
+    EXPECT_EQ(p.exterior().size(), 4u);  // a triangle, closed
+    total += area(p);
   }
   EXPECT_NEAR(total, 14135.3, 0.1);
 }
@@ -72,8 +89,8 @@ TEST(Preenchimento, PedacosELacunasPelaRegra) {
 TEST(Preenchimento, PontosDesenhadosFicamComoDesenhados) {
   const double x = 1234.56789012345, y = -98.7654321098;
   const Contour gravata{{x, y}, {x + 20.123456789, y + 10}, {x + 20.123456789, y}, {x, y + 10}};
-  for (const Contour& anel : aneis_do_preenchimento(gravata))
-    for (const Point& p : anel) {
+  for (const Polygon& pedaco : pedacos_do_preenchimento(gravata))
+    for (const Point& p : pedaco.exterior()) {
       const bool desenhado = std::find(gravata.begin(), gravata.end(), p) != gravata.end();
       EXPECT_TRUE(desenhado || std::abs(p.y - (y + 5)) < 1e-4) << p.x << " " << p.y;
     }
@@ -88,7 +105,7 @@ TEST(Preenchimento, CruzamentosDemaisSaoRecusados) {
     diametros.push_back(i % 2 ? Point{-px, -py} : Point{px, py});
     diametros.push_back(i % 2 ? Point{px, py} : Point{-px, -py});
   }
-  EXPECT_THROW(aneis_do_preenchimento(diametros), ExcessoDeCruzamentos);
+  EXPECT_THROW(pedacos_do_preenchimento(diametros), ExcessoDeCruzamentos);
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include "core/part.h"
 #include "core/units.h"
 #include "desenho_dxf.h"
+#include "desenhos_que_se_cruzam.h"
 #include "importers/dxf_importer.h"
 #include "importers/svg_importer.h"
 #include "pasta_temporaria.h"
+#include "preenchimento_de_referencia.h"
 
 namespace ravelin {
 namespace {
@@ -110,14 +112,103 @@ TEST_F(ContornosCruzados, CadaPedacoLidoEAvisado) {
     }
 }
 
+// Every piece of a crossed ring's fill is read, whatever its gaps touch: random rings, figure-
+// eights and touching lobes, each as a DXF (nonzero), an SVG and an even-odd SVG, read to
+// within 0.1 % of an independent winding-number fill, in as many units as the fill has pieces
+// of at least the least area, with the warning for those that cross or touch themselves.
+TEST_F(ContornosCruzados, CadaDesenhoComoOPreenchimentoIndependente) {
+  std::size_t lidos = 0, diferentes = 0;
+  for (const DesenhoQueSeCruza& d : desenhos_que_se_cruzam())
+    for (int modo = 0; modo < 3; ++modo) {
+      const bool par_impar = modo == 2;
+      const std::string nome = d.nome + (modo == 0 ? " (DXF)" : par_impar ? " (SVG par-ímpar)" : " (SVG)");
+      const PreenchimentoDeReferencia esperado = preencher_por_faixas(d.anel, par_impar);
+      const ImportResult r = modo == 0 ? ler_dxf({d.anel}) : ler_svg({d.anel}, {}, par_impar ? "fill-rule=\"evenodd\"" : "");
+      ++lidos;
+      const bool igual = std::abs(area_lida(r) - esperado.area()) <= 1e-3 * esperado.area() &&
+                         r.total_pecas() == static_cast<std::int64_t>(esperado.pedacos_de_ao_menos(1.0)) &&
+                         sobre_cruzamentos(r).size() == (se_cruza_ou_toca(d.anel) ? 1u : 0u);
+      diferentes += !igual;
+      EXPECT_TRUE(igual) << nome << ": lida " << area_lida(r) << " mm² em " << r.total_pecas() << " unidade(s), o preenchimento "
+                         << esperado.area() << " mm² em " << esperado.pedacos_de_ao_menos(1.0) << " pedaço(s)";
+    }
+  EXPECT_EQ(lidos, 633u);
+  EXPECT_EQ(diferentes, 0u);
+}
+
+// The smallest of them: its six gaps touch the outline at two points each, cutting its fill in two.
+TEST_F(ContornosCruzados, AnelDeOitoPontosEmDoisPedacos) {
+  for (const bool svg : {false, true}) {
+    const ImportResult r = svg ? ler_svg({anel_de_8_pontos()}) : ler_dxf({anel_de_8_pontos()});
+    EXPECT_NEAR(area_lida(r), 611607, 1) << svg;
+    EXPECT_EQ(r.total_pecas(), 2) << svg;
+    ASSERT_EQ(r.avisos.size(), 1u) << svg;
+    EXPECT_THAT(r.avisos[0], ::testing::HasSubstr("em 2 pedaço(s): 2 como peça(s) ('peca-01', 'peca-02').")) << svg;
+  }
+}
+
+// A rectangle drawn across a plate's edge: with its centre off the plate it is a part of its
+// own, and a warning names both overlapping parts; with its centre on the plate it is a hole,
+// cut from the plate as a notch with every piece kept (a slot across the plate leaves both
+// halves), and the warning says so.
+TEST_F(ContornosCruzados, EntalhesEContornosQueSeSobrepoem) {
+  auto retangulo = [](double x0, double y0, double x1, double y1) { return Contour{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; };
+  const Contour placa = retangulo(0, 0, 800, 800);
+  struct Caso {
+    const char* nome;
+    Contour outro;
+    std::vector<double> areas;  // of the parts, in order
+    std::vector<std::string> avisos;
+  };
+  const Caso casos[] = {
+      {"metade para dentro", retangulo(650, 250, 950, 550), {640000, 90000},
+       {"Os contornos das peças 'peca-01' (canto em (0, 0) mm) e 'peca-02' (canto em (650, 250) mm) se sobrepõem em "
+        "45000 mm²: foram lidos como peças separadas."}},
+      {"sobre o canto", retangulo(700, 700, 900, 900), {640000, 40000},
+       {"Os contornos das peças 'peca-01' (canto em (0, 0) mm) e 'peca-02' (canto em (700, 700) mm) se sobrepõem em "
+        "10000 mm²: foram lidos como peças separadas."}},
+      {"70% para dentro", retangulo(590, 250, 890, 550), {640000 - 210 * 300},
+       {"O furo que cruza o contorno da peça 'peca' foi recortado do contorno como entalhe."}},
+      {"rasgo de lado a lado", retangulo(-50, 290, 850, 310), {800 * 290, 800 * 490},
+       {"O furo que cruza o contorno com o canto em (0, 0) mm foi recortado do contorno como entalhe, que ficou em 2 "
+        "pedaços: 'peca-01', 'peca-02'."}},
+  };
+  for (const Caso& c : casos)
+    for (const bool svg : {false, true}) {
+      const std::string nome = std::string(c.nome) + (svg ? " (SVG)" : " (DXF)");
+      const ImportResult r = svg ? ler_svg({placa, c.outro}) : ler_dxf({placa, c.outro});
+      ASSERT_EQ(r.parts.size(), c.areas.size()) << nome;
+      for (const double a : c.areas) {
+        const auto achada = std::find_if(r.parts.begin(), r.parts.end(), [&](const auto& p) { return std::abs(p->area_mm2() - a) < 1e-6; });
+        ASSERT_NE(achada, r.parts.end()) << nome << ": " << a;
+        EXPECT_EQ((*achada)->quantidade, 1) << nome;
+      }
+      if (!svg) EXPECT_EQ(r.avisos, c.avisos) << nome;  // the SVG's y runs down: other corners
+      else EXPECT_EQ(r.avisos.size(), 1u) << nome;
+    }
+  // Two notches of one plate, one warning; a piece below the least area dropped, with its area.
+  ImportOptions o;
+  o.area_minima_mm2 = 100;
+  const ImportResult r = ler_dxf({placa, retangulo(-10, 100, 795, 120), retangulo(300, 700, 320, 820)}, o);
+  ASSERT_EQ(r.parts.size(), 1u);
+  EXPECT_NEAR(r.parts[0]->area_mm2(), 640000 - 20 * 795 - 20 * 100, 1e-6);
+  EXPECT_EQ(r.avisos, std::vector<std::string>{"Cada um dos 2 furos que cruzam o contorno da peça 'peca' foi recortado "
+                                               "do contorno como entalhe."});
+  const ImportResult fino = ler_dxf({placa, retangulo(-10, 100, 810, 799.9)}, o);
+  ASSERT_EQ(fino.parts.size(), 1u);
+  EXPECT_EQ(fino.avisos, std::vector<std::string>{"O furo que cruza o contorno da peça 'peca' foi recortado do contorno "
+                                                  "como entalhe; 1 pedaço(s) com menos de 100 mm² descartado(s), ao "
+                                                  "todo 80 mm²."});
+}
+
 // The corner names the contour as the drawing places it; the warning comes before those of
 // holes lost.
 TEST_F(ContornosCruzados, AvisoInteiro) {
   EXPECT_EQ(ler_dxf({GRAVATA}).avisos,
             std::vector<std::string>{"O contorno com o canto em (0, 0) mm se cruza e foi refeito pela regra de "
                                      "preenchimento não nulo em 2 pedaço(s): 2 como peça(s) ('peca')."});
-  // One square of the pinched ring runs over the plate's edge: the hole warning counts the
-  // pieces, not the ring.
+  // One square of the pinched ring runs over the plate's edge: it is cut from the plate as a
+  // notch, the other stays a hole.
   const Contour vaza{{20, 20}, {30, 20}, {30, 30}, {102, 30}, {102, 40}, {30, 40}, {30, 30}, {20, 30}};
   const ImportResult r = ler_dxf({PLACA, vaza});
   ASSERT_EQ(r.parts.size(), 1u);
@@ -125,8 +216,9 @@ TEST_F(ContornosCruzados, AvisoInteiro) {
             (std::vector<std::string>{
                 "O contorno com o canto em (20, 20) mm se cruza e foi refeito pela regra de preenchimento não nulo em 2 "
                 "pedaço(s): 2 como furo(s) de 'peca'.",
-                "A peça 'peca' foi lida sem 1 de seus 2 furo(s): o reparo do contorno os juntou a ele ou a outros "
-                "furos, com que se cruzam."}));
+                "O furo que cruza o contorno da peça 'peca' foi recortado do contorno como entalhe."}));
+  EXPECT_EQ(r.parts[0]->geometry().holes().size(), 1u);
+  EXPECT_NEAR(r.parts[0]->area_mm2(), 10000 - 100 - 700, 1e-6);
 }
 
 // The drawn area is what was kept plus what the warnings say was dropped, in every grouping

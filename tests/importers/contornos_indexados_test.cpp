@@ -97,28 +97,19 @@ struct Candidato {
   std::optional<std::size_t> pai;  // contour order of the parent
 };
 
-std::optional<Polygon> reparado(const Polygon& bruto) {
-  try {
-    return sanitize(Geometry(bruto));
-  } catch (const RavelinError&) {
-    return std::nullopt;
-  }
-}
-
-// A contour as it is, or when it crosses itself the rings of its winding, pieces and gaps,
+// A contour as it is, or when it crosses itself the outlines and gaps of its winding's pieces,
 // when a piece is large enough.
 std::vector<Polygon> pedacos(const Contour& c, double area_minima) {
   const Polygon bruto = raw_polygon(c);
   if (is_valid(bruto)) return {bruto};
   std::vector<Polygon> out;
-  bool algum = false;
-  for (const Contour& anel : aneis_do_preenchimento(c)) {
-    const Polygon p = raw_polygon(anel);
+  for (const Polygon& p : pedacos_do_preenchimento(c)) {
     if (area(p) < area_minima) continue;
-    algum = algum || signed_area(anel) > 0;
-    out.push_back(p);
+    out.push_back(raw_polygon(p.exterior()));
+    for (const Contour& f : p.holes())
+      if (area(raw_polygon(f)) >= area_minima) out.push_back(raw_polygon(f));
   }
-  return algum ? out : std::vector<Polygon>{};
+  return out;
 }
 
 }  // namespace
@@ -167,8 +158,18 @@ PoligonosMontados montar_poligonos(const std::vector<Contour>& fechados, bool fu
       saida.contornos.push_back(c.poligono);
       continue;
     }
-    auto com_furos = reparado(raw_polygon(c.poligono.exterior(), furos));
-    saida.contornos.push_back(com_furos ? *com_furos : c.poligono);
+    // Holes that cross the outline or each other are cut from it, every piece kept.
+    const Polygon bruto = raw_polygon(c.poligono.exterior(), furos);
+    if (is_valid(bruto)) {
+      saida.contornos.push_back(bruto);
+      continue;
+    }
+    std::vector<Polygon> buracos;
+    for (const Contour& f : furos) buracos.push_back(raw_polygon(f));
+    bool algum = false;
+    for (const Polygon& p : difference({raw_polygon(c.poligono.exterior())}, buracos))
+      if (area(p) >= area_minima_mm2) saida.contornos.push_back(p), algum = true;
+    if (!algum) ++saida.descartados;
   }
   return saida;
 }

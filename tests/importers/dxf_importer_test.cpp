@@ -489,9 +489,8 @@ TEST_F(LeitorDXF, NenhumFuroSomeSemAviso) {
   const std::vector<Contour> vaza{{{0, 0}, {100, 0}, {100, 100}, {0, 100}},
                                   {{10, 10}, {20, 10}, {20, 20}, {10, 20}},
                                   {{80, 40}, {105, 40}, {105, 65}, {80, 65}}};
-  const std::string aviso =
-      "A peça 'peca' foi lida sem 1 de seus 2 furo(s): o reparo do contorno os juntou a ele ou a outros furos, com que "
-      "se cruzam.";
+  // The hole over the edge is cut from the plate as a notch.
+  const std::string aviso = "O furo que cruza o contorno da peça 'peca' foi recortado do contorno como entalhe.";
   struct Caso {
     const char* nome;
     std::string entidades;
@@ -514,6 +513,7 @@ TEST_F(LeitorDXF, NenhumFuroSomeSemAviso) {
       {"três cópias da mesma placa", desenho(vaza, 0) + desenho(vaza, 200) + desenho(vaza, 400), {}, 2, 3, {aviso}},
       {"agrupada por arquivo", desenho(vaza, 0) + retangulo(200, 0, 10, 10), arquivo, 2, 1, {}},
       {"2000 rasgos inclinados", desenho(chapa_de_rasgos_inclinados(2000), 0), {}, 2000, 1, {}, 2000},
+      {"2000 rasgos longos a 60°", desenho(chapa_de_rasgos_longos(2000), 0), {}, 2000, 1, {}, 2000},
       {"1000 rasgos inclinados a 0,07 mm um do outro",
        desenho(rasgos_juntos, 0),
        {},

@@ -320,8 +320,7 @@ TEST_F(LeitorSVG, NenhumFuroSomeSemAviso) {
       {"um furo que vaza a borda",
        {placa, quadrado(10, 10, 10), quadrado(80, 40, 25)},
        1,
-       "A peça 'peca' foi lida sem 1 de seus 2 furo(s): o reparo do contorno os juntou a ele ou a outros furos, com "
-       "que se cruzam."},
+       "O furo que cruza o contorno da peça 'peca' foi recortado do contorno como entalhe."},
       {"800 rasgos inclinados", chapa_de_rasgos_inclinados(800), 800, ""},
       {"tela de 2238 rasgos", tela_de_rasgos(2238), 2238, ""},
       {"30000 furos redondos", chapa_de_furos_redondos(30000), 30000, ""},

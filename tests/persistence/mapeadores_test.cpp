@@ -364,6 +364,14 @@ TEST_F(MapeadorDeLayout, NumerosForaDoAlcanceRecusadosNomeandoAColuna) {
   como_gravada("O contorno da peça 'Estrela' pede mais de " + std::to_string(LIMITE_PASSOS) +
                " passos de cálculo para ser conferido e preparado, além do que o Ravelin consegue fazer sem travar. "
                "Simplifique o desenho da peça: menos pontos, sem arestas longas que se estendam umas sobre as outras.");
+  // A bow tie stored as drawn is repaired to its larger lobe, and the warning says what the other took.
+  const auto gravata = to_wkb(raw_polygon({{0, 0}, {200, 200}, {200, 0}, {0, 200}}));
+  estrela_.definir("geometria_wkb", sqlite::Blob(gravata.begin(), gravata.end()));
+  std::vector<std::string> avisos;
+  EXPECT_NEAR(peca_de_orm(estrela_, &avisos)->area_mm2(), 10000, 1e-9);
+  EXPECT_EQ(avisos, std::vector<std::string>{"O contorno da peça 'Estrela' se cruza: o Ravelin manteve só o seu maior "
+                                             "pedaço (10000 mm²) e perdeu 10000 mm² do desenho. Corrija o contorno "
+                                             "para que não se cruze."});
   // At the ends of every range, a row reads.
   LinhaDoBanco no_limite = chapa_para_orm(*Sheet::criar({.largura_mm = 1e7, .altura_mm = LIMITE_COORDENADA_MM, .margem_mm = 1000}));
   EXPECT_EQ(chapa_de_orm(no_limite)->altura_mm, LIMITE_COORDENADA_MM);

@@ -906,10 +906,13 @@ TEST(ArquivoDeProjeto, ContornoAlemDosLimitesAbreComoGravado) {
   EXPECT_EQ(ler(de_novo, {}, &avisos).parts[0]->recusa(), recusa);
   EXPECT_EQ(avisos.size(), 1u);
 
-  const Project gravata = abrir({{0, 0}, {10, 10}, {10, 0}, {0, 4}});
-  EXPECT_NEAR(gravata.parts[0]->area_mm2(), 250.0 / 7.0, 1e-9);
+  // The bow tie's repair keeps its larger lobe, and the warning says what the other took.
+  const Project gravata = abrir({{0, 0}, {10, 10}, {10, 0}, {0, 6}});
+  EXPECT_NEAR(gravata.parts[0]->area_mm2(), 31.25, 1e-9);
   EXPECT_FALSE(gravata.parts[0]->recusa());
-  EXPECT_TRUE(avisos.empty());
+  EXPECT_EQ(avisos, std::vector<std::string>{"O contorno da peça 'Estrela' se cruza: o Ravelin manteve só o seu maior "
+                                             "pedaço (31.25 mm²) e perdeu 11.25 mm² do desenho. Corrija o contorno "
+                                             "para que não se cruze."});
 }
 
 // A damaged file quotes what it could not read in a line, not whole.

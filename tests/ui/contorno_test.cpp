@@ -216,7 +216,10 @@ TEST_F(ContornoDialogo, GravataVolteiaViraOTrianguloMaior) {
   EXPECT_NEAR(nova(0)->largura_mm(), 64, 1e-6);
   EXPECT_NEAR(nova(0)->altura_mm(), 40, 1e-6);
   EXPECT_NEAR(nova(0)->area_mm2(), 1280, 1e-6);
-  EXPECT_EQ(rodape(), "'Tampo' redesenhada (64 × 40 mm).");
+  // The 80 mm² triangle left behind is said, as wherever such a part enters.
+  EXPECT_EQ(rodape(), QString::fromUtf8("'Tampo' redesenhada (64 × 40 mm). O contorno da peça 'Tampo' se cruza: o Ravelin manteve só o "
+                         "seu maior pedaço (1280 mm²) e perdeu 80 mm² do desenho. Corrija o contorno para que não se "
+                         "cruze."));
   // The new part is loaded: its outline is the reference, and the dialog stays open.
   EXPECT_EQ(editor().peca(), nova(0));
   EXPECT_EQ(lousa().cantos().size(), 3u);
@@ -253,6 +256,20 @@ TEST_F(ContornoDialogo, OkFechaSoQuandoAplicouOuNadaHaviaParaAplicar) {
       EXPECT_EQ(lousa().cliques().size(), c.cliques.size());
     }
   }
+}
+
+// OK on a crossing outline applies it and stays open on what it lost: the OK that closed at
+// once took the warning away with the dialog. The next OK closes.
+TEST_F(ContornoDialogo, OkNumaGravataMostraOQueSePerdeuEOOutroOkFecha) {
+  clicar_em({{0, 0}, {80, 40}, {80, 0}, {0, 10}});
+  QTest::mouseClick(botao(*dialogo, "OK"), Qt::LeftButton);
+  ASSERT_EQ(aplicados->size(), 1);
+  EXPECT_TRUE(dialogo->isVisible());
+  EXPECT_TRUE(rodape().contains(QString::fromUtf8("perdeu 80 mm² do desenho"))) << rodape().toStdString();
+  QTest::mouseClick(botao(*dialogo, "OK"), Qt::LeftButton);
+  EXPECT_FALSE(dialogo->isVisible());
+  EXPECT_EQ(dialogo->result(), QDialog::Accepted);
+  EXPECT_EQ(aplicados->size(), 1);
 }
 
 TEST_F(ContornoDialogo, FecharRejeitaEAplicarDeixaAberto) {

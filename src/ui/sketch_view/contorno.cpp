@@ -229,7 +229,8 @@ PartPtr EditorContornoPeca::aplicar() {
   }
   PartPtr nova;
   try {
-    const Polygon contorno = make_polygon(pontos);
+    // The clicks as drawn: the part's own repair measures what a crossing outline loses.
+    const Polygon contorno = raw_polygon(pontos);
     nova = part_->copy([&](PartCampos& c) { c.geometry = contorno; });
   } catch (const RavelinError& e) {
     rodape_->setText(QStringLiteral("Contorno inválido: ") + qtexto(e.what()));
@@ -237,7 +238,9 @@ PartPtr EditorContornoPeca::aplicar() {
   }
   const PartPtr antes = part_;
   emit aplicado(antes, nova);
-  rodape_->setText(qtexto("'" + nova->nome + "' redesenhada (" + medidas(*nova) + " mm)."));
+  std::string rodape = "'" + nova->nome + "' redesenhada (" + medidas(*nova) + " mm).";
+  if (const auto aviso = nova->aviso_do_reparo()) rodape += " " + *aviso;
+  rodape_->setText(qtexto(rodape));
   carregar(nova);
   return nova;
 }
@@ -321,8 +324,12 @@ void EditorContornoDialog::ajustar_minimo() {
 }
 
 void EditorContornoDialog::ok() {
-  // A refused outline keeps the dialog open, its clicks and the footer's reason with it.
-  if (editor_->pode_aplicar() && !editor_->aplicar()) return;
+  // A refused outline keeps the dialog open, its clicks and the footer's reason with it; so
+  // does one applied with a loss, until its warning has been seen (OK again closes).
+  if (editor_->pode_aplicar()) {
+    const PartPtr nova = editor_->aplicar();
+    if (!nova || nova->aviso_do_reparo()) return;
+  }
   accept();
 }
 
