@@ -203,16 +203,24 @@ INSTANTIATE_TEST_SUITE_P(TamanhosDoTexto, MainWindowNaTela, ::testing::Values("n
 // wide as its text), every card's text at least two words a line on average (side by side
 // at "Maior" they fell to one word a line), and the whole page within its scroll area. The
 // cards side by side never keep the window wider: the page asks less than two cards' width.
-class TelaInicialNaJanela : public JanelaIsolada {};
+class NoNotebook : public JanelaIsolada {
+ protected:
+  // The window on that screen, resized to a laptop's free area at its scale, and shown.
+  MainWindow& abrir_no_notebook(QScreen& tela) {
+    MainWindow& j = abrir();
+    teste::levar_para(j, tela);
+    j.resize(teste::notebook_na_escala(tela));
+    j.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&j));
+    return j;
+  }
+};
+using TelaInicialNaJanela = NoNotebook;
 
 TEST_F(TelaInicialNaJanela, TextosInteirosECartoesLegiveisEmCadaTamanho) {
   teste::em_cada_tamanho_e_escala([&](QScreen& tela, const char* tamanho) {
-    MainWindow& j = abrir();
-    teste::levar_para(j, tela);
+    MainWindow& j = abrir_no_notebook(tela);
     const QSize notebook = teste::notebook_na_escala(tela);
-    j.resize(notebook);
-    j.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
     static_cast<void>(QTest::qWaitFor([&] { return j.size() == notebook.expandedTo(j.minimumSizeHint()); }, 1000));
     assentar();
     TelaInicial& inicio = *j.vazio;
@@ -530,18 +538,14 @@ TEST_F(MainWindowPrimeiroAjuste, ChapaNovaInteiraAteOOperadorDarZoom) {
 }
 
 // At each text size, on a laptop's 1366 x 768 at 100 % and at 125 %, the window asks no more
-// than the screen's free area, empty and with a router job: at 125 % with "Maior" the project
-// dock's list buttons and the remnants dock's button kept it 13 px wider than the screen.
-class MainWindowMinimo : public JanelaIsolada {};
+// than the screen's free area: at 125 % with "Maior" the remnants dock's store button kept it
+// 13 px wider than the screen.
+using MainWindowMinimo = NoNotebook;
 
 TEST_F(MainWindowMinimo, CabeNoNotebookEmCadaTamanhoEEscala) {
   teste::em_cada_tamanho_e_escala([&](QScreen& tela, const char*) {
-    MainWindow& j = abrir();
-    teste::levar_para(j, tela);
+    MainWindow& j = abrir_no_notebook(tela);
     const QSize notebook = teste::notebook_na_escala(tela);
-    j.resize(notebook);
-    j.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
     assentar();
     EXPECT_LE(j.minimumSizeHint().width(), notebook.width()) << quem_alarga(j);
     EXPECT_LE(j.minimumSizeHint().height(), notebook.height()) << quem_alarga(j);
