@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "core/exceptions.h"
@@ -162,6 +163,49 @@ std::vector<Polygon> polygons_from_paths(const ClipperLib::Paths& paths) {
         with_geos(candidate, [&](const GEOSGeometry* g) { return repaired({candidate}, g); });
     for (const Polygon& piece : explode(fixed))
       if (area(piece) > TOL) out.push_back(piece);
+  }
+  return out;
+}
+
+ClipperLib::Path sem_pontos_alinhados(const ClipperLib::Path& c, double desvio,
+                                      const std::function<bool(const ClipperLib::IntPoint&)>& fixo) {
+  using ClipperLib::IntPoint;
+  const std::size_t m = c.size();
+  if (m < 4) return c;
+  std::size_t inicio = 0;
+  while (inicio < m && !(fixo && fixo(c[inicio]))) ++inicio;
+  if (inicio == m) inicio = 0;
+  const auto ponto = [&](std::size_t k) { return c[(inicio + k) % m]; };
+  ClipperLib::Path out{ponto(0)};
+  for (std::size_t a = 0; a < m;) {
+    const IntPoint ancora = ponto(a);
+    double rx = 0, ry = 0, menor = -std::numbers::pi, maior = std::numbers::pi, antes = 0;
+    std::size_t fim = a + 1;
+    for (std::size_t j = a + 1; j <= m; ++j) {
+      const double dx = static_cast<double>(ponto(j).X - ancora.X), dy = static_cast<double>(ponto(j).Y - ancora.Y);
+      const double d = std::hypot(dx, dy);
+      if (j > a + 1) {
+        if (d < antes) break;
+        if (d > desvio && (rx != 0 || ry != 0)) {
+          const double angulo = std::atan2(rx * dy - ry * dx, rx * dx + ry * dy);
+          if (angulo < menor || angulo > maior) break;
+        }
+      }
+      fim = j;
+      antes = d;
+      if (j == m || (fixo && fixo(ponto(j)))) break;
+      if (d > desvio) {
+        if (rx == 0 && ry == 0) {
+          rx = dx;
+          ry = dy;
+        }
+        const double angulo = std::atan2(rx * dy - ry * dx, rx * dx + ry * dy), folga = std::asin(desvio / d);
+        menor = std::max(menor, angulo - folga);
+        maior = std::min(maior, angulo + folga);
+      }
+    }
+    if (fim < m) out.push_back(ponto(fim));
+    a = fim;
   }
   return out;
 }

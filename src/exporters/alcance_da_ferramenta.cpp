@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <numeric>
 #include <optional>
+#include <utility>
 
 #include "core/circulo_inscrito.h"
 #include "core/distancia_2d.h"
@@ -11,6 +14,8 @@
 #include "core/indice_espacial.h"
 #include "core/numeros.h"
 #include "core/texto.h"
+#include "exporters/alcance_por_janelas.h"
+#include "exporters/andamento.h"
 
 namespace ravelin {
 
@@ -32,27 +37,35 @@ struct Medidas {
   double raio;   // the tool's radius: half the kerf
   double tol;    // chord tolerance of every offset
   double folga;  // scrap thinner than twice this is the offsets' rounding
+  std::size_t arestas_por_janela;
+  bool longo = false;  // the ring looked at has more edges than a window holds
 };
 
-Medidas medidas(double kerf_mm) {
+Medidas do_anel(Medidas m, const Contour& anel) {
+  m.longo = anel.size() > m.arestas_por_janela;
+  return m;
+}
+
+Medidas medidas(double kerf_mm, std::size_t arestas_por_janela) {
   const double tol = tolerancia_de_arco(kerf_mm);
-  return {kerf_mm / 2.0, tol, 2.0 * tol};
+  return {kerf_mm / 2.0, tol, 2.0 * tol, arestas_por_janela};
 }
 
 std::string numero(double v) { return texto_curto(arredondar(v, CASAS_DA_LARGURA) + 0.0); }
 
-std::vector<Polygon> deslocado(const Polygon& p, double d, double tol) {
+// `longo`: of a ring looked at window by window, whose pieces may be dense too.
+std::vector<Polygon> deslocado(const Polygon& p, double d, double tol, bool longo = false) {
   try {
-    return offset_polygon(p, d, "round", 2.0, tolerancia_para_o_clipper(d, tol));
+    return offset_polygon(longo ? sem_pontos_densos(p) : p, d, "round", 2.0, tolerancia_para_o_clipper(d, tol));
   } catch (const DegenerateGeometryError&) {
     return {};
   }
 }
 
-std::vector<Polygon> deslocados(const std::vector<Polygon>& ps, double d, double tol) {
+std::vector<Polygon> deslocados(const std::vector<Polygon>& ps, double d, double tol, bool longo = false) {
   std::vector<Polygon> out;
   for (const Polygon& p : ps) {
-    std::vector<Polygon> q = deslocado(p, d, tol);
+    std::vector<Polygon> q = deslocado(p, d, tol, longo);
     out.insert(out.end(), q.begin(), q.end());
   }
   return out.size() > 1 ? union_(out) : out;
@@ -61,13 +74,56 @@ std::vector<Polygon> deslocados(const std::vector<Polygon>& ps, double d, double
 Polygon regiao_do_anel(const Contour& anel) { return raw_polygon(anel); }
 
 // Closed by the radius: what the tool cannot reach from outside the region.
-std::vector<Polygon> fechamento(const Polygon& regiao, double raio, double tol) {
-  return deslocados(deslocado(regiao, raio, tol), -raio, tol);
+std::vector<Polygon> fechamento(const Polygon& regiao, double raio, double tol, bool longo = false) {
+  return deslocados(deslocado(regiao, raio, tol, longo), -raio, tol, longo);
 }
 
 // Opened by the radius: what the tool reaches inside the region.
-std::vector<Polygon> abertura(const Polygon& regiao, double raio, double tol) {
-  return deslocados(deslocado(regiao, -raio, tol), raio, tol);
+std::vector<Polygon> abertura(const Polygon& regiao, double raio, double tol, bool longo = false) {
+  return deslocados(deslocado(regiao, -raio, tol, longo), raio, tol, longo);
+}
+
+// What a tool of radius `raio` leaves of one window's part of the region, outside an outer ring
+// (its closing less it) or inside a hole (the hole less its opening); with `deixada`, the
+// closing or the opening itself.
+SobraDaRegiao sobra_na_janela(bool externo, double raio, const Medidas& m, bool deixada = false) {
+  return [externo, raio, m, deixada](const RegiaoDaJanela& r) {
+    SobraDaJanela s;
+    const double tol = tolerancia_para_o_clipper(raio, m.tol);
+    if (externo) {
+      std::vector<Polygon> fechada = deslocados(r.deslocada(raio, tol), -raio, m.tol, true);
+      if (deixada) s.deixada = std::move(fechada);
+      else s.sobra = r.menos_ela(fechada);
+    } else {
+      s.miolo = r.deslocada(-raio, tol);
+      std::vector<Polygon> aberta = deslocados(s.miolo, raio, m.tol, true);
+      if (deixada) s.deixada = std::move(aberta);
+      else s.sobra = r.ela_menos(aberta);
+    }
+    return s;
+  };
+}
+
+JanelasDoAnel janelas_de(bool externo, double raio, const Medidas& m) { return {raio, m.tol, externo, m.arestas_por_janela}; }
+
+// What the tool leaves of the ring's free side and whether it fits in a hole: window by window
+// on a long ring, else on the whole ring. `com_sobras` false: only whether it fits.
+SobrasDoAnel sobras_do_anel(const Contour& anel, bool externo, const Medidas& m, bool com_sobras = true) {
+  if (auto janelas = sobras_por_janelas(anel, janelas_de(externo, m.raio, m), sobra_na_janela(externo, m.raio, m)))
+    return std::move(*janelas);
+  const Polygon regiao = m.longo ? sem_pontos_densos(regiao_do_anel(anel)) : regiao_do_anel(anel);
+  if (externo) return {difference(fechamento(regiao, m.raio, m.tol, m.longo), {regiao}), false};
+  const std::vector<Polygon> miolo = deslocado(regiao, -m.raio, m.tol, m.longo);
+  if (miolo.empty() || !com_sobras) return {{}, !miolo.empty()};
+  return {difference({regiao}, deslocados(miolo, m.raio, m.tol, m.longo)), true};
+}
+
+// The outer ring closed, or the hole opened, by `raio`.
+std::vector<Polygon> ao_alcance(const Contour& anel, bool externo, double raio, const Medidas& m) {
+  if (auto janelas = deixada_por_janelas(anel, janelas_de(externo, raio, m), sobra_na_janela(externo, raio, m, true)))
+    return std::move(*janelas);
+  const Polygon regiao = m.longo ? sem_pontos_densos(regiao_do_anel(anel)) : regiao_do_anel(anel);
+  return externo ? fechamento(regiao, raio, m.tol, m.longo) : abertura(regiao, raio, m.tol, m.longo);
 }
 
 Bounds caixa_de(Point a, Point b) {
@@ -192,7 +248,7 @@ double largura(const Polygon& regiao, double ja_tirado, const Medidas& m) {
   while (arredondar(de_raio(cabe), CASAS_DA_LARGURA) != arredondar(de_raio(nao_cabe), CASAS_DA_LARGURA) &&
          de_raio(nao_cabe) - de_raio(cabe) > diametro * FRACAO_DA_LARGURA) {
     const double meio = (cabe + nao_cabe) / 2.0;
-    (deslocado(regiao, -meio, corda).empty() ? nao_cabe : cabe) = meio;
+    (deslocado(regiao, -meio, corda, m.longo).empty() ? nao_cabe : cabe) = meio;
   }
   return de_raio((cabe + nao_cabe) / 2.0);
 }
@@ -212,12 +268,14 @@ std::vector<Sobra> sobras_que_sao_detalhes(const Anel& anel, const std::vector<P
                                            const Medidas& m) {
   std::vector<Sobra> out;
   std::optional<ArestasDoAnel> grade;
-  for (const Polygon& parte : nao_alcancado)
-    for (const Polygon& pedaco : deslocado(parte, -m.folga, m.tol)) {
+  for (const Polygon& parte : nao_alcancado) {
+    andamento::conferir();
+    for (const Polygon& pedaco : deslocado(parte, -m.folga, m.tol, m.longo)) {
       if (!grade) grade.emplace(anel);
       Contato c = contato_com_o_anel(anel, *grade, pedaco, m.folga);
       if (c.eh_detalhe()) out.push_back({pedaco, std::move(c)});
     }
+  }
   return out;
 }
 
@@ -274,6 +332,7 @@ struct Analise {
 };
 
 Analise analisar(const Polygon& contorno, const Medidas& m) {
+  andamento::conferir();
   Analise a;
   const std::vector<Contour>& furos = contorno.holes();
   a.furo_perdido.assign(furos.size(), false);
@@ -281,12 +340,14 @@ Analise analisar(const Polygon& contorno, const Medidas& m) {
   a.externo = anel_orientado(contorno.exterior(), true);
   const Anel& externo = a.externo;
   if (externo.n() >= 3 && externo.tem_giro(false)) {
-    const Polygon regiao = regiao_do_anel(contorno.exterior());
-    a.do_externo = sobras_que_sao_detalhes(externo, difference(fechamento(regiao, m.raio, m.tol), {regiao}), m);
+    const Medidas mo = do_anel(m, contorno.exterior());
+    a.do_externo = sobras_que_sao_detalhes(externo, sobras_do_anel(contorno.exterior(), true, mo).pecas, mo);
     for (const Sobra& s : a.do_externo)
-      a.detalhes.push_back({TipoDeDetalhe::RASGO_EXTERNO, largura(s.pedaco, m.folga, m), centro(s.pedaco)});
+      a.detalhes.push_back({TipoDeDetalhe::RASGO_EXTERNO, largura(s.pedaco, m.folga, mo), centro(s.pedaco)});
   }
   for (std::size_t k = 0; k < furos.size(); ++k) {
+    andamento::conferir();
+    const Medidas mf = do_anel(m, furos[k]);
     a.furos.push_back(anel_orientado(furos[k], false));
     const Anel& anel = a.furos.back();
     if (anel.n() < 3) continue;
@@ -300,19 +361,20 @@ Analise analisar(const Polygon& contorno, const Medidas& m) {
     if (inscrito && *inscrito > m.raio + FOLGA_DO_INSCRITO_MM && !anel.tem_giro(true)) continue;
     const bool estreito = std::min(caixa.width(), caixa.height()) < 2.0 * (m.raio - m.folga) ||
                           (inscrito && *inscrito < m.raio - FOLGA_DO_INSCRITO_MM);
-    const std::vector<Polygon> miolo = estreito ? std::vector<Polygon>{} : deslocado(regiao, -m.raio, m.tol);
-    if (miolo.empty()) {
+    // A convex hole the tool enters is reached everywhere but at its corners.
+    const bool convexo = !anel.tem_giro(true);
+    const SobrasDoAnel dentro = estreito ? SobrasDoAnel{} : sobras_do_anel(furos[k], false, mf, !convexo);
+    if (!dentro.ferramenta_cabe) {
       a.furo_perdido[k] = true;
-      const double l = inscrito ? 2.0 * *inscrito : largura(regiao, 0.0, m);
+      const double l = inscrito ? 2.0 * *inscrito : largura(regiao, 0.0, mf);
       const bool alongado = l > 0.0 && area(regiao) >= 2.0 * l * l;
       a.detalhes.push_back({alongado ? TipoDeDetalhe::RASGO : TipoDeDetalhe::FURO, l, centro(regiao)});
       continue;
     }
-    // A convex hole the tool enters is reached everywhere but at its corners.
-    if (!anel.tem_giro(true)) continue;
-    a.dos_furos[k] = sobras_que_sao_detalhes(anel, difference({regiao}, deslocados(miolo, m.raio, m.tol)), m);
+    if (convexo) continue;
+    a.dos_furos[k] = sobras_que_sao_detalhes(anel, dentro.pecas, mf);
     for (const Sobra& s : a.dos_furos[k])
-      a.detalhes.push_back({TipoDeDetalhe::RASGO_DE_FURO, largura(s.pedaco, m.folga, m), centro(s.pedaco)});
+      a.detalhes.push_back({TipoDeDetalhe::RASGO_DE_FURO, largura(s.pedaco, m.folga, mf), centro(s.pedaco)});
   }
   return a;
 }
@@ -334,13 +396,15 @@ std::string descrever(const DetalheForaDoAlcance& d) {
 }
 
 // The outline the controller is sent: each ring with details bridged where it can be
-// (`emendar`), else closed or opened at the larger radius.
-Polygon sem_os_detalhes(const Polygon& contorno, const Analise& a, const Medidas& m, bool emendar) {
+// (`emendar`), else closed or opened at the larger radius. `emendou`: whether a ring was bridged.
+Polygon sem_os_detalhes(const Polygon& contorno, const Analise& a, const Medidas& m, bool emendar,
+                        bool* emendou = nullptr) {
   const double maior = m.raio + 2.0 * m.tol;
   Contour casca = contorno.exterior();
   std::vector<Contour> furos;
   if (!a.do_externo.empty()) {
     const auto emendado = emendar ? anel_sem_detalhes(a.externo, a.do_externo) : std::nullopt;
+    if (emendado && emendou) *emendou = true;
     if (emendado && emendado->size() == 1) {
       casca = emendado->front();
     } else if (emendado) {
@@ -349,7 +413,7 @@ Polygon sem_os_detalhes(const Polygon& contorno, const Analise& a, const Medidas
       casca = (*emendado)[primeiro_fora ? 0 : 1];
       furos.push_back((*emendado)[primeiro_fora ? 1 : 0]);
     } else {
-      const std::vector<Polygon> fechado = fechamento(regiao_do_anel(casca), maior, m.tol);
+      const std::vector<Polygon> fechado = ao_alcance(casca, true, maior, do_anel(m, casca));
       if (fechado.size() != 1) throw GeometryError("o contorno fechado se partiu");
       casca = fechado.front().exterior();
       furos = fechado.front().holes();
@@ -362,10 +426,11 @@ Polygon sem_os_detalhes(const Polygon& contorno, const Analise& a, const Medidas
       continue;
     }
     if (const auto emendado = emendar ? anel_sem_detalhes(a.furos[k], a.dos_furos[k]) : std::nullopt) {
+      if (emendou) *emendou = true;
       furos.insert(furos.end(), emendado->begin(), emendado->end());
       continue;
     }
-    for (const Polygon& resto : abertura(regiao_do_anel(contorno.holes()[k]), maior, m.tol)) {
+    for (const Polygon& resto : ao_alcance(contorno.holes()[k], false, maior, do_anel(m, contorno.holes()[k]))) {
       if (!resto.holes().empty()) throw GeometryError("o furo aberto ficou com uma ilha");
       furos.push_back(resto.exterior());
     }
@@ -373,27 +438,85 @@ Polygon sem_os_detalhes(const Polygon& contorno, const Analise& a, const Medidas
   return make_polygon(casca, furos);
 }
 
+// The area of `de` that `por` leaves out, looked for only where their edges differ: the
+// outline sent keeps most edges of a long ring as they were, and a boolean of two rings that share
+// thousands of edges costs Clipper the square of them. Every stretch where the two differ is
+// bounded by edges one has and the other has not, within the box of those edges.
+double area_deixada_de_fora(const Polygon& de, const Polygon& por) {
+  using Ponta = std::pair<double, double>;
+  std::map<std::pair<Ponta, Ponta>, int> arestas;  // how many more `de` has than `por`
+  const auto contar = [&](const Polygon& p, int quanto) {
+    std::vector<const Contour*> aneis{&p.exterior()};
+    for (const Contour& h : p.holes()) aneis.push_back(&h);
+    for (const Contour* c : aneis)
+      for (std::size_t i = 0; i < c->size(); ++i) {
+        const Point a = (*c)[i], b = (*c)[(i + 1) % c->size()];
+        if (a == b) continue;
+        const Ponta pa{a.x, a.y}, pb{b.x, b.y};
+        arestas[std::minmax(pa, pb)] += quanto;
+      }
+  };
+  contar(de, 1);
+  contar(por, -1);
+  // The edges that differ, joined where they meet.
+  std::vector<std::pair<Ponta, Ponta>> soltas;
+  for (const auto& [aresta, saldo] : arestas)
+    if (saldo != 0) soltas.push_back(aresta);
+  if (soltas.empty()) return 0.0;
+  std::vector<std::size_t> grupo(soltas.size());
+  std::iota(grupo.begin(), grupo.end(), 0);
+  const auto raiz = [&](std::size_t i) {
+    while (grupo[i] != i) i = grupo[i] = grupo[grupo[i]];
+    return i;
+  };
+  std::map<Ponta, std::size_t> onde;
+  for (std::size_t i = 0; i < soltas.size(); ++i)
+    for (const Ponta& q : {soltas[i].first, soltas[i].second}) {
+      const auto [it, nova] = onde.try_emplace(q, i);
+      if (!nova) grupo[raiz(i)] = raiz(it->second);
+    }
+  std::map<std::size_t, Bounds> caixas;
+  for (std::size_t i = 0; i < soltas.size(); ++i) {
+    const auto [a, b] = soltas[i];
+    const Bounds e{std::min(a.first, b.first), std::min(a.second, b.second), std::max(a.first, b.first),
+                   std::max(a.second, b.second)};
+    const auto [it, nova] = caixas.try_emplace(raiz(i), e);
+    if (!nova)
+      it->second = {std::min(it->second.minx, e.minx), std::min(it->second.miny, e.miny),
+                    std::max(it->second.maxx, e.maxx), std::max(it->second.maxy, e.maxy)};
+  }
+  std::vector<Polygon> janelas;
+  for (const auto& [g, c] : caixas)
+    janelas.push_back(raw_polygon({{c.minx - 1e-3, c.miny - 1e-3}, {c.maxx + 1e-3, c.miny - 1e-3},
+                                   {c.maxx + 1e-3, c.maxy + 1e-3}, {c.minx - 1e-3, c.maxy + 1e-3}}));
+  const std::vector<Polygon> onde_muda = janelas.size() > 1 ? union_(janelas) : janelas;
+  return total_area(difference(intersection({de}, onde_muda), intersection({por}, onde_muda)));
+}
+
 }  // namespace
 
-std::vector<DetalheForaDoAlcance> detalhes_fora_do_alcance(const Polygon& contorno, double kerf_mm) {
+std::vector<DetalheForaDoAlcance> detalhes_fora_do_alcance(const Polygon& contorno, double kerf_mm,
+                                                           std::size_t arestas_por_janela) {
   if (!(kerf_mm > KERF_MINIMO_MM) || !contorno || contorno.empty()) return {};
   try {
-    return analisar(contorno, medidas(kerf_mm)).detalhes;
+    return analisar(contorno, medidas(kerf_mm, arestas_por_janela)).detalhes;
   } catch (const GeometryError&) {
     return {};
   }
 }
 
-std::vector<Polygon> contorno_ao_alcance_do_controlador(const Polygon& contorno, double kerf_mm) {
+std::vector<Polygon> contorno_ao_alcance_do_controlador(const Polygon& contorno, double kerf_mm,
+                                                        std::size_t arestas_por_janela) {
   if (!(kerf_mm > KERF_MINIMO_MM) || !contorno || contorno.empty()) return {contorno};
   try {
-    const Medidas m = medidas(kerf_mm);
+    const Medidas m = medidas(kerf_mm, arestas_por_janela);
     const Analise a = analisar(contorno, m);
     if (a.vazia()) return {contorno};
     // A bridge keeps the part whole and every vertex of it; where it would not, the rings
     // the tool leaves.
-    const Polygon emendado = sem_os_detalhes(contorno, a, m, true);
-    if (is_valid(emendado) && total_area(difference({contorno}, {emendado})) <= 1e-6) return {emendado};
+    bool emendou = false;
+    const Polygon emendado = sem_os_detalhes(contorno, a, m, true, &emendou);
+    if (!emendou || (is_valid(emendado) && area_deixada_de_fora(contorno, emendado) <= 1e-6)) return {emendado};
     return {sem_os_detalhes(contorno, a, m, false)};
   } catch (const GeometryError&) {
     return {contorno};

@@ -8,6 +8,7 @@
 
 #include "core/geometry.h"
 #include "core/offset_de_corte.h"
+#include "exporters/alcance_por_janelas.h"
 
 namespace ravelin {
 
@@ -34,14 +35,19 @@ struct DetalheForaDoAlcance {
 // of 1e-7 mm or less, or when an offset degenerates. One offset decides whether a detail is
 // lost; the width quoted is twice the radius of its largest inscribed circle, measured on the
 // detail alone: exact for a convex one, else to the figure printed or 1 % of the kerf.
-std::vector<DetalheForaDoAlcance> detalhes_fora_do_alcance(const Polygon& contorno, double kerf_mm);
+// A ring of many points is looked at window by window (exporters/alcance_por_janelas.h), each of
+// `arestas_por_janela` edges at most; the tests pass fewer to look at small outlines so. Asks at
+// every window and piece whether the work is still wanted (TrabalhoAbandonado).
+std::vector<DetalheForaDoAlcance> detalhes_fora_do_alcance(const Polygon& contorno, double kerf_mm,
+                                                           std::size_t arestas_por_janela = ARESTAS_POR_JANELA);
 
 // What a controller compensating half the kerf is sent in place of the outline: the
 // outline itself when it has no such detail; else without the lost holes, and each ring
 // that loses a slot or notch as the tool leaves it: the outer contour closed, a hole opened,
 // a little beyond half the kerf, so that every concave arc the controller offsets is wider
 // than its radius (the corners of those rings round a little more than the tool's own).
-std::vector<Polygon> contorno_ao_alcance_do_controlador(const Polygon& contorno, double kerf_mm);
+std::vector<Polygon> contorno_ao_alcance_do_controlador(const Polygon& contorno, double kerf_mm,
+                                                        std::size_t arestas_por_janela = ARESTAS_POR_JANELA);
 
 // The manufacturing warning of one part that has such details; `fresa` names the router's
 // cutter, else the kerf.

@@ -110,15 +110,11 @@ struct Contexto {
   Contagem* contagem = nullptr;
 };
 
-// A placement's contours: its holes in the order met, then its outer contours.
+// A placement's contours: its holes as met, then its outer contours.
 struct GrupoDaColocacao {
   std::vector<CutContour> furos;
   std::vector<CutContour> externos;
-  std::vector<CutContour> juntos() && {
-    // Cutting the outer contour first frees the part: a later hole would come out of place.
-    for (CutContour& c : externos) furos.push_back(std::move(c));
-    return std::move(furos);
-  }
+  std::vector<CutContour> juntos() &&;
 };
 
 // `indice`: the placement among those cut (its outlines' owner in the neighbourhood);
@@ -149,8 +145,8 @@ GrupoDaColocacao contornos_da_colocacao(const Placement& pl, int indice, int col
 
 double dist(Ponto a, Ponto b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
-// The groups' first points bucketed on a grid, so the nearest one is looked for in rings of
-// cells around the tool rather than over every group left.
+// The first points of the groups (or holes) left, bucketed on a grid, so the nearest one is
+// looked for in rings of cells around the tool rather than over every one left.
 class GradeDeInicios {
  public:
   explicit GradeDeInicios(const std::vector<Ponto>& inicios) : inicios_(inicios) {
@@ -220,6 +216,32 @@ class GradeDeInicios {
   std::vector<std::vector<std::size_t>> celulas_;
   std::vector<int> restantes_na_linha_;
 };
+
+// The order the holes are cut in: the first as met, which places the part among the others,
+// then each nearest to the end of the one before (the order met is the offset library's, and
+// scatters the tool over the part); on equal distances the one met first.
+std::vector<std::size_t> ordem_dos_furos(const std::vector<CutContour>& furos) {
+  std::vector<std::size_t> ordem;
+  ordem.reserve(furos.size());
+  if (furos.empty()) return ordem;
+  ordem.push_back(0);
+  std::vector<Ponto> inicios;
+  inicios.reserve(furos.size() - 1);
+  for (std::size_t h = 1; h < furos.size(); ++h) inicios.push_back(furos[h].inicio());
+  GradeDeInicios grade(inicios);
+  for (std::size_t passo = 0; passo < inicios.size(); ++passo)
+    ordem.push_back(1 + grade.tirar_mais_proximo(furos[ordem.back()].fim()));
+  return ordem;
+}
+
+// Cutting the outer contour first frees the part: a later hole would come out of place.
+std::vector<CutContour> GrupoDaColocacao::juntos() && {
+  std::vector<CutContour> out;
+  out.reserve(furos.size() + externos.size());
+  for (std::size_t h : ordem_dos_furos(furos)) out.push_back(std::move(furos[h]));
+  for (CutContour& c : externos) out.push_back(std::move(c));
+  return out;
+}
 
 constexpr double KERF_COMPENSADO_MM = 1e-7;
 
@@ -447,7 +469,7 @@ class OrdemDeCorte {
     std::vector<CutContour> out;
     Ponto aqui = !g.furos.empty() ? g.furos.front().inicio() : !g.externos.empty() ? g.externos.front().inicio() : Ponto{};
     cortar_antes(de_fora_[i], aqui, out);
-    for (std::size_t h = 0; h < g.furos.size(); ++h) {
+    for (std::size_t h : ordem_dos_furos(g.furos)) {
       if (h < do_furo_[i].size()) cortar_antes({do_furo_[i][h]}, aqui, out);
       out.push_back(std::move(g.furos[h]));
       aqui = out.back().fim();

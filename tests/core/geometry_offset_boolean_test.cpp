@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "core/distancia_2d.h"
 #include "core/exceptions.h"
 #include "core/geometry.h"
+#include "core/geometry_clipper.h"
+#include "core/offset_de_corte.h"
 
 namespace ravelin {
 namespace {
@@ -99,6 +108,106 @@ TEST(GeometryOffset, OffsetUnicoFicaComMaiorPeca) {
     FAIL() << "no error";
   } catch (const DegenerateGeometryError& e) {
     EXPECT_NE(std::string(e.what()).find("-5.000"), std::string::npos) << e.what();
+  }
+}
+
+// Paths, in units, that a simplification may get wrong: a dense arc, zigzags finer and coarser
+// than the distance, a path that turns back on itself, repeated points and points kept fixed.
+// Checked point by point: the path kept is the original's points in order, each dropped point
+// within the distance of the chord that takes its place, each fixed point kept.
+TEST(GeometryOffset, PontosAlinhadosCadaUmPertoDaCordaQueOSubstitui) {
+  using ClipperLib::IntPoint;
+  using ClipperLib::Path;
+  const auto arco = [](int n, double raio) {
+    Path p;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * std::numbers::pi * i / n;
+      p.emplace_back(std::llround(raio * std::cos(a)), std::llround(raio * std::sin(a)));
+    }
+    return p;
+  };
+  const auto zigue = [](int n, int amplitude) {
+    Path p;
+    for (int i = 0; i < n; ++i) p.emplace_back(10 * i, i % 2 ? amplitude : 0);
+    p.emplace_back(10 * n, -50000);
+    p.emplace_back(0, -50000);
+    return p;
+  };
+  struct Caso {
+    const char* nome;
+    Path caminho;
+    std::size_t no_maximo;  // points left
+    std::size_t fixos_a_cada = 0;
+  };
+  Path volta{{0, 0}, {1000, 0}, {2000, 0}, {3000, 0}, {1500, 1}, {4000, 0}, {4000, 4000}, {0, 4000}};
+  Path repetidos{{0, 0}, {0, 0}, {1, 0}, {1000, 0}, {1000, 0}, {2000, 1}, {2000, 2000}, {2000, 2000}, {0, 2000}};
+  const Caso casos[] = {
+      {"arco denso", arco(20000, 3e6), 4000},
+      {"zigue-zague de 1 unidade", zigue(1000, 1), 4},
+      {"zigue-zague de 5 unidades", zigue(1000, 5), 1002},
+      {"caminho que volta", volta, 7},
+      {"pontos repetidos", repetidos, 5},
+      {"arco com pontos fixos", arco(20000, 3e6), 4000 + 200, 100},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::set<std::pair<ClipperLib::cInt, ClipperLib::cInt>> fixos;
+    for (std::size_t i = 0; c.fixos_a_cada && i < c.caminho.size(); i += c.fixos_a_cada)
+      fixos.insert({c.caminho[i].X, c.caminho[i].Y});
+    const auto fixo = [&](const IntPoint& q) { return fixos.count({q.X, q.Y}) > 0; };
+    const Path limpo = c.fixos_a_cada ? sem_pontos_alinhados(c.caminho, 2.0, fixo) : sem_pontos_alinhados(c.caminho, 2.0);
+    EXPECT_LE(limpo.size(), c.no_maximo);
+    ASSERT_GE(limpo.size(), 3u);
+    // Where each point kept lies in the original, going round once from the first.
+    std::vector<std::size_t> onde;
+    const std::size_t n = c.caminho.size();
+    const std::size_t inicio = static_cast<std::size_t>(std::find(c.caminho.begin(), c.caminho.end(), limpo[0]) - c.caminho.begin());
+    for (std::size_t k = 0, j = 0; k < n && j < limpo.size(); ++k)
+      if (c.caminho[(inicio + k) % n] == limpo[j]) {
+        onde.push_back(k);
+        ++j;
+      }
+    ASSERT_EQ(onde.size(), limpo.size());
+    const auto ponto = [](const IntPoint& q) { return Point{static_cast<double>(q.X), static_cast<double>(q.Y)}; };
+    for (std::size_t j = 0; j < onde.size(); ++j) {
+      const std::size_t ate = j + 1 < onde.size() ? onde[j + 1] : n;
+      const Point a = ponto(limpo[j]), b = ponto(limpo[(j + 1) % limpo.size()]);
+      for (std::size_t k = onde[j] + 1; k < ate; ++k) {
+        const IntPoint q = c.caminho[(inicio + k) % n];
+        EXPECT_LE(distancia_ponto_segmento(ponto(q), a, b), 2.0 + 1e-9) << k;
+        EXPECT_FALSE(fixo(q)) << k;
+      }
+    }
+  }
+}
+
+// The tool path's offset of a ring of many points, simplified first, is Clipper's offset of
+// the ring as drawn but for the rounding: an ellipse traced in 10 000 points with notches.
+TEST(GeometryOffset, OffsetDeCorteDeUmAnelDensoComoOAnelDesenhado) {
+  Contour c;
+  for (int i = 0; i < 10000; ++i) {
+    const double a = 2 * std::numbers::pi * i / 10000;
+    const bool entalhe = std::fmod(a * 12 / (2 * std::numbers::pi), 1.0) < 0.01;
+    c.push_back({300 + (entalhe ? 280 : 300) * std::cos(a), 150 + (entalhe ? 130 : 150) * std::sin(a)});
+  }
+  const Polygon elipse = make_polygon(c);
+  for (const double d : {3.0, -3.0}) {
+    SCOPED_TRACE(d);
+    const auto simplificado = offset_de_corte(elipse, d, 6.0);
+    const auto desenhado = offset_polygon(elipse, d, "round", 2.0, tolerancia_para_o_clipper(d, tolerancia_de_arco(6.0)));
+    ASSERT_EQ(simplificado.size(), desenhado.size());
+    ASSERT_EQ(simplificado.size(), 1u);
+    // The area where they differ, straight from Clipper: its slivers are the point of the check.
+    ClipperLib::Paths a, b, entre;
+    add_clipper_paths(a, simplificado);
+    add_clipper_paths(b, desenhado);
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(a, ClipperLib::ptSubject, true);
+    clipper.AddPaths(b, ClipperLib::ptClip, true);
+    ASSERT_TRUE(clipper.Execute(ClipperLib::ctXor, entre, ClipperLib::pftNonZero, ClipperLib::pftNonZero));
+    double fora = 0;
+    for (const ClipperLib::Path& p : entre) fora += ClipperLib::Area(p) / (CLIPPER_SCALE * CLIPPER_SCALE);
+    EXPECT_LT(std::abs(fora) / perimeter(desenhado[0]), 2e-4);  // two units
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/exceptions.h"
 #include "core/offset_de_corte.h"
+#include "exporters/andamento.h"
 
 namespace ravelin {
 namespace {
@@ -185,6 +186,42 @@ TEST(AlcanceDaFerramenta, AvisoNomeiaAPecaOsDetalhesEAFerramenta) {
             "em X70 Y30, rasgo de 4 mm em X42 Y30, rasgo de 4 mm no contorno externo em X50 Y52.1, rasgo de 1.2 mm "
             "num furo em X0 Y3, furo de 4 mm em X70 Y30 e mais 2 (coordenadas do desenho da peça). Eles ficam fora "
             "do programa: faça-os com uma ferramenta menor ou em outra operação.");
+}
+
+// An ellipse of 1200 x 600 traced in `pontos` points, with twelve notches 40 deep and about a
+// millimetre wide.
+Polygon elipse_entalhada(int pontos) {
+  Contour c;
+  for (int i = 0; i < pontos; ++i) {
+    const double a = 2 * std::numbers::pi * i / pontos;
+    const bool entalhe = std::fmod(a * 12 / (2 * std::numbers::pi), 1.0) < 0.003;
+    c.push_back({600 + (entalhe ? 560 : 600) * std::cos(a), 300 + (entalhe ? 260 : 300) * std::sin(a)});
+  }
+  return make_polygon(c);
+}
+
+// A long outline is looked at a window at a time, and whether it is still wanted is asked at
+// each: a cancel already asked stops it at the first question, one asked later at the
+// question it is asked at, for the details and for the controller's outline alike.
+TEST(AlcanceDaFerramenta, CancelamentoAtendidoNaPerguntaEmQueFoiPedido) {
+  const Polygon elipse = elipse_entalhada(20000);
+  int perguntas = 0;
+  {
+    const EscopoDoAndamento escopo([&] { return ++perguntas < 0; });
+    EXPECT_FALSE(detalhes_fora_do_alcance(elipse, 6.0).empty());
+  }
+  const int todas = perguntas;
+  EXPECT_GT(todas, 30);
+  for (const int ate : {1, 2, todas / 2, todas}) {
+    SCOPED_TRACE(ate);
+    perguntas = 0;
+    const EscopoDoAndamento escopo([&] { return ++perguntas >= ate; });
+    EXPECT_THROW(detalhes_fora_do_alcance(elipse, 6.0), TrabalhoAbandonado);
+    EXPECT_EQ(perguntas, ate);
+    perguntas = 0;
+    EXPECT_THROW(contorno_ao_alcance_do_controlador(elipse, 6.0), TrabalhoAbandonado);
+    EXPECT_EQ(perguntas, ate);
+  }
 }
 
 }  // namespace

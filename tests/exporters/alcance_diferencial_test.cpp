@@ -1,9 +1,12 @@
 // The reach of the tool measured on each detail alone, beside the one that measured widths
 // with GEOS's inscribed circle: the same details, of the same kinds, at the same places, with
-// the widths the warning prints, and the same outline for the controller.
+// the widths the warning prints, and the same outline for the controller. And a long ring
+// looked at window by window beside the same ring offset whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 
@@ -160,6 +163,143 @@ TEST(AlcanceDiferencial, OsMesmosDetalhesLargurasEContornosDeAntes) {
     }
   }
   EXPECT_GT(comparados, 200);
+}
+
+// Outlines of a few hundred to a few thousand points, looked at in windows of a few dozen
+// edges, so that details cross the windows' borders, lie in their corners and fill them.
+struct CasoDeJanelas {
+  std::string nome;
+  Polygon contorno;
+  double kerf;
+  std::size_t arestas_por_janela;
+};
+
+// A bar with notches of widths about the tool's along its top, or slots out of it, its bottom
+// a fine wave.
+Contour barra_entalhada(double kerf, bool rasgos = false) {
+  Contour c;
+  for (int i = 0; i <= 600; ++i) c.push_back({0.5 * i, -1.5 * std::sin(i / 30.0)});
+  double x = 295;
+  for (int k = 0; k < 24; ++k) {
+    const double w = kerf * (0.4 + 0.05 * k), fundo = (k % 3 == 0 ? 4 : 12) * (rasgos ? -1 : 1);
+    c.insert(c.end(), {{x, 40}, {x, 40 - fundo}, {x - w, 40 - fundo}, {x - w, 40}});
+    x -= w + 2 + k % 4;
+  }
+  c.push_back({0, 40});
+  return c;
+}
+
+// A ring of `n` points about (cx, cy), its radius waving by `onda` `ondas` times round.
+Contour ondulado(double cx, double cy, double raio, double onda, int ondas, int n) {
+  Contour c;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * std::numbers::pi * k / n, r = raio + onda * std::sin(ondas * a);
+    c.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+  }
+  return c;
+}
+
+// A wheel about (cx, cy) of `dentes` teeth `funda` deep with radial sides, the gaps between
+// them of widths about `kerf`, each arc traced in `lados` chords.
+Contour dentado(double cx, double cy, double raio, double funda, double kerf, int dentes, int lados) {
+  Contour c;
+  const auto ponto = [&](double r, double a) { c.push_back({cx + r * std::cos(a), cy + r * std::sin(a)}); };
+  const double passo = 2 * std::numbers::pi / dentes;
+  for (int t = 0; t < dentes; ++t) {
+    const double a0 = t * passo, a1 = a0 + kerf * (0.5 + 0.8 * std::fmod(t * 0.618, 1.0)) / raio;
+    for (int i = 0; i <= lados; ++i) ponto(raio - funda, a0 + (a1 - a0) * i / lados);
+    for (int i = 0; i <= lados; ++i) ponto(raio, a1 + (a0 + passo - a1) * i / lados);
+  }
+  return c;
+}
+
+// A channel `largura` wide along a wave, each side of `n` points.
+Contour canal(double x0, double y0, double largura, int n) {
+  Contour c;
+  for (int lado = 0; lado < 2; ++lado)
+    for (int i = 0; i <= n; ++i) {
+      const double t = lado == 0 ? i : n - i, x = x0 + 60.0 * t / n;
+      c.push_back({x, y0 + 6 * std::sin(6 * std::numbers::pi * t / n) + (lado == 0 ? -largura / 2 : largura / 2)});
+    }
+  return c;
+}
+
+std::vector<CasoDeJanelas> casos_de_janelas() {
+  std::vector<CasoDeJanelas> out;
+  for (double kerf : {1.5, 6.0}) {
+    const std::string k = " com kerf " + texto_curto(kerf);
+    out.push_back({"barra entalhada" + k, make_polygon(barra_entalhada(kerf)), kerf, 24});
+    const Contour rasgada = translate(make_polygon(barra_entalhada(kerf, true)), 20, 20).exterior();
+    out.push_back({"furo de rasgos" + k, make_polygon(retangulo(0, 0, 340, 90), {rasgada}), kerf, 24});
+    // Three round chambers joined by channels narrower than the tool: two necks, opened.
+    std::vector<Polygon> camaras;
+    for (int i = 0; i < 3; ++i) {
+      camaras.push_back(make_polygon(circulo(5 * kerf + 10 * kerf * i, 5 * kerf, 3 * kerf, 200, 0.01)));
+      if (i < 2) camaras.push_back(make_polygon(retangulo(5 * kerf + 10 * kerf * i, 4.7 * kerf, 15 * kerf + 10 * kerf * i, 5.3 * kerf)));
+    }
+    out.push_back({"furo de camaras" + k, make_polygon(retangulo(0, 0, 30 * kerf, 10 * kerf), {union_(camaras).at(0).exterior()}), kerf, 24});
+    // Holes: a wheel cut out of a plate, a winding channel about the tool's width and a ring of
+    // many points narrower than the tool or wider.
+    for (double w : {0.9, 1.15}) {
+      if (kerf < 6 && w > 1) continue;
+      const std::vector<Contour> furos{dentado(100, 100, 70, 8, kerf, 30, 14), canal(200, 60, w * kerf, 300),
+                                       ondulado(320, 100, w * kerf / 2, 0.02, 3, 400)};
+      out.push_back({"furos de " + texto_curto(w) + " kerf" + k, make_polygon(retangulo(0, 0, 400, 200), furos), kerf, 32});
+    }
+  }
+  out.push_back({"roda dentada", make_polygon(dentado(100, 100, 80, 10, 6, 40, 14)), 6, 48});
+  out.push_back({"elipse entalhada", make_polygon(girado(dentado(300, 150, 140, 30, 6, 12, 120), 20, {300, 150})), 6, 64});
+  return out;
+}
+
+// Each windowed detail, of the same kind, at the same place as one of the whole ring, each
+// once: the order the pieces are met in may differ.
+std::vector<std::size_t> pares(const std::vector<DetalheForaDoAlcance>& janelas, const std::vector<DetalheForaDoAlcance>& inteiro) {
+  std::vector<std::size_t> par(janelas.size(), inteiro.size());
+  std::vector<bool> usado(inteiro.size());
+  for (std::size_t i = 0; i < janelas.size(); ++i)
+    for (std::size_t j = 0; j < inteiro.size(); ++j)
+      if (!usado[j] && janelas[i].tipo == inteiro[j].tipo && std::abs(janelas[i].lugar.x - inteiro[j].lugar.x) < 1e-3 &&
+          std::abs(janelas[i].lugar.y - inteiro[j].lugar.y) < 1e-3) {
+        usado[j] = true;
+        par[i] = j;
+        break;
+      }
+  return par;
+}
+
+double area_de(const std::vector<Polygon>& ps) {
+  double a = 0;
+  for (const Polygon& p : ps) a += area(p);
+  return a;
+}
+
+TEST(AlcanceDiferencial, PorJanelasOsMesmosDetalhesEContornosQueOAnelInteiro) {
+  constexpr std::size_t INTEIRO = std::numeric_limits<std::size_t>::max();
+  int comparados = 0;
+  for (const CasoDeJanelas& c : casos_de_janelas()) {
+    SCOPED_TRACE(c.nome);
+    const auto janelas = detalhes_fora_do_alcance(c.contorno, c.kerf, c.arestas_por_janela);
+    const auto inteiro = detalhes_fora_do_alcance(c.contorno, c.kerf, INTEIRO);
+    ASSERT_EQ(janelas.size(), inteiro.size());
+    const std::vector<std::size_t> par = pares(janelas, inteiro);
+    for (std::size_t i = 0; i < janelas.size(); ++i) {
+      ASSERT_LT(par[i], inteiro.size()) << i << " em (" << janelas[i].lugar.x << ", " << janelas[i].lugar.y << ")";
+      EXPECT_TRUE(mesma_largura_impressa_ou_na_fronteira(janelas[i].largura_mm, inteiro[par[i]].largura_mm, c.kerf))
+          << i << ": " << janelas[i].largura_mm << ", inteiro " << inteiro[par[i]].largura_mm;
+      ++comparados;
+    }
+    // The controller's outline: the same rings, apart by no more than the offsets' rounding.
+    const auto ao_alcance = contorno_ao_alcance_do_controlador(c.contorno, c.kerf, c.arestas_por_janela);
+    const auto antes = contorno_ao_alcance_do_controlador(c.contorno, c.kerf, INTEIRO);
+    ASSERT_EQ(ao_alcance.size(), antes.size());
+    for (std::size_t i = 0; i < antes.size(); ++i) {
+      EXPECT_EQ(ao_alcance[i].holes().size(), antes[i].holes().size());
+      const double fora = area_de(difference({ao_alcance[i]}, {antes[i]})) + area_de(difference({antes[i]}, {ao_alcance[i]}));
+      EXPECT_LT(fora, 1e-4 * perimeter(antes[i])) << i;
+    }
+  }
+  EXPECT_GT(comparados, 100);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "../../bench/toolpath_chapas.h"
 #include "core/machining.h"
+#include "core/numeros.h"
 #include "core/texto.h"
 #include "exporters/gcode/gcode.h"
 #include "exporters/gcode/registro.h"
@@ -117,6 +118,104 @@ TEST(OrdemDeCorte, SemContencaoTrezentasPecasComFurosNaOrdemDaVizinhanca) {
     ASSERT_EQ(obtida.size(), 300u);  // each placement cut whole, holes first
     EXPECT_EQ(obtida, vizinho_mais_proximo(tp));
   }
+}
+
+// A plate of 80 x 50 round holes of 15 mm at 30 x 24 mm, given row by row from the top right:
+// the order met is the offset's, far from the holes' own.
+PartPtr placa_de_furos() {
+  std::vector<Contour> furos;
+  for (int j = 49; j >= 0; --j)
+    for (int i = 79; i >= 0; --i) {
+      Contour c;
+      for (int k = 0; k < 32; ++k)
+        c.push_back({15 + 30 * i + 7.5 * std::cos(2 * M_PI * k / 32), 12 + 24 * j + 7.5 * std::sin(2 * M_PI * k / 32)});
+      furos.push_back(std::move(c));
+    }
+  return Part::criar({.nome = "Placa", .geometry = make_polygon({{0, 0}, {2400, 0}, {2400, 1200}, {0, 1200}}, furos)});
+}
+
+double percurso(Ponto aqui, const std::vector<const CutContour*>& ordem) {
+  double d = 0;
+  for (const CutContour* c : ordem) {
+    d += std::hypot(c->inicio().x - aqui.x, c->inicio().y - aqui.y);
+    aqui = c->fim();
+  }
+  return d;
+}
+
+// Each next contour the nearest to the end of the one before, the earliest given of equally
+// near ones, by brute force.
+std::vector<const CutContour*> vizinhanca_forca_bruta(Ponto aqui, const std::vector<const CutContour*>& contornos) {
+  const std::size_t n = contornos.size();
+  std::vector<Ponto> inicios(n);
+  for (std::size_t k = 0; k < n; ++k) inicios[k] = contornos[k]->inicio();
+  std::vector<char> feito(n, 0);
+  const Ponto* p = inicios.data();
+  char* f = feito.data();
+  std::vector<const CutContour*> ordem;
+  for (std::size_t passo = 0; passo < n; ++passo) {
+    std::size_t melhor = n;
+    double menor = INFINITY;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (f[k]) continue;
+      const double d = std::hypot(p[k].x - aqui.x, p[k].y - aqui.y);
+      if (d < menor) {
+        menor = d;
+        melhor = k;
+      }
+    }
+    f[melhor] = 1;
+    ordem.push_back(contornos[melhor]);
+    aqui = contornos[melhor]->fim();
+  }
+  return ordem;
+}
+
+TEST(OrdemDeCorte, FurosDeUmaPlacaPelaVizinhancaDoPrimeiroAoExterno) {
+  // Two small parts about the plate: the first part cut is still the one nearest the origin.
+  const PartPtr placa = placa_de_furos(), calco = retangulo("Calco", 40, 40);
+  const Layout l = layout(chapa(2600, 1400), {Placement(calco, 2500, 1300, 0, 0), Placement(placa, 60, 60, 0, 0),
+                                              Placement(calco, 5, 5, 0, 1)});
+  for (double kerf : {0.2, 6.5}) {
+    SCOPED_TRACE(kerf);
+    const NestingConfig cfg({.kerf_mm = kerf});
+    const ToolPath tp = gerar_toolpath(l, nullptr, &cfg);
+    ASSERT_EQ(tp.contornos.size(), 4003u);
+    EXPECT_EQ(tp.contornos.front().peca, "Calco");
+    EXPECT_EQ(tp.contornos.front().instancia, 1);
+    EXPECT_EQ(tp.contornos.back().peca, "Calco");
+    std::vector<const CutContour*> furos;
+    for (std::size_t k = 1; k + 2 < tp.contornos.size(); ++k) {
+      ASSERT_EQ(tp.contornos[k].peca, "Placa");
+      ASSERT_EQ(tp.contornos[k].tipo, TipoContorno::FURO) << k;
+      furos.push_back(&tp.contornos[k]);
+    }
+    EXPECT_EQ(tp.contornos[tp.contornos.size() - 2].tipo, TipoContorno::EXTERNO);
+    // After the first hole, each the nearest to the end of the one before.
+    const std::vector<const CutContour*> resto(furos.begin() + 1, furos.end());
+    EXPECT_TRUE(vizinhanca_forca_bruta(furos.front()->fim(), resto) == resto);
+    // And the plate's travel, from the part before, within 1.3 times a nearest-neighbour order of
+    // its holes from there.
+    const Ponto antes = tp.contornos.front().fim();
+    EXPECT_LE(percurso(antes, furos), 1.3 * percurso(antes, vizinhanca_forca_bruta(antes, furos)));
+  }
+}
+
+TEST(OrdemDeCorte, FurosPelaVizinhancaCadaUmDepoisDoQueCarrega) {
+  // Holes given left, right, middle, the right one holding a plate: the left one first (as met),
+  // then the middle, then the plate and the right hole that frees it.
+  const PartPtr moldura = Part::criar(
+      {.nome = "Moldura",
+       .geometry = make_polygon({{0, 0}, {400, 0}, {400, 100}, {0, 100}},
+                                {{{10, 10}, {90, 10}, {90, 90}, {10, 90}}, {{310, 10}, {390, 10}, {390, 90}, {310, 90}},
+                                 {{160, 10}, {240, 10}, {240, 90}, {160, 90}}})});
+  const NestingConfig cfg = sem_compensacao();
+  const ToolPath tp = gerar_toolpath(
+      layout(chapa(800, 400), {Placement(moldura, 0, 0), Placement(retangulo("Placa", 30, 30), 330, 30)}), nullptr, &cfg);
+  std::vector<std::string> o;
+  for (const CutContour& c : tp.contornos) o.push_back(c.peca + " " + std::string(valor(c.tipo)) + " " + texto_curto(c.inicio().x));
+  EXPECT_EQ(o, (std::vector<std::string>{"Moldura furo 10", "Moldura furo 160", "Placa externo 330", "Moldura furo 310",
+                                         "Moldura externo 0"}));
 }
 
 // The contour titles of a program, in order, as "part role".
