@@ -700,7 +700,8 @@ void avisar_soltas(ToolPath& caminho, const std::vector<Segura>& segura, const S
 
 }  // namespace
 
-void aplicar_abas(ToolPath& caminho, const MachiningConfig& usinagem, const Layout* layout) {
+void aplicar_abas(ToolPath& caminho, const MachiningConfig& usinagem, const Layout* layout,
+                  bool controlador_compensa) {
   const TabConfig& cfg = usinagem.abas;
   // The tab length is the bridge left; the tool (or the beam) eats half the kerf past each end
   // of the span it skips, so on a straight run the span is the bridge plus one kerf.
@@ -708,7 +709,7 @@ void aplicar_abas(ToolPath& caminho, const MachiningConfig& usinagem, const Layo
   const double raio = kerf / 2;
   const double ponte = cfg.comprimento_mm;
   const double vao = ponte + kerf;
-  const bool pelo_controlador = caminho.compensacao == KerfCompensationMode::MAQUINA;
+  const bool pelo_controlador = caminho.compensacao == KerfCompensationMode::MAQUINA && controlador_compensa;
   // Every pass of the sheet, each contour counted as cut whole.
   const SulcosDaChapa sulcos(caminho.contornos, kerf, pelo_controlador, caminho.largura_chapa_mm,
                              caminho.altura_chapa_mm);

@@ -25,13 +25,15 @@ Aba ponte_da_aba(const std::vector<Ponto>& perfil, const Aba& vao, double kerf_m
 // the count is held to what fits at a bridge plus a kerf in each half interval, and a tab that
 // holds nowhere is left out, with a warning in `avisos`. A hand-placed bridge (the layout's,
 // by placement) keeps its start. Under controller compensation the neck is measured on the
-// path the controller runs.
+// path the controller runs, unless `controlador_compensa` says the program leaves the
+// controller's compensation out (a dialect without its words): then the tool runs the profile.
 // A bridge is the material every pass of the sheet leaves: a stretch within a kerf of another
 // through-cut contour's centre (or a lead's), or within half a kerf of the sheet's edge, holds
 // nothing, so a span there slides or grows off it, else goes to the nearest stretch that does,
 // and a hand-placed one is measured on what is left of it. A hole whose slug holds another
 // part is tabbed whatever `em_furos` says. The parts no bridge joins to the sheet's frame are
 // named in `avisos`.
-void aplicar_abas(ToolPath& caminho, const MachiningConfig& usinagem, const Layout* layout = nullptr);
+void aplicar_abas(ToolPath& caminho, const MachiningConfig& usinagem, const Layout* layout = nullptr,
+                  bool controlador_compensa = true);
 
 }  // namespace ravelin

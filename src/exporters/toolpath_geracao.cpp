@@ -17,6 +17,8 @@
 #include "core/texto.h"
 #include "exporters/alcance_da_ferramenta.h"
 #include "exporters/andamento.h"
+#include "exporters/gcode/base_post_processor.h"
+#include "exporters/gcode/registro.h"
 #include "exporters/knife.h"
 #include "exporters/toolpath_abas.h"
 #include "exporters/toolpath_leads.h"
@@ -533,6 +535,21 @@ std::optional<Layout> sem_pecas_recusadas(const Layout& layout, std::vector<std:
   return cortado;
 }
 
+namespace {
+
+// Whether the program asks the controller to run the compensated path: a dialect that writes no
+// compensation words has the tool run the profile itself, and its tabs are held on that path.
+bool controlador_compensa(const Machine* machine, const ToolPath& caminho) {
+  if (!machine || caminho.compensacao != KerfCompensationMode::MAQUINA) return true;
+  try {
+    return get_post_processor(std::string_view(machine->dialeto_controlador))->compensacao_pelo_controlador;
+  } catch (const UnknownDialectError&) {
+    return true;  // no program is written for it: the export says so
+  }
+}
+
+}  // namespace
+
 ToolPath gerar_toolpath(const Layout& layout_inteiro, const Machine* machine, const NestingConfig* config,
                         const OpcoesToolpath& opcoes) {
   vigiar_percurso();
@@ -623,7 +640,7 @@ ToolPath gerar_toolpath(const Layout& layout_inteiro, const Machine* machine, co
       c.linha_de_corte = caminho.tabela->consultar(material, sheet.espessura_mm, caminho.qualidade, c.area_mm2).linha;
 
   if (caminho.usinagem && caminho.usinagem->abas.ativas && perfil.usa_abas)
-    aplicar_abas(caminho, *caminho.usinagem, &layout_inteiro);
+    aplicar_abas(caminho, *caminho.usinagem, &layout_inteiro, controlador_compensa(machine, caminho));
   if (machine && is_knife(machine->tipo_processo)) aplicar_faca(caminho, KnifeConfig::da_maquina(machine));
   return caminho;
 }

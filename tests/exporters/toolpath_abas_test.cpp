@@ -13,6 +13,7 @@
 #include "core/numeros.h"
 #include "core/random.h"
 #include "exporters/faixa_de_corte.h"
+#include "exporters/gcode/gcode.h"
 #include "exporters/toolpath_abas.h"
 #include "exporters/toolpath_geracao.h"
 #include "toolpath_fixture.h"
@@ -45,7 +46,9 @@ MachiningConfig usinagem_de(const Corte& c, TabConfigCampos abas = {.ativas = tr
 }
 
 ToolPath caminho_de(const Layout& l, const Corte& c, const MachiningConfig& u) {
-  const Machine m = maquina(c.processo, c.kerf);
+  Machine m = maquina(c.processo, c.kerf);
+  // A dialect that writes G41/G42, so that the controller runs the compensated path.
+  if (c.modo == KerfCompensationMode::MAQUINA) m.dialeto_controlador = "LINUXCNC";
   const NestingConfig cfg({.kerf_mm = c.kerf, .compensacao_kerf = c.modo});
   return gerar_toolpath(l, &m, &cfg, {.usinagem = u});
 }
@@ -154,6 +157,30 @@ TEST(AbasNaChapa, PecaRenteABordaNaoEOAro) {
                                                            a.ends_with(": 'R2' #1."); }),
             tp.avisos.end())
       << ::testing::PrintToString(tp.avisos);
+}
+
+// A dialect that writes no G41/G42 has the tool run the profile itself under the controller's
+// compensation, so its bridges are measured there: a span laid round a corner of the
+// controller's wider path leaves half a bridge on the drawn corner.
+TEST(AbasNaChapa, SemG41AsPontesNoCaminhoQueAFresaCorre) {
+  registrar_dialetos();
+  const Corte corte = CORTES[2];
+  const Layout l = grade_de_quadrados(corte.kerf);
+  const NestingConfig cfg({.kerf_mm = corte.kerf, .compensacao_kerf = corte.modo});
+  for (const auto& [dialeto, pelo_controlador] : {std::pair{"LINUXCNC", true}, std::pair{"GRBL", false}}) {
+    SCOPED_TRACE(dialeto);
+    Machine m = maquina(corte.processo, corte.kerf);
+    m.dialeto_controlador = dialeto;
+    const ToolPath tp = gerar_toolpath(l, &m, &cfg, {.usinagem = usinagem_de(corte)});
+    EXPECT_EQ(tp.total_abas(), 16);
+    EXPECT_GE(menor_folga_das_pontes(tp, pelo_controlador), corte.kerf - 1e-6);
+    for (const CutContour& c : tp.contornos)
+      for (const Aba& aba : c.abas) {
+        const Ponto sobe = centro_em(c, aba.inicio_mm, corte.kerf / 2, pelo_controlador);
+        const Ponto desce = centro_em(c, aba.fim_mm(), corte.kerf / 2, pelo_controlador);
+        EXPECT_GE(std::hypot(desce.x - sobe.x, desce.y - sobe.y) - corte.kerf, 8.0 - 0.05) << c.peca << " " << aba.inicio_mm;
+      }
+  }
 }
 
 // A bridge placed by hand on a groove two parts share keeps its start and its span, is counted
