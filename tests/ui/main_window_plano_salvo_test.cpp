@@ -135,6 +135,26 @@ TEST_F(MainWindowPlanoSalvo, SalvarComONomeDeOutroProjetoPerguntaAntes) {
   EXPECT_EQ(quantas("projeto"), 2);
 }
 
+// A save the store refuses leaves the project as it was: its name and settings too.
+TEST_F(MainWindowPlanoSalvo, SalvarRecusadoDeixaOProjetoComoEstava) {
+  MainWindow& j = abrir();
+  j.projeto.add_part(peca("Lateral", 720, 550, 2));
+  salvar_com_nome(j, u8("Armário"));
+  const double kerf_salvo = j.projeto.config.kerf_mm;
+  j.spin_kerf->setValue(kerf_salvo + 1);
+  std::optional<RespostaDeCaixa> erro;
+  RespostaDeCaixa nome(QMessageBox::Ok, [&](QWidget& w) {
+    w.findChild<QLineEdit*>()->setText(u8("   "));
+    erro.emplace(QMessageBox::Ok);
+  });
+  EXPECT_FALSE(j._salvar_projeto());
+  ASSERT_TRUE(erro && erro->atendida());
+  EXPECT_EQ(erro->titulo(), u8("O projeto não foi salvo"));
+  EXPECT_EQ(j.projeto.nome, "Armário");
+  EXPECT_EQ(j.projeto.config.kerf_mm, kerf_salvo);
+  EXPECT_TRUE(erro->texto().contains(u8("'Armário' continua aberto"))) << erro->texto().toStdString();
+}
+
 // A saved part made larger and a part never saved, both edited after the run: the store and
 // the file give back the placements and outlines of the plan, and the list as last set.
 TEST_F(MainWindowPlanoSalvo, PecasMudadasDepoisDoPlanoReabremComoMostradas) {

@@ -97,6 +97,9 @@ bool MainWindow::_salvar_projeto() {
       return false;
   }
   NestingConfig config = _config_atual();
+  // Put back if the store refuses: the project stays as it was.
+  std::string nome_antes = projeto.nome;
+  NestingConfig config_antes = projeto.config;
   projeto.nome = texto_utf8(nome);
   projeto.config = std::move(config);
   try {
@@ -104,6 +107,8 @@ bool MainWindow::_salvar_projeto() {
     // assigned under the scenes, which edit its plan's layouts.
     projetos->salvar(projeto);
   } catch (const RavelinError& e) {
+    projeto.nome = std::move(nome_antes);
+    projeto.config = std::move(config_antes);
     _atualizar_resumo();
     _erro(u8("O projeto não foi salvo"),
           u8("Nada foi gravado. '%1' continua aberto, com tudo o que está na tela — nenhum trabalho foi perdido.")
