@@ -4,13 +4,14 @@
 // quality and time. Import the drawing (or the list), optimise, (look at every sheet of the
 // list's plan,) drag a part with the mouse, type a kerf, open the simulation (F6) and export;
 // the list then grows to 4 000 parts and is optimised again, a kerf typed while the run goes
-// on. A timer beats every 10 ms on the event loop; for each step the longest gap between two
-// beats is printed, from the step's command until the work it starts is done (the report
-// that follows an edit included), with the events of 20 ms or more that filled it and when
-// in the step it began. An optimisation is told in two rows: the run, and the plan's arrival
-// from the moment the worker hands it over. A gap is time the window could not answer. Mouse
-// and keys come a turn of the loop apart, as a person's do. The program exits with 1 when a
-// gap passes 0.5 s or a step does not end. Needs a display (Xvfb): DISPLAY=:15
+// on, and its plan is kept as a project file and opened again. A timer beats every 10 ms on
+// the event loop; for each step the longest gap between two beats is printed, from the
+// step's command until the work it starts is done (the report that follows an edit
+// included), with the events of 20 ms or more that filled it and when in the step it began.
+// An optimisation is told in two rows: the run, and the plan's arrival from the moment the
+// worker hands it over. A gap is time the window could not answer. Mouse and keys come a
+// turn of the loop apart, as a person's do. The program exits with 1 when a gap passes 0.5 s
+// or a step does not end. Needs a display (Xvfb): DISPLAY=:15
 // pulso_da_janela [--sem-maquina | --com-maquina | --lista] [--capturas PASTA] (the
 // simulation window while its progress shows, the window while a plan's sheets go on screen,
 // and while the export's bar shows, one PNG each per case).
@@ -506,6 +507,15 @@ std::vector<Passo> rodar(Aplicacao& aplicacao, const Caso& caso, const std::file
     std::unique_ptr<Gestos> mao;
     if (otimizar("otimizar de novo", [&] { mao = teclas_do_kerf(QStringLiteral("1") + virgula + QStringLiteral("2")); }))
       anotar_o_plano();
+    // The plan kept as a file and opened again: every sheet goes back on screen.
+    const std::filesystem::path arquivo = pasta / "lista.ravelin";
+    respostas.push_back({qcaminho(arquivo)});
+    bool gravado = false;
+    medir("salvar como arquivo", [&] { QTimer::singleShot(0, &j, [&] { j._salvar_como_arquivo(); gravado = true; }); },
+          [&] { return gravado; });
+    bool aberto = false;
+    medir("abrir o arquivo", [&] { QTimer::singleShot(0, &j, [&] { j.abrir_arquivo_de_projeto(arquivo); aberto = true; }); },
+          [&] { return aberto; });
   }
   j.fechar_sem_perguntar();
   return passos;
