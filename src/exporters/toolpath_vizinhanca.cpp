@@ -130,6 +130,203 @@ struct Anel {
 
 enum class Veredito { LIVRE, ATRAVESSA, INCERTO };
 
+// An outline's edges on a grid, each in the cells it passes through: a long slanted edge,
+// whose own box covers hundreds of others, is offered only where it runs. A question meets
+// every edge that comes near its box (and maybe a few more), each once.
+struct IndiceDeArestas {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> arestas;  // ring and place of each edge
+  Bounds caixa{};
+  double lx = 1.0, ly = 1.0, passo = 1.0, folga = 0.0;
+  int nx = 0, ny = 0;
+  std::vector<std::uint32_t> inicio;   // where each cell's edges start, and the end
+  std::vector<std::uint32_t> celulas;  // the edges of each cell, in the outline's order
+  std::vector<std::uint32_t> soltas;   // an edge not wholly finite goes to every question
+
+  static constexpr double CELULAS_POR_ARESTA = 4;
+  static constexpr double ENTRADAS_POR_ARESTA = 256;
+
+  bool vazio() const { return nx == 0; }
+
+  IndiceDeArestas() = default;
+  IndiceDeArestas(const std::vector<Anel>& aneis, double escala) {
+    std::vector<const Aresta*> todas;
+    for (std::size_t k = 0; k < aneis.size(); ++k)
+      for (std::size_t i = 0; i < aneis[k].arestas.size(); ++i) {
+        arestas.emplace_back(static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(i));
+        todas.push_back(&aneis[k].arestas[i]);
+      }
+    // The grid spans the finite edges, whatever box the outline was given.
+    bool alguma = false;
+    for (const Aresta* e : todas) {
+      if (!finita(*e)) continue;
+      caixa = alguma ? Bounds{std::min(caixa.minx, e->caixa.minx), std::min(caixa.miny, e->caixa.miny),
+                              std::max(caixa.maxx, e->caixa.maxx), std::max(caixa.maxy, e->caixa.maxy)}
+                     : e->caixa;
+      alguma = true;
+    }
+    if (!alguma) return;
+    // A piece's corners are found by rounding; its box grows well past that.
+    folga = 1e-9 * (1.0 + std::max(escala, escala_de(caixa)));
+    caixa = caixa_crescida(caixa, folga);
+    const double w = caixa.maxx - caixa.minx, h = caixa.maxy - caixa.miny;
+    const double n = static_cast<double>(todas.size());
+    if (!(std::isfinite(w) && std::isfinite(h) && w > 0.0 && h > 0.0)) return;
+    // Square cells, about CELULAS_POR_ARESTA for each edge, larger when the edges are so long
+    // that they would pass through too many.
+    double comprimentos = 0.0;
+    for (const Aresta* e : todas)
+      if (finita(*e)) comprimentos += std::hypot(e->b.x - e->a.x, e->b.y - e->a.y);
+    const double celulas_ao_todo = CELULAS_POR_ARESTA * n;
+    double lado = std::max({std::sqrt(w * h / celulas_ao_todo), w / celulas_ao_todo, h / celulas_ao_todo});
+    const double entradas = 2 * comprimentos / lado + 4 * n;
+    if (entradas > ENTRADAS_POR_ARESTA * n) lado *= entradas / (ENTRADAS_POR_ARESTA * n);
+    if (!(std::isfinite(lado) && lado > 0.0)) return;  // the rings alone answer
+    const auto celulas_em = [&](double t) {
+      return static_cast<int>(std::clamp(std::ceil(t / lado), 1.0, celulas_ao_todo + 1));
+    };
+    const int gx = celulas_em(w), gy = celulas_em(h);
+    lx = w / gx;
+    ly = h / gy;
+    // Pieces half a cell long, each put in the cells its box meets: a slanted edge
+    // goes in little more than the cells it crosses.
+    passo = lado / 2;
+    nx = gx;
+    ny = gy;
+    const std::size_t total = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+    std::vector<std::uint32_t> conta(total + 1, 0), ultima(total, UINT32_MAX);
+    const auto uma_vez = [&](std::uint32_t i, auto&& f) {
+      return [&ultima, i, f](std::size_t cel) {
+        if (ultima[cel] == i) return;
+        ultima[cel] = i;
+        f(cel);
+      };
+    };
+    for (std::uint32_t i = 0; i < todas.size(); ++i)
+      if (finita(*todas[i])) celulas_da_aresta(*todas[i], 0.0, uma_vez(i, [&](std::size_t cel) { ++conta[cel + 1]; }));
+      else soltas.push_back(i);
+    for (std::size_t k = 0; k < total; ++k) conta[k + 1] += conta[k];
+    inicio = conta;
+    celulas.resize(conta[total]);
+    std::fill(ultima.begin(), ultima.end(), UINT32_MAX);
+    for (std::uint32_t i = 0; i < todas.size(); ++i)
+      if (finita(*todas[i])) celulas_da_aresta(*todas[i], 0.0, uma_vez(i, [&](std::size_t cel) { celulas[conta[cel]++] = i; }));
+  }
+
+  static bool finita(const Aresta& e) {
+    return std::isfinite(e.a.x) && std::isfinite(e.a.y) && std::isfinite(e.b.x) && std::isfinite(e.b.y);
+  }
+
+  // f(cell) for each cell met by a piece of the edge grown by `mais`; a cell may come twice.
+  template <class F>
+  void celulas_da_aresta(const Aresta& e, double mais, F&& f) const {
+    const double comprimento = std::hypot(e.b.x - e.a.x, e.b.y - e.a.y);
+    const auto m = static_cast<std::size_t>(std::max(1.0, std::ceil(comprimento / passo)));
+    Point antes = e.a;
+    for (std::size_t j = 1; j <= m; ++j) {
+      const double t = static_cast<double>(j) / static_cast<double>(m);
+      const Point depois = j == m ? e.b : Point{e.a.x + (e.b.x - e.a.x) * t, e.a.y + (e.b.y - e.a.y) * t};
+      const Bounds q = caixa_crescida(caixa_de(antes, depois), folga + mais);
+      antes = depois;
+      const int x0 = coluna(q.minx), x1 = coluna(q.maxx), y0 = linha(q.miny), y1 = linha(q.maxy);
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+          f(static_cast<std::size_t>(y) * static_cast<std::size_t>(nx) + static_cast<std::size_t>(x));
+    }
+  }
+
+  // f(j) once for each edge j after edge i that may come within `d` of it, in no stated
+  // order; f returns false to stop, and then so does this. `celula_vista` (one per cell) and
+  // `aresta_vista` (one per edge) hold the last edge asked about, so ask in ascending order.
+  template <class F>
+  bool depois_de(std::uint32_t i, const Aresta& e, double d, std::vector<std::uint32_t>& celula_vista,
+                 std::vector<std::uint32_t>& aresta_vista, F&& f) const {
+    const auto uma = [&](std::uint32_t j) {
+      if (j <= i || aresta_vista[j] == i) return true;
+      aresta_vista[j] = i;
+      return f(j);
+    };
+    for (std::uint32_t j : soltas)
+      if (!uma(j)) return false;
+    if (!finita(e)) {
+      for (std::uint32_t j = i + 1; j < arestas.size(); ++j)
+        if (!uma(j)) return false;
+      return true;
+    }
+    bool ok = true;
+    celulas_da_aresta(e, d, [&](std::size_t cel) {
+      if (!ok || celula_vista[cel] == i) return;
+      celula_vista[cel] = i;
+      for (std::uint32_t k = inicio[cel]; ok && k < inicio[cel + 1]; ++k) ok = uma(celulas[k]);
+    });
+    return ok;
+  }
+
+  // The ring of the edge nearest p; none when p is off the grid or some edge is not finite.
+  std::optional<std::uint32_t> anel_mais_proximo(Point p, const std::vector<Anel>& aneis) const {
+    if (vazio() || !soltas.empty() || !(p.x >= caixa.minx && p.x <= caixa.maxx && p.y >= caixa.miny && p.y <= caixa.maxy))
+      return std::nullopt;
+    const int cx = coluna(p.x), cy = linha(p.y);
+    const double lado_menor = std::min(lx, ly);
+    double melhor = std::numeric_limits<double>::infinity();
+    std::optional<std::uint32_t> anel;
+    const auto olhar = [&](int x, int y) {
+      if (x < 0 || y < 0 || x >= nx || y >= ny) return;
+      const std::size_t cel = static_cast<std::size_t>(y) * static_cast<std::size_t>(nx) + static_cast<std::size_t>(x);
+      for (std::uint32_t k = inicio[cel]; k < inicio[cel + 1]; ++k) {
+        const auto [r, i] = arestas[celulas[k]];
+        const Aresta& e = aneis[r].arestas[i];
+        const double d2 = distancia2_ponto_segmento(p, e.a, e.b);
+        if (d2 < melhor) {
+          melhor = d2;
+          anel = r;
+        }
+      }
+    };
+    // Ring after ring of cells round p's; a cell k rings out is at least k - 1 cells away.
+    for (int k = 0; k <= std::max(nx, ny); ++k) {
+      if (anel && (k - 1) * lado_menor > std::sqrt(melhor) + FOLGA_MM) break;
+      if (k == 0) {
+        olhar(cx, cy);
+        continue;
+      }
+      for (int x = cx - k; x <= cx + k; ++x) {
+        olhar(x, cy - k);
+        olhar(x, cy + k);
+      }
+      for (int y = cy - k + 1; y <= cy + k - 1; ++y) {
+        olhar(cx - k, y);
+        olhar(cx + k, y);
+      }
+    }
+    return anel;
+  }
+
+  int coluna(double x) const { return indice_na_grade((x - caixa.minx) / lx, nx); }
+  int linha(double y) const { return indice_na_grade((y - caixa.miny) / ly, ny); }
+
+  // False when `q` covers more cells than a look at the rings would cost.
+  template <class F>
+  bool visitar(const Bounds& q, F&& f) const {
+    if (!(q.minx <= caixa.maxx && q.maxx >= caixa.minx && q.miny <= caixa.maxy && q.maxy >= caixa.miny)) {
+      for (std::uint32_t i : soltas) f(arestas[i].first, arestas[i].second);
+      return true;
+    }
+    const int x0 = coluna(q.minx), x1 = coluna(q.maxx), y0 = linha(q.miny), y1 = linha(q.maxy);
+    if (static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1) > static_cast<double>(arestas.size())) return false;
+    thread_local std::vector<std::uint32_t> achadas;
+    achadas.assign(soltas.begin(), soltas.end());
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const std::size_t cel = static_cast<std::size_t>(y) * static_cast<std::size_t>(nx) + static_cast<std::size_t>(x);
+        achadas.insert(achadas.end(), celulas.begin() + inicio[cel], celulas.begin() + inicio[cel + 1]);
+      }
+    std::sort(achadas.begin(), achadas.end());
+    achadas.erase(std::unique(achadas.begin(), achadas.end()), achadas.end());
+    for (std::uint32_t i : achadas) f(arestas[i].first, arestas[i].second);
+    return true;
+  }
+};
+
 struct Contorno {
   Polygon poligono;
   Bounds caixa;
@@ -137,10 +334,14 @@ struct Contorno {
   bool proprio;
   std::vector<Anel> aneis;     // the shell, then the holes
   IndiceEspacial indice_furos;  // the holes' boxes, when they are many
+  mutable std::optional<IndiceDeArestas> indice_arestas;  // built when first asked
   double escala = 0.0;
   mutable int simples = -1;  // unknown until a fast answer needs it
 
   static constexpr std::size_t FUROS_SEM_INDICE = 8;
+  static constexpr std::size_t ARESTAS_SEM_INDICE = 16;
+  // Coordinates up to this far from the origin round distances well inside FOLGA_MM.
+  static constexpr double ESCALA_DO_ATALHO = 1e6;
 
   void indexar() {
     escala = escala_de(caixa);
@@ -149,6 +350,16 @@ struct Contorno {
     caixas.reserve(aneis.size() - 1);
     for (std::size_t k = 1; k < aneis.size(); ++k) caixas.push_back(aneis[k].caixa);
     indice_furos = IndiceEspacial(caixas);
+  }
+
+  // Every edge along its length, when they are many; empty when they are few.
+  const IndiceDeArestas& arestas_indexadas() const {
+    if (!indice_arestas) {
+      std::size_t arestas = 0;
+      for (const Anel& anel : aneis) arestas += anel.arestas.size();
+      indice_arestas = arestas > ARESTAS_SEM_INDICE ? IndiceDeArestas(aneis, escala) : IndiceDeArestas();
+    }
+    return *indice_arestas;
   }
 
   double margem_de(const Bounds& q) const { return margem(std::max(escala, escala_de(q))); }
@@ -165,8 +376,12 @@ struct Contorno {
     indice_furos.visitar(q, [&](int i) { f(static_cast<std::size_t>(i) + 1); });
   }
 
+  // f(edge) for every edge that comes near `q`, and maybe a few more; each edge once.
   template <class F>
   void arestas_perto(const Bounds& q, F&& f) const {
+    const IndiceDeArestas& ia = arestas_indexadas();
+    if (!ia.vazio() && ia.visitar(q, [&](std::uint32_t k, std::uint32_t i) { f(aneis[k].arestas[i]); }))
+      return;
     aneis_perto(q, [&](std::size_t k) { aneis[k].arestas_perto(q, f); });
   }
 
@@ -174,6 +389,13 @@ struct Contorno {
   bool dentro(Point p) const {
     const double m = margem_de({p.x, p.y, p.x, p.y});
     if (!aneis.front().contem(p, m)) return false;
+    // In a simple outline the rings keep FOLGA_MM apart and the holes apart: a hole that held
+    // p would lie nearer it than any other ring, so only the nearest ring's answer counts.
+    if (simples == 1 && aneis.size() - 1 > FUROS_SEM_INDICE) {
+      const IndiceDeArestas& ia = arestas_indexadas();
+      if (!ia.vazio() && escala_de(ia.caixa) <= ESCALA_DO_ATALHO)
+        if (const auto r = ia.anel_mais_proximo(p, aneis)) return *r == 0 || !aneis[*r].contem(p, m);
+    }
     bool num_furo = false;
     aneis_perto(caixa_crescida({p.x, p.y, p.x, p.y}, m), [&](std::size_t k) {
       if (k > 0 && !num_furo && aneis[k].contem(p, m)) num_furo = true;
@@ -215,24 +437,36 @@ struct Contorno {
         caixas.push_back(e.caixa);
       }
     }
-    const IndiceEspacial todas(caixas);
     const double m = margem(escala);
-    for (std::size_t i = 0; i < itens.size(); ++i) {
-      const bool ok = todas.visitar(caixa_crescida(itens[i].e->caixa, FOLGA_MM + m), [&](int j) {
-        if (static_cast<std::size_t>(j) <= i) return true;
-        const Item &p = itens[i], &q = itens[static_cast<std::size_t>(j)];
-        if (!cruzam(p.e->caixa, q.e->caixa, FOLGA_MM)) return true;
-        const std::size_t n = aneis[p.anel].arestas.size();
-        const bool vizinhas = p.anel == q.anel && ((p.indice + 1) % n == q.indice || (q.indice + 1) % n == p.indice);
-        if (vizinhas) {
-          // In a triangle each pair is both; check the vertex each way round.
-          for (const auto& [antes, depois] : {std::pair{p.e, q.e}, std::pair{q.e, p.e}})
-            if (antes->b == depois->a && !so_no_vertice(antes->b, antes->a, depois->b)) return false;
-          return p.e->b == q.e->a || q.e->b == p.e->a;
-        }
-        return distancia2_entre_segmentos(p.e->a, p.e->b, q.e->a, q.e->b) > FOLGA_MM * FOLGA_MM;
-      });
-      if (!ok) return false;
+    const auto separadas = [&](std::size_t i, std::size_t j) {
+      const Item &p = itens[i], &q = itens[j];
+      if (!cruzam(p.e->caixa, q.e->caixa, FOLGA_MM)) return true;
+      const std::size_t n = aneis[p.anel].arestas.size();
+      const bool vizinhas = p.anel == q.anel && ((p.indice + 1) % n == q.indice || (q.indice + 1) % n == p.indice);
+      if (vizinhas) {
+        // In a triangle each pair is both; check the vertex each way round.
+        for (const auto& [antes, depois] : {std::pair{p.e, q.e}, std::pair{q.e, p.e}})
+          if (antes->b == depois->a && !so_no_vertice(antes->b, antes->a, depois->b)) return false;
+        return p.e->b == q.e->a || q.e->b == p.e->a;
+      }
+      return distancia2_entre_segmentos(p.e->a, p.e->b, q.e->a, q.e->b) > FOLGA_MM * FOLGA_MM;
+    };
+    if (const IndiceDeArestas& ia = arestas_indexadas(); !ia.vazio()) {
+      // Only edges that come that near each other share a cell; the items are numbered as
+      // the index numbers the edges.
+      std::vector<std::uint32_t> celula_vista(ia.inicio.size(), UINT32_MAX), aresta_vista(itens.size(), UINT32_MAX);
+      for (std::size_t i = 0; i < itens.size(); ++i)
+        if (!ia.depois_de(static_cast<std::uint32_t>(i), *itens[i].e, FOLGA_MM + m, celula_vista, aresta_vista,
+                          [&](std::uint32_t j) { return separadas(i, j); }))
+          return false;
+    } else {
+      const IndiceEspacial todas(caixas);
+      for (std::size_t i = 0; i < itens.size(); ++i) {
+        const bool ok = todas.visitar(caixa_crescida(itens[i].e->caixa, FOLGA_MM + m), [&](int j) {
+          return static_cast<std::size_t>(j) <= i || separadas(i, static_cast<std::size_t>(j));
+        });
+        if (!ok) return false;
+      }
     }
     for (std::size_t k = 1; k < aneis.size(); ++k) {
       const Point p = aneis[k].arestas.front().a;
@@ -355,7 +589,7 @@ Vizinhanca::Vizinhanca(const std::vector<Polygon>& poligonos, const std::vector<
   for (std::size_t i = 0; i < poligonos.size(); ++i) {
     const Polygon& p = poligonos[i];
     if (!p || p.empty()) continue;
-    Contorno c{p, bounds(p), i < donos.size() ? donos[i] : NENHUM, i < proprios.size() && proprios[i], {}, {}};
+    Contorno c{p, bounds(p), i < donos.size() ? donos[i] : NENHUM, i < proprios.size() && proprios[i], {}, {}, {}};
     c.aneis.emplace_back(arestas_do_anel(p.exterior()));
     for (const Contour& h : p.holes()) c.aneis.emplace_back(arestas_do_anel(h));
     c.indexar();

@@ -52,6 +52,8 @@ inline std::vector<Folha> folhas() {
   }
   out.push_back({"tela de rasgos", {com_furos(tela_de_rasgos(12))}});
   out.push_back({"rasgos inclinados", {com_furos(chapa_de_rasgos_inclinados(10))}});
+  // Edges whose boxes cover every other: the index finds each along its length.
+  out.push_back({"rasgos longos a 60°", {com_furos(chapa_de_rasgos_longos(30))}});
   {
     // Holes that share a vertex and one that touches the shell: not simple, GEOS alone answers.
     std::vector<Contour> aneis = pegboard(3, 3);
