@@ -18,6 +18,7 @@
 #include <map>
 #include <numeric>
 #include <queue>
+#include <set>
 
 namespace ravelin {
 
@@ -342,16 +343,40 @@ class Varredura {
       : arestas_(arestas), teto_(teto), medida_(medida), contagem_(ja_contados), custo_(ja_contados),
         uniao_(ja_contados), ordem_(arestas.size()), marca_(arestas.size(), 0) {}
 
+  // The edges' ends are known from the start: sorted once, they are merged with the crossings
+  // found on the way, which alone go through the ordered map.
   std::size_t contar() {
+    struct Ponta {
+      P p;
+      std::uint32_t aresta;  // the edge that starts there, or NADA for an edge that ends there
+    };
+    std::vector<Ponta> pontas;
+    pontas.reserve(2 * arestas_.size());
     for (std::uint32_t i = 0; i < arestas_.size(); ++i) {
-      eventos_[de(arestas_[i].a)].push_back(i);
-      eventos_.try_emplace(de(arestas_[i].b));
+      pontas.push_back({arestas_[i].a, i});
+      pontas.push_back({arestas_[i].b, NADA});
     }
-    while (!eventos_.empty() && medida() < teto_) {
-      auto it = eventos_.begin();
-      const Q p = it->first;
-      std::vector<std::uint32_t> comecam = std::move(it->second);
-      eventos_.erase(it);
+    std::sort(pontas.begin(), pontas.end(), [](const Ponta& u, const Ponta& v) {
+      if (u.p.x != v.p.x) return u.p.x < v.p.x;
+      if (u.p.y != v.p.y) return u.p.y < v.p.y;
+      return u.aresta < v.aresta;
+    });
+    std::size_t k = 0;
+    std::vector<std::uint32_t> comecam;
+    while ((k < pontas.size() || !eventos_.empty()) && medida() < teto_) {
+      comecam.clear();
+      int c = k == pontas.size() ? 1 : eventos_.empty() ? -1 : comparar(de(pontas[k].p), *eventos_.begin());
+      Q p;
+      if (c >= 0) {
+        p = *eventos_.begin();
+        eventos_.erase(eventos_.begin());
+      }
+      if (c <= 0) {
+        const P q = pontas[k].p;
+        p = de(q);
+        for (; k < pontas.size() && pontas[k].p == q; ++k)
+          if (pontas[k].aresta != NADA) comecam.push_back(pontas[k].aresta);
+      }
       tratar(p, comecam);
     }
     return std::min(medida(), teto_);
@@ -454,7 +479,7 @@ class Varredura {
       t = -t;
     }
     const Q q{i128(e.a.x) * d + t * ex, i128(e.a.y) * d + t * ey, d};
-    if (comparar(p, q) < 0) eventos_.try_emplace(q);
+    if (comparar(p, q) < 0) eventos_.insert(q);
   }
 
   const std::vector<Aresta>& arestas_;
@@ -464,7 +489,7 @@ class Varredura {
   std::size_t custo_;
   std::size_t uniao_;
   Ordem ordem_;
-  std::map<Q, std::vector<std::uint32_t>, MenorQ> eventos_;
+  std::set<Q, MenorQ> eventos_;  // crossings past the sweep line not yet reached
   std::vector<std::uint32_t> marca_;  // the event at which an edge was last put back
   std::uint32_t evento_ = 0;
 };

@@ -29,8 +29,12 @@ Contour limpar(const Contour& caminho, double tolerancia) {
   const double minimo = std::max(tolerancia / 10.0, 1e-9);
   Contour limpo;
   limpo.reserve(caminho.size());
+  // hypot is never below the larger of its sides: a step longer than the least along an axis
+  // is kept without measuring it.
   for (const auto& p : caminho)
-    if (limpo.empty() || distancia(p, limpo.back()) > minimo) limpo.push_back(p);
+    if (limpo.empty() || std::abs(p.x - limpo.back().x) > minimo || std::abs(p.y - limpo.back().y) > minimo ||
+        distancia(p, limpo.back()) > minimo)
+      limpo.push_back(p);
   return limpo;
 }
 
@@ -236,11 +240,14 @@ bool contem(const Polygon& p, Point q) {
   return contains_point(p, q);
 }
 
-CortadoPelosFuros com_os_furos(const Contour& casca, const std::vector<Contour>& furos, double area_minima) {
+// `so` and `buracos` are the outline and the holes alone, each a ring already checked.
+CortadoPelosFuros com_os_furos(const Polygon& so, const std::vector<Polygon>& buracos, double area_minima) {
   CortadoPelosFuros r;
-  const Polygon bruto = raw_polygon(casca, furos);
+  std::vector<Contour> furos;
+  furos.reserve(buracos.size());
+  for (const Polygon& b : buracos) furos.push_back(b.exterior());
+  const Polygon bruto = raw_polygon(so.exterior(), furos);
   exigir_contorno_tratavel(bruto);
-  const Polygon so = raw_polygon(casca);
   const bool convexa = estritamente_convexo(so.exterior());
   for (const Contour& f : furos) r.entalhes += !cobre(so, convexa, f);
   if (r.entalhes == 0 && is_valid(bruto)) {
@@ -253,9 +260,6 @@ CortadoPelosFuros com_os_furos(const Contour& casca, const std::vector<Contour>&
   for (const Contour& f : bruto.holes()) aneis.push_back(&f), arestas += f.size();
   if (arestas * arestas / 2 > LIMITE_CRUZAMENTOS && custo_da_uniao(aneis, LIMITE_CRUZAMENTOS + 1) > LIMITE_CRUZAMENTOS)
     throw ExcessoDeCruzamentos(LIMITE_CRUZAMENTOS);
-  std::vector<Polygon> buracos;
-  buracos.reserve(furos.size());
-  for (const Contour& f : furos) buracos.push_back(raw_polygon(f));
   try {
     for (const Polygon& p : difference({so}, buracos)) {
       if (area(p) >= area_minima) {
@@ -505,12 +509,12 @@ PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_com
       saida.contornos.push_back(std::move(c.poligono));
       continue;
     }
-    std::vector<Contour> furos;
-    for (std::size_t f : furos_de[c.ordem]) furos.push_back(candidatos[f].poligono.exterior());
+    std::vector<Polygon> furos;
+    for (std::size_t f : furos_de[c.ordem]) furos.push_back(candidatos[f].poligono);
     CortadoPelosFuros cortado;
     std::string motivo = "o Ravelin não conseguiu recortar do contorno os furos que o cruzam";
     try {
-      cortado = com_os_furos(c.poligono.exterior(), furos, area_minima_mm2);
+      cortado = com_os_furos(c.poligono, furos, area_minima_mm2);
     } catch (const ContornoIntratavel& e) {
       motivo = e.mensagem("o contorno com eles");
     }
