@@ -173,33 +173,24 @@ std::size_t sobrepostas(const std::vector<Aresta>& arestas, std::size_t teto) {
     i128 c;
     i64 de, ate;  // the edge's stretch along the line
   };
-  std::vector<Na_reta> v;
-  v.reserve(arestas.size());
-  for (const Aresta& e : arestas) {
+  // Edges gathered by their slope first: two parallel edges have slopes of one exact quotient,
+  // which rounds to one double, so only the edges that share a rounded slope (most share it with
+  // none) are put on their exact line. The count is the same in any order of the lines.
+  std::vector<std::pair<double, std::uint32_t>> por_inclinacao(arestas.size());
+  for (std::size_t i = 0; i < arestas.size(); ++i) {
+    const Aresta& e = arestas[i];
+    const i64 dx = e.b.x - e.a.x, dy = e.b.y - e.a.y;  // dx > 0, or dx = 0 < dy
+    por_inclinacao[i] = {dx == 0 ? INFINITY : static_cast<double>(dy) / static_cast<double>(dx),
+                         static_cast<std::uint32_t>(i)};
+  }
+  std::sort(por_inclinacao.begin(), por_inclinacao.end());
+  auto na_reta = [&](const Aresta& e) {
     const i64 dx = e.b.x - e.a.x, dy = e.b.y - e.a.y;
     const i64 g = std::gcd(dx, dy);
     const i64 ux = dx / g, uy = dy / g;
     const bool por_x = ux != 0;
-    v.push_back({ux, uy, cruz(ux, uy, e.a.x, e.a.y), por_x ? e.a.x : e.a.y, por_x ? e.b.x : e.b.y});
-  }
-  // Edges gathered by a hash of their line, so that only those that may share one are sorted
-  // by it exactly (most lines hold one edge); the count is the same in any order of the lines.
-  auto mistura = [](std::uint64_t x) {
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
+    return Na_reta{ux, uy, cruz(ux, uy, e.a.x, e.a.y), por_x ? e.a.x : e.a.y, por_x ? e.b.x : e.b.y};
   };
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> por_reta(v.size());
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    const Na_reta& r = v[i];
-    const auto c = static_cast<u128>(r.c);
-    std::uint64_t h = mistura(static_cast<std::uint64_t>(r.ux) + 0x9E3779B97F4A7C15ull);
-    h = mistura(h ^ static_cast<std::uint64_t>(r.uy));
-    h = mistura(h ^ static_cast<std::uint64_t>(c));
-    h = mistura(h ^ static_cast<std::uint64_t>(c >> 64));
-    por_reta[i] = {h, static_cast<std::uint32_t>(i)};
-  }
-  std::sort(por_reta.begin(), por_reta.end());
   auto antes = [](const Na_reta& p, const Na_reta& q) {
     if (p.ux != q.ux) return p.ux < q.ux;
     if (p.uy != q.uy) return p.uy < q.uy;
@@ -207,20 +198,20 @@ std::size_t sobrepostas(const std::vector<Aresta>& arestas, std::size_t teto) {
     return p.de < q.de;
   };
   std::size_t total = 0;
-  std::vector<Na_reta> w;
+  std::vector<Na_reta> v;
   std::priority_queue<i64, std::vector<i64>, std::greater<>> fins;
-  for (std::size_t k = 0; k < por_reta.size() && total < teto;) {
+  for (std::size_t k = 0; k < por_inclinacao.size() && total < teto;) {
     std::size_t fim = k + 1;
-    while (fim < por_reta.size() && por_reta[fim].first == por_reta[k].first) ++fim;
+    while (fim < por_inclinacao.size() && por_inclinacao[fim].first == por_inclinacao[k].first) ++fim;
     if (fim - k > 1) {
-      w.clear();
-      for (std::size_t j = k; j < fim; ++j) w.push_back(v[por_reta[j].second]);
-      std::sort(w.begin(), w.end(), antes);
-      for (std::size_t i = 0; i < w.size() && total < teto; ++i) {
-        if (i == 0 || w[i].ux != w[i - 1].ux || w[i].uy != w[i - 1].uy || w[i].c != w[i - 1].c) fins = {};
-        while (!fins.empty() && fins.top() <= w[i].de) fins.pop();
+      v.clear();
+      for (std::size_t j = k; j < fim; ++j) v.push_back(na_reta(arestas[por_inclinacao[j].second]));
+      std::sort(v.begin(), v.end(), antes);
+      for (std::size_t i = 0; i < v.size() && total < teto; ++i) {
+        if (i == 0 || v[i].ux != v[i - 1].ux || v[i].uy != v[i - 1].uy || v[i].c != v[i - 1].c) fins = {};
+        while (!fins.empty() && fins.top() <= v[i].de) fins.pop();
         total += fins.size();
-        fins.push(w[i].ate);
+        fins.push(v[i].ate);
       }
     }
     k = fim;
