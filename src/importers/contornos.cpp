@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <tuple>
@@ -446,16 +447,58 @@ constexpr std::size_t SEM_CONTORNO = static_cast<std::size_t>(-1);
 // The first pairs of outlines whose interiors share more than a sliver, found through their
 // boxes, and whether there are more: past the pairs a warning names, the rest are only told, so
 // a drawing of thousands of overlapping contours is not measured pair by pair.
+// Rings nearer than this may round together on Clipper's grid or in a convex cut; farther apart
+// they share nothing either way.
+constexpr double FOLGA_DO_FURO_MM = 0.01;
+// Most pairs of edges compared to tell that an outline lies inside a hole.
+constexpr std::size_t PARES_NO_FURO = 1 << 16;
+
+// Whether `outro` lies inside one hole of the valid outline `p`, everywhere farther than
+// FOLGA_DO_FURO_MM from the hole's ring: then none of p's material is inside it, and the
+// measure of their common area (Clipper's or a convex cut's) comes out at most its rounding,
+// far below a sliver. A plate of thousands of holes with a part in each is then not measured
+// against each part, which grows with the square of the holes. `furos` indexes p's holes by
+// box, built on first use.
+bool num_furo(const Polygon& p, const Polygon& outro, std::unique_ptr<IndiceEspacial>& furos) {
+  if (p.holes().empty()) return false;
+  if (!furos) {
+    std::vector<Bounds> caixas;
+    caixas.reserve(p.holes().size());
+    for (const Contour& f : p.holes()) {
+      Bounds c{f.front().x, f.front().y, f.front().x, f.front().y};
+      for (const Point& q : f) c = {std::min(c.minx, q.x), std::min(c.miny, q.y), std::max(c.maxx, q.x), std::max(c.maxy, q.y)};
+      caixas.push_back(c);
+    }
+    furos = std::make_unique<IndiceEspacial>(caixas);
+  }
+  const Contour& e = outro.exterior();
+  const Bounds b = bounds(outro);
+  bool dentro = false;
+  furos->visitar(b, [&](int k) {
+    const Contour& f = p.holes()[static_cast<std::size_t>(k)];
+    if (f.size() * e.size() > PARES_NO_FURO) return true;
+    for (std::size_t i = 0; i + 1 < f.size(); ++i)
+      for (std::size_t j = 0; j + 1 < e.size(); ++j)
+        if (!(distancia2_entre_segmentos(f[i], f[i + 1], e[j], e[j + 1]) > FOLGA_DO_FURO_MM * FOLGA_DO_FURO_MM))
+          return true;
+    dentro = ponto_dentro_do_anel(e.front(), f);  // the ring apart from the hole's: wholly in or out
+    return !dentro;
+  });
+  return dentro && is_valid(p);
+}
+
 std::vector<Sobreposicao> sobrepostos(const std::vector<Polygon>& contornos, std::size_t quantos) {
   std::vector<Bounds> caixas;
   caixas.reserve(contornos.size());
   for (const Polygon& p : contornos) caixas.push_back(bounds(p));
   const IndiceEspacial indice(caixas);
+  std::vector<std::unique_ptr<IndiceEspacial>> furos(contornos.size());
   std::vector<Sobreposicao> pares;
   for (std::size_t i = 0; i < contornos.size() && pares.size() < quantos; ++i)
     for (const int k : indice.consultar(caixas[i])) {
       const auto j = static_cast<std::size_t>(k);
       if (j <= i) continue;
+      if (num_furo(contornos[i], contornos[j], furos[i]) || num_furo(contornos[j], contornos[i], furos[j])) continue;
       if (const double a = area_da_intersecao(contornos[i], contornos[j]); a > AREA_DE_LASCA_MM2) pares.push_back({i, j, a});
       if (pares.size() == quantos) break;
     }
