@@ -7,9 +7,12 @@
 // plate of slots read whole is also exported as a laser program (0.2 mm kerf, its tool path
 // made as the window makes it): the time and the program's lines.
 // Pin it to two cores: taskset -c 0,1 desenhos_hostis
-// Usage: desenhos_hostis [rasgos | circulos]   (default: both)
+// Usage: desenhos_hostis [rasgos | circulos] [conferir]   (default: both)
+// With "conferir" each drawing also prints a hash of what was read (parts, outlines point for
+// point, holes, warnings) and of the prepared outlines, to compare two builds bit for bit.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +54,32 @@ double segundos(const std::function<void()>& f, int vezes = 3) {
   return t[t.size() / 2];
 }
 
+// FNV-1a over the bytes given; the temporary file's number is taken out of names and warnings.
+struct Impressao {
+  std::uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+  }
+  void numero(std::uint64_t v) { bytes(&v, sizeof v); }
+  void texto(std::string t) {
+    const std::string pid = "desenhos_hostis_" + std::to_string(::getpid());
+    for (std::size_t i; (i = t.find(pid)) != std::string::npos;) t.replace(i, pid.size(), "desenhos_hostis_PID");
+    numero(t.size());
+    bytes(t.data(), t.size());
+  }
+  void anel(const Contour& c) {
+    numero(c.size());
+    for (const Point& p : c) bytes(&p.x, sizeof p.x), bytes(&p.y, sizeof p.y);
+  }
+  void poligono(const Polygon& p) {
+    anel(p.exterior());
+    numero(p.holes().size());
+    for (const Contour& f : p.holes()) anel(f);
+  }
+};
+
+bool conferir = false;
+
 // The part as the only placement of a sheet that holds it, exported as a laser program.
 void exportar(const PartPtr& peca) {
   auto laser = std::make_shared<Machine>();
@@ -65,6 +94,7 @@ void exportar(const PartPtr& peca) {
   const fs::path destino = fs::temp_directory_path() / ("desenhos_hostis_" + std::to_string(::getpid()));
   fs::create_directories(destino);
   std::size_t linhas = 0;
+  Impressao impresso;
   const double t = segundos(
       [&] {
         ToolpathsGuardados guardados;
@@ -76,10 +106,12 @@ void exportar(const PartPtr& peca) {
         std::ifstream f(escritos.at(0), std::ios::binary);
         const std::string programa{std::istreambuf_iterator<char>(f), {}};
         linhas = static_cast<std::size_t>(std::count(programa.begin(), programa.end(), '\n'));
+        if (conferir) impresso.texto(programa);
       },
       1);
   fs::remove_all(destino);
   std::printf("%22s exportar_s %s, %zu linhas\n", "", texto_fixo(t, 3).c_str(), linhas);
+  if (conferir) std::printf("%22s conferir programa %016llx\n", "", static_cast<unsigned long long>(impresso.h));
 }
 
 std::string curto(const std::string& t, std::size_t n = 90) { return t.size() <= n ? t : t.substr(0, n) + "…"; }
@@ -99,17 +131,38 @@ void medir(const char* nome, std::size_t n, const std::vector<Contour>& aneis, b
     passos = passos_do_contorno(p, std::uint64_t{1} << 60, config.simplificacao_mm);
   }
   std::size_t preparadas = 0;
+  Impressao preparado;
   const double preparar = segundos(
       [&] {
         preparadas = 0;
         for (const PartPtr& p : r.parts)
-          if (!p->recusa()) inflar_para_nesting(*p, config), ++preparadas;
+          if (!p->recusa()) {
+            const Polygon g = inflar_para_nesting(*p, config);
+            ++preparadas;
+            if (conferir) preparado.poligono(g);
+          }
       },
       1);
   std::printf("%-22s %7zu %8s %7zu %8lld %7zu %12llu %9s %6zu  %s\n", nome, n, texto_fixo(ler, 3).c_str(), r.parts.size(),
               static_cast<long long>(r.total_pecas()), r.parts.empty() ? 0 : r.parts.front()->geometry().holes().size(),
               static_cast<unsigned long long>(passos), texto_fixo(preparar, 3).c_str(), r.avisos.size(),
               r.avisos.empty() ? "" : curto(r.avisos.front()).c_str());
+  if (conferir) {
+    Impressao lido;
+    lido.numero(r.parts.size());
+    for (const PartPtr& p : r.parts) {
+      lido.texto(p->nome);
+      lido.numero(static_cast<std::uint64_t>(p->quantidade));
+      lido.texto(p->recusa().value_or("-"));
+      lido.poligono(p->geometry());
+    }
+    lido.numero(r.avisos.size());
+    for (const std::string& a : r.avisos) lido.texto(a);
+    lido.numero(static_cast<std::uint64_t>(r.contornos_descartados));
+    lido.numero(static_cast<std::uint64_t>(r.unidade_detectada));
+    std::printf("%22s conferir lido %016llx, preparado %016llx (%zu)\n", "", static_cast<unsigned long long>(lido.h),
+                static_cast<unsigned long long>(preparado.h), preparadas);
+  }
   if (exportar_chapa && r.parts.size() == 1 && !r.parts.front()->geometry().holes().empty()) exportar(r.parts.front());
 }
 
@@ -117,7 +170,10 @@ void medir(const char* nome, std::size_t n, const std::vector<Contour>& aneis, b
 
 int main(int argc, char** argv) {
   definir_saida_padrao(false);
-  const std::string so = argc > 1 ? argv[1] : "";
+  std::string so = argc > 1 ? argv[1] : "";
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "conferir") == 0) conferir = true;
+  if (so == "conferir") so.clear();
   std::printf("%-22s %7s %8s %7s %8s %7s %12s %9s %6s  %s\n", "desenho", "n", "ler_s", "pecas", "unidades", "furos",
               "passos", "preparar_s", "avisos", "primeiro aviso");
   if (so.empty() || so == "rasgos")

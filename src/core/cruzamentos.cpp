@@ -18,6 +18,7 @@
 #include <map>
 #include <numeric>
 #include <queue>
+#include <set>
 
 namespace ravelin {
 
@@ -172,28 +173,48 @@ std::size_t sobrepostas(const std::vector<Aresta>& arestas, std::size_t teto) {
     i128 c;
     i64 de, ate;  // the edge's stretch along the line
   };
-  std::vector<Na_reta> v;
-  v.reserve(arestas.size());
-  for (const Aresta& e : arestas) {
+  // Edges gathered by their slope first: two parallel edges have slopes of one exact quotient,
+  // which rounds to one double, so only the edges that share a rounded slope (most share it with
+  // none) are put on their exact line. The count is the same in any order of the lines.
+  std::vector<std::pair<double, std::uint32_t>> por_inclinacao(arestas.size());
+  for (std::size_t i = 0; i < arestas.size(); ++i) {
+    const Aresta& e = arestas[i];
+    const i64 dx = e.b.x - e.a.x, dy = e.b.y - e.a.y;  // dx > 0, or dx = 0 < dy
+    por_inclinacao[i] = {dx == 0 ? INFINITY : static_cast<double>(dy) / static_cast<double>(dx),
+                         static_cast<std::uint32_t>(i)};
+  }
+  std::sort(por_inclinacao.begin(), por_inclinacao.end());
+  auto na_reta = [&](const Aresta& e) {
     const i64 dx = e.b.x - e.a.x, dy = e.b.y - e.a.y;
     const i64 g = std::gcd(dx, dy);
     const i64 ux = dx / g, uy = dy / g;
     const bool por_x = ux != 0;
-    v.push_back({ux, uy, cruz(ux, uy, e.a.x, e.a.y), por_x ? e.a.x : e.a.y, por_x ? e.b.x : e.b.y});
-  }
-  std::sort(v.begin(), v.end(), [](const Na_reta& p, const Na_reta& q) {
+    return Na_reta{ux, uy, cruz(ux, uy, e.a.x, e.a.y), por_x ? e.a.x : e.a.y, por_x ? e.b.x : e.b.y};
+  };
+  auto antes = [](const Na_reta& p, const Na_reta& q) {
     if (p.ux != q.ux) return p.ux < q.ux;
     if (p.uy != q.uy) return p.uy < q.uy;
     if (p.c != q.c) return p.c < q.c;
     return p.de < q.de;
-  });
+  };
   std::size_t total = 0;
+  std::vector<Na_reta> v;
   std::priority_queue<i64, std::vector<i64>, std::greater<>> fins;
-  for (std::size_t i = 0; i < v.size() && total < teto; ++i) {
-    if (i == 0 || v[i].ux != v[i - 1].ux || v[i].uy != v[i - 1].uy || v[i].c != v[i - 1].c) fins = {};
-    while (!fins.empty() && fins.top() <= v[i].de) fins.pop();
-    total += fins.size();
-    fins.push(v[i].ate);
+  for (std::size_t k = 0; k < por_inclinacao.size() && total < teto;) {
+    std::size_t fim = k + 1;
+    while (fim < por_inclinacao.size() && por_inclinacao[fim].first == por_inclinacao[k].first) ++fim;
+    if (fim - k > 1) {
+      v.clear();
+      for (std::size_t j = k; j < fim; ++j) v.push_back(na_reta(arestas[por_inclinacao[j].second]));
+      std::sort(v.begin(), v.end(), antes);
+      for (std::size_t i = 0; i < v.size() && total < teto; ++i) {
+        if (i == 0 || v[i].ux != v[i - 1].ux || v[i].uy != v[i - 1].uy || v[i].c != v[i - 1].c) fins = {};
+        while (!fins.empty() && fins.top() <= v[i].de) fins.pop();
+        total += fins.size();
+        fins.push(v[i].ate);
+      }
+    }
+    k = fim;
   }
   return std::min(total, teto);
 }
@@ -342,16 +363,40 @@ class Varredura {
       : arestas_(arestas), teto_(teto), medida_(medida), contagem_(ja_contados), custo_(ja_contados),
         uniao_(ja_contados), ordem_(arestas.size()), marca_(arestas.size(), 0) {}
 
+  // The edges' ends are known from the start: sorted once, they are merged with the crossings
+  // found on the way, which alone go through the ordered map.
   std::size_t contar() {
+    struct Ponta {
+      P p;
+      std::uint32_t aresta;  // the edge that starts there, or NADA for an edge that ends there
+    };
+    std::vector<Ponta> pontas;
+    pontas.reserve(2 * arestas_.size());
     for (std::uint32_t i = 0; i < arestas_.size(); ++i) {
-      eventos_[de(arestas_[i].a)].push_back(i);
-      eventos_.try_emplace(de(arestas_[i].b));
+      pontas.push_back({arestas_[i].a, i});
+      pontas.push_back({arestas_[i].b, NADA});
     }
-    while (!eventos_.empty() && medida() < teto_) {
-      auto it = eventos_.begin();
-      const Q p = it->first;
-      std::vector<std::uint32_t> comecam = std::move(it->second);
-      eventos_.erase(it);
+    std::sort(pontas.begin(), pontas.end(), [](const Ponta& u, const Ponta& v) {
+      if (u.p.x != v.p.x) return u.p.x < v.p.x;
+      if (u.p.y != v.p.y) return u.p.y < v.p.y;
+      return u.aresta < v.aresta;
+    });
+    std::size_t k = 0;
+    std::vector<std::uint32_t> comecam;
+    while ((k < pontas.size() || !eventos_.empty()) && medida() < teto_) {
+      comecam.clear();
+      int c = k == pontas.size() ? 1 : eventos_.empty() ? -1 : comparar(de(pontas[k].p), *eventos_.begin());
+      Q p;
+      if (c >= 0) {
+        p = *eventos_.begin();
+        eventos_.erase(eventos_.begin());
+      }
+      if (c <= 0) {
+        const P q = pontas[k].p;
+        p = de(q);
+        for (; k < pontas.size() && pontas[k].p == q; ++k)
+          if (pontas[k].aresta != NADA) comecam.push_back(pontas[k].aresta);
+      }
       tratar(p, comecam);
     }
     return std::min(medida(), teto_);
@@ -454,7 +499,7 @@ class Varredura {
       t = -t;
     }
     const Q q{i128(e.a.x) * d + t * ex, i128(e.a.y) * d + t * ey, d};
-    if (comparar(p, q) < 0) eventos_.try_emplace(q);
+    if (comparar(p, q) < 0) eventos_.insert(q);
   }
 
   const std::vector<Aresta>& arestas_;
@@ -464,7 +509,7 @@ class Varredura {
   std::size_t custo_;
   std::size_t uniao_;
   Ordem ordem_;
-  std::map<Q, std::vector<std::uint32_t>, MenorQ> eventos_;
+  std::set<Q, MenorQ> eventos_;  // crossings past the sweep line not yet reached
   std::vector<std::uint32_t> marca_;  // the event at which an edge was last put back
   std::uint32_t evento_ = 0;
 };

@@ -23,7 +23,9 @@ Contour checked_ring(const Contour& ring) {
     for (double v : {p.x, p.y})
       if (std::abs(v) > MAX_COORD_MM)
         throw GeometryError("Coordenada fora do intervalo suportado: " + texto_plano(v) + " mm.");
-  Contour out = ring;
+  Contour out;
+  out.reserve(ring.size() + 1);  // the closing point comes without moving the ring
+  out.assign(ring.begin(), ring.end());
   close_ring(out);
   return out;
 }

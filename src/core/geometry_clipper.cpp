@@ -22,9 +22,28 @@ ClipperLib::cInt to_units(double mm) {
   return static_cast<ClipperLib::cInt>(scaled);
 }
 
-// Closing point dropped and orientation chosen, in Clipper units.
+// Closing point dropped and orientation chosen, in Clipper units: prepare_ring's ring,
+// converted as it is read instead of copied first.
 ClipperLib::Path prepared_path(const Contour& ring, bool ccw) {
-  return clipper_path(prepare_ring(ring, ccw));
+  std::size_t n = ring.size();
+  if (n > 1 && std::abs(ring.back().x - ring.front().x) <= TOL && std::abs(ring.back().y - ring.front().y) <= TOL) --n;
+  double a = 0.0;
+  if (n >= 3) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Point& p = ring[i];
+      const Point& q = ring[(i + 1) % n];
+      sum += p.x * q.y - q.x * p.y;
+    }
+    a = sum / 2.0;
+  }
+  ClipperLib::Path path;
+  path.reserve(n);
+  if ((ccw && a < 0.0) || (!ccw && a > 0.0))
+    for (std::size_t i = n; i-- > 0;) path.emplace_back(to_units(ring[i].x), to_units(ring[i].y));
+  else
+    for (std::size_t i = 0; i < n; ++i) path.emplace_back(to_units(ring[i].x), to_units(ring[i].y));
+  return path;
 }
 
 }  // namespace
@@ -60,7 +79,7 @@ ClipperLib::Path clipper_path(const Contour& contour) {
 
 Contour contour_from_path(const ClipperLib::Path& path) {
   Contour out;
-  out.reserve(path.size());
+  out.reserve(path.size() + 1);  // room for the closing point
   for (const ClipperLib::IntPoint& p : path)
     out.push_back({static_cast<double>(p.X) / CLIPPER_SCALE, static_cast<double>(p.Y) / CLIPPER_SCALE});
   return out;
@@ -117,7 +136,6 @@ std::vector<Polygon> polygons_from_clipper(const std::vector<ClipperPath>& paths
 
 std::vector<Polygon> polygons_from_paths(const ClipperLib::Paths& paths) {
   struct Outer {
-    Contour ring;
     Polygon polygon;
     double area;
     std::vector<Contour> holes;
@@ -131,8 +149,8 @@ std::vector<Polygon> polygons_from_paths(const ClipperLib::Paths& paths) {
     if (std::abs(a) < TOL) continue;
     close_ring(ring);
     if (a > 0.0) {
-      Polygon shell(polygon_data(ring, {}));
-      outers.push_back({std::move(ring), shell, a, {}});
+      Polygon shell(polygon_data(std::move(ring), {}));
+      outers.push_back({std::move(shell), a, {}});
     } else {
       holes.push_back(std::move(ring));
     }
@@ -154,7 +172,7 @@ std::vector<Polygon> polygons_from_paths(const ClipperLib::Paths& paths) {
   std::vector<Polygon> out;
   out.reserve(outers.size());
   for (Outer& o : outers) {
-    Polygon candidate = o.holes.empty() ? o.polygon : Polygon(polygon_data(o.ring, std::move(o.holes)));
+    Polygon candidate = o.holes.empty() ? o.polygon : Polygon(polygon_data(o.polygon.exterior(), std::move(o.holes)));
     if (is_valid(candidate)) {
       if (area(candidate) > TOL) out.push_back(candidate);
       continue;

@@ -3,6 +3,7 @@
 // shared by every thread; all GEOS work on it happens under `geos_mutex` (GEOS geometries
 // keep lazy caches, and prepared geometries build their index on first query).
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -17,7 +18,9 @@ struct PolygonData {
   Contour shell;               // closed ring
   std::vector<Contour> holes;  // closed rings
   double area = 0.0;           // |shell| minus |holes|, as GEOS measures it
-  double perimeter = 0.0;      // every ring
+  // Every ring, measured on first use: most polygons the readers and the preparation build
+  // are never asked for it. NaN while unknown.
+  mutable std::atomic<double> perimeter{std::numeric_limits<double>::quiet_NaN()};
   Bounds box;
 
   mutable std::atomic<signed char> valid{-1};        // -1 not yet known, else 0 or 1
@@ -35,6 +38,9 @@ struct PolygonData {
 // Builds the value from closed rings and computes its measures. The rings must already be
 // closed and finite; callers outside the kernel go through raw_polygon or make_polygon.
 std::shared_ptr<PolygonData> polygon_data(Contour shell, std::vector<Contour> holes);
+
+// The polygon's perimeter, measured once.
+double perimetro(const PolygonData& d);
 
 // Closes a ring (appends the first point when the last differs).
 void close_ring(Contour& ring);

@@ -147,7 +147,7 @@ double total_area(const std::vector<Polygon>& polygons) {
   return sum;
 }
 
-double perimeter(const Polygon& polygon) { return polygon.data()->perimeter; }
+double perimeter(const Polygon& polygon) { return perimetro(*polygon.data()); }
 
 Polygon bounding_box_polygon(const Polygon& polygon) {
   const Bounds& b = polygon.data()->box;

@@ -67,7 +67,6 @@ std::shared_ptr<PolygonData> polygon_data(Contour shell, std::vector<Contour> ho
   d->shell = std::move(shell);
   d->holes = std::move(holes);
   d->area = std::abs(ring_signed_area_closed(d->shell));
-  d->perimeter = ring_length(d->shell);
   bool first = true;
   auto grow = [&](const Contour& ring) {
     for (const Point& p : ring) {
@@ -85,10 +84,18 @@ std::shared_ptr<PolygonData> polygon_data(Contour shell, std::vector<Contour> ho
   grow(d->shell);
   for (const Contour& hole : d->holes) {
     d->area -= std::abs(ring_signed_area_closed(hole));
-    d->perimeter += ring_length(hole);
     grow(hole);
   }
   return d;
+}
+
+double perimetro(const PolygonData& d) {
+  double p = d.perimeter.load(std::memory_order_relaxed);
+  if (!std::isnan(p)) return p;
+  p = ring_length(d.shell);
+  for (const Contour& hole : d.holes) p += ring_length(hole);
+  d.perimeter.store(p, std::memory_order_relaxed);
+  return p;
 }
 
 PolygonData::~PolygonData() {

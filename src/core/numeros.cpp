@@ -193,31 +193,20 @@ std::optional<double> ler_numero(std::string_view texto) {
     negativo = corpo[0] == '-';
     corpo.remove_prefix(1);
   }
-  // Only digits, one point and an exponent: from_chars alone would take "nan", "inf" and hex.
-  bool algum_digito = false;
-  std::size_t i = 0;
-  while (i < corpo.size() && corpo[i] >= '0' && corpo[i] <= '9') { ++i; algum_digito = true; }
-  if (i < corpo.size() && corpo[i] == '.') {
-    ++i;
-    while (i < corpo.size() && corpo[i] >= '0' && corpo[i] <= '9') { ++i; algum_digito = true; }
-  }
-  if (!algum_digito) return std::nullopt;
-  if (i < corpo.size() && (corpo[i] == 'e' || corpo[i] == 'E')) {
-    ++i;
-    if (i < corpo.size() && (corpo[i] == '+' || corpo[i] == '-')) ++i;
-    std::size_t inicio = i;
-    while (i < corpo.size() && corpo[i] >= '0' && corpo[i] <= '9') ++i;
-    if (i == inicio) return std::nullopt;
-  }
-  if (i != corpo.size()) return std::nullopt;
+  // Only digits, one point and an exponent: from_chars alone would take "nan", "inf" and a
+  // second sign. Begun by a digit or the point, what it reads in the general format is exactly
+  // that, so reading the whole text is the check (numbers of large drawings are read millions
+  // of times).
+  if (corpo.empty() || !((corpo[0] >= '0' && corpo[0] <= '9') || corpo[0] == '.')) return std::nullopt;
   double v = 0.0;
   auto r = std::from_chars(corpo.data(), corpo.data() + corpo.size(), v, std::chars_format::general);
+  if (r.ptr != corpo.data() + corpo.size()) return std::nullopt;
   if (r.ec == std::errc::result_out_of_range) {
     // Underflow reads as zero; overflow is not a finite number.
     bool expoente_negativo = corpo.find("e-") != std::string_view::npos || corpo.find("E-") != std::string_view::npos;
     if (!expoente_negativo) return std::nullopt;
     v = 0.0;
-  } else if (r.ec != std::errc() || r.ptr != corpo.data() + corpo.size()) {
+  } else if (r.ec != std::errc()) {
     return std::nullopt;
   }
   if (!std::isfinite(v)) return std::nullopt;

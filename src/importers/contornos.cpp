@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <tuple>
@@ -29,8 +30,12 @@ Contour limpar(const Contour& caminho, double tolerancia) {
   const double minimo = std::max(tolerancia / 10.0, 1e-9);
   Contour limpo;
   limpo.reserve(caminho.size());
+  // hypot is never below the larger of its sides: a step longer than the least along an axis
+  // is kept without measuring it.
   for (const auto& p : caminho)
-    if (limpo.empty() || distancia(p, limpo.back()) > minimo) limpo.push_back(p);
+    if (limpo.empty() || std::abs(p.x - limpo.back().x) > minimo || std::abs(p.y - limpo.back().y) > minimo ||
+        distancia(p, limpo.back()) > minimo)
+      limpo.push_back(p);
   return limpo;
 }
 
@@ -236,11 +241,14 @@ bool contem(const Polygon& p, Point q) {
   return contains_point(p, q);
 }
 
-CortadoPelosFuros com_os_furos(const Contour& casca, const std::vector<Contour>& furos, double area_minima) {
+// `so` and `buracos` are the outline and the holes alone, each a ring already checked.
+CortadoPelosFuros com_os_furos(const Polygon& so, const std::vector<Polygon>& buracos, double area_minima) {
   CortadoPelosFuros r;
-  const Polygon bruto = raw_polygon(casca, furos);
+  std::vector<Contour> furos;
+  furos.reserve(buracos.size());
+  for (const Polygon& b : buracos) furos.push_back(b.exterior());
+  const Polygon bruto = raw_polygon(so.exterior(), furos);
   exigir_contorno_tratavel(bruto);
-  const Polygon so = raw_polygon(casca);
   const bool convexa = estritamente_convexo(so.exterior());
   for (const Contour& f : furos) r.entalhes += !cobre(so, convexa, f);
   if (r.entalhes == 0 && is_valid(bruto)) {
@@ -253,9 +261,6 @@ CortadoPelosFuros com_os_furos(const Contour& casca, const std::vector<Contour>&
   for (const Contour& f : bruto.holes()) aneis.push_back(&f), arestas += f.size();
   if (arestas * arestas / 2 > LIMITE_CRUZAMENTOS && custo_da_uniao(aneis, LIMITE_CRUZAMENTOS + 1) > LIMITE_CRUZAMENTOS)
     throw ExcessoDeCruzamentos(LIMITE_CRUZAMENTOS);
-  std::vector<Polygon> buracos;
-  buracos.reserve(furos.size());
-  for (const Contour& f : furos) buracos.push_back(raw_polygon(f));
   try {
     for (const Polygon& p : difference({so}, buracos)) {
       if (area(p) >= area_minima) {
@@ -442,16 +447,58 @@ constexpr std::size_t SEM_CONTORNO = static_cast<std::size_t>(-1);
 // The first pairs of outlines whose interiors share more than a sliver, found through their
 // boxes, and whether there are more: past the pairs a warning names, the rest are only told, so
 // a drawing of thousands of overlapping contours is not measured pair by pair.
+// Rings nearer than this may round together on Clipper's grid or in a convex cut; farther apart
+// they share nothing either way.
+constexpr double FOLGA_DO_FURO_MM = 0.01;
+// Most pairs of edges compared to tell that an outline lies inside a hole.
+constexpr std::size_t PARES_NO_FURO = 1 << 16;
+
+// Whether `outro` lies inside one hole of the valid outline `p`, everywhere farther than
+// FOLGA_DO_FURO_MM from the hole's ring: then none of p's material is inside it, and the
+// measure of their common area (Clipper's or a convex cut's) comes out at most its rounding,
+// far below a sliver. A plate of thousands of holes with a part in each is then not measured
+// against each part, which grows with the square of the holes. `furos` indexes p's holes by
+// box, built on first use.
+bool num_furo(const Polygon& p, const Polygon& outro, std::unique_ptr<IndiceEspacial>& furos) {
+  if (p.holes().empty()) return false;
+  if (!furos) {
+    std::vector<Bounds> caixas;
+    caixas.reserve(p.holes().size());
+    for (const Contour& f : p.holes()) {
+      Bounds c{f.front().x, f.front().y, f.front().x, f.front().y};
+      for (const Point& q : f) c = {std::min(c.minx, q.x), std::min(c.miny, q.y), std::max(c.maxx, q.x), std::max(c.maxy, q.y)};
+      caixas.push_back(c);
+    }
+    furos = std::make_unique<IndiceEspacial>(caixas);
+  }
+  const Contour& e = outro.exterior();
+  const Bounds b = bounds(outro);
+  bool dentro = false;
+  furos->visitar(b, [&](int k) {
+    const Contour& f = p.holes()[static_cast<std::size_t>(k)];
+    if (f.size() * e.size() > PARES_NO_FURO) return true;
+    for (std::size_t i = 0; i + 1 < f.size(); ++i)
+      for (std::size_t j = 0; j + 1 < e.size(); ++j)
+        if (!(distancia2_entre_segmentos(f[i], f[i + 1], e[j], e[j + 1]) > FOLGA_DO_FURO_MM * FOLGA_DO_FURO_MM))
+          return true;
+    dentro = ponto_dentro_do_anel(e.front(), f);  // the ring apart from the hole's: wholly in or out
+    return !dentro;
+  });
+  return dentro && is_valid(p);
+}
+
 std::vector<Sobreposicao> sobrepostos(const std::vector<Polygon>& contornos, std::size_t quantos) {
   std::vector<Bounds> caixas;
   caixas.reserve(contornos.size());
   for (const Polygon& p : contornos) caixas.push_back(bounds(p));
   const IndiceEspacial indice(caixas);
+  std::vector<std::unique_ptr<IndiceEspacial>> furos(contornos.size());
   std::vector<Sobreposicao> pares;
   for (std::size_t i = 0; i < contornos.size() && pares.size() < quantos; ++i)
     for (const int k : indice.consultar(caixas[i])) {
       const auto j = static_cast<std::size_t>(k);
       if (j <= i) continue;
+      if (num_furo(contornos[i], contornos[j], furos[i]) || num_furo(contornos[j], contornos[i], furos[j])) continue;
       if (const double a = area_da_intersecao(contornos[i], contornos[j]); a > AREA_DE_LASCA_MM2) pares.push_back({i, j, a});
       if (pares.size() == quantos) break;
     }
@@ -505,12 +552,12 @@ PoligonosMontados montar_poligonos(std::vector<Contour> fechados, bool furos_com
       saida.contornos.push_back(std::move(c.poligono));
       continue;
     }
-    std::vector<Contour> furos;
-    for (std::size_t f : furos_de[c.ordem]) furos.push_back(candidatos[f].poligono.exterior());
+    std::vector<Polygon> furos;
+    for (std::size_t f : furos_de[c.ordem]) furos.push_back(candidatos[f].poligono);
     CortadoPelosFuros cortado;
     std::string motivo = "o Ravelin não conseguiu recortar do contorno os furos que o cruzam";
     try {
-      cortado = com_os_furos(c.poligono.exterior(), furos, area_minima_mm2);
+      cortado = com_os_furos(c.poligono, furos, area_minima_mm2);
     } catch (const ContornoIntratavel& e) {
       motivo = e.mensagem("o contorno com eles");
     }

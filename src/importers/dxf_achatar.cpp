@@ -91,8 +91,12 @@ void arco(Saida& s, Vec3 centro, double raio, double inicio, double varredura, d
 // the arc's angle; negative turns clockwise).
 void segmento_com_bulge(Saida& s, Vec3 p1, Vec3 p2, double bulge, double desvio) {
   const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+  if (std::abs(bulge) < 1e-12) {  // a straight segment: no chord to measure
+    s.ponto(p2);
+    return;
+  }
   const double corda = std::hypot(dx, dy);
-  if (std::abs(bulge) < 1e-12 || !(corda > 0)) {
+  if (!(corda > 0)) {
     s.ponto(p2);
     return;
   }

@@ -70,6 +70,9 @@ bool LeitorDeTags::encher() {
   arquivo_.read(buffer_.data() + fim_, static_cast<std::streamsize>(buffer_.size() - fim_));
   const auto lidos = static_cast<std::size_t>(arquivo_.gcount());
   if (arquivo_.bad()) throw ErroDeArquivoDXF(errno ? erro_do_sistema() : "a leitura do arquivo falhou");
+  if (nulo_ == SEM_NULO)
+    if (const void* z = std::memchr(buffer_.data() + fim_, '\0', lidos))
+      nulo_ = byte_do_buffer_ + static_cast<std::uint64_t>(static_cast<const char*>(z) - buffer_.data());
   fim_ += lidos;
   if (!arquivo_) fim_do_arquivo_ = true;
   return lidos > 0;
@@ -97,7 +100,7 @@ bool LeitorDeTags::ler_linha(std::string_view& linha) {
   }
   ++linha_;
   if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
-  if (std::memchr(linha.data(), '\0', linha.size()))
+  if (nulo_ < byte_do_buffer_ + static_cast<std::uint64_t>(linha.data() + linha.size() - buffer_.data()))
     throw ErroDeEstruturaDXF("byte nulo" + na_linha(linha_) + ": não é um arquivo de texto");
   return true;
 }
@@ -136,6 +139,7 @@ void LeitorDeTags::ir_para(Posicao p) {
   if (!arquivo_) throw ErroDeArquivoDXF("a leitura do arquivo falhou");
   inicio_ = fim_ = 0;
   byte_do_buffer_ = p.byte;
+  nulo_ = SEM_NULO;
   fim_do_arquivo_ = false;
   linha_ = p.linha;
   devolvido_ = false;

@@ -58,6 +58,10 @@ class LeitorDeTags {
   std::vector<char> buffer_;
   std::size_t inicio_ = 0, fim_ = 0;  // unread bytes of the buffer
   std::uint64_t byte_do_buffer_ = 0;  // file offset of buffer_[0]
+  // File offset of the first null byte read into the buffer, looked for once per read instead
+  // of once per line; the line that holds it is refused.
+  std::uint64_t nulo_ = SEM_NULO;
+  static constexpr std::uint64_t SEM_NULO = UINT64_MAX;
   bool fim_do_arquivo_ = false;
   std::size_t linha_ = 0;
   bool devolvido_ = false;

@@ -201,6 +201,22 @@ TEST_F(ContornosCruzados, EntalhesEContornosQueSeSobrepoem) {
                                                   "todo 80 mm²."});
 }
 
+// Parts in a plate's hole share nothing with the plate, and are not told as overlapping it;
+// one that runs from the hole into the plate is, by what it covers of the plate.
+TEST_F(ContornosCruzados, PecasNoFuroDaChapa) {
+  auto retangulo = [](double x0, double y0, double x1, double y1) { return Contour{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; };
+  const Contour placa = retangulo(0, 0, 800, 800), furo = retangulo(100, 100, 300, 300);
+  const Contour dentro = retangulo(110, 110, 190, 190), rente = retangulo(110, 200, 190, 299.999);
+  const ImportResult so_dentro = ler_dxf({placa, furo, dentro, rente});
+  ASSERT_EQ(so_dentro.parts.size(), 3u);
+  EXPECT_TRUE(so_dentro.avisos.empty()) << so_dentro.avisos.front();
+  const ImportResult vazando = ler_dxf({placa, furo, dentro, retangulo(200, 150, 320, 250)});
+  ASSERT_EQ(vazando.parts.size(), 3u);
+  EXPECT_EQ(vazando.avisos, std::vector<std::string>{"Os contornos das peças 'peca-01' (canto em (0, 0) mm) e 'peca-03' "
+                                                     "(canto em (200, 150) mm) se sobrepõem em 2000 mm²: foram lidos "
+                                                     "como peças separadas."});
+}
+
 // The corner names the contour as the drawing places it; the warning comes before those of
 // holes lost.
 TEST_F(ContornosCruzados, AvisoInteiro) {
