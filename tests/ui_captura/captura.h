@@ -85,6 +85,7 @@ void capturar_barras(Capturador& capturador);
 // Main window: before any plan, and its own boxes.
 void registrar_cenas_da_janela(std::vector<Cena>& cenas);
 void capturar_janela(Capturador& capturador);
+void capturar_caixas_do_plano(Capturador& capturador);
 // Main window with a plan of three sheets, at its first size and on a laptop screen.
 void registrar_cenas_da_janela_com_plano(std::vector<Cena>& cenas);
 void registrar_cenas_da_janela_com_plano_1366(std::vector<Cena>& cenas);

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QInputDialog>
+#include <QPushButton>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
@@ -18,6 +20,7 @@
 #include <stdexcept>
 
 #include "captura.h"
+#include "core/avisos_de_processo.h"
 #include "core/part.h"
 #include "core/sheet.h"
 #include "services/machine_service.h"
@@ -239,6 +242,57 @@ std::unique_ptr<QWidget> projeto_aberto() {
 }
 
 }  // namespace
+
+// The boxes of a plan's outputs: an export whose programs carry manufacturing warnings, and a
+// job confirmed (its name asked, the question answered "Sim") and then confirmed again, whose
+// question names the first confirmation ("Não" closes it).
+void capturar_caixas_do_plano(Capturador& c) {
+  auto j = janela_com_plano();
+  capturar_caixa(c, "janela_exportacao_com_avisos", [&] {
+    j->_mostrar_exportacao_concluida(
+        {QString::fromUtf8("2 arquivo(s) gerado(s):"), QString(), QString::fromUtf8("• Estante_chapa01.nc"),
+         QString::fromUtf8("• Estante_chapa02.nc")},
+        {aviso_de_compensacao_ausente("GRBL 1.1", 6.0), aviso_de_micro_juncoes_cortadas("GRBL 1.1")});
+  });
+
+  constexpr int PRAZO_S = 30;
+  const QDeadlineTimer prazo(PRAZO_S * 1000);
+  bool perguntou = false, confirmado = false;
+  QTimer resposta;
+  resposta.setInterval(20);
+  QObject::connect(&resposta, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible()) continue;
+      if (auto* nome = qobject_cast<QInputDialog*>(w)) {
+        nome->accept();
+        return;
+      }
+      auto* caixa = qobject_cast<QMessageBox*>(w);
+      if (!caixa) continue;
+      if (QAbstractButton* sim = caixa->button(QMessageBox::Yes); sim && !perguntou) {
+        perguntou = true;
+        sim->click();
+      } else if (perguntou && !confirmado) {
+        confirmado = true;
+        QPointer<QMessageBox> aberta = caixa;
+        c.janela(*caixa, "janela_job_confirmado");
+        if (aberta && aberta->isVisible()) aberta->accept();
+      }
+      return;
+    }
+    // Whatever did not come in time is closed, so the confirmation returns and is reported.
+    if (prazo.hasExpired())
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  resposta.start();
+  j->_confirmar_job();
+  resposta.stop();
+  if (!confirmado) {
+    c.falhou("janela_job_confirmado (a confirmação não terminou em " + std::to_string(PRAZO_S) + " s)");
+    return;
+  }
+  capturar_caixa(c, "janela_confirmar_de_novo", [&] { j->_confirmar_job(); });
+}
 
 void registrar_cenas_da_janela_com_plano(std::vector<Cena>& cenas) {
   cenas.push_back({"janela_plano_tres_chapas", plano_de_tres_chapas});

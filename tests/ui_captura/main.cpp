@@ -100,7 +100,7 @@ const Grupo GRUPOS[] = {
     {"contorno", captura::registrar_cenas_do_contorno, captura::capturar_contorno},
     {"barras", captura::registrar_cenas_das_barras, captura::capturar_barras},
     {"janela", captura::registrar_cenas_da_janela, captura::capturar_janela},
-    {"janela_plano", captura::registrar_cenas_da_janela_com_plano, nullptr},
+    {"janela_plano", captura::registrar_cenas_da_janela_com_plano, captura::capturar_caixas_do_plano},
     {"janela_plano_1366", captura::registrar_cenas_da_janela_com_plano_1366, nullptr},
 };
 
